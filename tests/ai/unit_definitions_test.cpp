@@ -1,0 +1,108 @@
+// The shipped unit definitions against the state table: a unit whose list names an unknown
+// state, starts in a state without a class or lacks a state the rules switch it to would
+// stand still or ignore the robot's hands.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ai/state.h"
+#include "ai/state_id.h"
+#include "ai/unit_states.h"
+
+namespace {
+
+// Unit type -> its "AIView" state list, read from the definitions file's text.
+std::map<std::string, std::vector<std::string>> ShippedStateLists() {
+    std::ifstream in(std::string(GORVANE_SOURCE_DIR) + "/data/levels/game_objects.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::map<std::string, std::vector<std::string>> lists;
+    const std::regex object(R"re(<GameObject name="([^"]+)">([\s\S]*?)</GameObject>)re");
+    const std::regex view(R"re(<Component type="AIView">([\s\S]*?)</Component>)re");
+    const std::regex state(R"re(<Param name="State \d+" type="string" value="([^"]+)" />)re");
+    for (std::sregex_iterator o(xml.begin(), xml.end(), object), end; o != end; ++o) {
+        const std::string body = (*o)[2];
+        std::smatch v;
+        if (!std::regex_search(body, v, view)) {
+            continue;
+        }
+        const std::string states = v[1];
+        std::vector<std::string>& list = lists[(*o)[1]];
+        for (std::sregex_iterator s(states.begin(), states.end(), state); s != end; ++s) {
+            list.push_back((*s)[1]);
+        }
+    }
+    return lists;
+}
+
+bool Lists(const std::vector<std::string>& list, i32 id) {
+    for (const std::string& name : list) {
+        if (StateIdFromName(name) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The families whose classes exist so far.
+const char* const kFamilies[] = {"AI-Ground-Tank",          "AI-Ground-Tank-Swarm",
+                                 "AI-Ground-TankObjective", "AI-Fly-Helicopter",
+                                 "AI-Fly-Transport",        "AI-Ground-CitizenCardboard"};
+
+TEST(UnitDefinitions, EveryStateNameIsKnown) {
+    const auto lists = ShippedStateLists();
+    ASSERT_FALSE(lists.empty());
+    for (const auto& [type, list] : lists) {
+        ASSERT_FALSE(list.empty()) << type;
+        for (const std::string& name : list) {
+            EXPECT_NE(StateIdFromName(name), kInvalidStateId) << type << ": " << name;
+        }
+    }
+}
+
+TEST(UnitDefinitions, UnitsOfTheBuiltFamiliesStartInAStateWithAClassAndListOnlyThose) {
+    RegisterUnitStates();
+    const auto lists = ShippedStateLists();
+    for (const char* type : kFamilies) {
+        const auto at = lists.find(type);
+        ASSERT_NE(at, lists.end()) << type;
+        for (const std::string& name : at->second) {
+            State* state = MakeState(StateIdFromName(name));
+            EXPECT_NE(state, nullptr) << type << ": " << name;
+            delete state;
+        }
+    }
+    ClearStateFactories();
+}
+
+TEST(UnitDefinitions, UnitsListTheStatesTheRulesSwitchThemTo) {
+    const auto lists = ShippedStateLists();
+    for (const auto& [type, list] : lists) {
+        const bool ground = type.rfind("AI-Ground-", 0) == 0;
+        // The bosses' parts are never thrown; their own rules are theirs.
+        const bool flying = type.rfind("AI-Fly-", 0) == 0;
+        if (ground || flying) {
+            EXPECT_TRUE(Lists(list, STATE_THROWN)) << type;
+        }
+        if (ground) {
+            EXPECT_TRUE(Lists(list, STATE_GRABBED)) << type;
+        }
+        if (type == "AI-Ground-CitizenCardboard") {
+            EXPECT_TRUE(Lists(list, STATE_CITIZEN_PANIC)) << type;
+        }
+        if (type.find("AI-Ground-Tank") != std::string::npos) {
+            for (i32 id : {STATE_TANK_SPAWN, STATE_TANK_SEEK, STATE_TANK_ATTACK, STATE_TANK_RETREAT,
+                           STATE_TANK_DROPPED}) {
+                EXPECT_TRUE(Lists(list, id)) << type << ": " << StateIdName(id);
+            }
+        }
+    }
+}
+
+} // namespace
