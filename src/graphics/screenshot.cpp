@@ -1,6 +1,7 @@
 #include "graphics/screenshot.h"
 
 #include <cstdio>
+#include <set>
 
 #include "platform/gfx/image.h"
 #include "platform/system/files.h"
@@ -37,26 +38,36 @@ std::string NextScreenshotName() {
 }
 
 std::string SaveScreenshot(const std::vector<u8>& rgba, i32 width, i32 height) {
-    const std::string name = NextScreenshotName();
-    if (name.empty()) {
-        // Overwriting an old one would lose it; the player can clear the folder instead.
-        sys::LogLine("Screenshot not saved: every screenshot name up to 998 is taken");
-        return {};
-    }
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         sys::LogLine("Screenshot not saved: there is no frame");
         return {};
     }
     const std::string bmp = gfx::EncodeBmp(rgba.data(), width, height);
-    std::string error;
-    if (!sys::WriteFileAtomic(name, bmp, &error)) {
-        sys::CreateFolder(kFolder);
-        if (!sys::WriteFileAtomic(name, bmp, &error)) {
-            sys::LogLine("Screenshot could not be saved to: " + name + " (" + error + ")");
-            return {};
+    // Another game saving into the same folder may take a free name first: the picture then
+    // goes under the next one, and neither is lost.
+    std::set<std::string> taken;
+    const auto exists = [&taken](const std::string& name) {
+        return taken.count(name) != 0 || FileOpens(name);
+    };
+    for (std::string name = NextScreenshotName(exists); !name.empty();
+         name = NextScreenshotName(exists)) {
+        std::string error;
+        bool lost = false;
+        if (!sys::WriteNewFile(name, bmp, &error, &lost) && !lost) {
+            sys::CreateFolder(kFolder);
+            if (!sys::WriteNewFile(name, bmp, &error, &lost) && !lost) {
+                sys::LogLine("Screenshot could not be saved to: " + name + " (" + error + ")");
+                return {};
+            }
         }
+        if (!lost) {
+            sys::LogLine("Screenshot saved to: " + name);
+            return name;
+        }
+        taken.insert(name);
     }
-    sys::LogLine("Screenshot saved to: " + name);
-    return name;
+    // Overwriting an old one would lose it; the player can clear the folder instead.
+    sys::LogLine("Screenshot not saved: every screenshot name up to 998 is taken");
+    return {};
 }
