@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/color.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/sprite_batch.h"
 #include "graphics/sprite_component.h"
 #include "platform/system/crt_rand.h"
@@ -13,12 +14,11 @@ constexpr float kTick = 1.0f / 24.0f;
 
 } // namespace
 
-VerticalLines::VerticalLines(GraphicsProcess* graphics, SpriteBatch* batch, i32 screenHeight)
+VerticalLines::VerticalLines(RendererResources* resources, SpriteBatch* batch, i32 screenHeight)
     : m_batch(batch), m_height(screenHeight) {
     for (SpriteComponent*& sprite : m_sprites) {
-        sprite = graphics != nullptr
-                     ? new SpriteComponent(graphics, kImage)
-                     : new SpriteComponent(nullptr, static_cast<gfx::Texture*>(nullptr));
+        sprite = new SpriteComponent(nullptr, resources != nullptr ? resources->GetTexture(kImage)
+                                                                   : nullptr);
         sprite->visible = false;
         // Scaled about its middle, so the line's position is its centre and a line as high as
         // the screen placed at half the height covers it from top to bottom.

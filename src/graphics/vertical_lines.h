@@ -7,7 +7,7 @@
 #include "core/memory_allocator.h"
 #include "core/types.h"
 
-class GraphicsProcess;
+class RendererResources;
 class SpriteBatch;
 class SpriteComponent;
 
@@ -26,8 +26,9 @@ class VerticalLines : public Allocator<VerticalLines> {
         float step = 0.0f;
     };
 
-    // Without a renderer the sprites have no texture (tests).
-    VerticalLines(GraphicsProcess* graphics, SpriteBatch* batch, i32 screenHeight);
+    // The sprites' texture comes from the renderer's resources; without them the sprites
+    // have no texture (tests).
+    VerticalLines(RendererResources* resources, SpriteBatch* batch, i32 screenHeight);
     ~VerticalLines();
     VerticalLines(const VerticalLines&) = delete;
     VerticalLines& operator=(const VerticalLines&) = delete;
