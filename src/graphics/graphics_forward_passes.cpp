@@ -116,12 +116,12 @@ void FrameRenderer::DrawFadingQuads() {
     device.SetVertexLayout(gfx::VertexLayout::FadingQuad);
     device.SetTransform(gfx::TransformKind::World, Math::MatrixIdentity().m);
     for (const auto& [name, group] : m_scene.FadingQuadGroups().Groups()) {
-        if (group.vertices.size() < 3) {
+        if (group.m_vertices.size() < 3) {
             continue;
         }
         device.DrawPrimitiveUP(gfx::PrimitiveType::TriangleList,
-                               static_cast<u32>(group.vertices.size() / 3), group.vertices.data(),
-                               sizeof(FadingQuadVertex));
+                               static_cast<u32>(group.m_vertices.size() / 3),
+                               group.m_vertices.data(), sizeof(FadingQuadVertex));
     }
 }
 

@@ -31,32 +31,32 @@ namespace {
 // The nine "Graphic" parameters in stream order. A short stream leaves the rest empty,
 // false and zero.
 struct GraphicParameters {
-    std::string mesh;
-    std::string bumpMap;
-    std::string specularMap;
-    bool castShadow = false;
-    float hdrMultiplier = 0.0f;
-    float specularPower = 0.0f;
-    bool renderRed = false;
-    bool animated = false;
+    std::string m_mesh;
+    std::string m_bump_map;
+    std::string m_specular_map;
+    bool m_cast_shadow = false;
+    float m_hdr_multiplier = 0.0f;
+    float m_specular_power = 0.0f;
+    bool m_render_red = false;
+    bool m_animated = false;
     // "true": breakable with no broken mesh of its own; "false": not breakable; any other
     // text: breakable, and the text names the broken mesh.
-    bool breakable = false;
-    std::string brokenMesh;
+    bool m_breakable = false;
+    std::string m_broken_mesh;
 
     void Read(StreamMap* stream) {
-        stream->ReadString(mesh);
-        stream->ReadString(bumpMap);
-        stream->ReadString(specularMap);
-        stream->ReadBool(castShadow);
-        stream->ReadFloat(hdrMultiplier);
-        stream->ReadFloat(specularPower);
-        stream->ReadBool(renderRed);
-        stream->ReadBool(animated);
+        stream->ReadString(m_mesh);
+        stream->ReadString(m_bump_map);
+        stream->ReadString(m_specular_map);
+        stream->ReadBool(m_cast_shadow);
+        stream->ReadFloat(m_hdr_multiplier);
+        stream->ReadFloat(m_specular_power);
+        stream->ReadBool(m_render_red);
+        stream->ReadBool(m_animated);
         std::string text;
         stream->ReadString(text);
-        breakable = text != "false" && !text.empty();
-        brokenMesh = text == "true" || text == "false" ? std::string() : text;
+        m_breakable = text != "false" && !text.empty();
+        m_broken_mesh = text == "true" || text == "false" ? std::string() : text;
     }
 };
 
@@ -158,18 +158,18 @@ Component* RenderScene::CreateGraphicComponent(const std::string& objectType, St
     const bool citizen = objectType == GraphicComponent::kCitizenType && !m_citizen_mesh_built;
     GraphicComponent* component = nullptr;
     if (IsBossType(objectType)) {
-        component =
-            new BossGraphicComponent(objectType, this, m_resources.Device(), p.mesh, p.castShadow,
-                                     p.specularPower, p.hdrMultiplier, p.animated, p.breakable);
+        component = new BossGraphicComponent(objectType, this, m_resources.Device(), p.m_mesh,
+                                             p.m_cast_shadow, p.m_specular_power,
+                                             p.m_hdr_multiplier, p.m_animated, p.m_breakable);
     } else {
-        component = new GraphicComponent(objectType, this, m_resources.Device(), p.mesh,
-                                         p.castShadow, p.specularPower, p.hdrMultiplier, p.animated,
-                                         p.breakable, p.brokenMesh);
+        component = new GraphicComponent(objectType, this, m_resources.Device(), p.m_mesh,
+                                         p.m_cast_shadow, p.m_specular_power, p.m_hdr_multiplier,
+                                         p.m_animated, p.m_breakable, p.m_broken_mesh);
     }
-    component->SetBumpMapByName(p.bumpMap);
-    component->SetSpecularMapByName(p.specularMap);
+    component->SetBumpMapByName(p.m_bump_map);
+    component->SetSpecularMapByName(p.m_specular_map);
     component->process = &m_process;
-    component->m_render_red = p.renderRed;
+    component->m_render_red = p.m_render_red;
     m_graphic_components.push_back(component);
     SortGraphicComponents();
     if (citizen) {
@@ -203,16 +203,16 @@ void RenderScene::UpdateGraphicComponents(const std::string& objectType, StreamM
         if (component->owner == nullptr || component->owner->name != objectType) {
             continue;
         }
-        component->SetHdrMultiplier(p.hdrMultiplier);
-        component->m_render_red = p.renderRed;
-        component->SetDefinitionCastsShadow(p.castShadow);
-        component->SetSpecularPower(p.specularPower);
-        component->SetAnimated(p.animated);
-        component->LoadMesh(p.mesh);
-        component->SetBumpMapByName(p.bumpMap);
-        component->SetSpecularMapByName(p.specularMap);
-        component->SetSecondHierarchy(p.breakable);
-        component->SetName(p.brokenMesh);
+        component->SetHdrMultiplier(p.m_hdr_multiplier);
+        component->m_render_red = p.m_render_red;
+        component->SetDefinitionCastsShadow(p.m_cast_shadow);
+        component->SetSpecularPower(p.m_specular_power);
+        component->SetAnimated(p.m_animated);
+        component->LoadMesh(p.m_mesh);
+        component->SetBumpMapByName(p.m_bump_map);
+        component->SetSpecularMapByName(p.m_specular_map);
+        component->SetSecondHierarchy(p.m_breakable);
+        component->SetName(p.m_broken_mesh);
     }
     SortGraphicComponents();
 }
@@ -260,10 +260,10 @@ void RenderScene::GetCollisionMeshData(std::vector<PhysicsInfo>& out, const std:
 
 Component* RenderScene::CreateLightComponent(StreamMap& stream, const std::string& objectType) {
     const LightDefinition definition = ReadLightDefinition(stream);
-    auto* light = new Light(definition.enabled, objectType, definition.light);
-    light->m_volumetric_amount = definition.volumetricAmount;
-    light->m_offset = definition.offset;
-    light->m_always_visible = definition.alwaysVisible;
+    auto* light = new Light(definition.m_enabled, objectType, definition.m_light);
+    light->m_volumetric_amount = definition.m_volumetric_amount;
+    light->m_offset = definition.m_offset;
+    light->m_always_visible = definition.m_always_visible;
     light->process = &m_process;
     m_lights.Add(light);
     return light;
@@ -284,12 +284,12 @@ void RenderScene::UpdateLightComponents(const std::string& objectType, StreamMap
         if (light->owner == nullptr || light->owner->name != objectType) {
             continue;
         }
-        light->m_light = definition.light;
-        light->m_base_direction = definition.light.direction;
-        light->m_enabled = definition.enabled;
-        light->m_offset = definition.offset;
-        light->m_volumetric_amount = definition.volumetricAmount;
-        light->m_always_visible = definition.alwaysVisible;
+        light->m_light = definition.m_light;
+        light->m_base_direction = definition.m_light.direction;
+        light->m_enabled = definition.m_enabled;
+        light->m_offset = definition.m_offset;
+        light->m_volumetric_amount = definition.m_volumetric_amount;
+        light->m_always_visible = definition.m_always_visible;
     }
 }
 

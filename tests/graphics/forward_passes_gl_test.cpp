@@ -201,7 +201,7 @@ TEST_F(ForwardPasses, AFadingQuadShowsOnTheGroundByItsOpacity) {
     const Pixel shown = Centre();
     // A white quad over the sky.
     EXPECT_GT(shown.Sum(), sky.Sum() + 60);
-    group.quads.front()->FadeOut();
+    group.m_quads.front()->FadeOut();
     for (int frame = 0; frame < 4; ++frame) {
         graphics->Update(0.016f);
     }
