@@ -45,15 +45,15 @@ class FrameRenderer {
   public:
     // The parts a frame draws; the frame keeps references to them.
     struct Parts {
-        RendererResources& resources;
-        const RendererInput& input;
-        RenderScene& scene;
-        FinalComposition& post;
-        ParticleDrawing& particles;
-        FilmAndVideo& films;
-        ScreenSprites& screen;
-        LaserBeams& lasers;
-        DebugKeys& debug;
+        RendererResources& m_resources;
+        const RendererInput& m_input;
+        RenderScene& m_scene;
+        FinalComposition& m_post;
+        ParticleDrawing& m_particles;
+        FilmAndVideo& m_films;
+        ScreenSprites& m_screen;
+        LaserBeams& m_lasers;
+        DebugKeys& m_debug;
     };
     // How far behind the eye the sun sits, along its direction.
     static constexpr float kSunDistance = 18200.0f;
@@ -114,7 +114,6 @@ class FrameRenderer {
     void SetLevelEditorPresent(bool present) { m_level_editor_present = present; }
 
   private:
-    gfx::Device& Device() const;
     const InputState& Input() const;
     const std::vector<GraphicComponent*>& Components() const;
 

@@ -64,10 +64,10 @@ void ReportSkyError(const std::string& text) {
 } // namespace
 
 FrameRenderer::FrameRenderer(const Parts& parts)
-    : m_resources(parts.resources), m_input(parts.input), m_scene(parts.scene), m_post(parts.post),
-      m_particles(parts.particles), m_films(parts.films), m_screen(parts.screen),
-      m_lasers(parts.lasers), m_debug(parts.debug), m_last_frame(std::chrono::steady_clock::now()) {
-}
+    : m_resources(parts.m_resources), m_input(parts.m_input), m_scene(parts.m_scene),
+      m_post(parts.m_post), m_particles(parts.m_particles), m_films(parts.m_films),
+      m_screen(parts.m_screen), m_lasers(parts.m_lasers), m_debug(parts.m_debug),
+      m_last_frame(std::chrono::steady_clock::now()) {}
 
 FrameRenderer::~FrameRenderer() = default;
 
@@ -79,10 +79,6 @@ void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
     table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
         m_camera_shake_timer = message.ValueOr<float>(0.0f);
     });
-}
-
-gfx::Device& FrameRenderer::Device() const {
-    return *m_device;
 }
 
 const InputState& FrameRenderer::Input() const {
