@@ -54,7 +54,8 @@ const Files kOrderedTree = {
     {"src/content/package.cpp", "#include \"core/router.h\"\n#include \"content/package.h\"\n"},
     {"src/game/handler_id.h", "#include \"content/package.h\"\n"},
     {"src/graphics/renderer.cpp", "#include \"game/handler_id.h\"\n"},
-    {"src/city/building.cpp", "#include \"graphics/renderer.h\"\n#include \"platform/gfx/x.h\"\n"},
+    {"src/city/building.cpp",
+     "#include \"graphics/graphics_process.h\"\n#include \"platform/gfx/x.h\"\n"},
     {"src/app/game.cpp", "#include \"city/building.h\"\n#include \"editor/editor.h\"\n"},
     {"src/main.cpp", "#include \"app/game.h\"\n"},
     {"tests/core/router_test.cpp", "#include \"core/router.h\"\n#include \"support/fix.h\"\n"},
@@ -89,6 +90,41 @@ TEST(CheckIncludes, FailsOnOnePlantedUpwardInclude) {
         Files files = kOrderedTree;
         files.push_back(c.planted);
         EXPECT_EQ(FixtureTree(files).Check(), 1);
+    }
+}
+
+TEST(CheckIncludes, OtherFoldersIncludeOnlyTheRenderersPublicHeaders) {
+    struct Case {
+        const char* what;
+        std::pair<std::string, std::string> planted;
+        int status;
+    };
+    const Case cases[] = {
+        {"a subsystem reaching an internal",
+         {"src/city/lamp.cpp", "#include \"graphics/gbuffer.h\"\n"},
+         1},
+        {"the shell reaching an internal",
+         {"src/app/state.cpp", "#include \"graphics/render_scene.h\"\n"},
+         1},
+        {"another folder's test reaching an internal",
+         {"tests/city/lamp_test.cpp", "#include \"graphics/frame_renderer.h\"\n"},
+         1},
+        {"the shell using the public face",
+         {"src/app/state.cpp",
+          "#include \"graphics/graphics_process.h\"\n#include \"graphics/light.h\"\n"},
+         0},
+        {"the renderer's own sources",
+         {"src/graphics/frame.cpp", "#include \"graphics/gbuffer.h\"\n"},
+         0},
+        {"the renderer's own tests",
+         {"tests/graphics/frame_test.cpp", "#include \"graphics/render_scene.h\"\n"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files = kOrderedTree;
+        files.push_back(c.planted);
+        EXPECT_EQ(FixtureTree(files).Check(), c.status);
     }
 }
 
