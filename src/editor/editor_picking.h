@@ -16,6 +16,9 @@ struct Ray {
     Float3 m_direction;
 };
 
+// Farther than any hit: where the search for the nearest starts.
+inline constexpr float kFarAway = 3.4028235e+38f;
+
 // The ray through client pixel (x, y) of a width × height view.
 Ray PickRay(float x, float y, float width, float height, const Float4x4& view,
             const Float4x4& projection);

@@ -5,6 +5,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "editor/action_history.h"
+#include "editor/editor_picking.h"
 #include "editor/editor_scene.h"
 #include "editor/overlay_marks.h"
 #include "editor/selection_set.h"
@@ -15,12 +16,6 @@
 namespace editor {
 
 namespace {
-
-constexpr float kFarAway = 3.4028235e+38f;
-
-bool Contains(const std::vector<GameObject*>& list, const GameObject* object) {
-    return std::find(list.begin(), list.end(), object) != list.end();
-}
 
 Float4x4 TransformOf(const GameObject& object) {
     return Math::MatrixScaling(object.scale.x, object.scale.y, object.scale.z) *
@@ -35,8 +30,9 @@ void Groups::Join(GameObject& member, GameObject& group) {
         member.parentObject->RemoveChildObject(&member);
     }
     member.parentObject = &group;
-    if (!Contains(group.childObjects, &member)) {
-        group.childObjects.push_back(&member);
+    std::vector<GameObject*>& members = group.childObjects;
+    if (std::find(members.begin(), members.end(), &member) == members.end()) {
+        members.push_back(&member);
     }
     m_marks.ClearSelected(member);
     m_selection.SetSelected(member, false);

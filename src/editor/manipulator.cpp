@@ -13,8 +13,6 @@ namespace editor {
 
 namespace {
 
-constexpr float kFarAway = 3.4028235e+38f;
-
 Float3 ToFloat3(const Vector& v) {
     return {v.x, v.y, v.z};
 }

@@ -12,7 +12,6 @@ namespace editor {
 
 namespace {
 
-constexpr float kFarAway = 3.4028235e+38f;
 constexpr float kPlacementReach = 100.0f;
 
 } // namespace
