@@ -62,7 +62,7 @@ class EditorControls {
     Placement& m_placement;
     ActionHistory& m_history;
     Groups& m_groups;
-    LevelFiles& m_files;
+    EditorFiles& m_files;
     PanelFocus* m_panel_focus = nullptr;
     u8 m_editor_input = 0;
     u8 m_panel_had_input = 0;

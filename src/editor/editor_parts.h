@@ -7,7 +7,7 @@ namespace editor {
 class ActionHistory;
 class EditorScene;
 class Groups;
-class LevelFiles;
+class EditorFiles;
 class Manipulator;
 class OverlayMarks;
 class Placement;
@@ -31,7 +31,7 @@ struct EditorParts {
     Placement& m_placement;
     ActionHistory& m_history;
     Groups& m_groups;
-    LevelFiles& m_files;
+    EditorFiles& m_files;
 };
 
 } // namespace editor

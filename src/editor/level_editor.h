@@ -17,8 +17,8 @@
 #include "core/process.h"
 #include "editor/action_history.h"
 #include "editor/editor_controls.h"
+#include "editor/editor_files.h"
 #include "editor/groups.h"
-#include "editor/level_files.h"
 #include "editor/manipulator.h"
 #include "editor/overlay_marks.h"
 #include "editor/placement.h"
@@ -98,7 +98,7 @@ class LevelEditor : public Process {
     editor::ActionHistory m_history;
     editor::Groups m_groups;
     editor::Placement m_placement;
-    editor::LevelFiles m_files;
+    editor::EditorFiles m_files;
     editor::EditorControls m_controls;
     editor::PropertyWindow m_window;
     u8 m_first_update = 1;

@@ -2,8 +2,8 @@
 
 #include "core/game_object.h"
 #include "core/message.h"
+#include "editor/editor_files.h"
 #include "editor/groups.h"
-#include "editor/level_files.h"
 #include "editor/placement.h"
 #include "editor/selection_set.h"
 #include "editor/special_types.h"

@@ -1,4 +1,4 @@
-#include "editor/level_files.h"
+#include "editor/editor_files.h"
 
 #include "core/message.h"
 #include "editor/editor_scene.h"
@@ -7,7 +7,7 @@
 
 namespace editor {
 
-void LevelFiles::LoadLevel(bool quick) {
+void EditorFiles::LoadLevel(bool quick) {
     std::string path = kQuickLevel;
     if (!quick) {
         path = m_dialogs != nullptr ? m_dialogs->Open() : std::string();
@@ -20,7 +20,7 @@ void LevelFiles::LoadLevel(bool quick) {
     m_status.Add("Loaded: " + path, kFileStatusSeconds);
 }
 
-void LevelFiles::SaveLevel(bool quick) {
+void EditorFiles::SaveLevel(bool quick) {
     std::string path = kQuickLevel;
     if (!quick) {
         path = m_dialogs != nullptr ? m_dialogs->Save() : std::string();
@@ -34,7 +34,7 @@ void LevelFiles::SaveLevel(bool quick) {
     m_link.Send(request);
 }
 
-void LevelFiles::OnSaved(bool saved) {
+void EditorFiles::OnSaved(bool saved) {
     m_status.Add((saved ? "Saved: " : "Save failed: ") + m_last_save_path, kFileStatusSeconds);
 }
 

@@ -12,10 +12,10 @@ class StatusLines;
 // The level the quick load and save use.
 inline constexpr const char* kQuickLevel = "./assets/levels/level_temp.lua";
 
-class LevelFiles {
+class EditorFiles {
   public:
     // Without dialogs only the quick forms do anything.
-    LevelFiles(StateLink& link, StatusLines& status, FileDialogService* dialogs)
+    EditorFiles(StateLink& link, StatusLines& status, FileDialogService* dialogs)
         : m_link(link), m_status(status), m_dialogs(dialogs) {}
 
     void LoadLevel(bool quick);
