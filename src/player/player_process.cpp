@@ -14,6 +14,7 @@
 #include "graphics/game_camera.h"
 #include "platform/system/log.h"
 #include "player/player_component.h"
+#include "player/robot_camera.h"
 
 bool g_player_cutscene = false;
 i32 g_player_mode = 0;
@@ -247,8 +248,8 @@ PlayerProcess::View PlayerProcess::RobotView() const {
     const Vector position =
         player->owner != nullptr ? player->owner->position : Vector(0.0f, 0.0f, 0.0f);
     View view;
-    view.head = position + Vector(0.0f, PlayerComponent::kCameraHeight, 0.0f);
-    view.target = view.head + player->m_camera_offset;
+    view.head = position + Vector(0.0f, RobotCamera::kCameraHeight, 0.0f);
+    view.target = view.head + player->CameraOffset();
     view.orbit = player->Orbit();
     view.eye = view.target + view.orbit;
     return view;
@@ -281,11 +282,10 @@ void PlayerProcess::StartSequence(const std::string& name) {
     camera.name = sequence->name;
 
     if (name == "Mothership") {
-        player->m_camera_pitch = std::numbers::pi_v<f32> / 2.0f;
+        player->SetCameraPitch(std::numbers::pi_v<f32> / 2.0f);
     }
     if (name == "Win") {
-        player->m_pending_animation = "Victory";
-        player->m_pending_animation_delay = 2.1f;
+        player->PlayAfter("Victory", 2.1f);
     }
     const View view = RobotView();
     camera.ClearPathKeys();
@@ -384,10 +384,10 @@ void PlayerProcess::SequenceStep(float dt) {
     Vector look = target - eye;
     look.Normalize();
     Message<Vector> listener(MSG_SOUND_LISTENER_POSITION,
-                             eye + look * PlayerComponent::kListenerDistance);
+                             eye + look * RobotCamera::kListenerDistance);
     SendMessage(&listener, HANDLER_SOUND_PROCESS);
-    if (robot && m_players.back()->m_animation_controller != nullptr) {
-        m_players.back()->m_animation_controller->SetAnimationSpeed("Idle", kIdleSpeed);
+    if (robot && m_players.back()->Animation() != nullptr) {
+        m_players.back()->Animation()->SetAnimationSpeed("Idle", kIdleSpeed);
     }
 }
 
