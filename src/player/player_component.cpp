@@ -47,9 +47,9 @@ bool Contains(const std::string& text, const char* part) {
 
 PlayerComponent::PlayerComponent(std::string objectType, ControlsSource* controls, bool editorTest)
     : DefinitionComponent(std::move(objectType)), m_editor_test(editorTest),
-      m_link(*this, controls), m_camera(m_link), m_vitals(m_link, m_looks),
-      m_locomotion(m_link), m_jump(m_link, m_locomotion), m_punches(m_link, m_looks, m_camera),
-      m_head(m_link), m_meter(m_link), m_grab(m_link, m_camera, m_head, m_laser),
+      m_link(*this, controls), m_camera(m_link), m_vitals(m_link, m_looks), m_locomotion(m_link),
+      m_jump(m_link, m_locomotion), m_punches(m_link, m_looks, m_camera), m_head(m_link),
+      m_meter(m_link), m_grab(m_link, m_camera, m_head, m_laser),
       m_laser(m_link, m_camera, m_head, m_grab, m_locomotion, m_jump) {}
 
 PlayerComponent::~PlayerComponent() {

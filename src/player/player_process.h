@@ -45,6 +45,8 @@ class PlayerProcess : public ComponentListProcess {
     const std::vector<PlayerComponent*>& Players() const { return m_players; }
     const std::vector<PlayerChildComponent*>& Children() const { return m_children; }
 
+    // The controls every robot the process makes reads.
+    ControlsSource* Controls() const { return m_input; }
     // The health at or below which the robot dies.
     f32 DeathThreshold() const { return m_death_toggle; }
     bool Endless() const { return m_endless; }

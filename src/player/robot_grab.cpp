@@ -290,9 +290,9 @@ void RobotGrab::BeginHolding() {
     m_robot.SetArmState(RobotLink::kArmGrabbing);
     AnimationController* const anim = m_robot.Animation();
     anim->PlayAnimation(2, "Grab", kDefaultBlend);
-    anim->AdjustAnimation(
-        "Grab", Math::RotateByQuaternion(held->position - owner->position,
-                                         Math::QuaternionInverse(owner->orientation)));
+    anim->AdjustAnimation("Grab",
+                          Math::RotateByQuaternion(held->position - owner->position,
+                                                   Math::QuaternionInverse(owner->orientation)));
 }
 
 void RobotGrab::HoldingStep(u8 key) {

@@ -187,8 +187,9 @@ void RobotJump::Update(float dt) {
             m_robot.PlayOnce(robot_sounds::kWalk, 1.0f);
         }
     } else {
-        if (!m_jumping && m_airborne && !m_robot.LaserFiring() && !m_falling && m_air_time > 0.25f &&
-            owner != nullptr && owner->velocity.y < -5.0f && owner->position.y > 10.0f) {
+        if (!m_jumping && m_airborne && !m_robot.LaserFiring() && !m_falling &&
+            m_air_time > 0.25f && owner != nullptr && owner->velocity.y < -5.0f &&
+            owner->position.y > 10.0f) {
             m_falling = 1;
             if (anim != nullptr) {
                 anim->PlayAnimation(0, "Fall", 0.4f);
@@ -210,8 +211,7 @@ void RobotJump::Update(float dt) {
         }
     }
 
-    const bool jets = m_airborne && m_jumping && m_jump_time < 1.0f &&
-                      m_robot.PowerLevel() >= 3 &&
+    const bool jets = m_airborne && m_jumping && m_jump_time < 1.0f && m_robot.PowerLevel() >= 3 &&
                       (jumpKey == INPUT_PRESSED || jumpKey == INPUT_HELD);
     ShowFootJets(jets);
     if (jets) {

@@ -79,9 +79,8 @@ void RobotLaser::Update(float dt) {
     for (auto it = m_laser_beams.begin(); it != m_laser_beams.end();) {
         ActiveLaserBeam& beam = *it;
         beam.age += dt;
-        const bool finished = beam.charged
-                                  ? anim == nullptr || anim->IsAnimationFinished("Laser")
-                                  : beam.age > kQuickLength;
+        const bool finished = beam.charged ? anim == nullptr || anim->IsAnimationFinished("Laser")
+                                           : beam.age > kQuickLength;
         if (!finished) {
             const bool valid =
                 m_robot.AskValid(beam.target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);

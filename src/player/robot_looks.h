@@ -18,7 +18,9 @@ class RobotLooks {
             m_part_highlight[k] = on ? 1 : 0;
         }
     }
-    void HighlightAll(bool on) { std::fill(std::begin(m_part_highlight), std::end(m_part_highlight), on ? 1 : 0); }
+    void HighlightAll(bool on) {
+        std::fill(std::begin(m_part_highlight), std::end(m_part_highlight), on ? 1 : 0);
+    }
 
     f32 Brightness(u32 k) const { return k < kPartCount ? m_part_brightness[k] : 1.0f; }
     void SetBrightness(u32 k, f32 brightness) {
@@ -38,6 +40,8 @@ class RobotLooks {
     }
 
   private:
+    friend struct PlayerTestAccess;
+
     u8 m_part_highlight[kPartCount] = {};
     u8 m_part_hidden[kPartCount] = {};
     f32 m_part_brightness[kPartCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

@@ -15,13 +15,14 @@
 #include "player/robot_clips.h"
 #include "player/robot_link.h"
 #include "player/robot_looks.h"
-#include "player/robot_sounds.h"
 
 namespace {
 
 using robot_clips::kArmBlend;
 using robot_clips::kDefaultBlend;
 using robot_clips::kTrackFade;
+
+constexpr const char* kPunchSound = "assets/sound fx/punch.mp3";
 
 // The push of a punch of strength x (small x: harder).
 f32 PunchRadius(f32 x) {
@@ -174,7 +175,7 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
         }
         anim->SetAnimationSpeed(release, (1.5f / punch.speed) * 5.0f);
         anim->PlayAnimation(track, release, kDefaultBlend);
-        m_robot.PlayOnce(robot_sounds::kPunch, 1.0f);
+        m_robot.PlayOnce(kPunchSound, 1.0f);
         punch.phase = PunchState::kRelease;
         if ((punch.rocket || punch.charge < 0.2f) && power >= 5) {
             FireArm(punch, side, track, part);
@@ -208,8 +209,8 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
                 const f32 e = punch.elapsed * 1.3333334f;
                 const f32 x = (1.0f - e) * 0.2f + e * 0.4f;
                 GameObject* const arm = punch.rocket_arm;
-                m_robot.Push(arm->position +
-                                 Math::RotateByQuaternion(Vector(0.0f, -1.0f, 0.0f), arm->orientation),
+                m_robot.Push(arm->position + Math::RotateByQuaternion(Vector(0.0f, -1.0f, 0.0f),
+                                                                      arm->orientation),
                              PunchRadius(x), PunchForce(x), dt);
             }
         }
