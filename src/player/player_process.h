@@ -63,10 +63,10 @@ class PlayerProcess : public ComponentListProcess {
   private:
     // The points a sequence starts and ends at, from the robot's own view.
     struct View {
-        Vector target;
-        Vector head;
-        Vector orbit;
-        Vector eye;
+        Vector m_target;
+        Vector m_head;
+        Vector m_orbit;
+        Vector m_eye;
     };
     View RobotView() const;
     void SequenceStep(float dt);

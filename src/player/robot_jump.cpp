@@ -39,6 +39,12 @@ f32 Hardness(const Vector& v) {
     return std::clamp((std::fabs(v.x) + std::fabs(v.z)) * 0.005f - v.y * 0.005f, 0.0f, 1.0f);
 }
 
+void Lift(PhysXComponent* body, const Vector& v) {
+    if (body != nullptr) {
+        body->Move(v);
+    }
+}
+
 } // namespace
 
 RobotJump::RobotJump(RobotLink& robot, RobotLocomotion& walk) : m_robot(robot), m_walk(walk) {}
@@ -82,12 +88,8 @@ void RobotJump::Update(float dt) {
     PhysXComponent* const body = m_robot.Body();
     GameObject* const owner = m_robot.Object();
     const BoundControls& input = m_robot.Input();
-    const auto push = [&](const Vector& v) {
-        if (body != nullptr) {
-            body->Move(v);
-        }
-    };
-    const auto damp = [&](f32 damping) {
+    const auto push = [body](const Vector& v) { Lift(body, v); };
+    const auto damp = [body](f32 damping) {
         if (body != nullptr) {
             body->SetDamping(damping);
         }
@@ -108,36 +110,7 @@ void RobotJump::Update(float dt) {
     m_jump_press_time += dt;
 
     if (m_jumping && !m_airborne && (m_jump_time > 0.0f || jumpUp)) {
-        m_jumping = 0;
-        m_walk.SetIdle();
-        m_falling = 0;
-        if (anim != nullptr) {
-            if (!m_ground_pound) {
-                LandingPose(Hardness(m_last_velocity));
-                anim->SetAnimationSpeed("Land", 0.5f);
-            } else {
-                anim->SetAnimationSpeed("Land", kPoundLandSpeed);
-            }
-            anim->PlayAnimation(0, "Land", kLandingFade);
-        }
-        m_walk.FadeCombatClips(0.05f, 0.75f);
-        m_walk.StartPunchReset();
-        if (!m_ground_pound || m_jump_press_time < 0.1f) {
-            m_robot.Effect("RobotLandingDust", at - Vector(0.0f, 5.0f, 0.0f));
-        } else {
-            m_robot.Push(at - Vector(0.0f, 5.0f, 0.0f), 40.0f, 150.0f, 0.5f);
-            m_robot.Push(at, 40.0f, 200.0f, 0.25f);
-            m_robot.Push(at - Vector(0.0f, 10.0f, 0.0f), 40.0f, 200.0f, 0.25f);
-            for (f32 angle = 0.0f; angle < 1.9999f * std::numbers::pi_v<f32>;
-                 angle += std::numbers::pi_v<f32> / 4.0f) {
-                const Vector offset = Math::Vec3TransformNormal(Vector(20.0f, -6.0f, 0.0f),
-                                                                Math::MatrixRotationY(angle));
-                m_robot.Push(at + offset, 60.0f, 150.0f, 0.25f);
-            }
-            m_robot.Blur(1.0f);
-            m_robot.Effect("RobotGroundPoundDust", at - Vector(0.0f, 5.0f, 0.0f));
-        }
-        m_ground_pound = 0;
+        LandJump(at);
     } else if (m_jumping && m_airborne) {
         m_jump_time += dt;
         if (!m_ground_pound && m_jump_time > 0.5f && jumpKey == INPUT_PRESSED) {
@@ -171,21 +144,7 @@ void RobotJump::Update(float dt) {
         (anim->GetCurrentAnimationName() == "Land" || anim->HasTrackAnimation("Land"));
     if (jumpKey == INPUT_PRESSED && !m_jumping && !m_airborne && !m_robot.LaserFiring() &&
         !poundShowing) {
-        m_falling = 0;
-        m_ground_pound = 0;
-        m_jumping = 1;
-        m_jump_time = 0.0f;
-        // The robot leaves the ground by its own push; only a contact lands it again.
-        m_airborne = 1;
-        const f32 speed = owner != nullptr ? Math::Vec3Length(owner->velocity) : 0.0f;
-        m_light_jump = IsZero(input.m_movement) || speed > 1.0f ? 1 : 0;
-        push(Vector(0.0f, m_light_jump ? 80.0f : 100.0f, 0.0f));
-        if (anim != nullptr) {
-            anim->PlayAnimation(0, "Jump", 0.15f);
-        }
-        if (m_walk.Idle() || m_walk.WalkWeight() > 0.35f) {
-            m_robot.PlayOnce(robot_sounds::kWalk, 1.0f);
-        }
+        TakeOff();
     } else {
         if (!m_jumping && m_airborne && !m_robot.LaserFiring() && !m_falling &&
             m_air_time > 0.25f && owner != nullptr && owner->velocity.y < -5.0f &&
@@ -216,6 +175,60 @@ void RobotJump::Update(float dt) {
     ShowFootJets(jets);
     if (jets) {
         push(Vector(0.0f, (1.0f - m_jump_time) * 180.0f * dt, 0.0f));
+    }
+}
+
+void RobotJump::LandJump(const Vector& at) {
+    AnimationController* const anim = m_robot.Animation();
+    m_jumping = 0;
+    m_walk.SetIdle();
+    m_falling = 0;
+    if (anim != nullptr) {
+        if (!m_ground_pound) {
+            LandingPose(Hardness(m_last_velocity));
+            anim->SetAnimationSpeed("Land", 0.5f);
+        } else {
+            anim->SetAnimationSpeed("Land", kPoundLandSpeed);
+        }
+        anim->PlayAnimation(0, "Land", kLandingFade);
+    }
+    m_walk.FadeCombatClips(0.05f, 0.75f);
+    m_walk.StartPunchReset();
+    if (!m_ground_pound || m_jump_press_time < 0.1f) {
+        m_robot.Effect("RobotLandingDust", at - Vector(0.0f, 5.0f, 0.0f));
+    } else {
+        m_robot.Push(at - Vector(0.0f, 5.0f, 0.0f), 40.0f, 150.0f, 0.5f);
+        m_robot.Push(at, 40.0f, 200.0f, 0.25f);
+        m_robot.Push(at - Vector(0.0f, 10.0f, 0.0f), 40.0f, 200.0f, 0.25f);
+        for (f32 angle = 0.0f; angle < 1.9999f * std::numbers::pi_v<f32>;
+             angle += std::numbers::pi_v<f32> / 4.0f) {
+            const Vector offset =
+                Math::Vec3TransformNormal(Vector(20.0f, -6.0f, 0.0f), Math::MatrixRotationY(angle));
+            m_robot.Push(at + offset, 60.0f, 150.0f, 0.25f);
+        }
+        m_robot.Blur(1.0f);
+        m_robot.Effect("RobotGroundPoundDust", at - Vector(0.0f, 5.0f, 0.0f));
+    }
+    m_ground_pound = 0;
+}
+
+void RobotJump::TakeOff() {
+    const GameObject* const owner = m_robot.Object();
+    AnimationController* const anim = m_robot.Animation();
+    m_falling = 0;
+    m_ground_pound = 0;
+    m_jumping = 1;
+    m_jump_time = 0.0f;
+    // The robot leaves the ground by its own push; only a contact lands it again.
+    m_airborne = 1;
+    const f32 speed = owner != nullptr ? Math::Vec3Length(owner->velocity) : 0.0f;
+    m_light_jump = IsZero(m_robot.Input().m_movement) || speed > 1.0f ? 1 : 0;
+    Lift(m_robot.Body(), Vector(0.0f, m_light_jump ? 80.0f : 100.0f, 0.0f));
+    if (anim != nullptr) {
+        anim->PlayAnimation(0, "Jump", 0.15f);
+    }
+    if (m_walk.Idle() || m_walk.WalkWeight() > 0.35f) {
+        m_robot.PlayOnce(robot_sounds::kWalk, 1.0f);
     }
 }
 

@@ -31,6 +31,9 @@ class RobotJump {
   private:
     friend struct PlayerTestAccess;
 
+    // The landing of a jump, with a ground pound's pushes and blur.
+    void LandJump(const Vector& at);
+    void TakeOff();
     // Keeps some of the idle pose on track 1 after a landing of this hardness.
     void LandingPose(f32 hardness);
     void ShowFootJets(bool shown);
