@@ -16,6 +16,10 @@
 
 namespace robot_contact {
 
+bool NameHas(const std::string& type, const char* part) {
+    return type.find(part) != std::string::npos;
+}
+
 GameObject* OtherObject(const Collision& contact, const GameObject* self) {
     const PhysXComponent* own =
         self != nullptr
@@ -27,14 +31,6 @@ GameObject* OtherObject(const Collision& contact, const GameObject* self) {
 }
 
 } // namespace robot_contact
-
-namespace {
-
-bool Contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
-
-} // namespace
 
 void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     if (msg == nullptr || msg->type != MSG_PHYSICS_COLLISION || g_player_cutscene) {
@@ -81,7 +77,7 @@ void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
         player_effects::Request(*this, "dust_small", contact->m_point);
     } else if (type == "BuildingGasStation") {
         player_effects::Blur(*this, 0.5f);
-    } else if (Contains(type, "GateBlocker")) {
+    } else if (robot_contact::NameHas(type, "GateBlocker")) {
         damage(0.5f);
         player_effects::Blur(*this, 0.05f);
         player_effects::Request(*this, "ElectricSparks", contact->m_point);

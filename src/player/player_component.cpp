@@ -39,10 +39,6 @@ constexpr f32 kLaserBeamWidth = 3.0f;
 constexpr u32 kFrozenPosition = physics::body_flag::kFrozenPosX | physics::body_flag::kFrozenPosY |
                                 physics::body_flag::kFrozenPosZ;
 
-bool Contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
-
 } // namespace
 
 PlayerComponent::PlayerComponent(std::string objectType, ControlsSource* controls, bool editorTest)
@@ -419,16 +415,16 @@ void PlayerComponent::Contact(const Collision& contact) {
     }
     const std::string& type = other->name;
     if (contact.m_kind != Collision::kNone) {
-        const bool ground = type == "InvisiblePlane" ||
-                            other->GetComponent(ComponentType::Building) != nullptr ||
-                            Contains(type, "Building") || type == "AI-Ground-Tank" ||
-                            type == "AI-Ground-TankObjective" || Contains(type, "CoilFence") ||
-                            Contains(type, "GateBlocker");
+        const bool ground =
+            type == "InvisiblePlane" || other->GetComponent(ComponentType::Building) != nullptr ||
+            robot_contact::NameHas(type, "Building") || type == "AI-Ground-Tank" ||
+            type == "AI-Ground-TankObjective" || robot_contact::NameHas(type, "CoilFence") ||
+            robot_contact::NameHas(type, "GateBlocker");
         if (ground && contact.m_point.y - owner->position.y <= kGroundBelow) {
             m_jump.TouchGround();
         }
     }
-    if (Contains(type, "GateBlocker") && crt::Rand() % 10 == 0) {
+    if (robot_contact::NameHas(type, "GateBlocker") && crt::Rand() % 10 == 0) {
         TakeDamage(0.5f);
         m_link.Blur(0.05f);
         m_link.Effect("ElectricSparks", contact.m_point);

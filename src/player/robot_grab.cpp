@@ -44,12 +44,6 @@ using robot_clips::kTrackFade;
 constexpr const char* kThrowSound = "assets/sound fx/punch.mp3";
 constexpr const char* kReticle = "Reticle";
 
-PhysXComponent* BodyOf(const GameObject* object) {
-    return object != nullptr
-               ? dynamic_cast<PhysXComponent*>(object->GetComponent(ComponentType::Physics))
-               : nullptr;
-}
-
 f32 DistanceSq(const Vector& a, const Vector& b) {
     const Vector d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -176,7 +170,7 @@ void RobotGrab::Update(float dt) {
             anim->PlayAnimation(2, "Hold", kDefaultBlend);
             m_robot.SetArmState(RobotLink::kArmHolding);
             m_arm_timer = 0.0f;
-            if (PhysXComponent* body = BodyOf(m_held_object)) {
+            if (PhysXComponent* body = RobotLink::BodyOf(m_held_object)) {
                 body->SetCollisionEnabled(true);
             }
         }
@@ -283,7 +277,7 @@ void RobotGrab::BeginHolding() {
         }
     }
     EachHoldable(held, [](Holdable& h) { h.SetHeld(); });
-    if (PhysXComponent* body = BodyOf(held)) {
+    if (PhysXComponent* body = RobotLink::BodyOf(held)) {
         body->SetCollisionEnabled(false);
     }
     m_arm_timer = 0.0f;
@@ -351,7 +345,7 @@ void RobotGrab::Throw() {
     m_robot.Send(thrown, HANDLER_AI_VIEW_PROCESS);
     const bool spent = m_throw_target == nullptr;
     EachHoldable(held, [spent](Holdable& h) { h.SetThrown(kThrownLifetime, spent); });
-    if (PhysXComponent* body = BodyOf(held)) {
+    if (PhysXComponent* body = RobotLink::BodyOf(held)) {
         body->SetDamping(0.0f);
         if (body->GetActor() != nullptr) {
             body->ApplyDamping();
@@ -406,7 +400,7 @@ void RobotGrab::AttachHeldObject() {
         e[2] = ext.z;
     }
     const int axis = m_hold_axis >= 0 && m_hold_axis < 3 ? m_hold_axis : 1;
-    if (BodyOf(held) != nullptr && held->boundingBox != nullptr) {
+    if (RobotLink::BodyOf(held) != nullptr && held->boundingBox != nullptr) {
         o.y -= e[axis];
         if (e[axis] <= 1.0f) {
             o.y -= 1.0f;

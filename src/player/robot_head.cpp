@@ -17,12 +17,6 @@ namespace {
 constexpr f32 kRegrowStart = 3.0f;
 constexpr f32 kRegrowEnd = 4.0f;
 
-PhysXComponent* BodyOf(const GameObject* object) {
-    return object != nullptr
-               ? dynamic_cast<PhysXComponent*>(object->GetComponent(ComponentType::Physics))
-               : nullptr;
-}
-
 } // namespace
 
 RobotHead::RobotHead(RobotLink& robot) : m_robot(robot) {}
@@ -40,7 +34,7 @@ GameObject* RobotHead::PullOff(f32 laserCooldown) {
     if (head == nullptr) {
         return nullptr;
     }
-    if (BodyOf(head) == nullptr) {
+    if (RobotLink::BodyOf(head) == nullptr) {
         // A head that cannot fly is no head to throw: the robot keeps its own.
         m_robot.DeleteObject(head);
         return nullptr;
@@ -68,7 +62,7 @@ GameObject* RobotHead::PullOff(f32 laserCooldown) {
     }
     if (realHead != nullptr) {
         player_effects::ShowGraphics(*realHead, false);
-        if (PhysXComponent* body = BodyOf(realHead)) {
+        if (PhysXComponent* body = RobotLink::BodyOf(realHead)) {
             body->SetCollisionEnabled(false);
         }
     }

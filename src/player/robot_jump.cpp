@@ -30,10 +30,6 @@ using robot_clips::kLandingFade;
 constexpr f32 kPoundLandSpeed = 0.25f;
 constexpr f32 kRestingSpeed = 0.5f;
 
-bool IsZero(const Vector& v) {
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 // How hard a landing at this velocity is: 0 soft, 1 at 200 units a second or more.
 f32 Hardness(const Vector& v) {
     return std::clamp((std::fabs(v.x) + std::fabs(v.z)) * 0.005f - v.y * 0.005f, 0.0f, 1.0f);
@@ -222,7 +218,7 @@ void RobotJump::TakeOff() {
     // The robot leaves the ground by its own push; only a contact lands it again.
     m_airborne = 1;
     const f32 speed = owner != nullptr ? Math::Vec3Length(owner->velocity) : 0.0f;
-    m_light_jump = IsZero(m_robot.Input().m_movement) || speed > 1.0f ? 1 : 0;
+    m_light_jump = RobotLocomotion::Still(m_robot.Input().m_movement) || speed > 1.0f ? 1 : 0;
     Lift(m_robot.Body(), Vector(0.0f, m_light_jump ? 80.0f : 100.0f, 0.0f));
     if (anim != nullptr) {
         anim->PlayAnimation(0, "Jump", 0.15f);

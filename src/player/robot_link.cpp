@@ -15,15 +15,11 @@
 #include "player/player_process.h"
 #include "player/robot_sounds.h"
 
-namespace {
-
-PhysXComponent* BodyOf(const GameObject* object) {
+PhysXComponent* RobotLink::BodyOf(const GameObject* object) {
     return object != nullptr
                ? dynamic_cast<PhysXComponent*>(object->GetComponent(ComponentType::Physics))
                : nullptr;
 }
-
-} // namespace
 
 RobotLink::RobotLink(Component& component, ControlsSource* controls)
     : m_component(component), m_input_controls(controls) {}

@@ -46,6 +46,8 @@ class RobotLink {
     // The robot's own body, or null for a robot defined without one.
     PhysXComponent* Body() const;
     PhysXComponent* PartBody(u32 k) const;
+    // The physics body of an object, or null.
+    static PhysXComponent* BodyOf(const GameObject* object);
 
     // The process that made the component, or null; and what the robot reads of it.
     PlayerProcess* Process() const;

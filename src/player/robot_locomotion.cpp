@@ -37,13 +37,13 @@ constexpr const char* kCombatClips[] = {"Right Punch Charge",
                                         "Hold",
                                         "Throw"};
 
-bool IsZero(const Vector& v) {
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 } // namespace
 
 RobotLocomotion::RobotLocomotion(RobotLink& robot) : m_robot(robot) {}
+
+bool RobotLocomotion::Still(const Vector& move) {
+    return move.x == 0.0f && move.y == 0.0f && move.z == 0.0f;
+}
 
 void RobotLocomotion::NoteSteering(bool steered) {
     const GameObject* const owner = m_robot.Object();
@@ -135,7 +135,7 @@ void RobotLocomotion::Update(Vector& move, float dt, const Quaternion& heading,
         anim->SetAnimationSpeed("WalkBackwards", f * 0.9172414f);
         anim->SetAnimationSpeed("Juggernaut", 1.0f);
     }
-    if (!IsZero(move)) {
+    if (!Still(move)) {
         move = Math::Vec3Normalize(move);
     }
     move = move * (f * 90.0f) * 1.75f;
@@ -192,7 +192,7 @@ void RobotLocomotion::ChooseGroundClip(const Vector& move) {
             anim->FadeAnimation("Idle", 1.0f, fade);
         }
     };
-    const bool moving = !IsZero(move) || m_forward_tap_time < kTapWindow;
+    const bool moving = !Still(move) || m_forward_tap_time < kTapWindow;
     if (!moving) {
         if (current != "Land" || !landRuns) {
             dropTrackOne(kLandingFade);

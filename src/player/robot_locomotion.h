@@ -30,6 +30,8 @@ class RobotLocomotion {
     bool Juggernaut() const { return m_juggernaut != 0; }
     bool Idle() const { return m_idle != 0; }
     bool WalkingForward() const { return m_walking_forward != 0; }
+    // A move vector of exactly zero: no movement key is down.
+    static bool Still(const Vector& move);
     // The weight of the walk clip running on the first track.
     f32 WalkWeight() const;
 
