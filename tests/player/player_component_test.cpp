@@ -193,6 +193,34 @@ TEST_F(Robot, AHoldFromASequenceStillsTheRobotAndHandsBackWhenItEnds) {
     EXPECT_EQ(player->Link().ArmState(), PlayerComponent::kArmFree);
 }
 
+struct HoldEntryCase {
+    i32 armState;
+    bool letsGo;
+};
+
+// A hold stops the charged laser and puts out the parts' glow, and the hand lets go of what
+// it holds or throws; an object still being grabbed stays in the hand.
+TEST_F(Robot, AHoldStopsTheLaserPutsTheGlowOutAndLetsGoOfWhatIsHeld) {
+    for (const HoldEntryCase c : {HoldEntryCase{2, true}, {3, true}, {1, false}}) {
+        SCOPED_TRACE(c.armState);
+        g_player_mode = 0;
+        GameObject* const box = Other("Crate");
+        PlayerTestAccess::HeldObject(*player) = box;
+        PlayerTestAccess::ArmState(*player) = c.armState;
+        PlayerTestAccess::LaserFiring(*player) = 1;
+        PlayerTestAccess::PartBrightness(*player)[PlayerComponent::kRightArm] = 3.0f;
+        PlayerTestAccess::PartHighlight(*player)[0] = 1;
+        g_player_mode = 1;
+        Frames(1);
+        EXPECT_EQ(g_player_mode, 2);
+        EXPECT_FALSE(player->Link().LaserFiring());
+        EXPECT_FLOAT_EQ(player->Looks().Brightness(PlayerComponent::kRightArm), 1.0f);
+        EXPECT_FALSE(player->Looks().Highlighted(0));
+        EXPECT_EQ(player->Grab().Held(), c.letsGo ? nullptr : box);
+        EXPECT_EQ(player->Link().ArmState(), c.letsGo ? PlayerComponent::kArmFree : c.armState);
+    }
+}
+
 // --- damage ---
 
 struct HitCase {
