@@ -146,7 +146,7 @@ void LevelState::AddProcesses() {
     m_animation = animation.get();
     AddProcess(animation, HANDLER_ANIMATION_PROCESS);
     auto* const players = new PlayerProcess(m_input, m_endless, m_tutorial);
-    players->m_audio = SoundPlayerRobotAudio();
+    players->SetAudio(SoundPlayerRobotAudio());
     AddProcess(boost::shared_ptr<Process>(players), HANDLER_PLAYER_PROCESS);
     AddProcess(boost::shared_ptr<Process>(new BuildingProcess(m_building_flag, m_endless)),
                HANDLER_BUILDING_PROCESS);
