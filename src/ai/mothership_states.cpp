@@ -915,13 +915,6 @@ void KillMothershipParts(const std::string& typeName) {
 
 void RegisterMothershipStates() {
     ResetMothershipFamily();
-    RegisterStateFactory(STATE_MOTHERSHIP_SPAWN, &MakeStateOf<MothershipSpawn_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_ENTRY, &MakeStateOf<MothershipEntry_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_ATTACK, &MakeStateOf<MothershipAttack_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_DIE, &MakeStateOf<MothershipDie_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_HATCH_SPAWN, &MakeStateOf<MothershipHatchSpawn_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_TURRET_ATTACK,
-                         &MakeStateOf<MothershipTurretAttack_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_BFG_ATTACK, &MakeStateOf<MothershipBFGAttack_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_BFG_CORE, &MakeStateOf<MothershipBFGCore_State>);
+#define REGISTER_MOTHERSHIP_STATE(id, cls) RegisterStateFactory(id, &MakeStateOf<cls>);
+#include "ai/state_family_registration.h"
 }

@@ -712,24 +712,6 @@ void ResetUfoFamily() {
 }
 
 void RegisterFlyerStates() {
-    RegisterStateFactory(STATE_MEDIUM_UFO_SPAWN, &MakeStateOf<MediumUFOSpawn_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_ENTRY, &MakeStateOf<MediumUFOEntry_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_ATTACK, &MakeStateOf<MediumUFOAttack_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_RETREAT, &MakeStateOf<MediumUFORetreat_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_SEEK, &MakeStateOf<MediumUFOSeek_State>);
-    RegisterStateFactory(STATE_UFO_SPAWN, &MakeStateOf<UFOSpawn_State>);
-    RegisterStateFactory(STATE_UFO_ENTRY, &MakeStateOf<UFOEntry_State>);
-    RegisterStateFactory(STATE_UFO_SPAWNCHILDREN, &MakeStateOf<UFOSpawnChildren_State>);
-    RegisterStateFactory(STATE_UFO_ATTACK, &MakeStateOf<UFOAttack_State>);
-    RegisterStateFactory(STATE_UFO_RETREAT, &MakeStateOf<UFORetreat_State>);
-    RegisterStateFactory(STATE_UFO_SEEK, &MakeStateOf<UFOSeek_State>);
-    RegisterStateFactory(STATE_UFO_DIE, &MakeStateOf<UFODie_State>);
-    RegisterStateFactory(STATE_UFOCHILD_SPAWN, &MakeStateOf<UFOChildSpawn_State>);
-    RegisterStateFactory(STATE_UFOCHILD_ATTACK, &MakeStateOf<UFOChildAttack_State>);
-    RegisterStateFactory(STATE_FLYTHRA_SPAWN, &MakeStateOf<FlythraSpawn_State>);
-    RegisterStateFactory(STATE_FLYTHRA_ENTRY, &MakeStateOf<FlythraEntry_State>);
-    RegisterStateFactory(STATE_FLYTHRA_RETREAT, &MakeStateOf<FlythraRetreat_State>);
-    RegisterStateFactory(STATE_FLYTHRA_SEEK, &MakeStateOf<FlythraSeek_State>);
-    RegisterStateFactory(STATE_FLYTHRA_ATTACK, &MakeStateOf<FlythraAttack_State>);
-    RegisterStateFactory(STATE_FLYTHRA_DIE, &MakeStateOf<FlythraDie_State>);
+#define REGISTER_FLYER_STATE(id, cls) RegisterStateFactory(id, &MakeStateOf<cls>);
+#include "ai/state_family_registration.h"
 }

@@ -678,41 +678,8 @@ class Thrown_State : public PooledState<Thrown_State> {
 } // namespace
 
 void RegisterUnitStates() {
-    RegisterStateFactory(STATE_TANK_SPAWN, &MakeStateOf<TankSpawn_State>);
-    RegisterStateFactory(STATE_TANK_ATTACK, &MakeStateOf<TankAttack_State>);
-    RegisterStateFactory(STATE_TANK_RETREAT, &MakeStateOf<TankRetreat_State>);
-    RegisterStateFactory(STATE_TANK_SEEK, &MakeStateOf<TankSeek_State>);
-    RegisterStateFactory(STATE_TANK_GUARD, &MakeStateOf<TankGuard_State>);
-    RegisterStateFactory(STATE_TANK_DROPPED, &MakeStateOf<TankDropped_State>);
-    RegisterStateFactory(STATE_TRUCK_SPAWN, &MakeStateOf<TruckSpawn_State>);
-    RegisterStateFactory(STATE_TRUCK_ATTACK, &MakeStateOf<TruckAttack_State>);
-    RegisterStateFactory(STATE_TRUCK_RETREAT, &MakeStateOf<TruckRetreat_State>);
-    RegisterStateFactory(STATE_TRUCK_SEEK, &MakeStateOf<TruckSeek_State>);
-    RegisterStateFactory(STATE_JEEP_SPAWN, &MakeStateOf<JeepSpawn_State>);
-    RegisterStateFactory(STATE_JEEP_ATTACK, &MakeStateOf<JeepAttack_State>);
-    RegisterStateFactory(STATE_JEEP_RETREAT, &MakeStateOf<JeepRetreat_State>);
-    RegisterStateFactory(STATE_JEEP_SEEK, &MakeStateOf<JeepSeek_State>);
-    RegisterStateFactory(STATE_HELICOPTER_SPAWN, &MakeStateOf<HelicopterSpawn_State>);
-    RegisterStateFactory(STATE_HELICOPTER_ATTACK, &MakeStateOf<HelicopterAttack_State>);
-    RegisterStateFactory(STATE_HELICOPTER_RETREAT, &MakeStateOf<HelicopterRetreat_State>);
-    RegisterStateFactory(STATE_HELICOPTER_SEEK, &MakeStateOf<HelicopterSeek_State>);
-    RegisterStateFactory(STATE_TRANSPORT_SPAWN, &MakeStateOf<TransportSpawn_State>);
-    RegisterStateFactory(STATE_TRANSPORT_DROP, &MakeStateOf<TransportDrop_State>);
-    RegisterStateFactory(STATE_TRANSPORT_RETREAT, &MakeStateOf<TransportRetreat_State>);
-    RegisterStateFactory(STATE_TRANSPORT_SEEK, &MakeStateOf<TransportSeek_State>);
-    RegisterStateFactory(STATE_CAR_SPAWN, &MakeStateOf<Car_Spawn_State>);
-    RegisterStateFactory(STATE_CAR_TRACK, &MakeStateOf<Car_Track_State>);
-    RegisterStateFactory(STATE_GRABBED, &MakeStateOf<Grab_State>);
-    RegisterStateFactory(STATE_THROWN, &MakeStateOf<Thrown_State>);
-    RegisterStateFactory(STATE_MISSILE_SPAWN, &MakeStateOf<MissileSpawn_State>);
-    RegisterStateFactory(STATE_MISSILE_SEEK, &MakeStateOf<MissileSeek_State>);
-    RegisterStateFactory(STATE_MISSILE_LOOPBACK, &MakeStateOf<MissileLoop_State>);
-    RegisterStateFactory(STATE_MISSILE_EXPLODE, &MakeStateOf<MissileExplode_State>);
-    RegisterStateFactory(STATE_CITIZEN_SPAWN, &MakeStateOf<CitizenSpawn_State>);
-    RegisterStateFactory(STATE_CITIZEN_CALM, &MakeStateOf<CitizenCalm_State>);
-    RegisterStateFactory(STATE_CITIZEN_PANIC, &MakeStateOf<CitizenPanic_State>);
-    RegisterStateFactory(STATE_CITIZEN_CARDBOARD_SPAWN, &MakeStateOf<CitizenCardSpawn_State>);
-    RegisterStateFactory(STATE_CITIZEN_CARDBOARD_CALM, &MakeStateOf<CitizenCardCalm_State>);
+#define REGISTER_UNIT_STATE(id, cls) RegisterStateFactory(id, &MakeStateOf<cls>);
+#include "ai/state_family_registration.h"
     RegisterMothershipStates();
     RegisterFlyerStates();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The component kinds of object definitions. The names are those written in
-// game_objects.xml, so the order of the values is part of the file format.
+// The component kinds of object definitions, made from the one list in
+// component_type_list.h (the names written in game_objects.xml, in the file format's order).
 
 #include <string>
 
@@ -8,30 +8,9 @@
 
 struct ComponentType {
     enum Value : u32 {
-        Graphic = 0,
-        ParticleSystem,
-        Sprite,
-        Light,
-        Physics,
-        Player,
-        PlayerChild,
-        AIView,
-        SpawnPoint,
-        Bullet,
-        Joint,
-        AnimationController,
-        SoundPlayer,
-        UIElement,
-        UIButton,
-        UICheckBox,
-        UISlider,
-        UIDropDown,
-        UIInput,
-        UIText,
-        Building,
-        GameLogic,
-        Trigger,
-        Invalid,
+#define COMPONENT_TYPE(name) name,
+#include "core/component_type_list.h"
+#undef COMPONENT_TYPE
     };
     static constexpr u32 kCount = Invalid + 1;
 

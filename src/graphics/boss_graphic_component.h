@@ -43,8 +43,3 @@ class BossGraphicComponent : public GraphicComponent {
     u8 m_turning = 0;
     u8 m_rising = 0;
 };
-
-// Scaling × rotation × translation. Works in function-local matrices and returns one of
-// them: not reentrant, and the caller copies the result at once.
-const Float4x4& ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
-                                       const Float3& translation);
