@@ -31,6 +31,7 @@ TEST(ObjectTypes, EveryListedNameIsDefinedOrBuiltByTheCode) {
                                          object_type::kAIBossFlyMothership,
                                          object_type::kTower,
                                          object_type::kMissile,
+                                         object_type::kAIBossFlyMothershipTube,
                                          object_type::kAIFlyMothershipTurret,
                                          object_type::kAIFlyMothershipHatch,
                                          object_type::kAIFlyMothershipBFG};
