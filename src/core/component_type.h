@@ -18,13 +18,17 @@ struct ComponentType {
     constexpr ComponentType(Value v) : value(v) {}
     // Values from files and messages arrive as plain numbers; anything unknown is Invalid.
     constexpr explicit ComponentType(u32 v) : value(v < kCount ? static_cast<Value>(v) : Invalid) {}
-    constexpr operator Value() const { return value; }
+    constexpr operator Value() const {
+        return value;
+    }
 
     // Exact, case-sensitive match against "Graphic" .. "Trigger"; Invalid when none matches.
     static ComponentType FromName(const std::string& name);
     // The type's name; "Invalid" for Invalid and anything out of range.
     static const char* Name(u32 type);
-    const char* Name() const { return Name(value); }
+    const char* Name() const {
+        return Name(value);
+    }
 
     Value value = Invalid;
 };

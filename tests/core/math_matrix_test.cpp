@@ -316,8 +316,8 @@ TEST(MathMatrix, ComposedTransformsAreValuesOfTheirOwnOnEveryThread) {
     auto composeMany = [&](float offset, bool& allRight) {
         allRight = true;
         for (int i = 0; i < 2000; ++i) {
-            const Float4x4 m = ComposeTransformMatrix({1, 1, 1}, Quaternion{0, 0, 0, 1},
-                                                      {offset, offset, offset});
+            const Float4x4 m =
+                ComposeTransformMatrix({1, 1, 1}, Quaternion{0, 0, 0, 1}, {offset, offset, offset});
             allRight = allRight && m.m[12] == offset && m.m[14] == offset && m.m[0] == 1.0f;
         }
     };
