@@ -17,67 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "content/file_package.h"
-#include "content/game_object_definition_map.h"
-#include "core/component_type.h"
-#include "core/game_object.h"
-#include "core/message.h"
-#include "core/message_router.h"
-#include "game/player_info.h"
+#include "bench/city_scene.h"
 #include "graphics/graphics_process.h"
 #include "graphics/render_settings.h"
 #include "platform/gfx/device.h"
-#include "platform/window/window.h"
 
 namespace {
 
-struct Placement {
-    const char* type;
-    float x, y, z;
-};
-
-std::vector<Placement> CityPlacements() {
-    std::vector<Placement> city = {
-        {"Ground", 0, -0.5f, 0},
-        {"RobotLeg", -2, 5, 0},
-        {"RobotLeg", 2, 5, 0},
-        {"RobotBody", 0, 14.5f, 0},
-        {"RobotHead", 0, 21, 0},
-        {"RobotRightArm", 5.5f, 14, 0},
-        {"RobotLeftArm", -5.5f, 14, 0},
-        {"BuildingApartment", 60, 20.5f, 40},
-        {"BuildingApartment", 60, 20.5f, -40},
-        {"BuildingApartment", 120, 20.5f, 0},
-        {"BuildingHighrise", -70, 36, 60},
-        {"BuildingHighrise", 100, 36, -90},
-        {"BuildingStore", -60, 6, -40},
-        {"BuildingStore", 0, 6, 110},
-        {"SmokeStack", -120, 15.5f, -20},
-    };
-    for (const float z : {-60.0f, -20.0f, 20.0f, 60.0f}) {
-        city.push_back({"LightPost", -25, 6.1f, z});
-        city.push_back({"LightPost", 25, 6.1f, z});
-    }
-    // The three hollow towers of building blocks, roofed.
-    const auto tower = [&city](int nx, int ny, int nz, float x, float z) {
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i) {
-                for (int k = 0; k < nz; ++k) {
-                    const bool wall = i == 0 || k == 0 || i == nx - 1 || k == nz - 1;
-                    if (wall || j == ny - 1) {
-                        city.push_back({"BuildingBlock", x + (i - nx / 2.0f) * 10.01f + 5.005f,
-                                        j * 10.01f + 5.005f,
-                                        z + (k - nz / 2.0f) * 10.01f + 5.005f});
-                    }
-                }
-            }
-        }
-    };
-    tower(3, 3, 3, 40, 100);
-    tower(4, 2, 3, -50, 110);
-    tower(3, 4, 3, 0, -100);
-    return city;
-}
+using bench_scene::Scene;
 
 // The CPU time of all the process's threads (the driver's rasterizer threads among them), in
 // seconds: on a loaded machine it moves far less than the wall-clock time of a frame.
@@ -90,75 +37,14 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-class City {
+// The city of the feature film's level; the camera looks over it from above the robot, as
+// the player's camera does.
+class City : public Scene {
   public:
     bool Build() {
-        if (chdir(GORVANE_BINARY_DIR) != 0) {
-            return false;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window::WindowDesc desc;
-        desc.width = 1280;
-        desc.height = 800;
-        desc.openGL = true;
-        m_window = window::Window::Create(desc);
-        if (m_window == nullptr) {
-            return false;
-        }
-        m_graphics = std::make_unique<GraphicsProcess>(m_window.get(), nullptr, 0, 1024.0f, 3);
-        if (m_graphics->GetDevice() == nullptr) {
-            return false;
-        }
-        m_graphics->Bind(&m_router, GraphicsProcess::kHandlerId);
-
-        FilePackage* levels = FilePackage::Get("./assets/packages/levels.kzp");
-        u32 size = 0;
-        const std::unique_ptr<u8[]> text = levels->GetFile("game_objects.xml", size);
-        GameObjectDefinitionMap definitions;
-        if (text == nullptr || !ReadGameObjectDefinitions(reinterpret_cast<const char*>(text.get()),
-                                                          size, definitions)) {
-            return false;
-        }
-        for (const Placement& p : CityPlacements()) {
-            const auto found = definitions.find(p.type);
-            if (found == definitions.end()) {
-                continue;
-            }
-            auto object = std::make_unique<GameObject>(p.type);
-            object->position = Vector(p.x, p.y, p.z);
-            for (auto& [type, stream] : found->second) {
-                if (type != ComponentType::Graphic && type != ComponentType::Light) {
-                    continue;
-                }
-                StreamMap copy = stream;
-                object->AddComponent(static_cast<u32>(type), m_graphics->CreateComponent(&copy));
-            }
-            object->InitializeComponents();
-            m_objects.push_back(std::move(object));
-        }
-        PlayerInfo camera;
-        camera.m_target = Vector(0.0f, 12.0f, 30.0f);
-        camera.m_eye = Vector(-10.0f, 45.0f, -70.0f);
-        Message<PlayerInfo> feed(MSG_PLAYER_CAMERA, camera);
-        m_graphics->HandleMessage(&feed, 0);
-        return true;
+        return Scene::Build(bench_scene::CityPlacements(), Vector(-10.0f, 45.0f, -70.0f),
+                            Vector(0.0f, 12.0f, 30.0f));
     }
-
-    ~City() {
-        // Each object hands its components back to the renderer as it goes.
-        m_objects.clear();
-        m_graphics.reset();
-        m_window.reset();
-    }
-
-    GraphicsProcess& Graphics() { return *m_graphics; }
-    std::size_t ObjectCount() const { return m_objects.size(); }
-
-  private:
-    MessageRouter m_router;
-    std::unique_ptr<window::Window> m_window;
-    std::unique_ptr<GraphicsProcess> m_graphics;
-    std::vector<std::unique_ptr<GameObject>> m_objects;
 };
 
 // Chooses the path and the shadows for one benchmark and puts the settings back after it.
@@ -275,6 +161,7 @@ void BM_CityFramePasses(benchmark::State& state) {
     }
     std::map<std::string, double> seconds;
     std::map<std::string, double> cpuSeconds;
+    std::map<std::string, double> pixels;
     auto last = std::chrono::steady_clock::now();
     double lastCpu = ProcessCpuSeconds();
     graphics.SetPassProbe([&](const char* pass) {
@@ -285,11 +172,13 @@ void BM_CityFramePasses(benchmark::State& state) {
         std::replace(name.begin(), name.end(), ' ', '_');
         seconds[name] += std::chrono::duration<double>(now - last).count();
         cpuSeconds[name] += cpu - lastCpu;
+        pixels[name] += static_cast<double>(device.CountShadedPixels());
         last = now;
         lastCpu = cpu;
     });
     for (auto _ : state) {
         device.Finish();
+        device.CountShadedPixels();
         last = std::chrono::steady_clock::now();
         lastCpu = ProcessCpuSeconds();
         graphics.Update(1.0f / 30.0f);
@@ -303,6 +192,11 @@ void BM_CityFramePasses(benchmark::State& state) {
     // whatever else the machine runs.
     for (const auto& [name, total] : cpuSeconds) {
         state.counters[name + "_cpu_ms"] = total / frames * 1000.0;
+    }
+    // The pixels each pass shaded (passed its depth and stencil tests), in screens of
+    // 1280x800.
+    for (const auto& [name, total] : pixels) {
+        state.counters[name + "_screens"] = total / frames / (1280.0 * 800.0);
     }
 }
 BENCHMARK(BM_CityFramePasses)
