@@ -26,6 +26,18 @@ namespace {
 
 using bench_scene::Scene;
 
+// Frames drawn before measuring: the first is black, the next upload meshes and textures, and
+// the software rasterizer compiles a shader variant at its first draw with new states.
+constexpr int kWarmUpFrames = 8;
+
+double Median(std::vector<double>& values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 // The CPU time of all the process's threads (the driver's rasterizer threads among them), in
 // seconds: on a loaded machine it moves far less than the wall-clock time of a frame.
 double ProcessCpuSeconds() {
@@ -69,8 +81,7 @@ void BM_CityFrame(benchmark::State& state) {
         return;
     }
     GraphicsProcess& graphics = city.Graphics();
-    // The first frame is black and the next ones upload meshes and textures.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         graphics.Update(1.0f / 30.0f);
     }
     double componentUpdate = 0.0;
@@ -156,12 +167,14 @@ void BM_CityFramePasses(benchmark::State& state) {
     }
     GraphicsProcess& graphics = city.Graphics();
     gfx::Device& device = *graphics.GetDevice();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         graphics.Update(1.0f / 30.0f);
     }
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> cpuSeconds;
-    std::map<std::string, double> pixels;
+    // Per pass, one value a frame: the medians are reported, which a busy machine moves
+    // less than the means.
+    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> cpuSeconds;
+    std::map<std::string, std::vector<double>> pixels;
     auto last = std::chrono::steady_clock::now();
     double lastCpu = ProcessCpuSeconds();
     graphics.SetPassProbe([&](const char* pass) {
@@ -170,9 +183,9 @@ void BM_CityFramePasses(benchmark::State& state) {
         const double cpu = ProcessCpuSeconds();
         std::string name = pass;
         std::replace(name.begin(), name.end(), ' ', '_');
-        seconds[name] += std::chrono::duration<double>(now - last).count();
-        cpuSeconds[name] += cpu - lastCpu;
-        pixels[name] += static_cast<double>(device.CountShadedPixels());
+        seconds[name].push_back(std::chrono::duration<double>(now - last).count());
+        cpuSeconds[name].push_back(cpu - lastCpu);
+        pixels[name].push_back(static_cast<double>(device.CountShadedPixels()));
         last = now;
         lastCpu = cpu;
     });
@@ -184,19 +197,18 @@ void BM_CityFramePasses(benchmark::State& state) {
         graphics.Update(1.0f / 30.0f);
     }
     graphics.SetPassProbe({});
-    const double frames = static_cast<double>(state.iterations());
-    for (const auto& [name, total] : seconds) {
-        state.counters[name + "_ms"] = total / frames * 1000.0;
+    for (auto& [name, values] : seconds) {
+        state.counters[name + "_ms"] = Median(values) * 1000.0;
     }
     // All threads' CPU per pass (the rasterizer's threads among them): what a pass costs,
     // whatever else the machine runs.
-    for (const auto& [name, total] : cpuSeconds) {
-        state.counters[name + "_cpu_ms"] = total / frames * 1000.0;
+    for (auto& [name, values] : cpuSeconds) {
+        state.counters[name + "_cpu_ms"] = Median(values) * 1000.0;
     }
     // The pixels each pass shaded (passed its depth and stencil tests), in screens of
     // 1280x800.
-    for (const auto& [name, total] : pixels) {
-        state.counters[name + "_screens"] = total / frames / (1280.0 * 800.0);
+    for (auto& [name, values] : pixels) {
+        state.counters[name + "_screens"] = Median(values) / (1280.0 * 800.0);
     }
 }
 BENCHMARK(BM_CityFramePasses)
