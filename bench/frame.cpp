@@ -157,6 +157,49 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // quiet machine (load average 2 to 5), BM_CityFramePath over three repetitions: deferred
 // with shadows 32.8 ms a frame (30.5 fps, cpu_ms 219), deferred without shadows 29.2 ms
 // (34.2 fps), forward 21.1 ms (47.5 fps).
+//
+// Per-pass profile, before and after the changes below (old and new builds by turns, three
+// runs each, load average 36 to 50 on 8 cores, so compare CPU only): each pass's median CPU
+// ms per frame over all threads, and the screens of 1280x800 pixels it shaded (passed its
+// depth and stencil tests; GL_SAMPLES_PASSED). The "objects" pass draws the same in both
+// builds: its spread (26 to 37 over the runs) is the load's.
+//
+//   deferred path, shadows on    before: cpu   screens    after: cpu   screens
+//   shadow maps                         14.4     0.11             1.8     0      (kept)
+//   objects (G-buffer)                  32.7     0.91            31.6     0.91
+//   sky                                  7.7     0.14             7.2     0.14
+//   local lights                        69.6     1.31            33.0     0.58   (half size)
+//   sun light                           50.7     1.00            65.7     1.00   (+local read)
+//   bloom (4 passes)                     9.2     0.31             9.3     0.31
+//   depth of field + tone map           35.8     1.00            36.9     1.00
+//   final grain + both blurs            32.8     1.00            32.4     1.00
+//   present, overlays, rest              9.3     0.03             9.9     0.03
+//   forward path, no shadows: depth image 11.0 (1.91 screens), sky 13.0 (1.00), objects
+//   45.2 (0.91), depth of field 37.5, grain and blurs 31.4, bloom 9.7, present 6.0.
+//
+// What moved: (1) a shadow split whose view-projection and casters (component, mesh, world
+// matrix) are those its tile was drawn with keeps its tile; the city stands still, so no
+// split is drawn again (14.4 to 1.8). (2) The local lights are gathered at half size,
+// before the sun pass, which adds them back filtered: 69.6 to 33.0 for the lights (a
+// quarter of their pixels: 1.31 screens to 0.33, plus 0.25 for laying the blocks' depth),
+// 50.7 to 65.7 for the sun pass's two filtered reads; about 20 saved in all. Weighing the
+// four blocks around a pixel by depth (eight texel reads) cost the sun pass 30 instead of 15
+// and was left; byte targets holding a quarter of the light read no cheaper (within the
+// load's spread) and band the dark ends, and were left. (3) Taking a position into the sun's
+// space once and picking the split's scale and offset by selects, instead of a matrix from
+// an array at a varying index, measured the same (45-50 against 40-45 for the sun pass under
+// a load average of 25): kept for the one matrix product it saves in the shaders. Tried and
+// left: the chain's two five-tap blurs read from a half-size copy (2x2 mean, stretched back
+// filtered) cost 22 instead of 31 but spread a one-pixel line unevenly (the copy's blocks
+// make the kernel depend on a pixel's parity), which the post chain's tests pin.
+// Per shader part (shader variants by turns, sun and local lights, CPU ms): the sun pass
+// without its shadow lookup 25-28 of 45-50 (without the atlas read 42-43, without the split
+// transform 32-40), without its grain 43-45; the local lights with the shader reduced to
+// one G-buffer read 24-30 of 60-66, with nothing but the raster and blend 13-16; without the
+// spot cone or without the glow the same within the spread.
+//
+// The frame (BM_CityFramePath, cpu_ms, old and new by turns, load average 41 to 43): deferred
+// with shadows 249-281 before, 213-246 after; forward 152-165 before, 155-170 after.
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
