@@ -6,6 +6,7 @@
 #include "graphics/key_state.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/texture.h"
 #include "platform/input/keys.h"
 #include "platform/system/crt_rand.h"
@@ -267,7 +268,15 @@ NoiseTexture::NoiseTexture(std::unique_ptr<gfx::Effect> effect, const PostFrame&
     if (m_effect != nullptr) {
         m_effect->SetTechnique("NoiseTextureTech");
     }
+    // The grain scales a pixel by 0.9 + 0.2 x the noise: one texel of 128 leaves it as it is.
+    gfx::Image flat;
+    flat.width = 1;
+    flat.height = 1;
+    flat.pixels = {128, 128, 128, 255};
+    m_flat = gfx::Texture::FromImage(std::move(flat), false);
 }
+
+NoiseTexture::~NoiseTexture() = default;
 
 bool NoiseTexture::IsEnabled() {
     if (Pressed(input::key::F5)) {
@@ -277,7 +286,7 @@ bool NoiseTexture::IsEnabled() {
 }
 
 void NoiseTexture::SetParameters(gfx::Device* device) {
-    SetStageTexture(device, 1, m_noise);
+    SetStageTexture(device, 1, m_enabled ? m_noise : m_flat.get());
     const f32 timeX = static_cast<f32>(crt::Rand() % 510) * kNoiseStep;
     const f32 timeY = static_cast<f32>(crt::Rand() % 510) * kNoiseStep;
     if (m_effect == nullptr) {

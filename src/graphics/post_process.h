@@ -172,6 +172,9 @@ class GaussianBlur : public PostProcess {
 class NoiseTexture : public PostProcess {
   public:
     NoiseTexture(std::unique_ptr<gfx::Effect> effect, const PostFrame& frame, gfx::Texture* noise);
+    ~NoiseTexture() override;
+    // With the flag off (F5) the pass reads a flat mid grey in place of the noise, which
+    // leaves every pixel as it is: the image without grain.
     void SetParameters(gfx::Device* device) override;
     bool IsEnabled() override;
     // Which of the chain's blurs the pass does before the grain (their passes are then left
@@ -185,6 +188,7 @@ class NoiseTexture : public PostProcess {
 
   private:
     gfx::Texture* m_noise;
+    std::unique_ptr<gfx::Texture> m_flat;
     Blurs m_blurs = Blurs::None;
     f32 m_blur_mult = 0.0f;
 };

@@ -369,7 +369,9 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     // -1 while the source is not one of the chain's targets.
     i32 sourceTarget = inputs.deferredResult != nullptr ? -1 : 0;
 
-    // Each loop effect is asked once a frame whether it runs (the question reads its keys).
+    // Each effect is asked once a frame whether it runs (the question reads its keys). The
+    // grain, last, draws the image whatever it answers: off, it lays the image without grain.
+    m_grain->IsEnabled();
     std::vector<bool> runs(m_effects.size(), false);
     PostProcess* first = nullptr;
     for (std::size_t i = 0; i + 1 < m_effects.size(); ++i) {
