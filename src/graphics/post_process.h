@@ -129,8 +129,9 @@ class DepthOfField : public PostProcess {
   public:
     static constexpr f32 kRangeBase = 0.2165f;
     static constexpr f32 kCocBase = 35.0f;
-    // Of the twelve taps of the disk the effect file reads the first six.
-    static constexpr u32 kUploadedTaps = 6;
+    // The taps of the disk, all uploaded to "filterTaps" (the effect's table holds as many;
+    // how many of them it reads is the effect file's choice).
+    static constexpr u32 kTapCount = 12;
 
     DepthOfField(std::unique_ptr<gfx::Effect> effect, const PostFrame& frame);
     void SetParameters(gfx::Device* device) override;
