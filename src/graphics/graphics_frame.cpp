@@ -318,6 +318,6 @@ void FrameRenderer::ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture
     inputs.projection = m_render_camera.m_projection;
     inputs.frameTime = m_real_dt;
     inputs.skipBloom = skipBloom;
-    inputs.cameraShake = m_camera_shake_active;
+    inputs.motionBlur = m_motion_blur_active;
     chain->Compose(inputs);
 }

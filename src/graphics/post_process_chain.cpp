@@ -350,8 +350,8 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     m_frame.focalDistance = settings.farDistance;
     m_frame.threeDee = static_cast<u32>(settings.threeDee);
     m_frame.motionBlurOption = settings.motionBlur != 0;
-    m_frame.toggleRequest = inputs.cameraShake != m_last_shake;
-    m_last_shake = inputs.cameraShake;
+    m_frame.toggleRequest = inputs.motionBlur != m_last_shake;
+    m_last_shake = inputs.motionBlur;
 
     if (m_jitter_on) {
         m_jitter.Update(inputs.frameTime);
@@ -441,7 +441,7 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
         }
         colourApplied = colourApplied || effect.AppliesColourMultiplier();
         if (effect.Name() == "GaussianBlurVertical" && m_overlay) {
-            m_overlay();
+            m_overlay(colourApplied ? m_colour_multiplier : 1.0f);
         }
         // Nothing of this pass stays bound as a source of the next one's target.
         for (u32 stage = 0; stage < 3; ++stage) {
