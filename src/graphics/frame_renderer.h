@@ -63,7 +63,10 @@ class FrameRenderer {
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // MSG_GRAPHICS_MOTION_BLUR and MSG_GRAPHICS_RANDOM_CAMERA_SHAKE: the seconds they last.
+    // MSG_GRAPHICS_MOTION_BLUR and MSG_GRAPHICS_RANDOM_CAMERA_SHAKE: the seconds they last,
+    // counted down by the frame. While the motion-blur timer runs (the small shake) the view
+    // jitters and the post chain blurs it; the camera-shake timer shakes it hard. Each start
+    // from rest is logged, and the blur's end.
     void RegisterMessages(GraphicsMessageTable& table);
     // The camera; with a device also the shadow maps and the G-buffer, and the sky.
     void CreateCamera();
@@ -106,6 +109,8 @@ class FrameRenderer {
     float RealDt() const { return m_real_dt; }
     float MotionBlurTimer() const { return m_motion_blur_timer; }
     float CameraShakeTimer() const { return m_camera_shake_timer; }
+    bool MotionBlurActive() const { return m_motion_blur_active; }
+    bool CameraShakeActive() const { return m_camera_shake_active; }
     const FrameTimings& LastFrameTimings() const { return m_timings; }
     // Hears each drawing step of the frame and each pass of the post chain (benchmarks).
     void SetPassProbe(PassProbe probe);
@@ -119,6 +124,7 @@ class FrameRenderer {
 
     // Camera and time steps.
     void UpdateCamera(float dt);
+    void StartTimer(float& timer, float seconds, const char* what);
     // The forward path's depth image: the sky's far depth, then the objects'.
     void RenderSkyDepthBuffer(const Float4x4& viewProjection);
     // The last drawing step of a frame, with the back buffer bound: the scene (the deferred

@@ -34,6 +34,7 @@
 #include "graphics/texture_cache.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
+#include "platform/system/log.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -74,11 +75,19 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "frame";
     table.Add(MSG_GRAPHICS_MOTION_BLUR, kPart, [this](BaseMessage& message, u32) {
-        m_motion_blur_timer = message.ValueOr<float>(0.0f);
+        StartTimer(m_motion_blur_timer, message.ValueOr<float>(0.0f), "motion blur");
     });
     table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
-        m_camera_shake_timer = message.ValueOr<float>(0.0f);
+        StartTimer(m_camera_shake_timer, message.ValueOr<float>(0.0f), "camera shake");
     });
+}
+
+void FrameRenderer::StartTimer(float& timer, float seconds, const char* what) {
+    // Senders repeat the message every frame of an effect: only its start is worth a line.
+    if (timer <= 0.0f && seconds > 0.0f) {
+        sys::Log() << "FrameRenderer: " << what << " for " << seconds << " s";
+    }
+    timer = seconds;
 }
 
 const InputState& FrameRenderer::Input() const {
@@ -128,8 +137,12 @@ void FrameRenderer::BeginFrame(float dt) {
     m_frame_dt = dt;
     m_last_frame = now;
 
+    const bool blurred = m_motion_blur_active;
     m_motion_blur_timer -= dt;
     m_motion_blur_active = m_motion_blur_timer > 0.0f;
+    if (blurred && !m_motion_blur_active) {
+        sys::LogLine("FrameRenderer: motion blur ends");
+    }
     m_camera_shake_timer -= dt;
     m_camera_shake_active = m_camera_shake_timer > 0.0f;
 }
@@ -185,13 +198,12 @@ void FrameRenderer::UpdateCamera(float dt) {
     if (const PlayerInfo* info = m_input.PlayerCamera()) {
         m_render_camera.SetPose(info->m_eye, info->m_target);
     }
+    // The shake shakes hard; the motion blur alone only jitters the view up and down, which
+    // gives the blur its movement to smear.
     if (m_camera_shake_active) {
-        // A long shake shakes hard, the end of one only jitters.
-        if (m_camera_shake_timer > 0.5f) {
-            m_render_camera.ShakeRandom(dt);
-        } else {
-            m_render_camera.ShakeJitter(dt);
-        }
+        m_render_camera.ShakeRandom(dt);
+    } else if (m_motion_blur_active) {
+        m_render_camera.ShakeJitter(dt);
     }
 }
 
