@@ -339,7 +339,8 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
         RenderLocalIllumination();
         MarkPass(m_probe, "local lights");
         m_particles.Render(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
-                           m_render_camera.m_projection.m, filmPlaying);
+                           m_render_camera.m_projection.m, filmPlaying,
+                           m_gbuffer->NormalDiffuse(), m_gbuffer->PositionSpecular());
         MarkPass(m_probe, "particles");
     }
     DrawForwardOverlays();
