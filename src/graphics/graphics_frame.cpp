@@ -274,11 +274,20 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
                               settings.lightMultiplier);
         MarkPass(m_probe, "sky");
     }
-    if (forward && !filmPlaying) {
-        m_particles.Render(&m_render_camera.m_eye.x, view.m, m_render_camera.m_projection.m,
-                           filmPlaying);
-        MarkPass(m_probe, "particles");
-        DrawForwardOverlays();
+    if (forward) {
+        // Into the scene the chain composes, or (the editor's frame) onto the back buffer,
+        // where the film lies in the 16:10 band itself.
+        if (filmPlaying) {
+            m_films.RenderFilmVideoQuad(!throughChain, false);
+        } else {
+            m_particles.Render(&m_render_camera.m_eye.x, view.m, m_render_camera.m_projection.m,
+                               filmPlaying);
+            MarkPass(m_probe, "particles");
+        }
+        m_films.RenderFilmEffects();
+        if (!filmPlaying) {
+            DrawForwardOverlays();
+        }
     }
 
     if (throughChain) {
@@ -290,13 +299,9 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
         FinishDeferredFrame(filmPlaying);
     }
     device.SetBackBufferTarget();
-    if (filmPlaying) {
-        m_films.RenderFilmVideoQuad();
-    } else {
+    if (!filmPlaying) {
         m_films.DrawVideoBackdrop();
     }
-    m_films.RenderScratchLines();
-    m_films.RenderFilmEffects();
     if (settings.sceneUpdate) {
         m_screen.DrawSprites();
     }

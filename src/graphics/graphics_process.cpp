@@ -74,6 +74,12 @@ GraphicsProcess::GraphicsProcess(window::Window* window, void* instance, int sho
     if (m_device != nullptr) {
         m_films->CreateOverlays(m_screen->Batch(), m_device->BackBufferHeight());
     }
+    // The scratch lines are on the film itself: the chain draws them into the picture after
+    // its vertical blur, so its later passes move and soften them with the rest.
+    if (PostProcessChain* chain = m_post->Chain()) {
+        FilmAndVideo& films = *m_films;
+        chain->SetOverlay([&films](f32 shade) { films.RenderScratchLines(shade); });
+    }
 
     FilePackage::Get(kArtPackage);
     FilePackage::Get(kShaderPackage);
