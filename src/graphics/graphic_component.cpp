@@ -262,11 +262,24 @@ void GraphicComponent::UpdateFrameMatrices(Frame* frame, const Float4x4* parent)
 }
 
 void GraphicComponent::UpdateSkinning(float) {
-    if (m_root == nullptr || !m_skinning_enabled || m_first_container == nullptr) {
+    if (m_skinning_enabled) {
+        SkinHierarchy();
+    }
+}
+
+void GraphicComponent::SkinHierarchy() {
+    if (m_root == nullptr || m_first_container == nullptr) {
         return;
     }
     UpdateFrameMatrices(m_root, nullptr);
     SkinFirstContainer(m_root);
+}
+
+void GraphicComponent::HandCitizenRecordTo(GraphicComponent& heir) {
+    heir.m_animation_map = m_animation_map;
+    heir.m_owns_citizen_mesh = m_owns_citizen_mesh;
+    m_animation_map = nullptr;
+    m_owns_citizen_mesh = false;
 }
 
 void GraphicComponent::UpdateSecondarySkinning() {

@@ -64,7 +64,14 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void Update(float dt) override;
     // Per-object-type settings and the first animations; once the owner is complete.
     void Initialize() override;
+    // Poses the skin from the frames, while the component's skinning is enabled.
     virtual void UpdateSkinning(float dt);
+    // The same whatever the skinning flag: the hierarchy all citizens share is skinned for
+    // all of them, whichever citizen holds the record.
+    void SkinHierarchy();
+    // Hands the citizens' record (the shared hierarchy's animations) to another citizen that
+    // shares the hierarchy, before this one goes.
+    void HandCitizenRecordTo(GraphicComponent& heir);
     void UpdateSecondarySkinning();
     virtual void UpdateFrameMatrices(Frame* frame, const Float4x4* parent);
     // Replaces the mesh of a live component (the definition was edited).

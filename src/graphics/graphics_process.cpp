@@ -173,6 +173,7 @@ bool GraphicsProcess::CreateDevice(window::Window* window) {
 
 void GraphicsProcess::Initialize() {
     const DeviceLock lock;
+    m_scene->ResetRecordedCitizen(m_citizen_hold);
 }
 
 bool GraphicsProcess::ReportDriverError() {
