@@ -477,7 +477,7 @@ void GraphicComponent::ComputeCollisionShapeMatrices() {
                                                         (m_local_min.y + m_local_max.y) / 2,
                                                         (m_local_min.z + m_local_max.z) / 2},
                                                        rotation);
-        m_collision_box_matrix =
+        m_oriented_box_matrix =
             Compose(Math::MatrixScaling(std::max(extent.x, 0.01f), std::max(extent.y, 0.01f),
                                         std::max(extent.z, 0.01f)),
                     rotation,

@@ -335,6 +335,18 @@ TEST_F(GraphicComponentTest, CitizensWalkOnWhenTheRecordedOneStandsAsideAndWhenI
     EXPECT_FALSE(m_graphics->Scene().CitizenMeshBuilt());
 }
 
+// The game asks any graphic component for the dying pose; only the bosses' turn towards it.
+TEST_F(GraphicComponentTest, OnlyTheBossesTurnToTheDyingPose) {
+    for (const char* type : {"AI-Boss-Fly-UFO", "Tiny", "AI-Boss-Fly-Flythra"}) {
+        GraphicComponent* const component = Create(type);
+        ASSERT_NE(component, nullptr) << type;
+        component->ResetAnimationPose();
+        const auto* boss = dynamic_cast<BossGraphicComponent*>(component);
+        EXPECT_EQ(boss != nullptr && boss->IsTurning(), std::string(type) != "AI-Boss-Fly-Flythra")
+            << type;
+    }
+}
+
 TEST_F(GraphicComponentTest, SkinningMovesTheWorkingMeshAfterABoneTurns) {
     Parameters p;
     p.mesh = "assets/art/walker.x";

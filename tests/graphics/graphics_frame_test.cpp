@@ -153,14 +153,14 @@ TEST_F(GraphicsFrame, DebugKeysFlipTheirFlagsOnThePressOnly) {
     EXPECT_NE(g_render_settings.shadows, before.shadows);
     EXPECT_NE(g_render_settings.editorOff, before.editorOff);
     EXPECT_NE(g_render_settings.editorOffDust, before.editorOffDust);
-    EXPECT_TRUE(graphics->Debug().ObjectListDisplay());
+    EXPECT_TRUE(graphics->Debug().Wireframe());
     for (const u8 key : {input::key::F, input::key::Q, input::key::Z, input::key::L}) {
         input.m_keys[key] = INPUT_HELD;
     }
     Input(input);
     graphics->Update(0.016f);
     EXPECT_NE(g_render_settings.deferred, before.deferred);
-    EXPECT_TRUE(graphics->Debug().ObjectListDisplay());
+    EXPECT_TRUE(graphics->Debug().Wireframe());
 
     // Left Shift with F asks for the shader quality and sets its opposite instead.
     input = InputState{};
