@@ -255,6 +255,12 @@ void GraphicsProcess::Update(float dt) {
         const DeviceLock lock;
         settings.sceneUpdate = settings.componentUpdate;
     }
+    // The input process has read this frame's keys; its answer arrives before the send
+    // returns.
+    if (m_input->WantsPlayKeys() && router != nullptr) {
+        BaseMessage ask(MSG_INPUT_GET_INPUT_STATE);
+        SendMessage(&ask, HANDLER_INPUT_CONTROLS);
+    }
     m_frame->BeginFrame(dt);
     ApplyDebugKeys(dt);
     m_films->Update(dt, m_frame->RealDt(), m_input->GraphicsInput());
@@ -373,6 +379,10 @@ const std::vector<GraphicComponent*>& GraphicsProcess::GraphicComponents() const
 
 LightList& GraphicsProcess::Lights() const {
     return m_scene->Lights();
+}
+
+void GraphicsProcess::SetPlayKeyBindings(const KeyBindings* bindings) {
+    m_input->SetPlayKeyBindings(bindings);
 }
 
 void GraphicsProcess::SetLevelEditorPresent(bool present) {

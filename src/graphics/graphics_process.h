@@ -45,6 +45,7 @@ class RendererResources;
 class ScreenSprites;
 class SoundControl;
 struct InputState;
+struct KeyBindings;
 
 class GraphicsProcess : public ComponentProcess {
   public:
@@ -118,6 +119,11 @@ class GraphicsProcess : public ComponentProcess {
     // switched off. Without one the renderer does only its own part.
     using CitizenHold = std::function<void(GameObject&)>;
     void SetCitizenHold(CitizenHold hold) { m_citizen_hold = std::move(hold); }
+    // The key bindings of the robot's controls (the shell's live copy): with them the debug
+    // keys work in play too, from the keys the input process read, less the bound ones
+    // (graphics/renderer_input.h). Null (the start) leaves them to the snapshots of the free
+    // camera and the editor.
+    void SetPlayKeyBindings(const KeyBindings* bindings);
     const FrameTimings& LastFrameTimings() const;
     // The draw list of the last cull.
     const std::vector<GraphicComponent*>& VisibleList() const;
