@@ -131,8 +131,9 @@ class FrameRenderer {
     // path's lit image, or with null the forward scene drawn between the chain's
     // BeginSceneTarget and EndSceneTarget) through bloom and the post-process chain onto the
     // back buffer. sceneDepth: the forward depth target or the deferred position map; null
-    // takes the depth target of the depth-buffer technique. skipBloom while a film plays.
-    void ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth, bool skipBloom);
+    // takes the depth target of the depth-buffer technique. film: the scene is a film's
+    // picture.
+    void ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth, bool film);
     // Deferred steps after the scene is in the G-buffer: the lights, the objects drawn over
     // it, the particles, then the light image to the back buffer.
     void FinishDeferredFrame(bool filmPlaying);

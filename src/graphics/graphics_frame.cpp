@@ -315,7 +315,7 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
 }
 
 void FrameRenderer::ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth,
-                                      bool skipBloom) {
+                                      bool film) {
     PostProcessChain* chain = m_post.Chain();
     if (m_device == nullptr || chain == nullptr) {
         return;
@@ -334,7 +334,7 @@ void FrameRenderer::ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture
     inputs.view = m_render_camera.m_view;
     inputs.projection = m_render_camera.m_projection;
     inputs.frameTime = m_real_dt;
-    inputs.skipBloom = skipBloom;
+    inputs.film = film;
     inputs.motionBlur = m_motion_blur_active;
     chain->Compose(inputs);
 }

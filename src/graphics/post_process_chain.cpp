@@ -375,7 +375,8 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     std::vector<bool> runs(m_effects.size(), false);
     PostProcess* first = nullptr;
     for (std::size_t i = 0; i + 1 < m_effects.size(); ++i) {
-        runs[i] = m_effects[i]->IsEnabled() && m_effects[i]->GetEffect() != nullptr;
+        runs[i] = m_effects[i]->IsEnabled() && m_effects[i]->GetEffect() != nullptr &&
+                  !(inputs.film && m_effects[i].get() == m_depth_of_field);
         if (runs[i] && first == nullptr) {
             first = m_effects[i].get();
         }
@@ -384,7 +385,7 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     // Depth of field, when it comes first, adds the glow and tone-maps as it reads the scene,
     // which spares the bloom's own full-screen pass.
     gfx::Texture* glow = nullptr;
-    if (m_bloom_on && m_bloom != nullptr && !inputs.skipBloom) {
+    if (m_bloom_on && m_bloom != nullptr && !inputs.film) {
         if (!m_fade->HoldsExposure()) {
             SetExposure(settings.exposure);
         }

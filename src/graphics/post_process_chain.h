@@ -114,8 +114,9 @@ struct ComposeInputs {
     // The deferred path's lit image; null: the scene drawn into the first target.
     gfx::Texture* deferredResult = nullptr;
     f32 frameTime = 0.0f;
-    // While a film plays the image goes out without the bloom.
-    bool skipBloom = false;
+    // A film plays: the image goes out without the bloom, and without depth of field (a
+    // film's picture has no depth to blur by).
+    bool film = false;
     // The small shake (the motion-blur timer) runs: its start and its end toggle the
     // motion blur.
     bool motionBlur = false;

@@ -332,6 +332,56 @@ void main() {
     EXPECT_LT(near * 3, inFocus) << "in focus " << inFocus;
 }
 
+// A film's picture has no depth: while one plays, depth of field leaves it sharp where the
+// same picture of a scene close to the eye is blurred.
+TEST_F(PostChainGlTest, AFilmIsNotBlurredByDepthOfField) {
+    std::string error;
+    auto stripes = gfx::PixelShader::Create(*m_device, "stripes.fxo", R"(fragment Stripes {{
+void main() {
+    o_colour0 = vec4(vec3(float(int(gl_FragCoord.x) % 2) * 0.2), 1.0);
+}
+}}
+)",
+                                            "Stripes", &error);
+    ASSERT_NE(stripes, nullptr) << error;
+    auto near = gfx::PixelShader::Create(*m_device, "near.fxo", R"(fragment Near {{
+void main() {
+    o_colour0 = vec4(0.0, 0.0, 3.0, 0.5);
+}
+}}
+)",
+                                         "Near", &error);
+    ASSERT_NE(near, nullptr) << error;
+    auto scene = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA16F, 1);
+    auto positions = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA32F, 1);
+    for (const auto& [target, shader] :
+         {std::pair{scene.get(), stripes.get()}, std::pair{positions.get(), near.get()}}) {
+        m_device->SetRenderTarget(0, target->GetSurface());
+        m_device->SetProgram(shader->Name());
+        DrawScreenQuad(*m_device);
+    }
+    m_device->SetProgram(0);
+    m_device->SetBackBufferTarget();
+
+    int contrast[2] = {};
+    for (const bool film : {false, true}) {
+        ChainRig rig(*m_device);
+        rig.chain.SetBloomOn(false);
+        rig.LoopEffectsOff();
+        rig.chain.Effects()[2]->SetEnabledFlag(true);
+        ComposeInputs inputs;
+        inputs.frameTime = 0.01f;
+        inputs.projection = Math::MatrixPerspectiveFovLH(0.8f, 1.6f, 2.0f, 500.0f);
+        inputs.deferredResult = scene.get();
+        inputs.depthTexture = positions.get();
+        inputs.film = film;
+        rig.chain.Compose(inputs);
+        contrast[film] = std::abs(BackBufferPixel(30, 20).r - BackBufferPixel(31, 20).r);
+    }
+    EXPECT_GT(contrast[1], 40);
+    EXPECT_LT(contrast[0] * 2, contrast[1]);
+}
+
 // A fade is applied once: by depth of field when it runs, else by the final pass.
 TEST_F(PostChainGlTest, AFadeIsAppliedExactlyOnce) {
     for (const bool depthOfField : {true, false}) {
