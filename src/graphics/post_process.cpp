@@ -168,9 +168,11 @@ void MotionBlur::SetParameters(gfx::Device* device) {
         return;
     }
     m_effect->SetTechnique(m_frame.deferred ? "MotionBlurDeferredTech" : "MotionBlurTech");
-    SetStageTexture(device, 1, m_frame.depthTexture);
+    // The depth image goes where the effect reads it; the deferred path's is its position map.
+    m_effect->SetTexture("depth_map", m_frame.depthTexture);
+    m_effect->SetFloat("depthFromPosition", m_frame.deferred ? 1.0f : 0.0f);
     if (m_frame.secondTexture != nullptr) {
-        SetStageTexture(device, 2, m_frame.secondTexture);
+        SetStageTexture(device, 1, m_frame.secondTexture);
     }
     m_motion.Apply(*m_effect, m_frame, m_hold);
     m_effect->CommitChanges();

@@ -200,9 +200,24 @@ TEST_F(ChainEffects, MotionBlurUsesTheCurrentMatrixOnTheFrameOfAToggle) {
     EXPECT_EQ(Values(motion, "prev_view_proj"), first);
     EXPECT_NE(Values(motion, "view_proj"), first);
     EXPECT_EQ(motion.GetEffect()->CurrentTechnique(), "MotionBlurTech");
+    EXPECT_EQ(Value(motion, "depthFromPosition"), 0.0f);
     frame.deferred = true;
     motion.SetParameters(nullptr);
     EXPECT_EQ(motion.GetEffect()->CurrentTechnique(), "MotionBlurDeferredTech");
+    // The deferred path's depth image is its position map, which the effect reads for it.
+    EXPECT_EQ(Value(motion, "depthFromPosition"), 1.0f);
+}
+
+// The depth image reaches the effect's own depth map, whatever stage the effect file gives it.
+TEST_F(ChainEffects, MotionBlurReadsTheFramesDepthImage) {
+    static int anything = 0;
+    gfx::Texture* const depth = reinterpret_cast<gfx::Texture*>(&anything);
+    frame.depthTexture = depth;
+    motion.SetParameters(nullptr);
+    const gfx::EffectHandle map = motion.GetEffect()->GetParameterByName("depth_map");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(motion.GetEffect()->Parameters().GetTexture(static_cast<u32>(map.index)), depth);
+    frame.depthTexture = nullptr;
 }
 
 TEST_F(ChainEffects, DepthOfFieldTuningStepsAndTheTwelveTapsOfTheDisk) {
