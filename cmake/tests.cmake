@@ -56,6 +56,12 @@ set(GORVANE_GAME_RUN_SUITES EndToEnd TracedPlay MothershipRun StoryLevelRun Stor
     EndlessHighscoreRun)
 list(JOIN GORVANE_GAME_RUN_SUITES ".*:" game_runs)
 set(game_runs "${game_runs}.*")
+# The one short game run ThreadSanitizer plays too (`make tsan` leaves out the label
+# long_game_run that the others carry): logo screens, menu, a level, back and quit.
+set(GORVANE_SHORT_GAME_RUN EndToEnd)
+list(REMOVE_ITEM GORVANE_GAME_RUN_SUITES ${GORVANE_SHORT_GAME_RUN})
+list(JOIN GORVANE_GAME_RUN_SUITES ".*:" long_game_runs)
+set(long_game_runs "${long_game_runs}.*")
 
 file(GLOB test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_folders)
@@ -83,8 +89,12 @@ foreach(dir IN LISTS test_folders)
                                                ${CMAKE_SOURCE_DIR}/scripts/sanitizer-retry)
   endif()
   if(folder STREQUAL "app")
-    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER ${game_runs}
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                         TEST_FILTER ${GORVANE_SHORT_GAME_RUN}.*
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 PROCESSORS 2 COST 10000)
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER ${long_game_runs}
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 PROCESSORS 2 COST 10000
+                                                         LABELS long_game_run)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER -${game_runs}
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   else()
