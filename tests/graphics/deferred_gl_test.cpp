@@ -237,7 +237,7 @@ TEST_F(DeferredDevice, AShadowFollowsItsCasterAndAStillSceneDrawsNoSplitAgain) {
     const Float3 lit{8.0f, -4.0f, 9.0f};
     g_render_settings.editorOff = 0;
     Frames(4);
-    const ShadowMaps* maps = graphics->GetShadowMaps();
+    const ShadowMaps* maps = graphics->Frame().GetShadowMaps();
     ASSERT_NE(maps, nullptr);
     EXPECT_EQ(maps->SplitsDrawnLastFrame(), 0u);
     std::vector<u8> light = LightImage();
