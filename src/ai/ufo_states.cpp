@@ -224,7 +224,8 @@ class DeathSequence {
   public:
     explicit DeathSequence(const DeathLook& look) : m_look(look) {}
 
-    // Every child still flying with the boss goes with it; a held one stays in the hand.
+    // Every child still flying with the boss goes with it; a held one stays in the hand. The
+    // boss's bones start their turn to the dying pose (the UFO boss's graphic has one).
     void Enter(State& state) {
         for (GameObject* child : state.Self()->childObjects) {
             auto* const unit =
@@ -235,6 +236,10 @@ class DeathSequence {
                 !unit->Is(ObjectTypeId::kAIBossFlyUFO)) {
                 unit->m_expired = true;
             }
+        }
+        AIViewProcess* const ai = state.Unit()->Process();
+        if (UnitLook* const look = ai != nullptr ? ai->Look() : nullptr) {
+            look->ResetAnimationPose(*state.Self());
         }
     }
     void Update(State& state, float dt) {

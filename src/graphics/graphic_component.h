@@ -64,7 +64,16 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void Update(float dt) override;
     // Per-object-type settings and the first animations; once the owner is complete.
     void Initialize() override;
+    // Poses the skin from the frames, while the component's skinning is enabled.
     virtual void UpdateSkinning(float dt);
+    // The same whatever the skinning flag: the hierarchy all citizens share is skinned for
+    // all of them, whichever citizen holds the record.
+    void SkinHierarchy();
+    // Hands the citizens' record (the shared hierarchy's animations) to another citizen that
+    // shares the hierarchy, before this one goes.
+    void HandCitizenRecordTo(GraphicComponent& heir);
+    // Turns the bones towards the dying pose (the UFO boss's); nothing for other components.
+    virtual void ResetAnimationPose() {}
     void UpdateSecondarySkinning();
     virtual void UpdateFrameMatrices(Frame* frame, const Float4x4* parent);
     // Replaces the mesh of a live component (the definition was edited).
@@ -143,6 +152,9 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     const Float4x4& GetCentreOffsetMatrix() const { return m_centre_offset_matrix; }
     const Float3& GetCentreOffset() const { return m_centre_offset; }
     const Float4x4& GetCollisionBoxMatrix() const { return m_collision_box_matrix; }
+    // The unit box made into the component's own box, turned with the owner (the editor's
+    // oriented-box display); apart from the physics box of the collision display.
+    const Float4x4& GetOrientedBoxMatrix() const { return m_oriented_box_matrix; }
     const Float4x4& GetCollisionSphereMatrix() const { return m_collision_sphere_matrix; }
     bool HasCollisionBox() const { return m_has_collision_box; }
     bool HasCollisionSphere() const { return m_has_collision_sphere; }
@@ -225,6 +237,7 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     Float4x4 m_world = Identity();
     Float4x4 m_collision_box_matrix = Identity();
     Float4x4 m_collision_sphere_matrix = Identity();
+    Float4x4 m_oriented_box_matrix = Identity();
     Float4x4 m_shadow_world = Identity();
     Float4x4 m_centre_offset_matrix = Identity();
 

@@ -325,34 +325,42 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
     const RenderSettings& settings = g_render_settings;
     m_gbuffer->RestoreBackBuffer();
     if (filmPlaying) {
-        // The video quad covers the screen; the light image is not composed.
-        return;
-    }
-    // The local lights go first: the sun pass adds them.
-    if (settings.sceneUpdate) {
-        RenderLocalIllumination();
-        MarkPass(m_probe, "local lights");
+        // The film's frame is the light image: composed, or laid in the 16:10 band, like a
+        // lit scene.
+        m_device->SetRenderTarget(0, m_gbuffer->LightTarget()->GetSurface());
+        m_device->Clear(gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+        m_films.RenderFilmVideoQuad(false, true);
     } else {
-        m_gbuffer->ClearLocalLights();
+        // The local lights go first: the sun pass adds them.
+        if (settings.sceneUpdate) {
+            RenderLocalIllumination();
+            MarkPass(m_probe, "local lights");
+        } else {
+            m_gbuffer->ClearLocalLights();
+        }
+        RenderShadowedLight(m_frame_dt);
+        MarkPass(m_probe, "sun light");
+        if (settings.sceneUpdate) {
+            RenderFoggedObjects();
+            RenderSimpleObjects();
+            MarkPass(m_probe, "fogged and simple");
+            m_gbuffer->DrawLightVolumes(m_scene.Lights().Lights(), m_render_camera.m_projection,
+                                        Pressed(Input(), input::key::I),
+                                        Pressed(Input(), input::key::J));
+            m_particles.Render(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
+                               m_render_camera.m_projection.m, filmPlaying,
+                               m_gbuffer->NormalDiffuse(), m_gbuffer->PositionSpecular());
+            MarkPass(m_probe, "particles");
+        }
     }
-    RenderShadowedLight(m_frame_dt);
-    MarkPass(m_probe, "sun light");
-    if (settings.sceneUpdate) {
-        RenderFoggedObjects();
-        RenderSimpleObjects();
-        MarkPass(m_probe, "fogged and simple");
-        m_gbuffer->DrawLightVolumes(m_scene.Lights().Lights(), m_render_camera.m_projection,
-                                    Pressed(Input(), input::key::I),
-                                    Pressed(Input(), input::key::J));
-        m_particles.Render(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
-                           m_render_camera.m_projection.m, filmPlaying);
-        MarkPass(m_probe, "particles");
+    m_films.RenderFilmEffects();
+    if (!filmPlaying) {
+        DrawForwardOverlays();
     }
-    DrawForwardOverlays();
     m_device->SetBackBufferTarget();
     if (m_post.Chain() == nullptr || !settings.editorOff) {
         PresentLightTarget();
     } else {
-        ComposeFinalImage(m_gbuffer->LightTarget(), m_gbuffer->PositionSpecular(), false);
+        ComposeFinalImage(m_gbuffer->LightTarget(), m_gbuffer->PositionSpecular(), filmPlaying);
     }
 }

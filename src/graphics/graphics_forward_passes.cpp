@@ -155,7 +155,7 @@ void FrameRenderer::DrawEditorOverlays() {
         const std::vector<OverlayVertex> box = overlay_lines::UnitBox(kOrientedBoxColour);
         for (GraphicComponent* c : Components()) {
             if (c->m_oriented_box_display) {
-                DrawColourLines(box, c->GetCollisionBoxMatrix());
+                DrawColourLines(box, c->GetOrientedBoxMatrix());
             }
         }
         for (GraphicComponent* c : Components()) {

@@ -233,20 +233,106 @@ TEST_F(ForwardPasses, TheCollisionDisplaysDrawWireShapesOverTheirComponents) {
     EXPECT_GT(CountShifted(before, after, 1), 10);
 }
 
-// The editor's markers show only while the editor is present, each on its own byte.
+// The editor's markers show only while the editor is present, each on its own byte: the box's
+// edges, the ticks at its corners, the pin above it.
 TEST_F(ForwardPasses, EditorMarkersShowWhileTheEditorIsPresent) {
-    GraphicComponent* component = AddBox();
-    component->m_editor_box_mark = true;
-    Draw();
-    const std::vector<u8> without = graphics->GetDevice()->ReadBackBuffer();
-    graphics->SetLevelEditorPresent(true);
-    graphics->Update(0.016f);
-    const std::vector<u8> with = graphics->GetDevice()->ReadBackBuffer();
-    int changed = 0;
-    for (std::size_t i = 0; i < with.size(); i += 4) {
-        changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) > 60;
+    const struct {
+        bool GraphicComponent::*mark;
+        const char* name;
+        int pixels;
+    } cases[] = {
+        {&GraphicComponent::m_editor_box_mark, "box", 20},
+        {&GraphicComponent::m_editor_corner_mark, "corners", 10},
+        {&GraphicComponent::m_editor_pin_mark, "pin", 3},
+    };
+    for (const auto& c : cases) {
+        GraphicComponent* component = AddBox();
+        component->*c.mark = true;
+        graphics->SetLevelEditorPresent(false);
+        Draw();
+        const std::vector<u8> without = graphics->GetDevice()->ReadBackBuffer();
+        graphics->SetLevelEditorPresent(true);
+        graphics->Update(0.016f);
+        const std::vector<u8> with = graphics->GetDevice()->ReadBackBuffer();
+        int changed = 0;
+        for (std::size_t i = 0; i < with.size(); i += 4) {
+            changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                           std::abs(with[i + 2] - without[i + 2]) >
+                       60;
+        }
+        EXPECT_GT(changed, c.pixels) << c.name;
+        box.reset();
     }
-    EXPECT_GT(changed, 20);
+    graphics->SetLevelEditorPresent(false);
+}
+
+// The editor's oriented box is the component's own box, turned with its object, whatever
+// physics box the object has: here one far too small to see.
+TEST_F(ForwardPasses, TheOrientedBoxIsTheComponentsOwnBox) {
+    GraphicComponent* component = AddBox();
+    box->SetBoundingBox(new BoundingBox(Vector(0.01f, 0.01f, 0.01f)));
+    Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, true));
+    g_render_settings.editorOff = 0;
+    graphics->SetLevelEditorPresent(true);
+    Draw();
+    const std::vector<u8> before = graphics->GetDevice()->ReadBackBuffer();
+    component->m_oriented_box_display = true;
+    Draw();
+    const std::vector<u8> after = graphics->GetDevice()->ReadBackBuffer();
+    // Blue edges away from the middle, where the physics box would be a dot.
+    int far = 0;
+    for (int row = 0; row < kHeight; ++row) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(row) * kWidth + x) * 4;
+            const bool blue = after[i + 2] > before[i + 2] + 40 && after[i + 2] > after[i] + 40;
+            far += blue && std::abs(x - kWidth / 2) + std::abs(row - kHeight / 2) > 8;
+        }
+    }
+    EXPECT_GT(far, 10);
+    const Float4x4& oriented = component->GetOrientedBoxMatrix();
+    EXPECT_NE(oriented.m[0], component->GetCollisionBoxMatrix().m[0]);
+    graphics->SetLevelEditorPresent(false);
+}
+
+// Key L draws the lit objects as wire frames: the box's face gives way to what is behind it,
+// its edges stay; L again and it is solid.
+TEST_F(ForwardPasses, KeyLDrawsTheObjectsAsWireFrames) {
+    Draw();
+    const Pixel sky = Centre();
+    const std::vector<u8> empty = graphics->GetDevice()->ReadBackBuffer();
+    // Pixels of the frame that differ from the frame without the box.
+    const auto unlike = [this, &empty] {
+        const std::vector<u8> frame = graphics->GetDevice()->ReadBackBuffer();
+        int count = 0;
+        for (std::size_t i = 0; i < frame.size(); i += 4) {
+            count += Distance(Pixel{frame[i], frame[i + 1], frame[i + 2]},
+                              Pixel{empty[i], empty[i + 1], empty[i + 2]}) > 30;
+        }
+        return count;
+    };
+    AddBox();
+    Draw();
+    const Pixel solid = Centre();
+    ASSERT_GT(Distance(solid, sky), 30);
+    const int face = unlike();
+    const auto press = [this](u8 key) {
+        InputState input;
+        input.m_keys[key] = INPUT_PRESSED;
+        Send(Message<InputState>(MSG_GRAPHIC_INPUT, input));
+        graphics->Update(0.016f);
+        Send(Message<InputState>(MSG_GRAPHIC_INPUT, InputState{}));
+        FollowThePlayerCamera();
+    };
+    press(input::key::L);
+    EXPECT_TRUE(graphics->Debug().Wireframe());
+    Draw();
+    const int edges = unlike();
+    EXPECT_GT(edges, 10);
+    EXPECT_LT(edges * 2, face);
+    press(input::key::L);
+    EXPECT_FALSE(graphics->Debug().Wireframe());
+    Draw();
+    EXPECT_LE(Distance(Centre(), solid), 12);
 }
 
 } // namespace
