@@ -43,3 +43,7 @@ endif()
 if(TARGET bench_level_script)
   target_link_libraries(bench_level_script PRIVATE PkgConfig::LUA)
 endif()
+# The music benchmark loads the tunes through the sound layer.
+if(TARGET bench_music_load)
+  target_link_libraries(bench_music_load PRIVATE gorvane_platform_sound)
+endif()
