@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "animation/graphics_animation.h"
+#include "content/object_types.h"
 #include "core/game_object.h"
 #include "editor/editor_scene.h"
 #include "editor/overlay_marks.h"
-#include "editor/special_types.h"
 
 namespace editor {
 
@@ -79,7 +79,7 @@ void SelectionSet::Click(GameObject* picked, bool ctrl) {
 
 void SelectionSet::SetSelected(GameObject& object, bool on) {
     GraphicsAnimationMap* const animations = m_scene.Animations(object);
-    if (object.name == kTinyType) {
+    if (object.name == object_type::kTiny) {
         // Selected it shows each of its animations in turn, then stands still like
         // deselected: the pose is reset either way.
         if (animations != nullptr) {

@@ -6,7 +6,5 @@ namespace editor {
 inline constexpr const char* kGroupType = "Group";
 // The player's robot: it is never deleted and has no pages in the property window.
 inline constexpr const char* kRobotType = "Robot";
-// Plays all its animations when selected and stands in its still pose otherwise.
-inline constexpr const char* kTinyType = "Tiny";
 
 } // namespace editor
