@@ -605,6 +605,9 @@ class FlythraEntry_State : public PooledState<FlythraEntry_State> {
     void Enter() override {
         m_dive_point = Target()->position;
         ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kEntryEffect);
+        const Vector& at = Self()->position;
+        sys::Log() << "AI unit \"" << Self()->name << "\": dives at the robot from (" << at.x
+                   << ", " << at.y << ", " << at.z << ")";
     }
     void Update(float dt) override {
         ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, kEntryEffect);
