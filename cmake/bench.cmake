@@ -59,3 +59,7 @@ add_executable(make_content ${CMAKE_SOURCE_DIR}/tools/content/make_content.cpp)
 target_compile_options(make_content PRIVATE -Wno-unused-function)
 target_link_libraries(make_content PRIVATE PkgConfig::FFMPEG stb)
 set_target_properties(make_content PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+# The music benchmark loads the tunes through the sound layer.
+if(TARGET bench_music_load)
+  target_link_libraries(bench_music_load PRIVATE gorvane_platform_sound)
+endif()

@@ -76,6 +76,9 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     virtual void ResetAnimationPose() {}
     void UpdateSecondarySkinning();
     virtual void UpdateFrameMatrices(Frame* frame, const Float4x4* parent);
+    // Turns the model into its still pose with its animations slowed almost to a stop; only
+    // the bosses' graphics (and "Tiny"'s) have one.
+    virtual void ResetAnimationPose() {}
     // Replaces the mesh of a live component (the definition was edited).
     void LoadMesh(const std::string& meshName);
     // Sets each named frame's transform from the animation map's blended pose.
@@ -193,12 +196,14 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     bool m_spawned = false;
     bool m_oriented_box_display = false;
     // Set by the level editor on what it selects or shows: the highlighted pass draws the
-    // component over the scene, and each mark gives it one of the editor's markers (its box,
-    // the ticks at its corners, a pin above it).
+    // component over the scene, and each mark gives it the handles of one transform mode
+    // (arrows, rings, scaling bars), the hovered one of them picked out.
     bool m_highlighted = false;
-    bool m_editor_box_mark = false;
-    bool m_editor_corner_mark = false;
-    bool m_editor_pin_mark = false;
+    bool m_editor_translate_mark = false;
+    bool m_editor_rotate_mark = false;
+    bool m_editor_scale_mark = false;
+    // The handle under the editor's pointer (editor_handles numbering), or -1 for none.
+    i32 m_editor_hovered_handle = -1;
     bool m_no_shadow_set = false;
     bool m_park = false;
     bool m_lit = true;

@@ -233,39 +233,6 @@ TEST_F(ForwardPasses, TheCollisionDisplaysDrawWireShapesOverTheirComponents) {
     EXPECT_GT(CountShifted(before, after, 1), 10);
 }
 
-// The editor's markers show only while the editor is present, each on its own byte: the box's
-// edges, the ticks at its corners, the pin above it.
-TEST_F(ForwardPasses, EditorMarkersShowWhileTheEditorIsPresent) {
-    const struct {
-        bool GraphicComponent::*mark;
-        const char* name;
-        int pixels;
-    } cases[] = {
-        {&GraphicComponent::m_editor_box_mark, "box", 20},
-        {&GraphicComponent::m_editor_corner_mark, "corners", 10},
-        {&GraphicComponent::m_editor_pin_mark, "pin", 3},
-    };
-    for (const auto& c : cases) {
-        GraphicComponent* component = AddBox();
-        component->*c.mark = true;
-        graphics->SetLevelEditorPresent(false);
-        Draw();
-        const std::vector<u8> without = graphics->GetDevice()->ReadBackBuffer();
-        graphics->SetLevelEditorPresent(true);
-        graphics->Update(0.016f);
-        const std::vector<u8> with = graphics->GetDevice()->ReadBackBuffer();
-        int changed = 0;
-        for (std::size_t i = 0; i < with.size(); i += 4) {
-            changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
-                           std::abs(with[i + 2] - without[i + 2]) >
-                       60;
-        }
-        EXPECT_GT(changed, c.pixels) << c.name;
-        box.reset();
-    }
-    graphics->SetLevelEditorPresent(false);
-}
-
 // The editor's oriented box is the component's own box, turned with its object, whatever
 // physics box the object has: here one far too small to see.
 TEST_F(ForwardPasses, TheOrientedBoxIsTheComponentsOwnBox) {
@@ -333,6 +300,48 @@ TEST_F(ForwardPasses, KeyLDrawsTheObjectsAsWireFrames) {
     EXPECT_FALSE(graphics->Debug().Wireframe());
     Draw();
     EXPECT_LE(Distance(Centre(), solid), 12);
+}
+
+// The editor's handles show only while the editor is present, each mode on its own byte,
+// and the hovered handle in yellow.
+TEST_F(ForwardPasses, EditorHandlesShowWhileTheEditorIsPresent) {
+    GraphicComponent* component = AddBox();
+    Draw();
+    const std::vector<u8> without = graphics->GetDevice()->ReadBackBuffer();
+    const auto changedFrom = [&without](const std::vector<u8>& with) {
+        int changed = 0;
+        for (std::size_t i = 0; i < with.size(); i += 4) {
+            changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) > 60;
+        }
+        return changed;
+    };
+    const auto yellow = [](const std::vector<u8>& pixels) {
+        int count = 0;
+        for (std::size_t i = 0; i + 2 < pixels.size(); i += 4) {
+            count += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] < 80;
+        }
+        return count;
+    };
+    bool GraphicComponent::*const marks[3] = {&GraphicComponent::m_editor_translate_mark,
+                                              &GraphicComponent::m_editor_rotate_mark,
+                                              &GraphicComponent::m_editor_scale_mark};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        component->*marks[mode] = true;
+        graphics->SetLevelEditorPresent(false);
+        Draw();
+        EXPECT_EQ(changedFrom(graphics->GetDevice()->ReadBackBuffer()), 0) << "editor absent";
+        graphics->SetLevelEditorPresent(true);
+        component->m_editor_hovered_handle = -1;
+        Draw();
+        const std::vector<u8> shown = graphics->GetDevice()->ReadBackBuffer();
+        EXPECT_GT(changedFrom(shown), 20);
+        EXPECT_EQ(yellow(shown), 0);
+        component->m_editor_hovered_handle = 0;
+        Draw();
+        EXPECT_GT(yellow(graphics->GetDevice()->ReadBackBuffer()), 3) << "the hovered handle";
+        component->*marks[mode] = false;
+    }
 }
 
 } // namespace
