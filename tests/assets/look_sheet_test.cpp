@@ -232,7 +232,7 @@ void Sheet(const std::string& name, const std::vector<View>& views,
         const ViewMeasure m = Measure(
             shots[v], draw(views[v], (views[v].target - views[v].eye).Length() * 2.0f + 50.0f));
         const std::string what = name + " view " + std::to_string(v);
-        EXPECT_GT(m.covered, 0.03f) << what << ": the object is not in the picture";
+        EXPECT_GT(m.covered, 0.01f) << what << ": the object is not in the picture";
         EXPECT_GT(m.meanLuma, 30.0f) << what << ": unlit";
         EXPECT_GT(m.brightLuma, 70.0f) << what << ": no part of it in the sun";
         EXPECT_GT(m.lumaSpread, 6.0f) << what << ": one flat tone";

@@ -34,8 +34,8 @@ constexpr int kStoreysPerColumn = 4;
 constexpr Rgb kStucco = Rgb8(186, 178, 164);
 constexpr Rgb kStuccoB = Rgb8(168, 170, 166);
 constexpr Rgb kFrameWhite = Rgb8(222, 220, 212);
-constexpr Rgb kGlassTop = Rgb8(34, 48, 78);
-constexpr Rgb kGlassBottom = Rgb8(62, 86, 120);
+constexpr Rgb kGlassTop = Rgb8(28, 40, 68);
+constexpr Rgb kGlassBottom = Rgb8(50, 70, 102);
 constexpr Rgb kLit = Rgb8(214, 186, 124);
 
 // A window pane: dark blue glass with the sky's glow towards its bottom, lit warm when `lit`,
@@ -373,7 +373,8 @@ void WriteProps(const fs::path& textures) {
         s.Line(float(kCeramic.x0), float(y), float(kCeramic.x1), float(y), 16.0f, 3.0f, 0.15f,
                1.2f);
     }
-    s.Fill(kCopper, Rgb8(176, 98, 52), 0.85f);
+    // Dull enough that the sun on it is never mistaken for an explosion's fire.
+    s.Fill(kCopper, Rgb8(150, 104, 84), 0.85f);
     for (int y = kCopper.y0 + 3; y < kCopper.y1; y += 6) {
         s.Line(float(kCopper.x0), float(y), float(kCopper.x1), float(y), 4.0f, 1.0f, 0.2f, 1.1f);
     }
@@ -733,7 +734,7 @@ Geometry Highrise(const FacadeSkins& k) {
         b, {0, 0, 0}, 9.0f, 9.0f, ground, lobbyTop, 4.5f, [&](int, int, int) { return k.lobby; },
         M);
     // Corner piers full height, a band over the lobby and the crown.
-    const Skin stone{k.sideWall, k.coping, 6.0f, 1};
+    const Skin stone{k.sideWall, k.coping, 0.0f, 1};
     for (const float x : {-1.0f, 1.0f}) {
         for (const float z : {-1.0f, 1.0f}) {
             BevelBox(b, At(x * 9.4f, 0.0f, z * 9.4f), {1.2f, 72.0f, 1.2f}, 0.1f, stone, 1);
@@ -778,7 +779,7 @@ Geometry Store(const FacadeSkins& k) {
             return k.sideWall;
         },
         M);
-    BevelBox(b, At(0, shopTop + 0.25f, zc), {30.4f, 0.5f, 2 * hz + 0.4f}, 0.1f,
+    BevelBox(b, At(0, shopTop + 0.25f, zc), {30.0f, 0.5f, 2 * hz + 0.4f}, 0.1f,
              Skin{k.coping, k.coping, 6.0f, 1}, M);
     RoofDeck(b, k, 15, hz, roof, M);
     Parapet(b, k, 15, hz, roof, 1.4f, 0.4f, 0.0f, M);
@@ -790,13 +791,13 @@ Geometry Store(const FacadeSkins& k) {
     BevelBox(b, At(0, 1.6f, front - 0.2f), {16.0f, 1.6f, 0.4f}, 0.1f, Plain(k.coping), NEON);
     BevelBox(b, At(0, 2.2f, back + 0.2f), {18.0f, 3.6f, 0.4f}, 0.1f, Plain(k.coping), NEON);
     // Rooftop plant.
-    BevelBox(b, At(-8.0f, roof + 0.8f, 6.0f), {4.0f, 1.6f, 3.0f}, 0.08f,
+    BevelBox(b, At(-8.0f, roof + 0.6f, 6.0f), {4.0f, 1.2f, 3.0f}, 0.08f,
              Skin{k.roofUnit, k.coping, 0.0f, 1}, M);
     Geometry g = b.g;
     for (Vec3& p : g.positions) {
         p.z -= 1.5f;
     }
-    ExpectBounds("building_store", g, {-15, -6, -13.4f}, {15, 6, 10.4f}, 0.3f);
+    ExpectBounds("building_store", g, {-15, -6, -13.4f}, {15, 6, 10.4f}, 0.02f);
     return g;
 }
 
@@ -821,17 +822,15 @@ Geometry StreetLight(const PropSkins& p) {
     const Skin paint{p.paint, p.edge, 0.0f, 1};
     const Skin lamp{p.lamp, p.lamp, 0.0f, 1};
     // The ground at -6.1.
-    Cylinder(b, At(0, -6.1f, 0), 0.55f, 0.5f, 0.0f, 1.2f, 12, true, true, paint, 0, 1, 0.06f);
-    Cylinder(b, At(0, -6.1f, 0), 0.3f, 0.18f, 1.2f, 11.8f, 10, false, true, paint, 0);
-    Ellipsoid(b, At(0, 5.85f, 0), {0.22f, 0.25f, 0.22f}, 5, 8, paint, 0);
+    Cylinder(b, At(0, -6.1f, 0), 0.55f, 0.5f, 0.0f, 1.2f, 8, true, true, paint, 0);
+    Cylinder(b, At(0, -6.1f, 0), 0.3f, 0.18f, 1.2f, 12.2f, 8, false, true, paint, 0);
     for (const float side : {-1.0f, 1.0f}) {
         Place arm = At(0, 4.7f, 0).TurnedZ(side * -1.25f);
-        Cylinder(b, arm, 0.11f, 0.09f, 0.0f, 2.5f, 8, true, true, paint, 0);
+        Cylinder(b, arm, 0.11f, 0.09f, 0.0f, 2.5f, 5, true, true, paint, 0);
         // The lamp head: a flattened housing with the glowing glass under it.
         BevelBox(b, At(side * 2.55f, 5.45f, 0), {1.5f, 0.35f, 0.9f}, 0.1f, paint, 0);
         BevelBox(b, At(side * 2.55f, 5.22f, 0), {1.1f, 0.16f, 0.6f}, 0.04f, lamp, 1);
     }
-    Ellipsoid(b, At(0, 5.1f, 0), {0.25f, 0.25f, 0.25f}, 5, 8, paint, 0);
     // Guards keep the post's box at its full depth.
     BevelBox(b, At(0, -5.6f, 0), {1.2f, 0.25f, 1.2f}, 0.05f, paint, 0);
     ExpectBounds("street_light", b.g, {-3.3f, -6.1f, -0.6f}, {3.3f, 6.1f, 0.6f}, 0.2f);
@@ -847,11 +846,11 @@ Geometry SmokeStack(const PropSkins& p) {
     const Skin iron{p.rust, p.rust, 0.0f, 1};
     BevelBox(b, At(0, -12.5f, 0), {8.0f, 6.0f, 8.0f}, 0.2f, brick, 0);
     BevelBox(b, At(0, -9.3f, 0), {8.4f, 0.4f, 8.4f}, 0.1f, Skin{p.concrete, p.edge, 0.0f, 1}, 0);
-    Cylinder(b, At(0, -9.1f, 0), 2.0f, 1.55f, 0.0f, 23.8f, 16, false, false, brick, 0, 4);
-    Cylinder(b, At(0, 14.7f, 0), 1.9f, 1.9f, 0.0f, 0.8f, 16, true, true, dark, 0, 4);
+    Cylinder(b, At(0, -9.1f, 0), 2.0f, 1.55f, 0.0f, 23.8f, 12, false, false, brick, 0, 4);
+    Cylinder(b, At(0, 14.7f, 0), 1.9f, 1.9f, 0.0f, 0.8f, 12, true, true, dark, 0, 4);
     for (const float y : {-4.0f, 3.0f, 10.0f}) {
         const float r = 2.0f - 0.45f * (y + 9.1f) / 23.8f + 0.06f;
-        Cylinder(b, At(0, y, 0), r, r, 0.0f, 0.35f, 16, true, true, iron, 0);
+        Cylinder(b, At(0, y, 0), r, r, 0.0f, 0.35f, 12, false, false, iron, 0);
     }
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -0.3f : 0.3f;
@@ -866,7 +865,8 @@ Geometry SmokeStack(const PropSkins& p) {
 Geometry Block(const PropSkins& p) {
     Builder b;
     const Skin face{p.blockFace, p.edge, 0.0f, 1};
-    BevelBox(b, Place{}, {9.9f, 9.9f, 9.9f}, 0.25f, face, 0);
+    // Plain faces: the towers are built of dozens of these.
+    Box(b, Place{}, {9.9f, 9.9f, 9.9f}, face, 0);
     b.Panel({0, 4.96f, 0}, {4.7f, 0, 0}, {0, 0, 4.7f}, {0, 1, 0},
             Skin{p.blockRoof, p.edge, 0.0f, 1}, 0);
     BevelBox(b, At(0, 4.9f, 0), {10.0f, 0.2f, 10.0f}, 0.05f, Skin{p.concrete, p.edge, 0.0f, 1}, 0);
@@ -999,8 +999,11 @@ Geometry DriveInScreen(const PropSkins& p) {
 
 // The street plan, in the ground's own space (the levels place it at the origin; the menu
 // moves it with its scene): avenues along z every 240 from x = -70, cross streets along x
-// every 480 from z = -40; the ground reaches 1200 each way in x and 2400 in z.
+// every 480 from z = -40, out to 800 each way in x; the ground reaches 1200 each way in x
+// and 2400 in z.
 constexpr float kGroundHalfX = 1200.0f;
+// The streets stop here; beyond lies open paving.
+constexpr float kCityHalfX = 800.0f;
 constexpr float kGroundHalfZ = 2400.0f;
 constexpr float kAvenueSpacing = 240.0f;
 constexpr float kAvenueFirst = -70.0f;
@@ -1010,7 +1013,7 @@ constexpr float kAvenueHalf = 20.0f; // four lanes
 constexpr float kCrossHalf = 10.0f;  // two lanes
 constexpr float kWalk = 12.0f;       // pavement width
 constexpr float kKerbHeight = 0.2f;
-constexpr float kSquareTile = 90.0f;
+constexpr float kSquareTile = 150.0f;
 
 struct GroundSkins {
     UvRect edgeLane, middleLane, pavement, kerb, asphalt, zebra, square, squareB;
@@ -1043,7 +1046,7 @@ std::vector<float> StreetLines(float first, float spacing, float half, float lim
 Geometry Ground(const GroundSkins& k) {
     Builder b;
     const std::vector<float> avenues =
-        StreetLines(kAvenueFirst, kAvenueSpacing, kAvenueHalf + kWalk, kGroundHalfX);
+        StreetLines(kAvenueFirst, kAvenueSpacing, kAvenueHalf + kWalk, kCityHalfX);
     const std::vector<float> crosses =
         StreetLines(kCrossFirst, kCrossSpacing, kCrossHalf + kWalk, kGroundHalfZ);
     const Vec3 up{0, 1, 0};
@@ -1080,30 +1083,36 @@ Geometry Ground(const GroundSkins& k) {
                    {Vec2{r.u0, v0}, {r.u0, v1}, {r.u1, v1}, {r.u1, v0}}, 0);
     };
 
-    // The z intervals between cross streets (with their pavements) and the x intervals
-    // between avenues.
-    const auto gaps = [](const std::vector<float>& lines, float half, float limit) {
+    // The intervals between the streets' roadways, and between the streets with their
+    // pavements.
+    const auto gaps = [](const std::vector<float>& lines, float half, float from, float to) {
         std::vector<std::pair<float, float>> out;
-        float from = -limit;
         for (const float c : lines) {
             out.push_back({from, c - half});
             from = c + half;
         }
-        out.push_back({from, limit});
+        out.push_back({from, to});
         return out;
     };
     const float walkA = kAvenueHalf + kWalk, walkC = kCrossHalf + kWalk;
-    const auto zRuns = gaps(crosses, walkC, kGroundHalfZ);
-    const auto xRuns = gaps(avenues, walkA, kGroundHalfX);
+    const float cityX = kCityHalfX, cityZ = kGroundHalfZ;
+    // Between cross streets' roadways (the avenues' pavements run on to their kerbs) and
+    // between the streets with their pavements (the squares).
+    const auto zRoads = gaps(crosses, kCrossHalf, -cityZ, cityZ);
+    const auto zRuns = gaps(crosses, walkC, -cityZ, cityZ);
+    const auto xRuns = gaps(avenues, walkA, -cityX, cityX);
 
-    // Avenues: four lanes and a pavement each side between the crossings, the crossings
-    // themselves plain asphalt with zebras.
+    // Avenues: four lanes between the junctions, and a pavement each side running on to the
+    // cross streets' kerbs.
     for (const float ax : avenues) {
-        for (const auto& [z0, z1] : zRuns) {
+        for (const auto& [z0, z1] : zRoads) {
             const float lanes[4] = {-20, -10, 0, 10};
             for (int l = 0; l < 4; ++l) {
                 const bool edge = l == 0 || l == 3;
-                strip(ax + lanes[l], ax + lanes[l] + kLaneWidth, z0, z1, 0.0f,
+                // The lanes stop at the zebras.
+                const float a = z0 == -cityZ ? z0 : z0 + kWalk;
+                const float c = z1 == cityZ ? z1 : z1 - kWalk;
+                strip(ax + lanes[l], ax + lanes[l] + kLaneWidth, a, c, 0.0f,
                       edge ? k.edgeLane : k.middleLane, true, l >= 2);
             }
             strip(ax - walkA, ax - kAvenueHalf, z0, z1, kKerbHeight, k.pavement, true, true);
@@ -1111,39 +1120,30 @@ Geometry Ground(const GroundSkins& k) {
             kerb({ax - kAvenueHalf, 0, z0}, {ax - kAvenueHalf, 0, z1}, {1, 0, 0});
             kerb({ax + kAvenueHalf, 0, z1}, {ax + kAvenueHalf, 0, z0}, {-1, 0, 0});
         }
+        // The junctions: plain asphalt with zebras across both streets.
         for (const float cz : crosses) {
             plate(ax - kAvenueHalf, ax + kAvenueHalf, cz - kCrossHalf, cz + kCrossHalf, 0.0f,
                   k.asphalt);
-            for (const float side : {-1.0f, 1.0f}) {
-                // Zebras across the avenue and across the cross street, beside the junction.
-                const float z0 = side < 0 ? cz - walkC : cz + kCrossHalf;
-                const float z1 = side < 0 ? cz - kCrossHalf : cz + walkC;
-                plate(ax - kAvenueHalf, ax + kAvenueHalf, z0, z1, 0.0f, k.zebra);
-                const float x0 = side < 0 ? ax - walkA : ax + kAvenueHalf;
-                const float x1 = side < 0 ? ax - kAvenueHalf : ax + walkA;
-                turnedPlate(x0, x1, cz - kCrossHalf, cz + kCrossHalf, 0.0f, k.zebra);
-                // The pavement's corners, with their kerbs towards both roads.
-                for (const float zs : {-1.0f, 1.0f}) {
-                    const float c0 = zs < 0 ? cz - walkC : cz + kCrossHalf;
-                    const float c1 = zs < 0 ? cz - kCrossHalf : cz + walkC;
-                    plate(x0, x1, c0, c1, kKerbHeight, k.squareB.Part(0.0f, 0.0f, 0.15f, 0.15f));
-                    const float kx = side < 0 ? x1 : x0;
-                    const float kz = zs < 0 ? c1 : c0;
-                    kerb({kx, 0, side < 0 ? c1 : c0}, {kx, 0, side < 0 ? c0 : c1}, {-side, 0, 0});
-                    kerb({zs < 0 ? x0 : x1, 0, kz}, {zs < 0 ? x1 : x0, 0, kz}, {0, 0, -zs});
-                }
-            }
+            plate(ax - kAvenueHalf, ax + kAvenueHalf, cz - walkC, cz - kCrossHalf, 0.0f, k.zebra);
+            plate(ax - kAvenueHalf, ax + kAvenueHalf, cz + kCrossHalf, cz + walkC, 0.0f, k.zebra);
+            turnedPlate(ax - walkA, ax - kAvenueHalf, cz - kCrossHalf, cz + kCrossHalf, 0.0f,
+                        k.zebra);
+            turnedPlate(ax + kAvenueHalf, ax + walkA, cz - kCrossHalf, cz + kCrossHalf, 0.0f,
+                        k.zebra);
         }
     }
-    // Cross streets: two lanes and pavements between the avenues.
+    // Cross streets: two lanes and pavements between the avenues' pavements.
     for (const float cz : crosses) {
         for (const auto& [x0, x1] : xRuns) {
             strip(x0, x1, cz - kCrossHalf, cz, 0.0f, k.edgeLane, false, false);
             strip(x0, x1, cz, cz + kCrossHalf, 0.0f, k.edgeLane, false, true);
             strip(x0, x1, cz - walkC, cz - kCrossHalf, kKerbHeight, k.pavement, false, true);
             strip(x0, x1, cz + kCrossHalf, cz + walkC, kKerbHeight, k.pavement, false, false);
-            kerb({x1, 0, cz - kCrossHalf}, {x0, 0, cz - kCrossHalf}, {0, 0, 1});
-            kerb({x0, 0, cz + kCrossHalf}, {x1, 0, cz + kCrossHalf}, {0, 0, -1});
+            // The kerbs run on along the zebras to the avenues' kerbs.
+            const float a = x0 == -cityX ? x0 : x0 - kWalk;
+            const float c = x1 == cityX ? x1 : x1 + kWalk;
+            kerb({c, 0, cz - kCrossHalf}, {a, 0, cz - kCrossHalf}, {0, 0, 1});
+            kerb({a, 0, cz + kCrossHalf}, {c, 0, cz + kCrossHalf}, {0, 0, -1});
         }
     }
     // The squares inside the blocks, raised to the pavements' height, in tiles.
@@ -1159,6 +1159,16 @@ Geometry Ground(const GroundSkins& k) {
                           Hash01(int(a), int(d), 3) < 0.3f ? k.squareB : k.square);
                 }
             }
+        }
+    }
+    // Beyond the city's last avenues, out to the ground's edge: open paving in large plates.
+    for (const float side : {-1.0f, 1.0f}) {
+        const float x0 = side < 0 ? -kGroundHalfX : cityX;
+        const float x1 = side < 0 ? -cityX : kGroundHalfX;
+        for (int j = 0; j < 8; ++j) {
+            const float z0 = -kGroundHalfZ + 2.0f * kGroundHalfZ * j / 8;
+            const float z1 = -kGroundHalfZ + 2.0f * kGroundHalfZ * (j + 1) / 8;
+            plate(x0, x1, z0, z1, kKerbHeight, k.square);
         }
     }
     // A skirt round the edge, down to the box's bottom, so the ground keeps its box.
@@ -1198,7 +1208,10 @@ void WriteMeshes(const fs::path& folder) {
     WriteShapedMesh(folder, "building_block", Block(p), {props});
     WriteShapedMesh(folder, "barrier_cardboard", CardboardBarrier(p), {props});
     WriteShapedMesh(folder, "gate_blocker", GateBlocker(p), {props, spark});
-    WriteShapedMesh(folder, "power_coil", PowerCoil(p), {props});
+    const Geometry coil = PowerCoil(p);
+    WriteShapedMesh(folder, "power_coil", coil, {props});
+    // The small coil's body is half the size.
+    WriteShapedMesh(folder, "power_coil_small", Scaled(coil, {0.5f, 0.5f, 0.5f}), {props});
     WriteShapedMesh(folder, "kiosk", Kiosk(p), {props});
     WriteShapedMesh(folder, "building_bowling_alley", BowlingAlley(p, -1), {props});
     // The screen's panel is textured so the renderer can show the menu's video on it; its

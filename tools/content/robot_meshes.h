@@ -163,17 +163,17 @@ Skins MakeSkins() {
     const Sheet s(kSide, kSide);
     const UvRect edge = s.Uv(kEdge);
     Skins k;
-    k.plate = {s.Uv(kPlate), edge, 2.4f, 2};
+    k.plate = {s.Uv(kPlate), edge, 3.5f, 2};
     k.marked = {s.Uv(kMarked), edge, 0.0f, 1};
     k.red = {s.Uv(kRed), edge, 2.0f, 1};
-    k.frame = {s.Uv(kFrame), edge, 1.2f, 1};
+    k.frame = {s.Uv(kFrame), edge, 2.0f, 1};
     k.vent = {s.Uv(kVent), edge, 0.0f, 1};
     k.chrome = {s.Uv(kChrome), edge, 0.0f, 1};
     k.hazard = {s.Uv(kHazard), edge, 0.0f, 1};
     k.flat = {s.Uv(kFlat), s.Uv(kFlat), 0.0f, 1};
     k.rubber = {s.Uv(kRubber), s.Uv(kRubber), 0.0f, 1};
     k.emblem = {s.Uv(kEmblem), edge, 0.0f, 1};
-    k.dark = {s.Uv(kDarkPlate), edge, 2.0f, 2};
+    k.dark = {s.Uv(kDarkPlate), edge, 3.0f, 2};
     k.grille = {s.Uv(kGrille), edge, 0.0f, 1};
     k.number = {s.Uv(kNumber), edge, 0.0f, 1};
     return k;
@@ -188,11 +188,10 @@ constexpr int G = 1; // the glow material
 // A hinge across x at (0, y, z): a drum with armoured caps, as at an elbow or a knee.
 void Hinge(Builder& b, const Skins& k, float y, float z, float radius, float width) {
     const Place across = At(0, y, z).TurnedZ(kPi / 2);
-    Cylinder(b, across, radius, radius, -width / 2, width / 2, 14, true, true, k.frame, A, 2,
-             0.08f);
+    Cylinder(b, across, radius, radius, -width / 2, width / 2, 8, true, true, k.frame, A, 2);
     for (const float side : {-1.0f, 1.0f}) {
         Cylinder(b, across, radius * 0.75f, radius * 0.75f, side * width / 2,
-                 side * (width / 2 + 0.12f), 12, true, true, k.plate, A, 1);
+                 side * (width / 2 + 0.12f), 8, false, true, k.plate, A, 1);
     }
 }
 
@@ -200,8 +199,8 @@ void Hinge(Builder& b, const Skins& k, float y, float z, float radius, float wid
 void Piston(Builder& b, const Skins& k, Vec3 from, Vec3 to, float radius) {
     const Place p = Along(from, to);
     const float length = Length(to - from);
-    Cylinder(b, p, radius, radius, 0.0f, length * 0.5f, 8, true, true, k.frame, A, 1);
-    Cylinder(b, p, radius * 0.55f, radius * 0.55f, length * 0.5f, length, 8, true, true, k.chrome,
+    Cylinder(b, p, radius, radius, 0.0f, length * 0.5f, 6, true, true, k.frame, A, 1);
+    Cylinder(b, p, radius * 0.55f, radius * 0.55f, length * 0.5f, length, 6, false, true, k.chrome,
              A, 1);
 }
 
@@ -227,13 +226,13 @@ Geometry Body(const Skins& k) {
                  {3.2f, 3.4f, 0.5f}, 0.2f, x < 0 ? k.emblem : k.plate, A);
     }
     // The core: a glowing lens in a dark housing under the chest plates.
-    Cylinder(b, At(0, 0.2f, -2.1f).TurnedX(-kPi / 2), 1.05f, 1.05f, 0.0f, 0.35f, 16, true, true,
+    Cylinder(b, At(0, 0.2f, -2.1f).TurnedX(-kPi / 2), 1.05f, 1.05f, 0.0f, 0.35f, 8, true, true,
              k.frame, A);
-    Cylinder(b, At(0, 0.2f, -2.3f).TurnedX(-kPi / 2), 0.75f, 0.6f, 0.0f, 0.2f, 16, false, true,
+    Cylinder(b, At(0, 0.2f, -2.3f).TurnedX(-kPi / 2), 0.75f, 0.6f, 0.0f, 0.2f, 8, false, true,
              k.flat, G);
     // A red stripe down the chest's middle and the collar round the neck.
     BevelBox(b, At(0, 3.4f, -1.6f), {0.9f, 1.6f, 1.4f}, 0.15f, k.red, A);
-    Cylinder(b, At(0, 3.8f, 0.2f), 1.6f, 1.3f, 0.0f, 0.7f, 16, true, true, k.frame, A, 2, 0.1f);
+    Cylinder(b, At(0, 3.8f, 0.2f), 1.6f, 1.3f, 0.0f, 0.7f, 8, true, true, k.frame, A, 2, 0.1f);
     // Shoulder sockets: armoured rings on the sides at the shoulders' height.
     for (const float x : {-1.0f, 1.0f}) {
         Cylinder(b, At(x * 3.55f, 0.0f, 0.1f).TurnedZ(x * -kPi / 2), 1.5f, 1.3f, 0.0f, 0.45f, 16,
@@ -246,13 +245,13 @@ Geometry Body(const Skins& k) {
     BevelBox(b, At(0, 0.6f, 2.48f), {2.6f, 1.6f, 0.05f}, 0.0f, k.number, A);
     for (const float x : {-1.0f, 1.0f}) {
         BevelBox(b, At(x * 1.9f, 1.9f, 2.47f), {1.2f, 2.0f, 0.06f}, 0.0f, k.vent, A);
-        Cylinder(b, At(x * 2.2f, 2.4f, 1.9f), 0.45f, 0.45f, 0.0f, 2.1f, 10, true, false, k.frame, A,
+        Cylinder(b, At(x * 2.2f, 2.4f, 1.9f), 0.45f, 0.45f, 0.0f, 2.1f, 8, true, false, k.frame, A,
                  1, 0.05f);
-        Cylinder(b, At(x * 2.2f, 4.25f, 1.9f), 0.52f, 0.52f, 0.0f, 0.25f, 10, true, true, k.red, A);
+        Cylinder(b, At(x * 2.2f, 4.25f, 1.9f), 0.52f, 0.52f, 0.0f, 0.25f, 8, true, true, k.red, A);
     }
     // Hoses' sockets at the hips.
     for (const float x : {-2.15f, 2.15f}) {
-        Cylinder(b, At(x, -4.5f, 0.0f), 0.55f, 0.45f, 0.0f, 0.6f, 10, true, true, k.frame, A);
+        Cylinder(b, At(x, -4.5f, 0.0f), 0.55f, 0.45f, 0.0f, 0.6f, 8, true, true, k.frame, A);
     }
     // Back armour flaring out past the shoulders keeps the body's box at its full width.
     for (const float x : {-1.0f, 1.0f}) {
@@ -265,7 +264,7 @@ Geometry Body(const Skins& k) {
 Geometry Head(const Skins& k) {
     Builder b;
     // The neck joint at the bottom, where the rig turns the head.
-    Cylinder(b, At(0, -2.0f, 0.2f), 0.9f, 0.8f, 0.0f, 0.8f, 12, true, true, k.frame, A, 2);
+    Cylinder(b, At(0, -2.0f, 0.2f), 0.9f, 0.8f, 0.0f, 0.8f, 8, true, true, k.frame, A, 2);
     // The helmet: a rounded block, narrower at the top.
     BevelBox(b, At(0, -0.1f, 0.1f), {3.3f, 2.6f, 3.5f}, 0.45f, k.plate, A);
     BevelBox(b, At(0, 1.25f, 0.3f), {2.6f, 0.9f, 2.9f}, 0.35f, k.plate, A);
@@ -275,7 +274,7 @@ Geometry Head(const Skins& k) {
     // The face: a dark mask with the visor slit glowing across it, cheek guards and the chin.
     BevelBox(b, At(0, 0.05f, -1.7f), {3.0f, 1.3f, 0.5f}, 0.15f, k.flat, A);
     BevelBox(b, At(0, 0.2f, -1.95f), {2.5f, 0.42f, 0.1f}, 0.0f, k.flat, G);
-    BevelBox(b, At(0, 0.82f, -1.8f).TurnedX(0.35f), {3.2f, 0.45f, 0.45f}, 0.12f, k.red, A);
+    BevelBox(b, At(0, 0.82f, -1.71f).TurnedX(0.35f), {3.2f, 0.45f, 0.45f}, 0.12f, k.red, A);
     for (const float x : {-1.0f, 1.0f}) {
         BevelBox(b, At(x * 1.75f, -0.35f, -0.4f), {0.5f, 2.0f, 2.6f}, 0.15f, k.dark, A);
         BevelBox(b, At(x * 1.85f, 0.15f, 0.35f), {0.3f, 0.6f, 0.9f}, 0.08f, k.vent, A);
@@ -298,10 +297,10 @@ Geometry Head(const Skins& k) {
 Geometry RightArm(const Skins& k) {
     Builder b;
     // Shoulder: the ball the rig turns the arm about, under a rounded pauldron.
-    Ellipsoid(b, At(0, 4.0f, 0), {0.95f, 0.95f, 0.95f}, 8, 14, k.frame, A, 2);
+    Ellipsoid(b, At(0, 4.0f, 0), {0.95f, 0.95f, 0.95f}, 5, 8, k.frame, A, 2);
     Lathe(b, At(0, 3.0f, 0),
           {{0.0f, 2.0f}, {0.8f, 1.95f}, {1.3f, 1.6f}, {1.5f, 0.9f}, {1.5f, 0.2f}, {1.25f, 0.0f}},
-          16, k.red, A, 2, true);
+          12, k.red, A, 2, true);
     BevelBox(b, At(-0.6f, 3.6f, 0), {0.35f, 1.4f, 2.4f}, 0.1f, k.plate, A);
     // Upper arm.
     BevelBox(b, At(0, 1.85f, 0), {1.7f, 2.1f, 1.8f}, 0.25f, k.frame, A);
@@ -317,13 +316,13 @@ Geometry RightArm(const Skins& k) {
         BevelBox(b, At(-1.25f, -0.6f - 0.45f * i, -0.9f), {0.12f, 0.22f, 0.22f}, 0.0f, k.flat, G);
     }
     // Wrist.
-    Cylinder(b, At(0, -3.15f, 0), 0.75f, 0.75f, -0.2f, 0.2f, 12, true, true, k.frame, A);
+    Cylinder(b, At(0, -3.15f, 0), 0.75f, 0.75f, -0.2f, 0.2f, 8, true, true, k.frame, A);
     // The hand: palm, four fingers bent to grip and the thumb.
     BevelBox(b, At(0, -3.75f, 0), {1.5f, 1.0f, 1.7f}, 0.18f, k.dark, A);
     for (int i = 0; i < 4; ++i) {
         const float z = -0.6f + 0.4f * i;
         BevelBox(b, At(-0.15f, -4.4f, z).TurnedZ(-0.15f), {0.42f, 0.55f, 0.34f}, 0.08f, k.frame, A);
-        BevelBox(b, At(0.05f, -4.78f, z).TurnedZ(0.5f), {0.38f, 0.5f, 0.32f}, 0.08f, k.frame, A);
+        BevelBox(b, At(0.05f, -4.7f, z).TurnedZ(0.5f), {0.38f, 0.46f, 0.32f}, 0.08f, k.frame, A);
     }
     BevelBox(b, At(0.65f, -4.1f, -0.75f).TurnedX(0.4f).TurnedZ(0.6f), {0.4f, 0.8f, 0.4f}, 0.08f,
              k.frame, A);
@@ -344,7 +343,7 @@ Geometry RightArm(const Skins& k) {
 Geometry Leg(const Skins& k) {
     Builder b;
     // Hip: the ball the rig turns the leg about, in a yoke.
-    Ellipsoid(b, At(0, 4.3f, 0.0f), {0.85f, 0.7f, 0.85f}, 8, 12, k.frame, A, 2);
+    Ellipsoid(b, At(0, 4.3f, 0.0f), {0.85f, 0.7f, 0.85f}, 5, 8, k.frame, A, 2);
     BevelBox(b, At(0, 3.6f, 0), {2.2f, 0.8f, 2.0f}, 0.2f, k.frame, A);
     // Thigh with its front plate.
     BevelBox(b, At(0, 2.2f, 0.1f), {2.5f, 2.6f, 2.6f}, 0.35f, k.plate, A);
@@ -386,7 +385,7 @@ Geometry Leg(const Skins& k) {
 // bend still reads as a hose.
 Geometry Hose(const Skins& k) {
     Builder b;
-    constexpr int kRibs = 12;
+    constexpr int kRibs = 5;
     std::vector<std::pair<float, float>> profile;
     for (int i = 0; i <= kRibs; ++i) {
         const float y = 5.0f - 10.0f * i / kRibs;
@@ -395,7 +394,7 @@ Geometry Hose(const Skins& k) {
             profile.push_back({0.66f, y - 10.0f / kRibs * 0.5f});
         }
     }
-    Lathe(b, Place{}, profile, 8, k.rubber, A, 1, true, true);
+    Lathe(b, Place{}, profile, 6, k.rubber, A, 1, true, true);
     return b.g;
 }
 

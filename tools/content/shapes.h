@@ -242,12 +242,19 @@ inline Geometry MirroredX(const Geometry& g) {
     return Scaled(g, {-1, 1, 1});
 }
 
+// Bevels narrower than this are left off (each bevel costs a box 72 more vertices).
+constexpr float kSmallestBevel = 0.15f;
+
 // A box of the given size about the place's origin, its edges cut off by `bevel` at 45
 // degrees. The side faces show their plate upright; the top is seen from above.
 inline void BevelBox(Builder& b, const Place& at, Vec3 size, float bevel, const Skin& skin,
                      int material) {
     const Vec3 h = size * 0.5f;
     bevel = std::clamp(bevel, 0.0f, 0.45f * std::min({size.x, size.y, size.z}));
+    // A bevel this narrow shows as no more than a line: the box stays plain.
+    if (bevel < kSmallestBevel) {
+        bevel = 0.0f;
+    }
     const Vec3 in{h.x - bevel, h.y - bevel, h.z - bevel};
     const auto axis = [](int a) {
         return a == 0 ? Vec3{1, 0, 0} : (a == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1});

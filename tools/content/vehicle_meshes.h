@@ -187,7 +187,7 @@ void WriteSurfaces(const fs::path& textures) {
     s.Fill(kTrousers, Rgb8(70, 70, 76), 0.1f);
     s.Mottle(kTrousers, 0.08f, 12.0f, 122);
     s.Fill(kSkin, Rgb8(206, 160, 128), 0.2f);
-    s.Fill(kHair, Rgb8(52, 36, 26), 0.15f);
+    s.Fill(kHair, Rgb8(112, 78, 50), 0.15f);
     s.Fill(kShoe, Rgb8(34, 28, 24), 0.4f);
     s.Fill(kFace, Rgb8(206, 160, 128), 0.2f);
     for (const float ex : {0.32f, 0.68f}) {
@@ -812,9 +812,9 @@ AnimatedMesh Citizen(const Skins& k) {
         Builder h;
         h.Append(shapes[1]);
         Cylinder(h, At(0, 1.56f, 0), 0.06f, 0.06f, 0.0f, 0.1f, 6, false, false, k.skin, P);
-        Ellipsoid(h, At(0, 1.77f, 0), {0.12f, 0.14f, 0.13f}, 5, 8, k.skin, P);
-        Ellipsoid(h, At(0, 1.82f, 0.015f), {0.13f, 0.11f, 0.135f}, 4, 8, k.hair, P);
-        BevelBox(h, At(0, 1.76f, -0.125f), {0.16f, 0.14f, 0.01f}, 0.0f, k.face, P);
+        Ellipsoid(h, At(0, 1.8f, 0), {0.16f, 0.18f, 0.17f}, 5, 8, k.skin, P);
+        Ellipsoid(h, At(0, 1.93f, 0.015f), {0.18f, 0.11f, 0.185f}, 4, 8, k.hair, P);
+        BevelBox(h, At(0, 1.79f, -0.165f), {0.2f, 0.18f, 0.01f}, 0.0f, k.face, P);
         // Arms at the sides with hands.
         for (const float x : {-1.0f, 1.0f}) {
             Cylinder(h, Along({x * 0.29f, 1.52f, 0}, {x * 0.33f, 1.06f, -0.03f}), 0.065f, 0.055f,
@@ -845,10 +845,16 @@ AnimatedMesh Citizen(const Skins& k) {
 // The cardboard citizen: a printed person cut out of board, on a little stand.
 Geometry CardboardCitizen(const Skins& k) {
     Builder b;
-    const std::vector<Vec2> outline = {
-        {-0.12f, -1.0f}, {0.12f, -1.0f},  {0.14f, -0.2f}, {0.36f, 0.05f},  {0.32f, 0.5f},
-        {0.12f, 0.55f},  {0.14f, 0.78f},  {0.0f, 0.98f},  {-0.14f, 0.78f}, {-0.12f, 0.55f},
-        {-0.32f, 0.5f},  {-0.36f, 0.05f}, {-0.14f, -0.2f}};
+    std::vector<Vec2> outline = {{-0.12f, -1.0f}, {0.12f, -1.0f}, {0.14f, -0.2f},
+                                 {0.36f, 0.05f},  {0.32f, 0.5f},  {0.1f, 0.56f}};
+    // The head: an arc round from the right of the neck over the top to its left.
+    for (int i = 0; i < 8; ++i) {
+        const float a = (-50.0f + 40.0f * i) * kPi / 180.0f;
+        outline.push_back({0.2f * std::cos(a), 0.78f + 0.2f * std::sin(a)});
+    }
+    for (const Vec2 v : {Vec2{-0.1f, 0.56f}, {-0.32f, 0.5f}, {-0.36f, 0.05f}, {-0.14f, -0.2f}}) {
+        outline.push_back(v);
+    }
     Extrude(b, At(0, 0, 0), outline, -0.03f, 0.03f, k.cutout, P);
     BevelBox(b, At(0, -0.95f, 0.0f), {0.8f, 0.1f, 0.2f}, 0.02f, k.cutout, P);
     ExpectBounds("citizen_cardboard", b.g, {-0.4f, -1.0f, -0.1f}, {0.4f, 0.98f, 0.1f}, 0.15f);
