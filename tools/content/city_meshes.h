@@ -671,7 +671,7 @@ void GroundBays(Builder& b, Vec3 centre, float halfX, float halfZ, float bottom,
 // the walls plus `overhang`.
 void Parapet(Builder& b, const FacadeSkins& k, float halfX, float halfZ, float y, float height,
              float thickness, float overhang, int material) {
-    const Skin coping{k.coping, k.coping, 6.0f, 1};
+    const Skin coping{k.coping, k.coping, 0.0f, 1};
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side % 2 == 0;
         const float sign = side < 2 ? -1.0f : 1.0f;
@@ -707,7 +707,7 @@ Geometry Apartment(const FacadeSkins& k) {
     for (const float y : {storeyBottom, eaves}) {
         const float h = y == eaves ? 0.8f : 0.5f;
         BevelBox(b, At(0, y + h / 2, 0), {20.6f, h, 20.6f}, 0.12f,
-                 Skin{k.coping, k.coping, 6.0f, 1}, 1);
+                 Skin{k.coping, k.coping, 0.0f, 1}, 1);
     }
     // The entrance canopy over the front door.
     BevelBox(b, At(0, storeyBottom - 0.6f, -10.4f), {4.4f, 0.3f, 0.8f}, 0.08f,
@@ -741,9 +741,9 @@ Geometry Highrise(const FacadeSkins& k) {
         }
     }
     BevelBox(b, At(0, lobbyTop + 0.4f, 0), {19.4f, 0.8f, 19.4f}, 0.1f,
-             Skin{k.coping, k.coping, 6.0f, 1}, 1);
+             Skin{k.coping, k.coping, 0.0f, 1}, 1);
     // Crown: a set-back top storey with a parapet and a mast base.
-    BevelBox(b, At(0, top + 0.3f, 0), {19.2f, 0.6f, 19.2f}, 0.1f, Skin{k.coping, k.coping, 6.0f, 1},
+    BevelBox(b, At(0, top + 0.3f, 0), {19.2f, 0.6f, 19.2f}, 0.1f, Skin{k.coping, k.coping, 0.0f, 1},
              1);
     RoofDeck(b, k, 9.4f, 9.4f, top + 0.6f, 1);
     BevelBox(b, At(0, top + 1.3f, 0), {8.0f, 1.4f, 8.0f}, 0.1f, Skin{k.roofUnit, k.coping, 0.0f, 1},
@@ -780,7 +780,7 @@ Geometry Store(const FacadeSkins& k) {
         },
         M);
     BevelBox(b, At(0, shopTop + 0.25f, zc), {30.0f, 0.5f, 2 * hz + 0.4f}, 0.1f,
-             Skin{k.coping, k.coping, 6.0f, 1}, M);
+             Skin{k.coping, k.coping, 0.0f, 1}, M);
     RoofDeck(b, k, 15, hz, roof, M);
     Parapet(b, k, 15, hz, roof, 1.4f, 0.4f, 0.0f, M);
     // The awning over the shop fronts: a sloped striped canopy on brackets.
@@ -865,11 +865,16 @@ Geometry SmokeStack(const PropSkins& p) {
 Geometry Block(const PropSkins& p) {
     Builder b;
     const Skin face{p.blockFace, p.edge, 0.0f, 1};
-    // Plain faces: the towers are built of dozens of these.
-    Box(b, Place{}, {9.9f, 9.9f, 9.9f}, face, 0);
-    b.Panel({0, 4.96f, 0}, {4.7f, 0, 0}, {0, 0, 4.7f}, {0, 1, 0},
-            Skin{p.blockRoof, p.edge, 0.0f, 1}, 0);
-    BevelBox(b, At(0, 4.9f, 0), {10.0f, 0.2f, 10.0f}, 0.05f, Skin{p.concrete, p.edge, 0.0f, 1}, 0);
+    // One quad a face: the towers are built of dozens of these. The walls show the block's
+    // windows, the top its roof.
+    Box(b, Place{}, {10.0f, 10.0f, 10.0f}, face, 0);
+    const UvRect roof = p.blockRoof;
+    for (std::size_t i = 0; i < b.g.positions.size(); ++i) {
+        if (b.g.normals[i].y > 0.5f) {
+            const Vec3 q = b.g.positions[i];
+            b.g.uvs[i] = {roof.U(q.x / 10.0f + 0.5f), roof.V(0.5f - q.z / 10.0f)};
+        }
+    }
     ExpectBounds("building_block", b.g, {-5, -5, -5}, {5, 5, 5}, 0.06f);
     return b.g;
 }

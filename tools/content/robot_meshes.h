@@ -188,10 +188,10 @@ constexpr int G = 1; // the glow material
 // A hinge across x at (0, y, z): a drum with armoured caps, as at an elbow or a knee.
 void Hinge(Builder& b, const Skins& k, float y, float z, float radius, float width) {
     const Place across = At(0, y, z).TurnedZ(kPi / 2);
-    Cylinder(b, across, radius, radius, -width / 2, width / 2, 8, true, true, k.frame, A, 2);
+    Cylinder(b, across, radius, radius, -width / 2, width / 2, 7, true, true, k.frame, A, 2);
     for (const float side : {-1.0f, 1.0f}) {
         Cylinder(b, across, radius * 0.75f, radius * 0.75f, side * width / 2,
-                 side * (width / 2 + 0.12f), 8, false, true, k.plate, A, 1);
+                 side * (width / 2 + 0.12f), 7, false, true, k.plate, A, 1);
     }
 }
 
@@ -226,13 +226,13 @@ Geometry Body(const Skins& k) {
                  {3.2f, 3.4f, 0.5f}, 0.2f, x < 0 ? k.emblem : k.plate, A);
     }
     // The core: a glowing lens in a dark housing under the chest plates.
-    Cylinder(b, At(0, 0.2f, -2.1f).TurnedX(-kPi / 2), 1.05f, 1.05f, 0.0f, 0.35f, 8, true, true,
+    Cylinder(b, At(0, 0.2f, -2.1f).TurnedX(-kPi / 2), 1.05f, 1.05f, 0.0f, 0.35f, 7, true, true,
              k.frame, A);
-    Cylinder(b, At(0, 0.2f, -2.3f).TurnedX(-kPi / 2), 0.75f, 0.6f, 0.0f, 0.2f, 8, false, true,
+    Cylinder(b, At(0, 0.2f, -2.3f).TurnedX(-kPi / 2), 0.75f, 0.6f, 0.0f, 0.2f, 7, false, true,
              k.flat, G);
     // A red stripe down the chest's middle and the collar round the neck.
     BevelBox(b, At(0, 3.4f, -1.6f), {0.9f, 1.6f, 1.4f}, 0.15f, k.red, A);
-    Cylinder(b, At(0, 3.8f, 0.2f), 1.6f, 1.3f, 0.0f, 0.7f, 8, true, true, k.frame, A, 2, 0.1f);
+    Cylinder(b, At(0, 3.8f, 0.2f), 1.6f, 1.3f, 0.0f, 0.7f, 7, true, true, k.frame, A, 2, 0.1f);
     // Shoulder sockets: armoured rings on the sides at the shoulders' height.
     for (const float x : {-1.0f, 1.0f}) {
         Cylinder(b, At(x * 3.55f, 0.0f, 0.1f).TurnedZ(x * -kPi / 2), 1.5f, 1.3f, 0.0f, 0.45f, 16,
@@ -245,13 +245,13 @@ Geometry Body(const Skins& k) {
     BevelBox(b, At(0, 0.6f, 2.48f), {2.6f, 1.6f, 0.05f}, 0.0f, k.number, A);
     for (const float x : {-1.0f, 1.0f}) {
         BevelBox(b, At(x * 1.9f, 1.9f, 2.47f), {1.2f, 2.0f, 0.06f}, 0.0f, k.vent, A);
-        Cylinder(b, At(x * 2.2f, 2.4f, 1.9f), 0.45f, 0.45f, 0.0f, 2.1f, 8, true, false, k.frame, A,
+        Cylinder(b, At(x * 2.2f, 2.4f, 1.9f), 0.45f, 0.45f, 0.0f, 2.1f, 7, true, false, k.frame, A,
                  1, 0.05f);
-        Cylinder(b, At(x * 2.2f, 4.25f, 1.9f), 0.52f, 0.52f, 0.0f, 0.25f, 8, true, true, k.red, A);
+        Cylinder(b, At(x * 2.2f, 4.25f, 1.9f), 0.52f, 0.52f, 0.0f, 0.25f, 7, true, true, k.red, A);
     }
     // Hoses' sockets at the hips.
     for (const float x : {-2.15f, 2.15f}) {
-        Cylinder(b, At(x, -4.5f, 0.0f), 0.55f, 0.45f, 0.0f, 0.6f, 8, true, true, k.frame, A);
+        Cylinder(b, At(x, -4.5f, 0.0f), 0.55f, 0.45f, 0.0f, 0.6f, 7, true, true, k.frame, A);
     }
     // Back armour flaring out past the shoulders keeps the body's box at its full width.
     for (const float x : {-1.0f, 1.0f}) {
@@ -264,7 +264,7 @@ Geometry Body(const Skins& k) {
 Geometry Head(const Skins& k) {
     Builder b;
     // The neck joint at the bottom, where the rig turns the head.
-    Cylinder(b, At(0, -2.0f, 0.2f), 0.9f, 0.8f, 0.0f, 0.8f, 8, true, true, k.frame, A, 2);
+    Cylinder(b, At(0, -2.0f, 0.2f), 0.9f, 0.8f, 0.0f, 0.8f, 7, true, true, k.frame, A, 2);
     // The helmet: a rounded block, narrower at the top.
     BevelBox(b, At(0, -0.1f, 0.1f), {3.3f, 2.6f, 3.5f}, 0.45f, k.plate, A);
     BevelBox(b, At(0, 1.25f, 0.3f), {2.6f, 0.9f, 2.9f}, 0.35f, k.plate, A);
@@ -316,7 +316,7 @@ Geometry RightArm(const Skins& k) {
         BevelBox(b, At(-1.25f, -0.6f - 0.45f * i, -0.9f), {0.12f, 0.22f, 0.22f}, 0.0f, k.flat, G);
     }
     // Wrist.
-    Cylinder(b, At(0, -3.15f, 0), 0.75f, 0.75f, -0.2f, 0.2f, 8, true, true, k.frame, A);
+    Cylinder(b, At(0, -3.15f, 0), 0.75f, 0.75f, -0.2f, 0.2f, 7, true, true, k.frame, A);
     // The hand: palm, four fingers bent to grip and the thumb.
     BevelBox(b, At(0, -3.75f, 0), {1.5f, 1.0f, 1.7f}, 0.18f, k.dark, A);
     for (int i = 0; i < 4; ++i) {

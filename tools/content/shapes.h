@@ -243,7 +243,7 @@ inline Geometry MirroredX(const Geometry& g) {
 }
 
 // Bevels narrower than this are left off (each bevel costs a box 72 more vertices).
-constexpr float kSmallestBevel = 0.15f;
+constexpr float kSmallestBevel = 0.2f;
 
 // A box of the given size about the place's origin, its edges cut off by `bevel` at 45
 // degrees. The side faces show their plate upright; the top is seen from above.
