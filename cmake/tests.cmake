@@ -40,8 +40,8 @@ set(GORVANE_TEST_LIBS_platform gorvane_platform_system gorvane_platform_window
     gorvane_platform_physics gorvane_platform_gui gorvane_test_gl PkgConfig::SDL2)
 set(GORVANE_TEST_LIBS_tools gorvane_content)
 set(GORVANE_TEST_LIBS_content gorvane_content PkgConfig::LUA)
-# The bundled data, decoded as the game would.
-set(GORVANE_TEST_LIBS_assets gorvane_content gorvane_platform_sound PkgConfig::FFMPEG stb)
+# The bundled data, decoded as the game would and drawn by its renderer (the look sheets).
+set(GORVANE_TEST_LIBS_assets gorvane_content gorvane_graphics gorvane_platform_sound PkgConfig::FFMPEG stb)
 set(GORVANE_TEST_LIBS_graphics gorvane_graphics gorvane_test_avi gorvane_test_gl)
 set(GORVANE_TEST_LIBS_audio gorvane_audio PkgConfig::SDL2_MIXER)
 set(GORVANE_TEST_LIBS_app gorvane_app gorvane_test_image PkgConfig::SDL2)
