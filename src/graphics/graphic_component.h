@@ -72,8 +72,6 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     // Hands the citizens' record (the shared hierarchy's animations) to another citizen that
     // shares the hierarchy, before this one goes.
     void HandCitizenRecordTo(GraphicComponent& heir);
-    // Turns the bones towards the dying pose (the UFO boss's); nothing for other components.
-    virtual void ResetAnimationPose() {}
     void UpdateSecondarySkinning();
     virtual void UpdateFrameMatrices(Frame* frame, const Float4x4* parent);
     // Turns the model into its still pose with its animations slowed almost to a stop; only
