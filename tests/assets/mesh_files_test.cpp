@@ -219,6 +219,7 @@ const std::map<std::string, std::array<float, 3>>& Overhangs() {
         {"AI-Ground-Tank", {0.1f, 0.1f, 0.6f}},
         {"AI-Ground-Tank-Swarm", {0.1f, 0.1f, 0.6f}},
         {"AI-Ground-TankObjective", {0.1f, 0.1f, 0.6f}},
+        {"AI-Ground-TankGuard", {0.1f, 0.1f, 0.6f}},
         {"AI-Fly-Transport", {0.1f, 0.1f, 0.7f}},
     };
     return overhangs;
