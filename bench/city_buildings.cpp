@@ -71,9 +71,7 @@ class City {
         m_process.HandleMessage(&known, 11);
         m_process.Update(1.0f / 60.0f);
     }
-    ~City() {
-        m_objects.clear();
-    }
+    ~City() { m_objects.clear(); }
 
     BuildingProcess& Process() { return m_process; }
 
