@@ -58,8 +58,10 @@ class ForwardPasses : public GraphicsWindowFixture {
   protected:
     void SetUp() override {
         g_render_settings = RenderSettings{};
-        // Straight to the back buffer: the post chain's grain and jitter change every frame.
+        // Straight to the back buffer: the post chain's grain and jitter change every frame,
+        // and the film dust, drawn into the scene, moves with the wall clock.
         g_render_settings.editorOff = 0;
+        g_render_settings.editorOffDust = false;
         StartGraphics(kWidth, kHeight);
         FollowThePlayerCamera();
     }
