@@ -241,11 +241,11 @@ void FlickerBaseLights(GameObject& base, bool longForm) {
     for (Light* light : LightsOf(&base)) {
         light->m_enabled = crt::Rand() % 4 != 0;
         if (!light->m_enabled) {
-            light->m_light.diffuse.r = 1.0f;
-            light->m_light.diffuse.g = 1.0f;
-            light->m_light.diffuse.b = 1.0f;
+            light->m_light.m_diffuse.m_r = 1.0f;
+            light->m_light.m_diffuse.m_g = 1.0f;
+            light->m_light.m_diffuse.m_b = 1.0f;
             if (longForm) {
-                light->m_light.diffuse.a = 1.0f;
+                light->m_light.m_diffuse.m_a = 1.0f;
             }
         }
     }
@@ -716,7 +716,7 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
 
     static void SetBaseLights(GameObject& gun, f32 v) {
         for (Light* light : LightsOf(gun.parentObject)) {
-            light->m_light.diffuse = ColorValue{v, v, v, v};
+            light->m_light.m_diffuse = ColorValue{v, v, v, v};
         }
     }
 

@@ -22,7 +22,6 @@ namespace {
 
 using gui::ControlKind;
 
-constexpr const char* kDummyType = "DUMMY";
 constexpr const char* kPhysicsName = "Physics";
 
 template <class T> std::string Format(T value) {

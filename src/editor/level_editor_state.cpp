@@ -17,6 +17,7 @@
 #include "editor/graphics_editor_scene.h"
 #include "editor/level_editor.h"
 #include "editor/level_script_writer.h"
+#include "editor/special_types.h"
 #include "game/component_index.h"
 #include "game/shell_globals.h"
 #include "graphics/graphics_process.h"
@@ -27,8 +28,6 @@
 #include "platform/window/window.h"
 
 namespace {
-
-editor::FileDialogService* g_file_dialogs = nullptr;
 
 constexpr float kEditorFogRange = 12000.0f;
 constexpr float kEditorFadeIn = 0.0001f;
@@ -83,10 +82,6 @@ void LevelEditorState::UseScene(std::unique_ptr<editor::EditorScene> scene) {
     m_scene = std::move(scene);
 }
 
-void LevelEditorState::SetFileDialogs(editor::FileDialogService* dialogs) {
-    g_file_dialogs = dialogs;
-}
-
 std::string LevelEditorState::TempPath(const std::string& path) {
     const std::string::size_type at = path.find(".lua");
     if (at == std::string::npos) {
@@ -100,7 +95,7 @@ void LevelEditorState::Initialize() {
         m_scene = std::make_unique<editor::GraphicsEditorScene>(m_graphics);
     }
     OpenToolWindow();
-    editor::FileDialogService* files = g_file_dialogs;
+    editor::FileDialogService* files = m_given_file_dialogs;
     if (files == nullptr) {
         files = m_file_dialogs.get();
     }
@@ -123,7 +118,7 @@ void LevelEditorState::Initialize() {
     if (m_parser != nullptr) {
         m_definitions = *LoadGameObjectDefinitions(m_parser, false);
     }
-    RegisterObjectCallback("Robot", [this] { return CreateRobot(); });
+    RegisterObjectCallback(editor::kRobotType, [this] { return CreateRobot(); });
 
     std::string path = LevelPath;
     if (g_editor_test) {
@@ -220,11 +215,11 @@ void LevelEditorState::Exit() {
 }
 
 GameObject* LevelEditorState::CreateRobot() {
-    GameObject* robot = CreateObjectFromDefinition(kRobotEditorType);
+    GameObject* robot = CreateObjectFromDefinition(editor::kRobotEditorType);
     if (robot == nullptr) {
         return nullptr;
     }
-    robot->name = "Robot";
+    robot->name = editor::kRobotType;
     AdoptObject(robot);
     return robot;
 }
@@ -482,7 +477,7 @@ std::vector<std::string> LevelEditorState::GetObjectNamesWithType(ComponentType 
     // The map's order, made stable so the answer does not depend on hashing.
     std::vector<std::string> names;
     for (const auto& [name, components] : m_definitions) {
-        if (name != kDummyType && components.count(ct) != 0) {
+        if (name != editor::kDummyType && components.count(ct) != 0) {
             names.push_back(name);
         }
     }

@@ -16,6 +16,7 @@
 #include "editor/placement.h"
 #include "editor/property_window.h"
 #include "editor/selection_set.h"
+#include "editor/special_types.h"
 #include "editor/state_link.h"
 #include "editor/status_lines.h"
 #include "editor/window_refresh.h"
@@ -25,7 +26,6 @@ namespace {
 
 using gui::ControlKind;
 
-constexpr const char* kDummyType = "DUMMY";
 constexpr float kPreviewDistance = 50.0f;
 
 // Level scripts quote type names and the loader scans for the closing quote.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/object_types.h"
 #include "core/asset_paths.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
@@ -123,7 +124,7 @@ void FilmAndVideo::PlayCredits() {
     StartVideo(kCreditsVideo, m_resources.Device());
     Message<float> fadeIn(MSG_GRAPHICS_FADE_IN, 1.0f);
     m_sender.SendMessage(&fadeIn, HANDLER_GRAPHICS_PROCESS);
-    Message<std::string> black(MSG_LEVEL_CREATE_OBJECT, "Black");
+    Message<std::string> black(MSG_LEVEL_CREATE_OBJECT, object_type::kBlack);
     m_sender.SendMessage(&black, HANDLER_LEVEL_STATE, 31.5f);
     Message<float> fadeOut(MSG_GRAPHICS_FADE_OUT, 0.1f);
     m_sender.SendMessage(&fadeOut, HANDLER_GRAPHICS_PROCESS, 31.5f);
@@ -158,10 +159,10 @@ void FilmAndVideo::UpdateFilmEffects(float realDt, const InputState& input) {
     if (key_state::Pressed(input, input::key::B) && m_film_burn != nullptr) {
         m_film_burn->Start();
     }
-    if (m_film_dust != nullptr && g_render_settings.editorOffDust) {
+    if (m_film_dust != nullptr && g_render_settings.m_editor_off_dust) {
         m_film_dust->Update(realDt);
     }
-    if (m_vertical_lines != nullptr && g_render_settings.editorOff) {
+    if (m_vertical_lines != nullptr && g_render_settings.m_editor_off) {
         m_vertical_lines->Update(realDt, m_resources.Device()->BackBufferWidth());
     }
     if (m_film_burn != nullptr) {
@@ -211,13 +212,13 @@ void FilmAndVideo::DrawVideoBackdrop() {
 }
 
 void FilmAndVideo::RenderScratchLines() {
-    if (m_vertical_lines != nullptr && g_render_settings.editorOff) {
+    if (m_vertical_lines != nullptr && g_render_settings.m_editor_off) {
         m_vertical_lines->Draw();
     }
 }
 
 void FilmAndVideo::RenderFilmEffects() {
-    if (m_film_dust != nullptr && g_render_settings.editorOffDust) {
+    if (m_film_dust != nullptr && g_render_settings.m_editor_off_dust) {
         m_film_dust->Render();
     }
     if (m_film_burn != nullptr) {

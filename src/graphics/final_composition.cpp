@@ -28,8 +28,8 @@ void FinalComposition::RegisterMessages(GraphicsMessageTable& table) {
     });
     table.Add(MSG_GRAPHICS_SET_EXPOSURE_VALUE, kPart, [this](BaseMessage& message, u32) {
         RenderSettings& settings = g_render_settings;
-        settings.pendingExposure = message.ValueOr<float>(settings.pendingExposure);
-        settings.exposurePending = true;
+        settings.m_pending_exposure = message.ValueOr<float>(settings.m_pending_exposure);
+        settings.m_exposure_pending = true;
         m_exposure_fade.CancelDelayedFade();
     });
     table.Add(MSG_GRAPHICS_TOGGLE_BLOOM, kPart, [this](BaseMessage&, u32) {

@@ -246,13 +246,13 @@ void GraphicsProcess::Update(float dt) {
     RenderSettings& settings = g_render_settings;
     {
         const DeviceLock lock;
-        settings.sceneUpdate = settings.componentUpdate;
+        settings.m_scene_update = settings.m_component_update;
     }
     m_frame->BeginFrame(dt);
     ApplyDebugKeys(dt);
     m_films->Update(dt, m_frame->RealDt(), m_input->GraphicsInput());
     const bool filmPlaying = m_films->FilmPlaying();
-    if (settings.sceneUpdate) {
+    if (settings.m_scene_update) {
         m_frame->UpdateScene(dt, filmPlaying);
     }
     if (m_device != nullptr) {
@@ -346,6 +346,10 @@ void GraphicsProcess::UnloadMesh(const std::string& name) {
 
 void GraphicsProcess::SetSoundControl(SoundControl* control) {
     m_particles->SetSoundControl(control);
+}
+
+void GraphicsProcess::SetAnimationOperations(AnimationMapOperations* operations) {
+    m_resources->SetAnimationOperations(operations);
 }
 
 const InputState& GraphicsProcess::GraphicsInput() const {

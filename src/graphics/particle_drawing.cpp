@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/process.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr const char* kNukeScript = "./assets/particles/nuke.lua";
-constexpr const char* kDemolitionSound = "assets/sound fx/building_demolition_2.mp3";
+constexpr const char* kNukeScript = asset_path::kNukeParticleScript;
+constexpr const char* kDemolitionSound = asset_path::kDemolitionSoundUnprefixed;
 constexpr f32 kDemolitionVolume = 1.5f;
 
 using key_state::Pressed;
@@ -85,7 +86,7 @@ bool ParticleDrawing::Remove(Component* component) {
 void ParticleDrawing::HandleSwitchKeys(const InputState& input) {
     RenderSettings& settings = g_render_settings;
     if (Pressed(input, input::key::P)) {
-        settings.particles = !settings.particles;
+        settings.m_particles = !settings.m_particles;
     }
     if (Pressed(input, input::key::R)) {
         ParticleSystemManager::Instance()->ReloadTemplates();
@@ -137,7 +138,7 @@ void ParticleDrawing::HandleEffectKeys(const InputState& input) {
 }
 
 void ParticleDrawing::Update(float dt, bool filmPlaying) {
-    if (!g_render_settings.particles || filmPlaying) {
+    if (!g_render_settings.m_particles || filmPlaying) {
         return;
     }
     ParticleSystemManager::Instance()->Update(dt);
@@ -145,7 +146,7 @@ void ParticleDrawing::Update(float dt, bool filmPlaying) {
 
 void ParticleDrawing::Render(const f32* eye, const f32* view, const f32* projection,
                              bool filmPlaying) {
-    if (!g_render_settings.particles || filmPlaying) {
+    if (!g_render_settings.m_particles || filmPlaying) {
         return;
     }
     ParticleSystemManager::Instance()->Render(m_resources, eye, view, projection);

@@ -317,7 +317,7 @@ void PostProcessChain::ApplyDebugKeys(const InputState* input) {
         ToggleBloom();
     }
     if (input->m_keys[input::key::Numpad3] == INPUT_PRESSED) {
-        i32& threeDee = g_render_settings.threeDee;
+        i32& threeDee = g_render_settings.m_three_dee;
         threeDee = threeDee == 1 ? 0 : threeDee == 0 ? 2 : 1;
     }
 }
@@ -347,9 +347,9 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     m_frame.width = static_cast<u32>(m_device.BackBufferWidth());
     m_frame.height = static_cast<u32>(m_device.BackBufferHeight());
     m_frame.frameTime = inputs.frameTime;
-    m_frame.focalDistance = settings.farDistance;
-    m_frame.threeDee = static_cast<u32>(settings.threeDee);
-    m_frame.motionBlurOption = settings.motionBlur != 0;
+    m_frame.focalDistance = settings.m_far_distance;
+    m_frame.threeDee = static_cast<u32>(settings.m_three_dee);
+    m_frame.motionBlurOption = settings.m_motion_blur != 0;
     m_frame.toggleRequest = inputs.cameraShake != m_last_shake;
     m_last_shake = inputs.cameraShake;
 
@@ -359,7 +359,7 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
         m_offset_y = m_jitter.OffsetY();
     }
     m_fade->Update(inputs.frameTime);
-    UpdateColourFade(inputs.frameTime, settings.colourFadeRate, m_colour_progress,
+    UpdateColourFade(inputs.frameTime, settings.m_colour_fade_rate, m_colour_progress,
                      m_colour_multiplier);
     m_frame.colourMultiplier = m_colour_multiplier;
 
@@ -384,7 +384,7 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     gfx::Texture* glow = nullptr;
     if (m_bloom_on && m_bloom != nullptr && !inputs.skipBloom) {
         if (!m_fade->HoldsExposure()) {
-            SetExposure(settings.exposure);
+            SetExposure(settings.m_exposure);
         }
         if (first != nullptr && first == m_depth_of_field) {
             glow = m_bloom->RenderGlow(source);

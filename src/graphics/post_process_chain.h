@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/asset_paths.h"
 #include "core/types.h"
 #include "graphics/pass_probe.h"
 #include "graphics/post_process.h"
@@ -122,7 +123,7 @@ struct ComposeInputs {
 class PostProcessChain {
   public:
     // 512 x 512 grey grain.
-    static constexpr const char* kNoiseTextureName = "assets/art/noise.bmp";
+    static constexpr const char* kNoiseTextureName = asset_path::kNoiseTexture;
 
     // Effects from `package` (null: the game's shaders package); the noise texture comes
     // from the renderer's texture cache. fade: the exposure fades the renderer's messages

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
@@ -60,8 +61,8 @@ struct GraphicParameters {
     }
 };
 
-bool IsBossType(const std::string& type) {
-    return type == "Tiny" || type == "AI-Boss-Fly-UFO";
+bool IsBossType(const ObjectKind& kind) {
+    return kind.Is(ObjectTypeId::kTiny) || kind.Is(ObjectTypeId::kAIBossFlyUFO);
 }
 
 // One box per mesh container, placed by its frame's combined matrix: half extents of the
@@ -96,9 +97,8 @@ void AppendCollisionShapes(const Frame* frame, std::vector<PhysicsInfo>& out) {
             info.m_translation[0] = centre.x;
             info.m_translation[1] = centre.y;
             info.m_translation[2] = centre.z;
-            info.m_name = c->m_name.find(PhysicsInfo::kSphereName) != std::string::npos
-                              ? PhysicsInfo::kSphereName
-                              : c->m_name;
+            info.m_name = Contains(c->m_name, PhysicsInfo::kSphereName) ? PhysicsInfo::kSphereName
+                                                                        : c->m_name;
             info.m_mass = 8.0f * info.m_dimensions[0] * info.m_dimensions[1] * info.m_dimensions[2];
             out.push_back(info);
         }
@@ -155,9 +155,10 @@ Light* RenderScene::AddNukeLight(const Vector& position) {
 Component* RenderScene::CreateGraphicComponent(const std::string& objectType, StreamMap* stream) {
     GraphicParameters p;
     p.Read(stream);
-    const bool citizen = objectType == GraphicComponent::kCitizenType && !m_citizen_mesh_built;
+    const ObjectKind kind(objectType);
+    const bool citizen = kind.Is(ObjectTypeId::kAIGroundCitizen) && !m_citizen_mesh_built;
     GraphicComponent* component = nullptr;
-    if (IsBossType(objectType)) {
+    if (IsBossType(kind)) {
         component = new BossGraphicComponent(objectType, this, m_resources.Device(), p.m_mesh,
                                              p.m_cast_shadow, p.m_specular_power,
                                              p.m_hdr_multiplier, p.m_animated, p.m_breakable);
@@ -185,9 +186,7 @@ bool RenderScene::RemoveGraphicComponent(Component* component) {
         return false;
     }
     GraphicComponent* const graphic = *found;
-    const std::string& type =
-        graphic->owner != nullptr ? graphic->owner->name : graphic->GetObjectType();
-    if (type == GraphicComponent::kCitizenType && graphic->OwnsCitizenMesh()) {
+    if (graphic->Kind().Is(ObjectTypeId::kAIGroundCitizen) && graphic->OwnsCitizenMesh()) {
         m_citizen_mesh_built = false;
         m_citizen_component = nullptr;
     }
@@ -285,7 +284,7 @@ void RenderScene::UpdateLightComponents(const std::string& objectType, StreamMap
             continue;
         }
         light->m_light = definition.m_light;
-        light->m_base_direction = definition.m_light.direction;
+        light->m_base_direction = definition.m_light.m_direction;
         light->m_enabled = definition.m_enabled;
         light->m_offset = definition.m_offset;
         light->m_volumetric_amount = definition.m_volumetric_amount;
@@ -310,7 +309,7 @@ void RenderScene::UpdateComponentsParallel(float dt) {
 }
 
 void RenderScene::AdvanceAnimations(float dt) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     if (operations == nullptr) {
         return;
     }
@@ -327,7 +326,7 @@ bool RenderScene::IsDrawnThisFrame(const GraphicComponent& component) const {
 }
 
 void RenderScene::SkinComponent(GraphicComponent& component, float dt) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     GraphicsAnimationMap* map = component.GetAnimationMap();
     if (operations == nullptr || map == nullptr) {
         return;
@@ -338,11 +337,10 @@ void RenderScene::SkinComponent(GraphicComponent& component, float dt) {
 }
 
 void RenderScene::UpdateSkinning(float dt) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     bool citizenSeen = false;
     for (GraphicComponent* component : m_graphic_components) {
-        if (component->owner != nullptr &&
-            component->owner->name == GraphicComponent::kCitizenType &&
+        if (component->owner != nullptr && component->Kind().Is(ObjectTypeId::kAIGroundCitizen) &&
             (component->OwnsCitizenMesh() || m_citizen_component != nullptr)) {
             citizenSeen = true;
             continue;
@@ -362,7 +360,7 @@ void RenderScene::UpdateSkinning(float dt) {
 }
 
 void RenderScene::UpdateSkinningOf(GraphicComponent* component) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     if (component == nullptr || operations == nullptr || component->GetAnimationMap() == nullptr ||
         !IsDrawnThisFrame(*component) || !operations->IsAnyPlaying(*component->GetAnimationMap())) {
         return;

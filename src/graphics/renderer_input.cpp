@@ -32,8 +32,8 @@ void RendererInput::OnLevelEditorMode(const BaseMessage& message) {
     if (!on) {
         m_editor_input_routing = false;
     }
-    g_render_settings.editorOff = !on;
-    g_render_settings.editorOffDust = !on;
+    g_render_settings.m_editor_off = !on;
+    g_render_settings.m_editor_off_dust = !on;
 }
 
 void RendererInput::OnPlayerCamera(const BaseMessage& message) {

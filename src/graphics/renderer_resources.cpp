@@ -38,7 +38,7 @@ gfx::Texture* RendererResources::GetTexture(const std::string& name) {
 
 GraphicsAnimationMap* RendererResources::GetAnimationMap(const std::string& name) {
     const DeviceLock lock;
-    AnimationMapOperations* const operations = GetAnimationMapOperations();
+    AnimationMapOperations* const operations = m_animation_operations;
     if (operations == nullptr) {
         return nullptr;
     }
@@ -55,7 +55,7 @@ GraphicsAnimationMap* RendererResources::GetAnimationMap(const std::string& name
 }
 
 void RendererResources::ReleaseAnimationMap(GraphicsAnimationMap* map) {
-    if (AnimationMapOperations* const operations = GetAnimationMapOperations()) {
+    if (AnimationMapOperations* const operations = m_animation_operations) {
         operations->Release(map);
     }
 }

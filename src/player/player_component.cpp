@@ -7,6 +7,7 @@
 
 #include "PhysX/physx_component.h"
 #include "animation/animation_controller.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -409,22 +410,24 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
 }
 
 void PlayerComponent::Contact(const Collision& contact) {
-    GameObject* const other = robot_contact::OtherObject(contact, owner);
+    const PhysXComponent* const otherBody = robot_contact::OtherBody(contact, owner);
+    GameObject* const other = otherBody != nullptr ? otherBody->owner : nullptr;
     if (other == nullptr || owner == nullptr) {
         return;
     }
-    const std::string& type = other->name;
+    const ObjectKind& kind = otherBody->Kind();
     if (contact.m_kind != Collision::kNone) {
-        const bool ground =
-            type == "InvisiblePlane" || other->GetComponent(ComponentType::Building) != nullptr ||
-            robot_contact::NameHas(type, "Building") || type == "AI-Ground-Tank" ||
-            type == "AI-Ground-TankObjective" || robot_contact::NameHas(type, "CoilFence") ||
-            robot_contact::NameHas(type, "GateBlocker");
+        const bool ground = kind.Is(ObjectTypeId::kInvisiblePlane) ||
+                            other->GetComponent(ComponentType::Building) != nullptr ||
+                            kind.In(TypeFamily::kBuilding) ||
+                            kind.Is(ObjectTypeId::kAIGroundTank) ||
+                            kind.Is(ObjectTypeId::kAIGroundTankObjective) ||
+                            kind.In(TypeFamily::kCoilFence) || kind.In(TypeFamily::kGateBlocker);
         if (ground && contact.m_point.y - owner->position.y <= kGroundBelow) {
             m_jump.TouchGround();
         }
     }
-    if (robot_contact::NameHas(type, "GateBlocker") && crt::Rand() % 10 == 0) {
+    if (kind.In(TypeFamily::kGateBlocker) && crt::Rand() % 10 == 0) {
         TakeDamage(0.5f);
         m_link.Blur(0.05f);
         m_link.Effect("ElectricSparks", contact.m_point);

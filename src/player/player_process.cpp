@@ -71,7 +71,7 @@ GameCamera::PathSegment Path(f32 start, f32 end, std::initializer_list<Vector> p
     GameCamera::PathSegment segment;
     segment.startTime = start;
     segment.endTime = end;
-    segment.curve.controlPoints.assign(points.begin(), points.end());
+    segment.m_curve.m_control_points.assign(points.begin(), points.end());
     return segment;
 }
 
@@ -121,12 +121,12 @@ void FillMothership(GameCamera& camera, const Vector& t, const Vector& d, const 
     if (v.z < -360.0f && (v.x > 50.0f || v.x < -210.0f)) {
         f32 r = std::fabs(v.x + 50.0f);
         for (int i = 0; r > 200.0f; ++i, r -= 200.0f) {
-            back.curve.controlPoints.push_back(
+            back.m_curve.m_control_points.push_back(
                 Vector(-90.0f, 22.95f, -300.0f - 50.0f * static_cast<f32>(i)));
         }
     }
-    back.curve.controlPoints.push_back(v + d * 0.25f);
-    back.curve.controlPoints.push_back(v);
+    back.m_curve.m_control_points.push_back(v + d * 0.25f);
+    back.m_curve.m_control_points.push_back(v);
     camera.AddPathKey(back);
     camera.AddTargetKey(Vector(-52.0f, 22.95f, 895.0f), 0.0f);
     camera.AddTargetKey(Vector(-52.0f, 22.95f, 895.0f), 1.5f);
@@ -342,8 +342,8 @@ void PlayerProcess::SequenceStep(float dt) {
             camera.targetKeys.size() >= 9) {
             const View view = RobotView();
             GameCamera::PathSegment& back = camera.GetPathKey(3);
-            back.curve.controlPoints.back() = view.m_eye;
-            back.rebuild = true;
+            back.m_curve.m_control_points.back() = view.m_eye;
+            back.m_rebuild = true;
             camera.GetTargetKey(8) = {view.m_target, 11.0f};
         }
     } else if (camera.name == "Mothership") {
@@ -351,8 +351,8 @@ void PlayerProcess::SequenceStep(float dt) {
             camera.targetKeys.size() >= 8) {
             const View view = RobotView();
             GameCamera::PathSegment& back = camera.GetPathKey(1);
-            back.rebuild = true;
-            back.curve.controlPoints.back() = view.m_eye;
+            back.m_rebuild = true;
+            back.m_curve.m_control_points.back() = view.m_eye;
             camera.GetTargetKey(6) = {view.m_target, 11.5f};
             camera.GetTargetKey(7) = {view.m_target, 12.5f};
         }

@@ -252,7 +252,7 @@ void RobotJump::ShowFootJets(bool shown) {
         const std::size_t count = std::min<std::size_t>(jets->second.size(), 2);
         for (std::size_t i = 0; i < count; ++i) {
             if (auto* jet = dynamic_cast<ParticleSystemCPU*>(jets->second[i])) {
-                jet->invisible = shown ? 0 : 1;
+                jet->m_invisible = shown ? 0 : 1;
             }
         }
     }

@@ -93,7 +93,7 @@ UIComponent::Screen UIComponent::ScreenSpace() const {
 
 WidgetGraphics& UIComponent::Graphics() const {
     const auto* ui = dynamic_cast<const UIProcess*>(process);
-    return ui != nullptr ? ui->Graphics() : *WidgetGraphics::Default();
+    return ui != nullptr ? ui->Graphics() : WidgetGraphics::None();
 }
 
 std::array<Component*, UIComponent::kMaxSprites> UIComponent::Sprites(u32 count) const {

@@ -59,7 +59,7 @@ class ForwardPasses : public GraphicsWindowFixture {
     void SetUp() override {
         g_render_settings = RenderSettings{};
         // Straight to the back buffer: the post chain's grain and jitter change every frame.
-        g_render_settings.editorOff = 0;
+        g_render_settings.m_editor_off = 0;
         StartGraphics(kWidth, kHeight);
         FollowThePlayerCamera();
     }
@@ -137,7 +137,7 @@ class ForwardPasses : public GraphicsWindowFixture {
 TEST_F(ForwardPasses, ExcludedComponentsAreBlendedOverTheSceneByTheirOpacity) {
     for (const u8 deferred : {u8{0}, u8{1}}) {
         SCOPED_TRACE(static_cast<int>(deferred));
-        g_render_settings.deferred = deferred;
+        g_render_settings.m_deferred = deferred;
         GraphicComponent* component = AddBox();
         Draw();
         const Pixel opaque = Centre();
@@ -157,7 +157,7 @@ TEST_F(ForwardPasses, ExcludedComponentsAreBlendedOverTheSceneByTheirOpacity) {
         EXPECT_GT(Distance(half, clear), 6);
         EXPECT_GT(Distance(half, opaque), 6);
         // The pass leaves the path and the render states as it found them.
-        EXPECT_EQ(g_render_settings.deferred, deferred);
+        EXPECT_EQ(g_render_settings.m_deferred, deferred);
         EXPECT_EQ(BlendStates(), states);
         box.reset();
     }
