@@ -402,6 +402,67 @@ void AIViewProcess::SpawnAgents(SpawnStruct s) {
     }
 }
 
+void AIViewProcess::HandleSpawnMessage(BaseMessage& msg) {
+    if (msg.type == MSG_SPAWN_AGENTS) {
+        if (const SpawnStruct* s = msg.Payload<SpawnStruct>()) {
+            SpawnAgents(*s);
+        }
+        return;
+    }
+    if (m_spawn_link == nullptr) {
+        return;
+    }
+    switch (msg.type) {
+    case MSG_SPAWN_ADD_COUNT: {
+        const i32 add = msg.ValueOr<i32>(0);
+        for (Component* point : m_spawnPoints) {
+            m_spawn_link->SetPendingCount(*point,
+                                          SaturatingAdd(m_spawn_link->PendingCount(*point), add));
+        }
+        break;
+    }
+    case MSG_SPAWN_CLEAR_COUNT:
+        for (Component* point : m_spawnPoints) {
+            Message<RemoveCount> removed(MSG_REMOVE_COUNT,
+                                         RemoveCount{m_spawn_link->SpawnTypeName(*point),
+                                                     m_spawn_link->PendingCount(*point)});
+            SendMessage(&removed, HANDLER_GAME_LOGIC_PROCESS);
+            m_spawn_link->SetPendingCount(*point, 0);
+        }
+        break;
+    case MSG_SPAWN_CONSTANT:
+        for (Component* point : m_spawnPoints) {
+            m_spawn_link->SetPendingCount(*point, kMaxPending);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void AIViewProcess::AnswerTargetQuery(BaseMessage& msg, u32 fromId) {
+    const auto* request = msg.Payload<std::pair<GameObject*, Vector>>();
+    GameObject* found = nullptr;
+    if (request != nullptr) {
+        const Query query = msg.type == MSG_AI_OBJECT_TO_GRAB    ? Query::Grab
+                            : msg.type == MSG_AI_OBJECT_TO_LASER ? Query::Laser
+                                                                 : Query::Throw;
+        found = FindTarget(query, *request);
+        if (query == Query::Laser && found != nullptr) {
+            const ObjectKind foundKind(found->name);
+            if (foundKind.Is(ObjectTypeId::kTiny)) {
+                BaseMessage kraid(MSG_LASER_KRAID);
+                SendMessage(&kraid, found->id);
+            } else if (foundKind.In(TypeFamily::kGroundCitizen)) {
+                BaseMessage panic(MSG_CITIZEN_PANIC);
+                SendMessage(&panic, found->id);
+            }
+        }
+    }
+    Message<GameObject*> reply(MSG_AI_OBJECT, found);
+    SendMessage(&reply, fromId);
+}
+
 void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_PLAYER_COMPONENT:
@@ -418,29 +479,9 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     }
     case MSG_AI_OBJECT_TO_GRAB:
     case MSG_AI_OBJECT_TO_LASER:
-    case MSG_AI_OBJECT_TO_THROW_TO: {
-        const auto* request = msg->Payload<std::pair<GameObject*, Vector>>();
-        GameObject* found = nullptr;
-        if (request != nullptr) {
-            const Query query = msg->type == MSG_AI_OBJECT_TO_GRAB    ? Query::Grab
-                                : msg->type == MSG_AI_OBJECT_TO_LASER ? Query::Laser
-                                                                      : Query::Throw;
-            found = FindTarget(query, *request);
-            if (query == Query::Laser && found != nullptr) {
-                const ObjectKind foundKind(found->name);
-                if (foundKind.Is(ObjectTypeId::kTiny)) {
-                    BaseMessage kraid(MSG_LASER_KRAID);
-                    SendMessage(&kraid, found->id);
-                } else if (foundKind.In(TypeFamily::kGroundCitizen)) {
-                    BaseMessage panic(MSG_CITIZEN_PANIC);
-                    SendMessage(&panic, found->id);
-                }
-            }
-        }
-        Message<GameObject*> reply(MSG_AI_OBJECT, found);
-        SendMessage(&reply, fromId);
+    case MSG_AI_OBJECT_TO_THROW_TO:
+        AnswerTargetQuery(*msg, fromId);
         break;
-    }
     case MSG_GRAB:
     case MSG_THROWN:
     case MSG_LASER_OBJ:
@@ -466,36 +507,10 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_SPAWN_ADD_COUNT:
-        if (m_spawn_link != nullptr) {
-            const i32 add = msg->ValueOr<i32>(0);
-            for (Component* point : m_spawnPoints) {
-                m_spawn_link->SetPendingCount(
-                    *point, SaturatingAdd(m_spawn_link->PendingCount(*point), add));
-            }
-        }
-        break;
     case MSG_SPAWN_CLEAR_COUNT:
-        if (m_spawn_link != nullptr) {
-            for (Component* point : m_spawnPoints) {
-                Message<RemoveCount> removed(MSG_REMOVE_COUNT,
-                                             RemoveCount{m_spawn_link->SpawnTypeName(*point),
-                                                         m_spawn_link->PendingCount(*point)});
-                SendMessage(&removed, HANDLER_GAME_LOGIC_PROCESS);
-                m_spawn_link->SetPendingCount(*point, 0);
-            }
-        }
-        break;
     case MSG_SPAWN_CONSTANT:
-        if (m_spawn_link != nullptr) {
-            for (Component* point : m_spawnPoints) {
-                m_spawn_link->SetPendingCount(*point, kMaxPending);
-            }
-        }
-        break;
     case MSG_SPAWN_AGENTS:
-        if (const SpawnStruct* s = msg->Payload<SpawnStruct>()) {
-            SpawnAgents(*s);
-        }
+        HandleSpawnMessage(*msg);
         break;
     case MSG_LEVEL_OBJECT_CREATED:
         m_createdObject = msg->ValueOr<GameObject*>(nullptr);
