@@ -9,6 +9,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/radial_force.h"
 #include "graphics/graphic_component.h"
 #include "graphics/light.h"
@@ -57,12 +58,12 @@ void PostEmpty(MessageHandler& from, u32 type, u32 to) {
 }
 
 void CreateParticles(MessageHandler& from, const std::string& name, const Vector& at, f32 delay) {
-    Message<ParticleSystemInfo> message(MSG_CREATE_PARTICLE_SYSTEM, ParticleSystemInfo{at, name});
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> message(ParticleSystemInfo{at, name});
     from.SendMessage(&message, HANDLER_GRAPHICS_PROCESS, delay);
 }
 
 void PushRadial(MessageHandler& from, const RadialForce& force, f32 delay) {
-    Message<RadialForce> message(MSG_PHYSICS_RADIAL_FORCE, force);
+    MessageOf<MSG_PHYSICS_RADIAL_FORCE> message(force);
     from.SendMessage(&message, HANDLER_PHYSX_PROCESS, delay);
 }
 
