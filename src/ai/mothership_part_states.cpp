@@ -21,6 +21,7 @@
 #include "core/math_functions.h"
 #include "core/matrix.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/quaternion.h"
 #include "game/radial_force.h"
 #include "game/sound_control.h"
@@ -125,7 +126,7 @@ class MothershipHatchSpawn_State : public PooledState<MothershipHatchSpawn_State
             SetAnimationSpeedAll(*clips, 0.5f);
         }
         unit.m_createdObject = nullptr;
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, object_type::kAIFlyMediumUFO);
+        MessageOf<MSG_LEVEL_CREATE_OBJECT> create(object_type::kAIFlyMediumUFO);
         unit.SendMessage(&create, HANDLER_LEVEL_STATE);
         GameObject* const ufo = unit.m_createdObject;
         if (ufo == nullptr) {

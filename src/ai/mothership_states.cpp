@@ -21,6 +21,7 @@
 #include "core/math_functions.h"
 #include "core/matrix.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/quaternion.h"
 #include "game/radial_force.h"
 #include "game/sound_control.h"
@@ -70,7 +71,7 @@ void PostFloat(MessageHandler& from, u32 type, f32 value, u32 to) {
 // Asks the sound process for an instance through the unit, which stores the answer.
 SoundInstance* RequestSound(AIViewComponent& unit, const std::string& path) {
     unit.m_soundInstance = nullptr;
-    Message<std::string> request(MSG_GET_SOUND_INSTANCE, path);
+    MessageOf<MSG_GET_SOUND_INSTANCE> request(path);
     unit.SendMessage(&request, HANDLER_SOUND_PROCESS);
     return unit.m_soundInstance;
 }
@@ -131,7 +132,7 @@ class MothershipSpawn_State : public PooledState<MothershipSpawn_State> {
         family->PlaceParts(base);
         family->UpdateTurrets(dt, Target());
         SwitchTo(STATE_MOTHERSHIP_ENTRY);
-        Message<bool> shadows(MSG_GRAPHICS_ENABLE_SHADOWS, false);
+        MessageOf<MSG_GRAPHICS_ENABLE_SHADOWS> shadows(false);
         unit->SendMessage(&shadows, HANDLER_GRAPHICS_PROCESS);
         f32 height = base->position.y - 20.0f;
         if (base->boundingBox != nullptr) {
@@ -299,8 +300,8 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
         family->m_first_stage_ended = true;
         const Vector centre = base.position + family->m_explosion_centre_offset;
         PostFloat(unit, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 4.0f, HANDLER_GRAPHICS_PROCESS);
-        Message<std::vector<float>> exposure(MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE,
-                                             std::vector<float>{10.0f, 1.0f, 4.0f, 2.5f});
+        MessageOf<MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE> exposure(
+            std::vector<float>{10.0f, 1.0f, 4.0f, 2.5f});
         unit.SendMessage(&exposure, HANDLER_GRAPHICS_PROCESS);
         for (int k = 0; k < 5; ++k) {
             const f32 i = 0.1f * static_cast<f32>(k);

@@ -13,6 +13,7 @@
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/editor_dialogs.h"
 #include "editor/graphics_editor_scene.h"
 #include "editor/level_editor.h"
@@ -132,11 +133,11 @@ void LevelEditorState::Initialize() {
         m_lua->DoScript(path);
     }
 
-    Message<float> fog(MSG_GRAPHICS_SET_FOG_RANGE, kEditorFogRange);
+    MessageOf<MSG_GRAPHICS_SET_FOG_RANGE> fog(kEditorFogRange);
     SendMessage(&fog, HANDLER_GRAPHICS_PROCESS);
-    Message<float> fade(MSG_GRAPHICS_FADE_IN, kEditorFadeIn);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fade(kEditorFadeIn);
     SendMessage(&fade, HANDLER_GRAPHICS_PROCESS);
-    Message<bool> editorMode(MSG_LEVEL_EDITOR_MODE, true);
+    MessageOf<MSG_LEVEL_EDITOR_MODE> editorMode(true);
     SendMessage(&editorMode, HANDLER_GRAPHICS_PROCESS);
     SendMessage(&editorMode, HANDLER_LEVEL_EDITOR);
     BaseMessage switchInput(MSG_INPUT_SWITCH_EDITOR);
@@ -199,7 +200,7 @@ void LevelEditorState::CloseToolWindow() {
 
 void LevelEditorState::Exit() {
     CloseToolWindow();
-    Message<bool> editorMode(MSG_LEVEL_EDITOR_MODE, false);
+    MessageOf<MSG_LEVEL_EDITOR_MODE> editorMode(false);
     SendMessage(&editorMode, HANDLER_GRAPHICS_PROCESS);
     SendMessage(&editorMode, HANDLER_LEVEL_EDITOR);
     DestroyObjects();
@@ -258,7 +259,7 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
         std::replace(path.begin(), path.end(), '\\', '/');
         sys::LogLine(path);
         LevelPath = path;
-        Message<std::string> rebuild(MSG_GAME_SWITCH_STATE, std::string(kLevelEditorName));
+        MessageOf<MSG_GAME_SWITCH_STATE> rebuild{std::string(kLevelEditorName)};
         SendMessage(&rebuild, HANDLER_GAME);
         break;
     }
@@ -271,7 +272,7 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
             break;
         }
         g_editor_test = true;
-        Message<std::string> play(MSG_GAME_SWITCH_STATE, LevelPath);
+        MessageOf<MSG_GAME_SWITCH_STATE> play(LevelPath);
         SendMessage(&play, HANDLER_GAME);
         break;
     }
