@@ -59,7 +59,7 @@ bool DebugKeys::ApplySwitchKeys(const InputState& input) {
         settings.m_editor_off_dust = !settings.m_editor_off_dust;
     }
     if (Pressed(input, input::key::L)) {
-        m_object_list_display = !m_object_list_display;
+        m_wireframe = !m_wireframe;
     }
     return pathSwitched;
 }

@@ -343,16 +343,19 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
         inputs.deferredResult != nullptr ? inputs.deferredResult : m_targets[0]->Texture();
     image.sourceTarget = inputs.deferredResult != nullptr ? -1 : 0;
 
-    // Each loop effect is asked once a frame whether it runs (the question reads its keys).
+    // Each effect is asked once a frame whether it runs (the question reads its keys). The
+    // grain, last, draws the image whatever it answers: off, it lays the image without grain.
+    m_grain->IsEnabled();
     std::vector<bool> runs(m_effects.size(), false);
     PostProcess* first = nullptr;
     for (std::size_t i = 0; i + 1 < m_effects.size(); ++i) {
-        runs[i] = m_effects[i]->IsEnabled() && m_effects[i]->GetEffect() != nullptr;
+        runs[i] = m_effects[i]->IsEnabled() && m_effects[i]->GetEffect() != nullptr &&
+                  !(inputs.film && m_effects[i].get() == m_depth_of_field);
         if (runs[i] && first == nullptr) {
             first = m_effects[i].get();
         }
     }
-    if (!inputs.skipBloom) {
+    if (!inputs.film) {
         ApplyBloom(first, image);
     }
     const NoiseTexture::Blurs blursInFinal = RunEffects(runs, image);
@@ -378,8 +381,8 @@ void PostProcessChain::PrepareFrame(const ComposeInputs& inputs) {
     m_frame.focalDistance = settings.m_far_distance;
     m_frame.threeDee = static_cast<u32>(settings.m_three_dee);
     m_frame.motionBlurOption = settings.m_motion_blur != 0;
-    m_frame.toggleRequest = inputs.cameraShake != m_last_shake;
-    m_last_shake = inputs.cameraShake;
+    m_frame.toggleRequest = inputs.motionBlur != m_last_shake;
+    m_last_shake = inputs.motionBlur;
 
     if (m_jitter_on) {
         m_jitter.Update(inputs.frameTime);
@@ -459,7 +462,7 @@ void PostProcessChain::RunEffect(PostProcess& effect, ChainImage& image) {
     }
     image.colourApplied = image.colourApplied || effect.AppliesColourMultiplier();
     if (effect.Name() == "GaussianBlurVertical" && m_overlay) {
-        m_overlay();
+        m_overlay(image.colourApplied ? m_colour_multiplier : 1.0f);
     }
     // Nothing of this pass stays bound as a source of the next one's target.
     for (u32 stage = 0; stage < 3; ++stage) {

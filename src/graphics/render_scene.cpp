@@ -152,6 +152,24 @@ Light* RenderScene::AddNukeLight(const Vector& position) {
     return m_lights.AddNukeLight(position);
 }
 
+void RenderScene::ResetRecordedCitizen(const std::function<void(GameObject&)>& hold) {
+    GraphicComponent* const citizen = m_citizen_component;
+    if (citizen == nullptr || citizen->owner == nullptr) {
+        return;
+    }
+    GameObject& object = *citizen->owner;
+    m_level_object = &object;
+    citizen->m_cast_shadow = false;
+    citizen->m_skinning_enabled = false;
+    if (hold) {
+        hold(object);
+    }
+    object.SetPosition(Vector(0.0f, 0.0f, 0.0f));
+    const float unturned[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    object.SetOrientation(unturned);
+    object.SetScale(Vector(1.0f, 1.0f, 1.0f));
+}
+
 Component* RenderScene::CreateGraphicComponent(const std::string& objectType, StreamMap* stream) {
     GraphicParameters p;
     p.Read(stream);
@@ -187,8 +205,22 @@ bool RenderScene::RemoveGraphicComponent(Component* component) {
     }
     GraphicComponent* const graphic = *found;
     if (graphic->Kind().Is(ObjectTypeId::kAIGroundCitizen) && graphic->OwnsCitizenMesh()) {
-        m_citizen_mesh_built = false;
-        m_citizen_component = nullptr;
+        // The citizens still out keep walking: one of them takes over the record and the
+        // animations with it. Only when none is left does the next one made take it.
+        GraphicComponent* heir = nullptr;
+        for (GraphicComponent* other : m_graphic_components) {
+            if (other != graphic && other->GetRootFrame() == graphic->GetRootFrame() &&
+                other->Kind().Is(ObjectTypeId::kAIGroundCitizen)) {
+                heir = other;
+                break;
+            }
+        }
+        if (heir != nullptr) {
+            graphic->HandCitizenRecordTo(*heir);
+        } else {
+            m_citizen_mesh_built = false;
+        }
+        m_citizen_component = heir;
     }
     m_graphic_components.erase(found);
     delete graphic;
@@ -325,7 +357,7 @@ bool RenderScene::IsDrawnThisFrame(const GraphicComponent& component) const {
            !component.GetCameraCulled();
 }
 
-void RenderScene::SkinComponent(GraphicComponent& component, float dt) {
+void RenderScene::SkinComponent(GraphicComponent& component, float dt, bool shared) {
     AnimationMapOperations* operations = m_resources.AnimationOperations();
     GraphicsAnimationMap* map = component.GetAnimationMap();
     if (operations == nullptr || map == nullptr) {
@@ -333,7 +365,11 @@ void RenderScene::SkinComponent(GraphicComponent& component, float dt) {
     }
     operations->ApplyPoses(*map);
     component.ApplyAnimationToFrames(component.GetRootFrame());
-    component.UpdateSkinning(dt);
+    if (shared) {
+        component.SkinHierarchy();
+    } else {
+        component.UpdateSkinning(dt);
+    }
 }
 
 void RenderScene::UpdateSkinning(float dt) {
@@ -355,7 +391,7 @@ void RenderScene::UpdateSkinning(float dt) {
     // All citizens share one skinned hierarchy: it is posed once, whatever the recorded
     // citizen's own flags, and only when a citizen is recorded.
     if (citizenSeen && m_citizen_component != nullptr) {
-        SkinComponent(*m_citizen_component, dt);
+        SkinComponent(*m_citizen_component, dt, true);
     }
 }
 
