@@ -5,6 +5,7 @@
 #include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "graphics/key_state.h"
 #include "graphics/object_effects.h"
 #include "graphics/render_settings.h"
@@ -36,9 +37,9 @@ bool DebugKeys::ApplySwitchKeys(const InputState& input) {
     if (Pressed(input, input::key::F)) {
         if (Held(input, input::key::LeftShift)) {
             bool quality = false;
-            Message<bool*> get(MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY, &quality);
+            MessageOf<MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY> get(&quality);
             m_renderer.SendMessage(&get, HANDLER_GRAPHICS_PROCESS);
-            Message<bool> set(MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY, !quality);
+            MessageOf<MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY> set(!quality);
             m_renderer.SendMessage(&set, HANDLER_GRAPHICS_PROCESS);
         } else {
             settings.m_deferred = !settings.m_deferred;
@@ -69,12 +70,12 @@ void DebugKeys::ApplyExposureFadeKeys(const InputState& input) {
         return;
     }
     if (Pressed(input, input::key::Up)) {
-        Message<std::pair<float, float>> start(MSG_GRAPHICS_EXPOSURE_CHANGE_START,
-                                               {kDebugExposureTarget, kDebugExposureFadeIn});
+        MessageOf<MSG_GRAPHICS_EXPOSURE_CHANGE_START> start(
+            {kDebugExposureTarget, kDebugExposureFadeIn});
         m_renderer.HandleMessage(&start, HANDLER_GRAPHICS_PROCESS);
     }
     if (Pressed(input, input::key::Down)) {
-        Message<float> end(MSG_GRAPHICS_EXPOSURE_CHANGE_END, kDebugExposureFadeOut);
+        MessageOf<MSG_GRAPHICS_EXPOSURE_CHANGE_END> end(kDebugExposureFadeOut);
         m_renderer.HandleMessage(&end, HANDLER_GRAPHICS_PROCESS);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/stream_map.h"
 #include "graphics/debug_keys.h"
 #include "graphics/device_mutex.h"
@@ -107,7 +108,7 @@ void GraphicsProcess::RegisterMessages() {
     GraphicsMessageTable& table = *m_messages;
     constexpr const char* kPart = "device";
     table.Add(MSG_GRAPHICS_CHECK_WINDOWED, kPart, [this](BaseMessage&, u32 fromId) {
-        Message<bool> reply(MSG_GRAPHICS_WINDOWED, !m_fullscreen);
+        MessageOf<MSG_GRAPHICS_WINDOWED> reply(!m_fullscreen);
         SendMessage(&reply, fromId);
     });
     table.Add(MSG_GRAPHICS_SAVE_SCREENSHOT, kPart, [this](BaseMessage&, u32) { SaveScreenshot(); });
@@ -217,7 +218,7 @@ void GraphicsProcess::ResizeWindow(bool fullscreen) {
         m_films->Resize(m_device->BackBufferHeight());
     }
     if (router != nullptr) {
-        Message<bool> windowed(MSG_GRAPHICS_WINDOWED, !fullscreen);
+        MessageOf<MSG_GRAPHICS_WINDOWED> windowed(!fullscreen);
         SendMessage(&windowed, HANDLER_UI_PROCESS);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/asset_paths.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "core/vector.h"
@@ -45,7 +46,7 @@ void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
         if (system != nullptr) {
             system->process = &m_process;
         }
-        Message<ParticleSystemCPU*> reply(MSG_PARTICLE_SYSTEM, system);
+        MessageOf<MSG_PARTICLE_SYSTEM> reply(system);
         m_process.SendMessage(&reply, fromId);
     });
     // The same id carries the answer; only the question is answered.
@@ -123,12 +124,12 @@ void ParticleDrawing::HandleEffectKeys(const InputState& input) {
         manager->CreateParticleSystem("BossExplosion1", &first);
         manager->CreateParticleSystem("BossExplosion2", &second);
         if (m_process.router != nullptr) {
-            Message<std::vector<float>> flash(MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE,
-                                              std::vector<float>{8.0f, 1.8f, 8.0f, 1.0f});
+            MessageOf<MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE> flash(
+                std::vector<float>{8.0f, 1.8f, 8.0f, 1.0f});
             m_process.SendMessage(&flash, HANDLER_GRAPHICS_PROCESS);
             // The sound process answers with the instance, which is kept for playing.
             m_sound_instance = nullptr;
-            Message<std::string> sound(MSG_GET_SOUND_INSTANCE, std::string(kDemolitionSound));
+            MessageOf<MSG_GET_SOUND_INSTANCE> sound{std::string(kDemolitionSound)};
             m_process.SendMessage(&sound, HANDLER_SOUND_PROCESS);
             if (m_sound_instance != nullptr && m_sound_control != nullptr) {
                 m_sound_control->Play(m_sound_instance, kDemolitionVolume, false);

@@ -8,6 +8,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "game/piece_body.h"
 #include "graphics/graphic_component.h"
@@ -38,8 +39,8 @@ void RenderScene::BreakPiece(const std::string& name, MeshContainer* container, 
     const bool ball = Contains(name, PieceBody::kSphereName) && owner != nullptr &&
                       broken->Kind().Is(ObjectTypeId::kBuildingBowlingAlley);
     m_level_object = nullptr;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, ball ? object_type::kBuildingBowlingBall
-                                                              : object_type::kBuildingBlock);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> create(ball ? object_type::kBuildingBowlingBall
+                                                   : object_type::kBuildingBlock);
     m_process.SendMessage(&create, HANDLER_LEVEL_STATE, 0.0f);
     GameObject* const piece = m_level_object;
     if (piece == nullptr) {
@@ -88,6 +89,6 @@ void RenderScene::SendPieceBody(GameObject& piece, const GraphicComponent& graph
     body.m_radius = graphic.GetSphereRadius();
     body.m_sphere = Contains(containerName, PieceBody::kSphereName);
     body.m_awake = m_break_flag;
-    Message<PieceBody> message(MSG_PHYSICS_PIECE_BODY, body);
+    MessageOf<MSG_PHYSICS_PIECE_BODY> message(body);
     m_process.SendMessage(&message, piece.id);
 }

@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "graphics/animation_map_operations.h"
 #include "graphics/device_mutex.h"
 #include "graphics/graphics_message_table.h"
@@ -86,8 +87,7 @@ void RendererResources::RegisterMessages(GraphicsMessageTable& table, MessageHan
     table.Add(MSG_GRAPHICS_GET_GRAPHICS_ANIMATION, "resources",
               [this, &replier](BaseMessage& message, u32 fromId) {
                   if (const std::string* mesh = message.Payload<std::string>()) {
-                      Message<GraphicsAnimationMap*> reply(MSG_GRAPHICS_GRAPHICS_ANIMATION,
-                                                           GetAnimationMap(*mesh));
+                      MessageOf<MSG_GRAPHICS_GRAPHICS_ANIMATION> reply(GetAnimationMap(*mesh));
                       replier.SendMessage(&reply, fromId);
                   }
               });

@@ -13,6 +13,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/collision.h"
 #include "game/controls_source.h"
@@ -52,7 +53,7 @@ PlayerComponent::PlayerComponent(std::string objectType, ControlsSource* control
 PlayerComponent::~PlayerComponent() {
     LaserBeamInfo beams;
     beams.m_width = kLaserBeamWidth;
-    Message<LaserBeamInfo> deletion(MSG_GRAPHICS_LASER_BEAM_DELETION, beams);
+    MessageOf<MSG_GRAPHICS_LASER_BEAM_DELETION> deletion(beams);
     SendMessage(&deletion, HANDLER_GRAPHICS_PROCESS);
     m_pending_animation.clear();
 }
@@ -69,7 +70,7 @@ Quaternion PlayerComponent::Heading() const {
 void PlayerComponent::Initialize() {
     for (const u32 to : {HANDLER_AI_VIEW_PROCESS, HANDLER_BULLET_PROCESS, HANDLER_BUILDING_PROCESS,
                          HANDLER_PHYSX_PROCESS, HANDLER_GAME_LOGIC_PROCESS}) {
-        Message<Component*> announce(MSG_PLAYER_COMPONENT, this);
+        MessageOf<MSG_PLAYER_COMPONENT> announce(this);
         SendMessage(&announce, to);
     }
     if (owner != nullptr) {
@@ -158,7 +159,7 @@ void PlayerComponent::DeathStep(float dt) {
     if (!m_vitals.FadeStarted()) {
         if (!m_link.Endless()) {
             m_vitals.StartFade();
-            Message<float> fade(MSG_GRAPHICS_FADE_OUT, 1.0f);
+            MessageOf<MSG_GRAPHICS_FADE_OUT> fade(1.0f);
             SendMessage(&fade, HANDLER_GRAPHICS_PROCESS);
         } else {
             Message<double> report(MSG_PLAYER_XP, m_experience);
@@ -175,7 +176,7 @@ void PlayerComponent::DeathStep(float dt) {
     }
     m_camera.ResetView();
     m_vitals.Respawn();
-    Message<float> fade(MSG_GRAPHICS_FADE_IN, 0.5f);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fade(0.5f);
     SendMessage(&fade, HANDLER_GRAPHICS_PROCESS, kFadeInDelay);
 }
 
@@ -400,7 +401,7 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     case MSG_PLAYER_XP:
         m_experience += msg->ValueOr<double>(0.0) * 0.2;
         if (m_experience != 0.0) {
-            Message<std::string> text(MSG_BUILDING_COUNT, MoneyText(m_experience));
+            MessageOf<MSG_BUILDING_COUNT> text(MoneyText(m_experience));
             SendMessage(&text, HANDLER_UI_PROCESS);
         }
         break;

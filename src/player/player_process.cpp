@@ -8,6 +8,7 @@
 #include "core/component_header.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/player_info.h"
 #include "game/shell_globals.h"
@@ -195,7 +196,7 @@ void PlayerProcess::RemoveComponent(Component* component) {
 }
 
 void PlayerProcess::SendBuildingCountClear() {
-    Message<std::string> clear(MSG_BUILDING_COUNT, std::string());
+    MessageOf<MSG_BUILDING_COUNT> clear{std::string()};
     SendMessage(&clear, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -267,7 +268,7 @@ void PlayerProcess::StartSequence(const std::string& name) {
     }
     PlayerComponent* const player = m_players.back();
 
-    Message<std::vector<unsigned int>> pause(MSG_LEVEL_PAUSE_PROCESSES, sequence->m_keep);
+    MessageOf<MSG_LEVEL_PAUSE_PROCESSES> pause(sequence->m_keep);
     SendMessage(&pause, HANDLER_LEVEL_STATE);
     if (sequence->m_disable_ai) {
         BaseMessage ai(MSG_DISABLE_AI);
@@ -379,12 +380,11 @@ void PlayerProcess::SequenceStep(float dt) {
     PlayerInfo info;
     info.m_target = target;
     info.m_eye = eye;
-    Message<PlayerInfo> feed(MSG_PLAYER_CAMERA, info);
+    MessageOf<MSG_PLAYER_CAMERA> feed(info);
     SendMessage(&feed, HANDLER_GRAPHICS_PROCESS);
     Vector look = target - eye;
     look.Normalize();
-    Message<Vector> listener(MSG_SOUND_LISTENER_POSITION,
-                             eye + look * RobotCamera::kListenerDistance);
+    MessageOf<MSG_SOUND_LISTENER_POSITION> listener(eye + look * RobotCamera::kListenerDistance);
     SendMessage(&listener, HANDLER_SOUND_PROCESS);
     if (robot && m_players.back()->Animation() != nullptr) {
         m_players.back()->Animation()->SetAnimationSpeed("Idle", kIdleSpeed);
@@ -393,8 +393,7 @@ void PlayerProcess::SequenceStep(float dt) {
 
 void PlayerProcess::EndSequence() {
     sys::Log() << "PlayerProcess: camera sequence " << g_game_camera.name << " ends";
-    Message<std::vector<unsigned int>> unpause(MSG_LEVEL_UNPAUSE_PROCESSES,
-                                               std::vector<unsigned int>());
+    MessageOf<MSG_LEVEL_UNPAUSE_PROCESSES> unpause{std::vector<unsigned int>()};
     SendMessage(&unpause, HANDLER_LEVEL_STATE);
     g_player_cutscene = false;
     g_player_mode = 3;

@@ -11,6 +11,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/input_state.h"
 #include "game/laser_beam_info.h"
@@ -226,7 +227,7 @@ void RobotLaser::Fire(bool charged) {
             const f32 w = std::min(1.25f - s, 1.0f);
             RadialForce push(target->position * s + origin * (1.0f - s), 75.0f * w, 250.0f * w,
                              0.0f, body->GetId(), 0, RadialForce::kForce);
-            Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
+            MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
             m_robot.Send(msg, HANDLER_PHYSX_PROCESS, kChargedDelay + s);
         }
     }
