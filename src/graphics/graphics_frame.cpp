@@ -10,6 +10,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/worker_pool.h"
 #include "game/player_info.h"
 #include "graphics/debug_keys.h"
@@ -75,10 +76,12 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "frame";
     table.Add(MSG_GRAPHICS_MOTION_BLUR, kPart, [this](BaseMessage& message, u32) {
-        StartTimer(m_motion_blur_timer, message.ValueOr<float>(0.0f), "motion blur");
+        StartTimer(m_motion_blur_timer, ValueFor<MSG_GRAPHICS_MOTION_BLUR>(message, 0.0f),
+                   "motion blur");
     });
     table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
-        StartTimer(m_camera_shake_timer, message.ValueOr<float>(0.0f), "camera shake");
+        StartTimer(m_camera_shake_timer, ValueFor<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(message, 0.0f),
+                   "camera shake");
     });
 }
 

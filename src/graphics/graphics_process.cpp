@@ -117,7 +117,7 @@ void GraphicsProcess::RegisterMessages() {
         ResizeWindow(m_fullscreen);
     });
     table.Add(MSG_GRAPHICS_FULLSCREEN_SET, kPart, [this](BaseMessage& message, u32) {
-        const bool fullscreen = message.ValueOr<bool>(m_fullscreen);
+        const bool fullscreen = ValueFor<MSG_GRAPHICS_FULLSCREEN_SET>(message, m_fullscreen);
         if (fullscreen != m_fullscreen) {
             m_fullscreen = fullscreen;
             ResizeWindow(m_fullscreen);

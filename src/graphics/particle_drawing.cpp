@@ -36,7 +36,7 @@ ParticleDrawing::ParticleDrawing(ComponentProcess& process, RendererResources& r
 void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "particles";
     table.Add(MSG_CREATE_PARTICLE_SYSTEM, kPart, [this](BaseMessage& message, u32 fromId) {
-        const ParticleSystemInfo* info = message.Payload<ParticleSystemInfo>();
+        const ParticleSystemInfo* info = PayloadFor<MSG_CREATE_PARTICLE_SYSTEM>(message);
         if (info == nullptr) {
             return;
         }
@@ -58,7 +58,7 @@ void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
         }
     });
     table.Add(MSG_SOUND_INSTANCE, kPart, [this](BaseMessage& message, u32) {
-        m_sound_instance = message.ValueOr<SoundInstance*>(nullptr);
+        m_sound_instance = ValueFor<MSG_SOUND_INSTANCE>(message, nullptr);
     });
 }
 

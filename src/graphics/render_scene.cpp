@@ -11,6 +11,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "core/worker_pool.h"
@@ -117,7 +118,7 @@ RenderScene::~RenderScene() = default;
 void RenderScene::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "scene";
     table.Add(MSG_LEVEL_OBJECT_CREATED, kPart, [this](BaseMessage& message, u32) {
-        m_level_object = message.ValueOr<GameObject*>(nullptr);
+        m_level_object = ValueFor<MSG_LEVEL_OBJECT_CREATED>(message, nullptr);
     });
     table.Add(MSG_GRAPHICS_BREAK_OBJECT, kPart, [this](BaseMessage& message, u32) {
         if (const auto* broken = message.Payload<std::pair<GraphicComponent*, bool>>()) {

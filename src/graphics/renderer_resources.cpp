@@ -86,7 +86,8 @@ gfx::Effect* RendererResources::GetParticleEffect(const std::string& name) {
 void RendererResources::RegisterMessages(GraphicsMessageTable& table, MessageHandler& replier) {
     table.Add(MSG_GRAPHICS_GET_GRAPHICS_ANIMATION, "resources",
               [this, &replier](BaseMessage& message, u32 fromId) {
-                  if (const std::string* mesh = message.Payload<std::string>()) {
+                  if (const std::string* mesh =
+                          PayloadFor<MSG_GRAPHICS_GET_GRAPHICS_ANIMATION>(message)) {
                       MessageOf<MSG_GRAPHICS_GRAPHICS_ANIMATION> reply(GetAnimationMap(*mesh));
                       replier.SendMessage(&reply, fromId);
                   }
