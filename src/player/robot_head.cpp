@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PhysX/physx_component.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
@@ -30,7 +31,7 @@ void RobotHead::Thrown() {
 }
 
 GameObject* RobotHead::PullOff(f32 laserCooldown) {
-    GameObject* const head = m_robot.CreateObject("FakeRobotHead");
+    GameObject* const head = m_robot.CreateObject(object_type::kFakeRobotHead);
     if (head == nullptr) {
         return nullptr;
     }
@@ -49,7 +50,7 @@ GameObject* RobotHead::PullOff(f32 laserCooldown) {
     if (laserCooldown > 0.0f) {
         // The cooldown glow goes with the head.
         if (ParticleSystemCPU* glow = m_robot.CreateEffect("LaserCooldown", head->position)) {
-            glow->settings.systemLife = laserCooldown * 1000.0f;
+            glow->m_settings.m_system_life = laserCooldown * 1000.0f;
             player_effects::Attach(*head, glow);
         }
         if (realHead != nullptr) {
@@ -91,7 +92,7 @@ void RobotHead::Regrow(float dt) {
         return;
     }
     if (m_head_thrown) {
-        if (GameObject* grown = m_robot.CreateObject("FakeRobotHead")) {
+        if (GameObject* grown = m_robot.CreateObject(object_type::kFakeRobotHead)) {
             m_fake_head = grown;
             grown->SetScale(Vector(0.1f, 0.1f, 0.1f));
             grown->NotifyComponents();
