@@ -4,10 +4,10 @@
 
 #include "content/file_package.h"
 #include "core/math_functions.h"
-#include "graphics/start_error.h"
 #include "platform/gfx/mesh.h"
 #include "platform/gfx/x_file.h"
 #include "platform/gfx/x_mesh.h"
+#include "platform/system/file_report.h"
 #include "platform/system/log.h"
 
 void MeasureMesh(gfx::Mesh& mesh, bool recentre, MeshBounds& bounds) {
@@ -62,6 +62,7 @@ MeshCache::~MeshCache() {
 
 void MeshCache::Clear() {
     m_static.clear();
+    m_failed.clear();
     for (auto* cache : {&m_animated, &m_instances}) {
         for (auto& [name, entry] : *cache) {
             DestroyFrameHierarchy(entry.record.m_root, m_allocator);
@@ -71,13 +72,22 @@ void MeshCache::Clear() {
 }
 
 bool MeshCache::Read(const std::string& name, gfx::XFile& file) {
+    if (m_failed.count(name) != 0) {
+        return false;
+    }
     std::string error;
     if (!ReadXFileFromPackage(m_package, name, file, &error)) {
-        sys::LogLine("Failed to load " + name);
-        sys::Log() << name << ": " << error;
+        Failed(name, error);
         return false;
     }
     return true;
+}
+
+void MeshCache::Failed(const std::string& name, const std::string& error) {
+    // Every object of the mesh asks for it: said once, read once.
+    sys::LogLine("Failed to load " + name);
+    sys::ReportBrokenFile(name, error);
+    m_failed.insert(name);
 }
 
 StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
@@ -91,7 +101,8 @@ StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
     gfx::LoadedMesh loaded;
     std::string error;
     if (!gfx::BuildFileMesh(file, loaded, &error)) {
-        ShowGraphicsStartError(name + ": " + error);
+        // Objects of this mesh draw nothing; the game goes on.
+        Failed(name, error);
         return {};
     }
     auto entry = std::make_unique<StaticEntry>();
@@ -142,7 +153,7 @@ AnimatedMeshRecord MeshCache::LoadAnimated(AnimatedMap& cache, const std::string
     Frame* const root = LoadMeshHierarchy(file, m_allocator, m_textures, &error);
     if (root == nullptr || !gfx::BuildFileMesh(file, plain, &error)) {
         DestroyFrameHierarchy(root, m_allocator);
-        ShowGraphicsStartError(name + ": " + error);
+        Failed(name, error);
         return {};
     }
     AnimatedMeshRecord record;

@@ -386,7 +386,7 @@ TEST_F(EffectErrorTest, ABrokenEffectEndsTheStartWithGlsLogInTheBox) {
         [&](const sys::MessageBoxRequest& box) { boxes.push_back(box); }};
     EXPECT_EQ(LoadRequiredEffect(m_device.get(), "graphics/shaders/broken.fx", m_package.c_str()),
               nullptr);
-    EXPECT_EQ(m_exit_codes, std::vector<int>{0});
+    EXPECT_EQ(m_exit_codes, std::vector<int>{kStartErrorExitCode});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("broken.fxo"), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("undefined_name"), std::string::npos) << boxes[0].text;
@@ -396,7 +396,7 @@ TEST_F(EffectErrorTest, ABrokenEffectEndsTheStartWithGlsLogInTheBox) {
     // A file the package lacks ends the start the same way.
     EXPECT_EQ(LoadRequiredEffect(m_device.get(), "graphics/shaders/missing.fx", m_package.c_str()),
               nullptr);
-    EXPECT_EQ(m_exit_codes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(m_exit_codes, (std::vector<int>{kStartErrorExitCode, kStartErrorExitCode}));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].text.find("missing.fxo"), std::string::npos) << boxes[1].text;
 }

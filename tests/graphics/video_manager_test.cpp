@@ -111,8 +111,8 @@ TEST_F(VideoManagerTest, MissingAndUnreadableFilesLoadNothingAndSaySo) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(videos.Load(junk.c_str(), nullptr), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Video (" + junk.string() +
-                  ") could not be read or has a bad format\nVideo failed to load\n");
+              "Video (" + junk.string() + ") could not be read or has a bad format\n" +
+                  junk.string() + ": is no AVI file\nVideo failed to load\n");
     EXPECT_TRUE(videos.Videos().empty());
 }
 

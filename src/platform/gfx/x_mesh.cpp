@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -64,53 +65,26 @@ void Multiply(const float* a, const float* b, float* out) {
     std::memcpy(out, result, sizeof(result));
 }
 
-// Reads numbers in order; past the end it gives 0 and remembers it ran short.
-class Numbers {
-  public:
-    explicit Numbers(const std::vector<double>& values) : m_values(values) {}
-    double Next() {
-        if (m_pos >= m_values.size()) {
-            m_short = true;
-            return 0.0;
-        }
-        return m_values[m_pos++];
-    }
-    u32 Count() {
-        const double value = Next();
-        // A count beyond what is left cannot be honest; treating it as short stops a
-        // hostile file from making us allocate for it.
-        if (value < 0.0 || value > static_cast<double>(m_values.size())) {
-            m_short = true;
-            return 0;
-        }
-        return static_cast<u32>(value);
-    }
-    bool Short() const { return m_short; }
+using Numbers = XNumbers;
 
-  private:
-    const std::vector<double>& m_values;
-    std::size_t m_pos = 0;
-    bool m_short = false;
-};
-
-MeshMaterial ReadMaterial(const XData& data) {
-    MeshMaterial material;
+// False when a value of the material is not a finite number.
+bool ReadMaterial(const XData& data, MeshMaterial& material) {
     Numbers numbers(data.numbers);
     for (float& value : material.diffuse) {
-        value = static_cast<float>(numbers.Next());
+        value = numbers.Float();
     }
-    material.power = static_cast<float>(numbers.Next());
+    material.power = numbers.Float();
     for (float& value : material.specular) {
-        value = static_cast<float>(numbers.Next());
+        value = numbers.Float();
     }
     for (float& value : material.emissive) {
-        value = static_cast<float>(numbers.Next());
+        value = numbers.Float();
     }
     if (const XData* texture = data.Child("TextureFilename");
         texture != nullptr && !texture->strings.empty()) {
         material.textureFile = texture->strings.front();
     }
-    return material;
+    return !numbers.Bad();
 }
 
 // Gathers meshes (one, or all of a file) and turns them into one Mesh.
@@ -125,17 +99,19 @@ class MeshBuilder {
         const u32 positionCount = numbers.Count();
         std::vector<float> positions(3 * std::size_t(positionCount));
         for (float& value : positions) {
-            value = static_cast<float>(numbers.Next());
+            value = numbers.Float(XNumbers::kMaxCoordinate);
+        }
+        if (numbers.Bad()) {
+            return Fail(label + ": a position is not a number or lies too far out");
         }
         std::vector<std::vector<u32>> faces(numbers.Count());
         for (std::vector<u32>& face : faces) {
             face.resize(numbers.Count());
             for (u32& index : face) {
-                const double value = numbers.Next();
-                if (value < 0.0 || value >= positionCount) {
+                index = numbers.Index(positionCount);
+                if (numbers.Bad()) {
                     return Fail(label + ": a face index is out of range");
                 }
-                index = static_cast<u32>(value);
             }
             if (numbers.Short()) {
                 return Fail(label + ": the vertex or face list is cut short");
@@ -162,23 +138,22 @@ class MeshBuilder {
         std::vector<std::vector<u32>> normalFaces;
         if (const XData* normalData = data.Child("MeshNormals")) {
             Numbers n(normalData->numbers);
-            normals.resize(3 * std::size_t(n.Count()));
+            const u32 normalCount = n.Count();
+            normals.resize(3 * std::size_t(normalCount));
             for (float& value : normals) {
-                value = static_cast<float>(n.Next());
+                value = n.Float();
             }
             normalFaces.resize(n.Count());
             for (std::vector<u32>& face : normalFaces) {
                 face.resize(n.Count());
                 for (u32& index : face) {
-                    index = static_cast<u32>(std::max(0.0, n.Next()));
+                    index = n.Index(normalCount);
                 }
             }
-            bool usable = !n.Short() && normalFaces.size() == faces.size();
+            // Normals that do not fit the faces are made again from the faces.
+            bool usable = !n.Short() && !n.Bad() && normalFaces.size() == faces.size();
             for (std::size_t f = 0; usable && f < faces.size(); ++f) {
                 usable = normalFaces[f].size() == faces[f].size();
-                for (u32 index : normalFaces[f]) {
-                    usable = usable && 3 * std::size_t(index) < normals.size();
-                }
             }
             if (!usable) {
                 normals.clear();
@@ -195,7 +170,10 @@ class MeshBuilder {
             Numbers n(uvData->numbers);
             const u32 count = std::min(n.Count(), positionCount);
             for (std::size_t i = 0; i < 2 * std::size_t(count); ++i) {
-                uvs[i] = static_cast<float>(n.Next());
+                uvs[i] = n.Float();
+            }
+            if (n.Bad()) {
+                return Fail(label + ": a texture coordinate is not a finite number");
             }
         }
 
@@ -207,7 +185,11 @@ class MeshBuilder {
             const u32 materialCount = n.Count();
             const u32 indexCount = n.Count();
             for (u32 f = 0; f < indexCount && f < faces.size(); ++f) {
-                faceMaterials[f] = static_cast<u32>(std::max(0.0, n.Next()));
+                // Checked against the materials below, once they are known.
+                faceMaterials[f] = n.Index(std::numeric_limits<u32>::max());
+            }
+            if (n.Bad()) {
+                return Fail(label + ": a face names a material it does not have");
             }
             for (std::size_t f = std::max<std::size_t>(indexCount, 1); f < faces.size(); ++f) {
                 faceMaterials[f] = indexCount > 0 ? faceMaterials[indexCount - 1] : 0;
@@ -215,7 +197,9 @@ class MeshBuilder {
             for (const XData& child : list->children) {
                 const XData* material = m_file.Resolve(child);
                 if (material != nullptr && material->type == "Material") {
-                    m_materials.push_back(ReadMaterial(*material));
+                    if (!ReadMaterial(*material, m_materials.emplace_back())) {
+                        return Fail(label + ": a material value is not a finite number");
+                    }
                 }
             }
             const u32 read = static_cast<u32>(m_materials.size()) - firstMaterial;
@@ -274,6 +258,14 @@ class MeshBuilder {
     }
 
     bool Finish(LoadedMesh& out) {
+        // Frame transforms may carry a vertex past any float.
+        for (const ObjectVertex& vertex : m_vertices) {
+            for (const float value : vertex.position) {
+                if (!std::isfinite(value)) {
+                    return Fail("a frame's transform moves a vertex out of range");
+                }
+            }
+        }
         // Faces sorted by material, keeping their order within one material.
         std::vector<u32> order(m_triangles.size());
         std::iota(order.begin(), order.end(), 0u);
@@ -340,20 +332,16 @@ class MeshBuilder {
         const u32 count = n.Count();
         std::vector<u32> sources(count);
         for (u32& index : sources) {
-            const double value = n.Next();
-            if (value < 0.0 || value >= positionCount) {
-                return false;
-            }
-            index = static_cast<u32>(value);
+            index = n.Index(positionCount);
         }
         std::vector<float> weights(count);
         for (float& weight : weights) {
-            weight = static_cast<float>(n.Next());
+            weight = n.Float();
         }
         for (float& value : bone.offset) {
-            value = static_cast<float>(n.Next());
+            value = n.Float();
         }
-        if (n.Short()) {
+        if (n.Short() || n.Bad()) {
             return false;
         }
         // A file vertex may have become several (normal seams): each copy gets the weight.
@@ -458,10 +446,17 @@ void FrameTransform(const XData& frame, float matrix[16]) {
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(matrix, kIdentity, sizeof(kIdentity));
     const XData* transform = frame.Child("FrameTransformMatrix");
-    if (transform != nullptr && transform->numbers.size() >= 16) {
-        for (int i = 0; i < 16; ++i) {
-            matrix[i] = static_cast<float>(transform->numbers[i]);
-        }
+    if (transform == nullptr || transform->numbers.size() < 16) {
+        return;
+    }
+    // A matrix with a value that is no float keeps the identity.
+    Numbers numbers(transform->numbers);
+    float read[16];
+    for (float& value : read) {
+        value = numbers.Float(XNumbers::kMaxCoordinate);
+    }
+    if (!numbers.Bad()) {
+        std::memcpy(matrix, read, sizeof(read));
     }
 }
 
@@ -495,7 +490,12 @@ bool BuildFileMesh(const XFile& file, LoadedMesh& out, std::string* error) {
         }
         return false;
     }
-    builder.Finish(out);
+    if (!builder.Finish(out)) {
+        if (error != nullptr) {
+            *error = builder.Error();
+        }
+        return false;
+    }
     return true;
 }
 

@@ -24,8 +24,11 @@ class FakeBackend : public Backend {
     bool IsOpen() const override { return m_open; }
     u32 ChannelCount() const override { return static_cast<u32>(m_channels.size()); }
     // Bytes that begin with "bad" do not decode.
-    void* Decode(const std::vector<u8>& bytes) override {
+    void* Decode(const std::vector<u8>& bytes, std::string* error) override {
         if (bytes.size() >= 3 && bytes[0] == 'b' && bytes[1] == 'a' && bytes[2] == 'd') {
+            if (error != nullptr) {
+                *error = "it does not decode";
+            }
             return nullptr;
         }
         m_decoded.push_back(std::make_unique<int>(0));

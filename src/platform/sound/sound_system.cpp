@@ -1,4 +1,6 @@
 #include "platform/sound/sound_system.h"
+
+#include "platform/sound/sound_file.h"
 #include "platform/system/log.h"
 
 #include <SDL.h>
@@ -62,12 +64,19 @@ class MixerBackend : public Backend {
 
     bool IsOpen() const override { return m_open; }
     u32 ChannelCount() const override { return m_channels; }
-    void* Decode(const std::vector<u8>& bytes) override {
+    void* Decode(const std::vector<u8>& bytes, std::string* error) override {
+        // The decoder would play what it can of a cut file, or noise from junk.
+        if (std::string problem = CheckSoundFile(bytes); !problem.empty()) {
+            if (error != nullptr) {
+                *error = std::move(problem);
+            }
+            return nullptr;
+        }
         const std::lock_guard<std::mutex> decoding(g_decodeLock);
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (chunk == nullptr) {
-            sys::Log() << "Sound: cannot decode sound: " << Mix_GetError();
+        if (chunk == nullptr && error != nullptr) {
+            *error = std::string("it does not decode: ") + Mix_GetError();
         }
         return chunk;
     }
@@ -135,11 +144,14 @@ bool System::HasChannel(u32 channel) const {
     return channel < m_channels.size();
 }
 
-std::unique_ptr<Clip> System::Load(std::vector<u8> bytes, bool stream) {
+std::unique_ptr<Clip> System::Load(std::vector<u8> bytes, bool stream, std::string* error) {
     if (!IsOpen() || bytes.empty()) {
+        if (error != nullptr) {
+            *error = bytes.empty() ? "it is empty" : "no sound device";
+        }
         return nullptr;
     }
-    void* samples = m_backend->Decode(bytes);
+    void* samples = m_backend->Decode(bytes, error);
     if (samples == nullptr) {
         return nullptr;
     }

@@ -9,6 +9,7 @@
 // channels end when a test says. All calls may come from any thread.
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/system/types.h"
@@ -23,8 +24,9 @@ class Backend {
     virtual ~Backend() = default;
     virtual bool IsOpen() const = 0;
     virtual u32 ChannelCount() const = 0;
-    // Decoded samples for the bytes, or null when they do not decode.
-    virtual void* Decode(const std::vector<u8>& bytes) = 0;
+    // Decoded samples for the bytes, or null (with the decoder's reason) when they do not
+    // decode.
+    virtual void* Decode(const std::vector<u8>& bytes, std::string* error) = 0;
     // Halts every channel playing the samples, then frees them.
     virtual void Free(void* samples) = 0;
     virtual bool Start(u32 channel, void* samples, bool loop, i32 mixerVolume) = 0;
@@ -79,9 +81,10 @@ class System {
     // True for an index the mixer has a channel for.
     bool HasChannel(u32 channel) const;
 
-    // A WAV, MP3 or OGG file's bytes, decoded whole; null when the device is closed or the
-    // bytes do not decode.
-    std::unique_ptr<Clip> Load(std::vector<u8> bytes, bool stream);
+    // A WAV or MP3 file's bytes, decoded whole; null when the device is closed or the
+    // bytes do not decode (the mixer's decoder first checks them with sound_file.h), with the
+    // reason in *error.
+    std::unique_ptr<Clip> Load(std::vector<u8> bytes, bool stream, std::string* error = nullptr);
 
     // Halts the channel and records a start of the clip, made by SetPaused(channel, false).
     void PlayPaused(u32 channel, Clip& clip, bool loop);
