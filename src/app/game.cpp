@@ -114,8 +114,21 @@ std::string GameEnvironment::LevelRequested() {
     return level != nullptr ? level : "";
 }
 
+namespace {
+
+// The game's scripts stop as soon as the window closes or a signal asks the game to end,
+// even while one holds the frame's thread.
+lua_sandbox::Limits GameScriptLimits() {
+    lua_sandbox::Limits limits;
+    limits.quit = &window::g_quit;
+    return limits;
+}
+
+} // namespace
+
 Game::Game(GameEnvironment environment)
-    : m_environment(std::move(environment)), m_health(m_environment.healthSeconds) {
+    : m_environment(std::move(environment)), m_lua(GameScriptLimits()),
+      m_health(m_environment.healthSeconds) {
     window::g_quit = false;
     // An object that finds a component without a process tells the player, not stderr.
     GameObject::SetReporter(

@@ -76,7 +76,9 @@ void CountSteps(lua_State* L, lua_Debug*) {
     }
     Overrun why = budget.overrun;
     if (why == Overrun::None) {
-        if (budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) {
+        if ((budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) ||
+            (budget.limits.quit != nullptr &&
+             budget.limits.quit->load(std::memory_order_relaxed))) {
             why = Overrun::Stopped;
         } else if (++budget.steps * kInstructionStep > budget.limits.instructions) {
             why = Overrun::Instructions;

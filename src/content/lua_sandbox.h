@@ -25,6 +25,9 @@ struct Limits {
     std::size_t memory = std::size_t{512} << 20;
     // Wall time of one call, for loops of library calls that each take long.
     double seconds = 120.0;
+    // Set from anywhere (a signal handler too) when the game is to close: every running call
+    // ends at its next step, even one that holds the frame's thread.
+    const std::atomic<bool>* quit = nullptr;
 };
 
 // How often the budgets are looked at, in instructions.

@@ -368,12 +368,15 @@ TEST_F(GameFixture, ObjectTypesThatCannotBeReadShowTheirErrorAndFailTheStart) {
          "game_objects.xml"},
         {"no object type at all", {{"game_objects.xml", "<GameObjects/>"}}, "no object type"},
     };
+    int made = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         MakeGame();
+        // Packages stay open by their path for the whole run: each case has its own.
         game->Parser()->m_levels_package_path =
-            package_fixture::MakePackage(home.Path(), "levels", c.files).string();
+            package_fixture::MakePackage(home.Path(), "levels" + std::to_string(made++), c.files)
+                .string();
         testing::internal::CaptureStdout();
         EXPECT_FALSE(game->CheckContent());
         const std::string out = testing::internal::GetCapturedStdout();
@@ -554,6 +557,9 @@ TEST_F(GameFixture, RealRendererAndSoundGetTheOptionsAndSkippedFramesStillPump) 
     ASSERT_TRUE(WriteSoundOptions(SaveFile("sound_options.xml"), sound));
     g_render_settings = RenderSettings{};
 
+    // The renderer starts from the game's packages; without its effects the start would end
+    // the process (which once let this test end early with success).
+    std::filesystem::create_directory_symlink(GORVANE_ASSETS_DIR, home.Path() + "/assets");
     GameEnvironment environment = Environment();
     const GameEnvironment platform;
     environment.createWindow = platform.createWindow;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +179,20 @@ TEST_F(LuaSandboxTest, SlowLibraryCallsAndCostlyPatternsEnd) {
     EXPECT_EQ(String("a"), "12");
     EXPECT_EQ(String("found"), "<nil>");
     EXPECT_EQ(Number("words"), 3.0);
+}
+
+// The window closing or a signal (which only set the game's quit flag, from any thread)
+// ends a running script at its next step, even one that holds the frame's thread.
+TEST_F(LuaSandboxTest, TheGamesQuitFlagEndsARunningScript) {
+    std::atomic<bool> quit{false};
+    lua_sandbox::Limits limits;
+    limits.instructions = 1'000'000'000'000;
+    limits.quit = &quit;
+    m_handler.SetLimits(limits);
+    m_handler.SwitchState(m_handler.CreateState());
+    m_state.onCreate = [&quit] { quit = true; };
+    const std::string error = OnlyError("CreateGameObject('Tank') while true do end");
+    EXPECT_NE(error.find("stopped: the game is closing"), std::string::npos) << error;
 }
 
 // The game closing ends a running script at its next step and runs no more, wherever it is.

@@ -96,6 +96,12 @@ bool BmpIsWhole(const u8* data, std::size_t size, std::string* error) {
     return true;
 }
 
+// stb_image's reason for its last failure; it may have none to give.
+std::string DecodeFailure() {
+    const char* const reason = stbi_failure_reason();
+    return reason != nullptr && *reason != '\0' ? reason : "cannot decode image";
+}
+
 } // namespace
 
 bool DecodeDds(const u8* data, std::size_t size, Image& image, std::string* error) {
@@ -206,8 +212,7 @@ bool DecodeImage(const u8* data, std::size_t size, Image& image, std::string* er
     // The header is read first: a few bytes claiming a vast picture must not make us
     // allocate for it.
     if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 0) {
-        const char* reason = stbi_failure_reason();
-        SetError(error, reason != nullptr ? reason : "cannot decode image");
+        SetError(error, DecodeFailure());
         return false;
     }
     if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxSide) ||
@@ -220,8 +225,7 @@ bool DecodeImage(const u8* data, std::size_t size, Image& image, std::string* er
     stbi_uc* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (pixels == nullptr) {
-        const char* reason = stbi_failure_reason();
-        SetError(error, reason != nullptr ? reason : "cannot decode image");
+        SetError(error, DecodeFailure());
         return false;
     }
     Image out;
