@@ -11,6 +11,7 @@
 
 #include "animation/animation.h"
 #include "content/file_package.h"
+#include "core/asset_paths.h"
 #include "core/math_functions.h"
 #include "core/matrix.h"
 #include "platform/system/file_report.h"
@@ -81,13 +82,9 @@ bool RecordIsFinite(const Record& record) {
     return finite;
 }
 
-std::string ClipPath(const std::string& name) {
-    return "./assets/art/animation_" + name + ".txt";
-}
-
 // The file as the package and the art folder hold it, in lower case, for the log.
 std::string ClipFile(const std::string& name) {
-    std::string path = ClipPath(name);
+    std::string path = asset_path::AnimationClipFile(name);
     std::transform(path.begin(), path.end(), path.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return path;
@@ -170,9 +167,10 @@ boost::shared_ptr<Animation> Animation::FromText(const std::string& name, const 
 
 boost::shared_ptr<Animation> Animation::Load(const std::string& name,
                                              const std::string& packagePath) {
+    const std::string path = asset_path::AnimationClipFile(name);
     u32 size = 0;
     const std::unique_ptr<u8[]> bytes =
-        FilePackage::Get(packagePath)->GetFile(FilePackage::SplitPath(ClipPath(name)), size);
+        FilePackage::Get(packagePath)->GetFile(FilePackage::SplitPath(path), size);
     if (bytes != nullptr && size == 0) {
         sys::ReportBrokenFile(ClipFile(name), "is empty");
     }

@@ -26,8 +26,6 @@ constexpr CheatKey kCheatKeys[] = {
     {input::key::F9, MSG_DISABLE_OBJECTIVE, HANDLER_GAME_LOGIC_PROCESS},
     {input::key::F10, MSG_DISABLE_DEALTH, HANDLER_PLAYER_PROCESS},
     {input::key::F11, MSG_DISABLE_AI, HANDLER_AI_VIEW_PROCESS},
-    // The renderer's own bloom key, which otherwise reaches it only in the editor.
-    {input::key::H, MSG_GRAPHICS_TOGGLE_BLOOM, HANDLER_GRAPHICS_PROCESS},
 };
 
 namespace key = input::key;
@@ -252,7 +250,7 @@ void InputControls::Update(float dt) {
         }
     }
 
-    const bool pausable = (m_mode == MODE_GAME || m_mode == MODE_PAUSE) && m_menu_enabled != 0;
+    const bool pausable = (m_mode == MODE_GAME || m_mode == MODE_PAUSE) && m_menu_enabled;
     if (pausable && Action(key::Escape) == INPUT_PRESSED) {
         // Read again so the key that opened the menu is not seen pressed once more.
         Poll(false);
@@ -275,14 +273,14 @@ void InputControls::ConsoleStep() {
         CloseConsole();
         return;
     }
-    m_bound.m_line_submitted = 0;
+    m_bound.m_line_submitted = false;
     for (const input::TypedKey& typed : m_typed) {
         // The console key closes the line; shifted it would type a tilde.
         if (typed.code == m_bindings->m_codes[CONTROL_FIXED_CONSOLE]) {
             continue;
         }
         if (m_console.Type(typed.ascii)) {
-            m_bound.m_line_submitted = 1;
+            m_bound.m_line_submitted = true;
         }
     }
     SendConsole();
@@ -292,15 +290,15 @@ void InputControls::OpenConsole() {
     // The robot must not keep walking on the actions of the frame the console opened in.
     ResetState();
     m_mode = MODE_CONSOLE;
-    m_bound.m_console_open = 1;
-    m_bound.m_line_submitted = 0;
+    m_bound.m_console_open = true;
+    m_bound.m_line_submitted = false;
     SendConsole();
 }
 
 void InputControls::CloseConsole() {
-    const bool wasOpen = m_bound.m_console_open != 0;
-    m_bound.m_console_open = 0;
-    m_bound.m_line_submitted = 0;
+    const bool wasOpen = m_bound.m_console_open;
+    m_bound.m_console_open = false;
+    m_bound.m_line_submitted = false;
     if (m_mode == MODE_CONSOLE) {
         m_mode = MODE_GAME;
     }
@@ -336,8 +334,8 @@ void InputControls::HideCursor() {
 }
 
 void InputControls::CursorMode() {
-    m_state.m_ui = 1;
-    m_bound.m_play = 0;
+    m_state.m_ui = true;
+    m_bound.m_play = false;
     CloseConsole();
     ResetState();
     ShowCursor(true);
@@ -358,8 +356,8 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         CursorMode();
         break;
     case MSG_INPUT_SWITCH_GAME:
-        m_bound.m_play = 1;
-        m_state.m_ui = 0;
+        m_bound.m_play = true;
+        m_state.m_ui = false;
         CloseConsole();
         m_mode = m_random_play ? MODE_RANDOM : MODE_GAME;
         ResetState();
@@ -367,8 +365,8 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         break;
     case MSG_INPUT_SWITCH_INTRO:
         m_mode = MODE_INTRO;
-        m_state.m_ui = 1;
-        m_bound.m_play = 0;
+        m_state.m_ui = true;
+        m_bound.m_play = false;
         CloseConsole();
         ResetState();
         HideCursor();
@@ -382,10 +380,10 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_INPUT_DISABLE_MENU:
-        m_menu_enabled = 0;
+        m_menu_enabled = false;
         break;
     case MSG_INPUT_ENABLE_MENU:
-        m_menu_enabled = 1;
+        m_menu_enabled = true;
         break;
     case MSG_INPUT_GET_INPUT_STATE: {
         Message<InputState> reply(MSG_INPUT_STATE, m_state);

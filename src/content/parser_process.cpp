@@ -50,10 +50,10 @@ void Read(const char* fileName, T& stored, std::optional<T>& asRead,
 // The flag is set before reading, so a file that cannot be read is not tried again until a
 // re-read is asked for.
 template <class T>
-T* LoadOnce(u8& loaded, bool useCache, const char* fileName, T& stored, std::optional<T>& asRead,
+T* LoadOnce(bool& loaded, bool useCache, const char* fileName, T& stored, std::optional<T>& asRead,
             bool (*read)(const std::string&, T&)) {
     if (!useCache || !loaded) {
-        loaded = 1;
+        loaded = true;
         Read(fileName, stored, asRead, read);
     }
     return &stored;

@@ -52,9 +52,9 @@ class ParserProcess : public Process {
     GraphicsOptions m_graphics;
     SoundOptions m_sound;
     HighscoreTable m_highscores;
-    u8 m_graphics_loaded = 0;
-    u8 m_sound_loaded = 0;
-    u8 m_highscores_loaded = 0;
+    bool m_graphics_loaded = false;
+    bool m_sound_loaded = false;
+    bool m_highscores_loaded = false;
     // What a file held as read, when it was there but some of it could not be read.
     std::optional<GraphicsOptions> m_graphics_as_read;
     std::optional<SoundOptions> m_sound_as_read;

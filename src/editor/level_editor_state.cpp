@@ -17,6 +17,8 @@
 #include "editor/graphics_editor_scene.h"
 #include "editor/level_editor.h"
 #include "editor/level_script_writer.h"
+#include "editor/saved_groups.h"
+#include "editor/start_view.h"
 #include "game/component_index.h"
 #include "game/shell_globals.h"
 #include "graphics/graphics_process.h"
@@ -96,6 +98,7 @@ std::string LevelEditorState::TempPath(const std::string& path) {
 }
 
 void LevelEditorState::Initialize() {
+    m_own_scene_given = m_scene != nullptr;
     if (!m_scene) {
         m_scene = std::make_unique<editor::GraphicsEditorScene>(m_graphics);
     }
@@ -109,7 +112,7 @@ void LevelEditorState::Initialize() {
     if (m_panel) {
         levelEditor->SetDialogService(m_dialog_service.get());
         levelEditor->SetPanelFocus(m_panel_focus.get());
-        m_panel->Show(&levelEditor->PropertyWindow());
+        m_panel->Show(&levelEditor->Properties().Window());
     }
     AddProcess(boost::shared_ptr<Process>(levelEditor), HANDLER_LEVEL_EDITOR);
     auto* physics = new PhysXProcess();
@@ -135,6 +138,19 @@ void LevelEditorState::Initialize() {
         m_lua->SwitchState(m_lua_state);
         m_lua->SetObjectTarget(HANDLER_LEVEL_EDITOR_STATE);
         m_lua->DoScript(path);
+    }
+    const u32 groups = saved_groups::Relink(m_objects);
+    sys::Log() << "LevelEditorState: " << path << ": " << m_objects.size() << " objects, " << groups
+               << " groups";
+    if (m_graphics != nullptr && !m_own_scene_given) {
+        // Opened in the game: the camera looks at the level, not wherever the menu left it.
+        m_scene->SetCamera(editor::StartView(m_objects));
+        const editor::CameraPose pose = m_scene->Camera();
+        sys::Log() << "LevelEditorState: camera at " << editor::Describe(pose.m_position)
+                   << " looking at " << editor::Describe(pose.m_look_at) << " in a "
+                   << m_scene->ViewWidth() << "x" << m_scene->ViewHeight() << " view at ("
+                   << m_scene->ViewOrigin().x << ", " << m_scene->ViewOrigin().y
+                   << ") of the window";
     }
 
     Message<float> fog(MSG_GRAPHICS_SET_FOG_RANGE, kEditorFogRange);
@@ -230,10 +246,17 @@ GameObject* LevelEditorState::CreateRobot() {
 }
 
 bool LevelEditorState::SaveLevelScript(const std::string& path) {
-    return level_script::Write(m_objects, path);
+    // Groups are written as their group object and its members after it, so they come back.
+    return level_script::Write(saved_groups::SaveOrder(m_objects), path);
 }
 
 void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
+    if (!HandleLevelRequest(msg, fromId) && !HandleTypeRequest(msg, fromId)) {
+        GameState::HandleMessage(msg, fromId);
+    }
+}
+
+bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_EDITOR_SAVE: {
         const std::string* path = msg->Payload<std::string>();
@@ -274,6 +297,14 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
         SendMessage(&play, HANDLER_GAME);
         break;
     }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool LevelEditorState::HandleTypeRequest(BaseMessage* msg, u32 fromId) {
+    switch (msg->type) {
     case MSG_COMPONENT_LIST:
         if (const std::string* type = msg->Payload<std::string>()) {
             Message<ComponentDefinitionList> reply(MSG_COMPONENT_LIST, GetComponentList(*type));
@@ -281,32 +312,8 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_UPDATE_COMPONENT:
-        // The editor names which entry of the kind it changes.
-        if (const auto* update = msg->Payload<std::pair<StreamMap, ComponentIndex>>()) {
-            StreamMap read(update->first);
-            read.BeginRead();
-            std::string type;
-            read.ReadString(type);
-            UpdateComponentOfType(type, update->second.m_type, update->first,
-                                  update->second.m_index);
-            break;
-        }
-        [[fallthrough]];
     case MSG_ADD_COMPONENT:
-        if (const StreamMap* payload = msg->Payload<StreamMap>()) {
-            StreamMap read(*payload);
-            read.BeginRead();
-            std::string type;
-            std::string componentName;
-            read.ReadString(type);
-            read.ReadString(componentName);
-            const ComponentType ct = ComponentType::FromName(componentName);
-            if (msg->type == MSG_UPDATE_COMPONENT) {
-                UpdateComponentOfType(type, ct, *payload);
-            } else {
-                AddComponentToType(type, ct, *payload);
-            }
-        }
+        ChangeComponent(*msg);
         break;
     case MSG_REMOVE_COMPONENT:
         if (const auto* which = msg->Payload<std::pair<std::string, ComponentIndex>>()) {
@@ -351,8 +358,39 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     default:
-        GameState::HandleMessage(msg, fromId);
-        break;
+        return false;
+    }
+    return true;
+}
+
+void LevelEditorState::ChangeComponent(BaseMessage& msg) {
+    if (msg.type == MSG_UPDATE_COMPONENT) {
+        // The editor names which entry of the kind it changes.
+        if (const auto* update = msg.Payload<std::pair<StreamMap, ComponentIndex>>()) {
+            StreamMap read(update->first);
+            read.BeginRead();
+            std::string type;
+            read.ReadString(type);
+            UpdateComponentOfType(type, update->second.m_type, update->first,
+                                  update->second.m_index);
+            return;
+        }
+    }
+    const StreamMap* payload = msg.Payload<StreamMap>();
+    if (payload == nullptr) {
+        return;
+    }
+    StreamMap read(*payload);
+    read.BeginRead();
+    std::string type;
+    std::string componentName;
+    read.ReadString(type);
+    read.ReadString(componentName);
+    const ComponentType ct = ComponentType::FromName(componentName);
+    if (msg.type == MSG_UPDATE_COMPONENT) {
+        UpdateComponentOfType(type, ct, *payload);
+    } else {
+        AddComponentToType(type, ct, *payload);
     }
 }
 

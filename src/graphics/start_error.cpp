@@ -5,7 +5,6 @@
 #include <iostream>
 #include <mutex>
 
-#include "graphics/graphics_process.h"
 #include "platform/system/log.h"
 #include "platform/system/message_box.h"
 
@@ -24,7 +23,7 @@ ExitHook SetGraphicsExitHook(ExitHook hook) {
 }
 
 void ShowGraphicsStartError() {
-    ShowGraphicsStartError(GraphicsProcess::kStartupErrorText);
+    ShowGraphicsStartError(kGraphicsStartErrorText);
 }
 
 void ShowGraphicsStartError(const std::string& text) {

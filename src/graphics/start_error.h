@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+inline constexpr const char* kGraphicsStartErrorText =
+    "There's been an error starting the graphics engine. Please verify that your hardware "
+    "meets the minimum system requirements.";
+
 using ExitHook = std::function<void(int)>;
 
 inline constexpr int kStartErrorExitCode = 1;
@@ -13,6 +17,7 @@ inline constexpr int kStartErrorExitCode = 1;
 // back the default, which ends the process at once. Tests install one that records the code.
 ExitHook SetGraphicsExitHook(ExitHook hook);
 
+// kGraphicsStartErrorText.
 void ShowGraphicsStartError();
 // The same with a text of its own in the box and the log (an effect's compile error).
 void ShowGraphicsStartError(const std::string& text);

@@ -1,6 +1,5 @@
-// The option pages and the high-score screens of the UI process: filling the widgets from
-// the stored options, applying and resetting them, the key capture of the binding fields and
-// the name entry after a game.
+// The option pages: filling the widgets from the stored options, applying and resetting
+// them, the read-outs of the sliders and the key capture of the binding fields.
 #include "ui/option_pages.h"
 
 #include <algorithm>
@@ -11,31 +10,31 @@
 
 #include "audio/sound_instance.h"
 #include "content/parser_process.h"
-#include "core/game_object.h"
+#include "core/component_list.h"
+#include "core/handler_ids.h"
 #include "core/message.h"
 #include "game/shell_globals.h"
 #include "platform/input/key_names.h"
 #include "platform/input/keys.h"
 #include "platform/system/log.h"
 #include "platform/window/screen.h"
+#include "ui/input_snapshot.h"
 #include "ui/ui_component.h"
-#include "ui/ui_process.h"
+#include "ui/ui_messenger.h"
+#include "ui/widget_lookup.h"
 
 namespace {
 
-constexpr u32 kGameId = HANDLER_GAME;
 constexpr u32 kRendererId = HANDLER_GRAPHICS_PROCESS;
 constexpr u32 kSoundId = HANDLER_SOUND_PROCESS;
 
 constexpr f32 kSensitivityScale = 5.0f;
-constexpr const char* kHighscoreInput = "HighscoreInput";
-constexpr std::size_t kLongestName = 3;
 
 // The binding fields of the controls page and the control each one sets.
 struct BindingField {
-    const char* element;
-    ControlIndex control;
-    const char* defaultKey;
+    const char* m_element;
+    ControlIndex m_control;
+    const char* m_default_key;
 };
 constexpr BindingField kBindingFields[] = {
     {"MoveForwardInput", CONTROL_FORWARD, "W"},
@@ -51,8 +50,8 @@ constexpr BindingField kBindingFields[] = {
 
 // The graphics page's sliders and check boxes and the stored values behind them.
 struct IndexSlider {
-    const char* element;
-    i32 GraphicsOptions::*index;
+    const char* m_element;
+    i32 GraphicsOptions::*m_index;
 };
 constexpr IndexSlider kIndexSliders[] = {
     {"ResolutionSlider", &GraphicsOptions::m_resolution},
@@ -61,9 +60,9 @@ constexpr IndexSlider kIndexSliders[] = {
 };
 
 struct FlagBox {
-    const char* element;
-    bool GraphicsOptions::*flag;
-    bool byDefault;
+    const char* m_element;
+    bool GraphicsOptions::*m_flag;
+    bool m_by_default;
 };
 constexpr FlagBox kFlagBoxes[] = {
     {"ShadowsCheckBox", &GraphicsOptions::m_shadows, true},
@@ -79,20 +78,6 @@ std::string OutputTextName(const std::string& sliderName) {
     return (at == std::string::npos ? sliderName : sliderName.substr(0, at)) + "OutputText";
 }
 
-// The row number N of "<prefix>N<suffix>", or 0 when the name has none.
-std::size_t RowNumber(const std::string& name, const std::string& prefix) {
-    const std::size_t at = name.find(prefix);
-    if (at == std::string::npos) {
-        return 0;
-    }
-    std::size_t n = 0;
-    for (std::size_t i = at + prefix.size();
-         i < name.size() && name[i] >= '0' && name[i] <= '9' && n < 1000; ++i) {
-        n = n * 10 + static_cast<std::size_t>(name[i] - '0');
-    }
-    return n;
-}
-
 // The stored options, or nothing for a UI without an options keeper.
 struct Stored {
     static GraphicsOptions* Graphics(ParserProcess* parser, bool useCache) {
@@ -104,26 +89,15 @@ struct Stored {
     static KeyBindings* Controls(ParserProcess* parser, bool useCache) {
         return parser != nullptr ? ParserProcess::LoadKeyboardControls(parser, useCache) : nullptr;
     }
-    static HighscoreTable* Highscores(ParserProcess* parser, bool useCache) {
-        return parser != nullptr ? ParserProcess::LoadHighscores(parser, useCache) : nullptr;
-    }
 };
-
-bool IsNameCharacter(const std::string& keyName) {
-    if (keyName.size() != 1) {
-        return false;
-    }
-    const char c = keyName[0];
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 } // namespace
 
-Resolution ResolutionForScreen(i32 index, i32 screenWidth, i32 screenHeight) {
-    Resolution r = kResolutions[static_cast<std::size_t>(
+OfferedResolution ResolutionForScreen(i32 index, i32 screenWidth, i32 screenHeight) {
+    OfferedResolution r = kResolutions[static_cast<std::size_t>(
         std::clamp(index, 0, static_cast<i32>(kResolutions.size()) - 1))];
-    if (r.width == screenWidth && screenHeight > 0 && screenHeight < r.height) {
-        r.height = screenHeight;
+    if (r.m_width == screenWidth && screenHeight > 0 && screenHeight < r.m_height) {
+        r.m_height = screenHeight;
     }
     return r;
 }
@@ -161,30 +135,35 @@ std::string FormatMoney(f64 value) {
 
 // ---- Finding the page's widgets ----------------------------------------------------------
 
-template <class T> T* UIProcess::FindByName(const std::string& name) const {
-    return dynamic_cast<T*>(FindComponentByObjectName(name));
+OptionPages::OptionPages(const ComponentList& components, ParserProcess* options,
+                         const UIMessenger& messenger)
+    : m_components(components), m_options(options), m_messenger(messenger) {}
+
+template <class T> T* OptionPages::Find(const std::string& name) const {
+    return FindByObjectNameAs<T>(m_components, name);
 }
 
 // ---- Read-outs ---------------------------------------------------------------------------
 
-void UIProcess::UpdateSliderOutputText(const SliderUIComponent& slider, TextUIComponent& output) {
+void OptionPages::UpdateSliderOutputText(const SliderUIComponent& slider,
+                                         TextUIComponent& output) const {
     const std::string& name = ObjectName(&output);
     const i32 index = slider.GetStep();
     std::string text;
     if (name == "ResolutionOutputText") {
         const window::ScreenMetrics screen = window::GetScreenMetrics();
-        const Resolution r = ResolutionForScreen(index, screen.width, screen.height);
-        text = std::to_string(r.width) + "x" + std::to_string(r.height);
+        const OfferedResolution r = ResolutionForScreen(index, screen.width, screen.height);
+        text = std::to_string(r.m_width) + "x" + std::to_string(r.m_height);
     } else if (name == "ShadowMapSizeOutputText" || name == "ShadowMapCountOutputText") {
         static const char* const kLevels[] = {"LOW", "MED", "HIGH"};
         text = kLevels[std::clamp(index, 0, 2)];
     } else if (name == "MasterVolumeOutputText" || name == "SoundFXVolumeOutputText" ||
                name == "MusicVolumeOutputText") {
-        text = std::to_string(static_cast<i32>(slider.m_value * 100.0f)) + "%";
+        text = std::to_string(static_cast<i32>(slider.Value() * 100.0f)) + "%";
     } else if (name == "SensitivityOutputText") {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.1f",
-                      static_cast<double>(slider.m_value * kSensitivityScale));
+                      static_cast<double>(slider.Value() * kSensitivityScale));
         text = buffer;
     } else {
         return;
@@ -192,60 +171,58 @@ void UIProcess::UpdateSliderOutputText(const SliderUIComponent& slider, TextUICo
     output.SetText(text);
 }
 
-void UIProcess::UpdateSliderOutputTexts() {
+void OptionPages::UpdateSliderOutputTexts() const {
     for (std::size_t i = 0; i < m_components.Size(); ++i) {
         auto* slider = dynamic_cast<SliderUIComponent*>(m_components.At(i));
         if (slider == nullptr) {
             continue;
         }
-        if (auto* output = FindByName<TextUIComponent>(OutputTextName(ObjectName(slider)))) {
+        if (auto* output = Find<TextUIComponent>(OutputTextName(ObjectName(slider)))) {
             UpdateSliderOutputText(*slider, *output);
         }
     }
 }
 
-void UIProcess::RefreshSliderOutput(const UIComponent* widget) {
+void OptionPages::RefreshSliderOutput(const UIComponent* widget) const {
     const auto* slider = dynamic_cast<const SliderUIComponent*>(widget);
     if (slider == nullptr) {
         return;
     }
-    if (auto* output = FindByName<TextUIComponent>(OutputTextName(ObjectName(slider)))) {
+    if (auto* output = Find<TextUIComponent>(OutputTextName(ObjectName(slider)))) {
         UpdateSliderOutputText(*slider, *output);
     }
 }
 
 // ---- Pages -------------------------------------------------------------------------------
 
-void UIProcess::FillPage(const std::string& screen) {
+void OptionPages::Show(const std::string& screen) {
     if (screen == "Graphics Options") {
-        ShowGraphicsOptions();
+        ShowGraphics();
     } else if (screen == "Controls Options") {
-        ShowControlsOptions();
+        ShowControls();
     } else if (screen == "Sound Options") {
-        ShowSoundOptions();
-    } else if (screen == "Highscore Display" || screen == "Highscore") {
-        ShowHighscores();
+        ShowSound();
     }
 }
 
-void UIProcess::ApplyPage(const std::string& screen) {
+void OptionPages::Apply(const std::string& screen) {
     if (screen == "Graphics Options") {
-        ApplyGraphicsOptions();
+        ApplyGraphics();
     } else if (screen == "Controls Options") {
-        ApplyControlsOptions();
+        ApplyControls();
     } else if (screen == "Sound Options") {
-        ApplySoundOptions();
+        ApplySound();
     }
     sys::Log() << "UIProcess::ApplyPage: " << screen;
 }
 
-void UIProcess::DefaultPage(const std::string& screen) {
+void OptionPages::Default(const std::string& screen) {
     if (screen == "Graphics Options") {
-        DefaultGraphicsOptions();
+        DefaultGraphics();
     } else if (screen == "Controls Options") {
-        DefaultControlsOptions();
+        DefaultControls();
     } else if (screen == "Sound Options") {
-        DefaultSoundOptions();
+        DefaultSound();
     }
 }
 
@@ -253,93 +230,95 @@ namespace {
 
 void SetSlider(SliderUIComponent* slider, f32 value) {
     if (slider != nullptr) {
-        slider->m_value = value;
+        slider->SetValue(value);
         slider->Snap();
     }
 }
 
 f32 SliderValue(const SliderUIComponent* slider, f32 fallback) {
-    return slider != nullptr ? slider->m_value : fallback;
+    return slider != nullptr ? slider->Value() : fallback;
 }
 
 } // namespace
 
-void UIProcess::ShowSoundOptions() {
+void OptionPages::ShowSound() {
     if (const SoundOptions* sound = Stored::Sound(m_options, true)) {
-        SetSlider(FindByName<SliderUIComponent>("MasterVolumeSlider"), sound->m_master_volume);
-        SetSlider(FindByName<SliderUIComponent>("SoundFXVolumeSlider"), sound->m_sound_fx_volume);
-        SetSlider(FindByName<SliderUIComponent>("MusicVolumeSlider"), sound->m_music_volume);
+        SetSlider(Find<SliderUIComponent>("MasterVolumeSlider"), sound->m_master_volume);
+        SetSlider(Find<SliderUIComponent>("SoundFXVolumeSlider"), sound->m_sound_fx_volume);
+        SetSlider(Find<SliderUIComponent>("MusicVolumeSlider"), sound->m_music_volume);
     }
     UpdateSliderOutputTexts();
 }
 
-void UIProcess::ApplySoundOptions() {
+void OptionPages::ApplySound() {
     SoundOptions* sound = Stored::Sound(m_options, false);
     if (sound == nullptr) {
         return;
     }
     sound->m_master_volume =
-        SliderValue(FindByName<SliderUIComponent>("MasterVolumeSlider"), sound->m_master_volume);
+        SliderValue(Find<SliderUIComponent>("MasterVolumeSlider"), sound->m_master_volume);
     sound->m_sound_fx_volume =
-        SliderValue(FindByName<SliderUIComponent>("SoundFXVolumeSlider"), sound->m_sound_fx_volume);
+        SliderValue(Find<SliderUIComponent>("SoundFXVolumeSlider"), sound->m_sound_fx_volume);
     sound->m_music_volume =
-        SliderValue(FindByName<SliderUIComponent>("MusicVolumeSlider"), sound->m_music_volume);
-    Send(MSG_SOUND_SET_MASTER_VOLUME, sound->m_master_volume, kSoundId);
-    Send(MSG_SOUND_SET_GROUP_VOLUME,
-         std::pair<u32, f32>(SoundInstance::kEffectsGroup, sound->m_sound_fx_volume), kSoundId);
-    Send(MSG_SOUND_SET_GROUP_VOLUME,
-         std::pair<u32, f32>(SoundInstance::kMusicGroup, sound->m_music_volume), kSoundId);
+        SliderValue(Find<SliderUIComponent>("MusicVolumeSlider"), sound->m_music_volume);
+    m_messenger.Send(MSG_SOUND_SET_MASTER_VOLUME, sound->m_master_volume, kSoundId);
+    m_messenger.Send(MSG_SOUND_SET_GROUP_VOLUME,
+                     std::pair<u32, f32>(SoundInstance::kEffectsGroup, sound->m_sound_fx_volume),
+                     kSoundId);
+    m_messenger.Send(MSG_SOUND_SET_GROUP_VOLUME,
+                     std::pair<u32, f32>(SoundInstance::kMusicGroup, sound->m_music_volume),
+                     kSoundId);
     ParserProcess::SaveSoundOptions(m_options);
 }
 
-void UIProcess::DefaultSoundOptions() {
-    SetSlider(FindByName<SliderUIComponent>("MasterVolumeSlider"), 1.0f);
-    SetSlider(FindByName<SliderUIComponent>("SoundFXVolumeSlider"), 0.5f);
-    SetSlider(FindByName<SliderUIComponent>("MusicVolumeSlider"), 1.0f);
+void OptionPages::DefaultSound() {
+    SetSlider(Find<SliderUIComponent>("MasterVolumeSlider"), 1.0f);
+    SetSlider(Find<SliderUIComponent>("SoundFXVolumeSlider"), 0.5f);
+    SetSlider(Find<SliderUIComponent>("MusicVolumeSlider"), 1.0f);
     UpdateSliderOutputTexts();
 }
 
-void UIProcess::ShowControlsOptions() {
+void OptionPages::ShowControls() {
     if (const KeyBindings* controls = Stored::Controls(m_options, true)) {
-        SetSlider(FindByName<SliderUIComponent>("SensitivitySlider"),
+        SetSlider(Find<SliderUIComponent>("SensitivitySlider"),
                   std::clamp(std::fabs(controls->m_sensitivity_y) / kSensitivityScale, 0.0f, 1.0f));
-        if (auto* box = FindByName<CheckBoxUIComponent>("InvertYAxisCheckBox")) {
-            box->m_checked = controls->m_sensitivity_y < 0.0f;
+        if (auto* box = Find<CheckBoxUIComponent>("InvertYAxisCheckBox")) {
+            box->SetChecked(controls->m_sensitivity_y < 0.0f);
         }
-        if (auto* box = FindByName<CheckBoxUIComponent>("InvertXAxisCheckBox")) {
-            box->m_checked = controls->m_sensitivity_x < 0.0f;
+        if (auto* box = Find<CheckBoxUIComponent>("InvertXAxisCheckBox")) {
+            box->SetChecked(controls->m_sensitivity_x < 0.0f);
         }
         for (const BindingField& field : kBindingFields) {
-            if (auto* input = FindByName<InputUIComponent>(field.element)) {
-                input->SetText(input::KeyNameFromCode(controls->m_codes[field.control]));
+            if (auto* input = Find<InputUIComponent>(field.m_element)) {
+                input->SetText(input::KeyNameFromCode(controls->m_codes[field.m_control]));
             }
         }
     }
     UpdateSliderOutputTexts();
 }
 
-void UIProcess::ApplyControlsOptions() {
+void OptionPages::ApplyControls() {
     KeyBindings* controls = Stored::Controls(m_options, false);
     if (controls == nullptr) {
         return;
     }
-    f32 x = SliderValue(FindByName<SliderUIComponent>("SensitivitySlider"),
+    f32 x = SliderValue(Find<SliderUIComponent>("SensitivitySlider"),
                         std::fabs(controls->m_sensitivity_y) / kSensitivityScale) *
             kSensitivityScale;
     f32 y = x;
-    if (const auto* box = FindByName<CheckBoxUIComponent>("InvertYAxisCheckBox");
-        box != nullptr && box->m_checked) {
+    if (const auto* box = Find<CheckBoxUIComponent>("InvertYAxisCheckBox");
+        box != nullptr && box->IsChecked()) {
         y = -y;
     }
-    if (const auto* box = FindByName<CheckBoxUIComponent>("InvertXAxisCheckBox");
-        box != nullptr && box->m_checked) {
+    if (const auto* box = Find<CheckBoxUIComponent>("InvertXAxisCheckBox");
+        box != nullptr && box->IsChecked()) {
         x = -x;
     }
     for (const BindingField& field : kBindingFields) {
-        if (const auto* input = FindByName<InputUIComponent>(field.element)) {
-            const u32 code = input::KeyCodeFromName(input->m_text);
-            controls->m_codes[field.control] = code;
-            if (field.control == CONTROL_PUNCH) {
+        if (const auto* input = Find<InputUIComponent>(field.m_element)) {
+            const u32 code = input::KeyCodeFromName(input->Text());
+            controls->m_codes[field.m_control] = code;
+            if (field.m_control == CONTROL_PUNCH) {
                 controls->m_codes[CONTROL_ROCKET_PUNCH] = code;
             }
         }
@@ -349,50 +328,50 @@ void UIProcess::ApplyControlsOptions() {
     ParserProcess::SaveKeyboardControls(m_options);
 }
 
-void UIProcess::DefaultControlsOptions() {
-    SetSlider(FindByName<SliderUIComponent>("SensitivitySlider"), 0.2f);
+void OptionPages::DefaultControls() {
+    SetSlider(Find<SliderUIComponent>("SensitivitySlider"), 0.2f);
     for (const char* name : {"InvertYAxisCheckBox", "InvertXAxisCheckBox"}) {
-        if (auto* box = FindByName<CheckBoxUIComponent>(name)) {
-            box->m_checked = false;
+        if (auto* box = Find<CheckBoxUIComponent>(name)) {
+            box->SetChecked(false);
         }
     }
     for (const BindingField& field : kBindingFields) {
-        if (auto* input = FindByName<InputUIComponent>(field.element)) {
-            input->SetText(field.defaultKey);
+        if (auto* input = Find<InputUIComponent>(field.m_element)) {
+            input->SetText(field.m_default_key);
         }
     }
     UpdateSliderOutputTexts();
 }
 
-void UIProcess::ShowGraphicsOptions() {
+void OptionPages::ShowGraphics() {
     if (const GraphicsOptions* graphics = Stored::Graphics(m_options, true)) {
         for (const IndexSlider& entry : kIndexSliders) {
-            if (auto* slider = FindByName<SliderUIComponent>(entry.element)) {
-                slider->SetStep(graphics->*entry.index);
+            if (auto* slider = Find<SliderUIComponent>(entry.m_element)) {
+                slider->SetStep(graphics->*entry.m_index);
             }
         }
         for (const FlagBox& entry : kFlagBoxes) {
-            if (auto* box = FindByName<CheckBoxUIComponent>(entry.element)) {
-                box->m_checked = graphics->*entry.flag;
+            if (auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
+                box->SetChecked(graphics->*entry.m_flag);
             }
         }
     }
     UpdateSliderOutputTexts();
 }
 
-void UIProcess::ApplyGraphicsOptions() {
+void OptionPages::ApplyGraphics() {
     GraphicsOptions* graphics = Stored::Graphics(m_options, false);
     if (graphics == nullptr) {
         return;
     }
     for (const IndexSlider& entry : kIndexSliders) {
-        if (const auto* slider = FindByName<SliderUIComponent>(entry.element)) {
-            graphics->*entry.index = slider->GetStep();
+        if (const auto* slider = Find<SliderUIComponent>(entry.m_element)) {
+            graphics->*entry.m_index = slider->GetStep();
         }
     }
     for (const FlagBox& entry : kFlagBoxes) {
-        if (const auto* box = FindByName<CheckBoxUIComponent>(entry.element)) {
-            graphics->*entry.flag = box->m_checked;
+        if (const auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
+            graphics->*entry.m_flag = box->IsChecked();
         }
     }
     // A slider never leaves the list, but the record must not either.
@@ -400,7 +379,7 @@ void UIProcess::ApplyGraphicsOptions() {
     graphics->m_resolution = std::clamp(graphics->m_resolution, 0, last);
 
     const auto width = [](i32 index) {
-        return kResolutions[static_cast<std::size_t>(index)].width;
+        return kResolutions[static_cast<std::size_t>(index)].m_width;
     };
     if (width(graphics->m_resolution) != g_render_width) {
         const window::ScreenMetrics screen = window::GetScreenMetrics();
@@ -409,177 +388,93 @@ void UIProcess::ApplyGraphicsOptions() {
                width(graphics->m_resolution) > screen.width) {
             --graphics->m_resolution;
         }
-        const Resolution chosen =
+        const OfferedResolution chosen =
             ResolutionForScreen(graphics->m_resolution, screen.width, screen.height);
-        g_render_width = kResolutions[static_cast<std::size_t>(graphics->m_resolution)].width;
-        g_render_height = chosen.height;
-        if (auto* slider = FindByName<SliderUIComponent>("ResolutionSlider")) {
+        g_render_width = kResolutions[static_cast<std::size_t>(graphics->m_resolution)].m_width;
+        g_render_height = chosen.m_height;
+        if (auto* slider = Find<SliderUIComponent>("ResolutionSlider")) {
             slider->SetStep(graphics->m_resolution);
         }
         UpdateSliderOutputTexts();
-        Send(MSG_GRAPHICS_CHANGE_RESOLUTION, kRendererId);
+        m_messenger.Send(MSG_GRAPHICS_CHANGE_RESOLUTION, kRendererId);
     }
-    Send(MSG_GRAPHICS_ENABLE_SHADOWS, graphics->m_shadows, kRendererId);
-    Send(MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, graphics->m_motion_blur, kRendererId);
-    Send(MSG_GRAPHICS_SET_THREE_DEE_SETTING, graphics->m_three_dee ? 0 : 1, kRendererId);
-    Send(MSG_GRAPHICS_FULLSCREEN_SET, graphics->m_fullscreen, kRendererId);
+    m_messenger.Send(MSG_GRAPHICS_ENABLE_SHADOWS, graphics->m_shadows, kRendererId);
+    m_messenger.Send(MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, graphics->m_motion_blur, kRendererId);
+    m_messenger.Send(MSG_GRAPHICS_SET_THREE_DEE_SETTING, graphics->m_three_dee ? 0 : 1,
+                     kRendererId);
+    m_messenger.Send(MSG_GRAPHICS_FULLSCREEN_SET, graphics->m_fullscreen, kRendererId);
     ParserProcess::SaveGraphicsOptions(m_options);
 }
 
-void UIProcess::DefaultGraphicsOptions() {
-    SetSlider(FindByName<SliderUIComponent>("ResolutionSlider"), 0.2f);
-    SetSlider(FindByName<SliderUIComponent>("ShadowMapSizeSlider"), 1.0f);
-    SetSlider(FindByName<SliderUIComponent>("ShadowMapCountSlider"), 1.0f);
+void OptionPages::DefaultGraphics() {
+    SetSlider(Find<SliderUIComponent>("ResolutionSlider"), 0.2f);
+    SetSlider(Find<SliderUIComponent>("ShadowMapSizeSlider"), 1.0f);
+    SetSlider(Find<SliderUIComponent>("ShadowMapCountSlider"), 1.0f);
     for (const FlagBox& entry : kFlagBoxes) {
-        if (auto* box = FindByName<CheckBoxUIComponent>(entry.element)) {
-            box->m_checked = entry.byDefault;
+        if (auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
+            box->SetChecked(entry.m_by_default);
         }
     }
     UpdateSliderOutputTexts();
 }
 
-// ---- High scores -------------------------------------------------------------------------
+// ---- The main column's toggles -----------------------------------------------------------
 
-void UIProcess::ShowHighscores() {
-    const HighscoreTable* table = Stored::Highscores(m_options, true);
-    if (table != nullptr) {
-        // The rows as the table shows them, best first.
-        sys::Log log;
-        log << "UIProcess::ShowHighscores:";
-        for (std::size_t n = 0; n < std::min(table->m_names.size(), table->m_values.size()); ++n) {
-            log << ' ' << table->m_names[n] << ' ' << FormatMoney(table->m_values[n]) << ';';
-        }
+void OptionPages::ToggleFullscreen() {
+    GraphicsOptions* graphics = Stored::Graphics(m_options, true);
+    if (graphics == nullptr) {
+        return;
+    }
+    graphics->m_fullscreen = !graphics->m_fullscreen;
+    ParserProcess::SaveGraphicsOptions(m_options);
+    m_messenger.Send(MSG_GRAPHICS_FULLSCREEN_SET, graphics->m_fullscreen, kRendererId);
+}
+
+void OptionPages::ToggleThreeDee() {
+    GraphicsOptions* graphics = Stored::Graphics(m_options, true);
+    if (graphics == nullptr) {
+        return;
+    }
+    graphics->m_three_dee = !graphics->m_three_dee;
+    ParserProcess::SaveGraphicsOptions(m_options);
+    m_messenger.Send(MSG_GRAPHICS_SET_THREE_DEE_SETTING, graphics->m_three_dee ? 0 : 1,
+                     kRendererId);
+}
+
+void OptionPages::FollowWindowMode(bool fullscreen) {
+    if (GraphicsOptions* graphics = Stored::Graphics(m_options, true)) {
+        graphics->m_fullscreen = fullscreen;
+        ParserProcess::SaveGraphicsOptions(m_options);
     }
     for (std::size_t i = 0; i < m_components.Size(); ++i) {
-        auto* text = dynamic_cast<TextUIComponent*>(m_components.At(i));
-        if (text == nullptr || dynamic_cast<InputUIComponent*>(text) != nullptr) {
-            continue;
-        }
-        const std::string& name = ObjectName(text);
-        if (name == "HighscoreText") {
-            text->SetText(FormatMoney(m_finalScore));
-            continue;
-        }
-        if (table == nullptr) {
-            continue;
-        }
-        if (name.find("HighscoreName") != std::string::npos) {
-            const std::size_t n = RowNumber(name, "HighscoreName");
-            if (n >= 1 && n <= table->m_names.size()) {
-                text->SetText(table->m_names[n - 1]);
-            }
-        } else if (name.find("HighscoreValue") != std::string::npos) {
-            const std::size_t n = RowNumber(name, "HighscoreValue");
-            if (n >= 1 && n <= table->m_values.size()) {
-                text->SetText(FormatMoney(table->m_values[n - 1]));
-            }
+        auto* box = dynamic_cast<CheckBoxUIComponent*>(m_components.At(i));
+        if (box != nullptr && ObjectName(box) == "FullscreenCheckBox") {
+            box->SetChecked(fullscreen);
         }
     }
 }
 
-// ---- Key capture and name entry ----------------------------------------------------------
+// ---- Key capture -------------------------------------------------------------------------
 
-void UIProcess::CaptureKeyBinding() {
-    auto* field = dynamic_cast<InputUIComponent*>(m_focus);
-    if (field == nullptr) {
-        return;
-    }
-    const i32 key = FirstPressedKey();
-    i32 code = 0;
+void OptionPages::CaptureKeyBinding(InputUIComponent& field, const InputSnapshot& input) const {
+    const i32 key = input.FirstPressedKey();
     if (key == input::key::Escape) {
-        field->Deactivate();
+        field.Deactivate();
         return;
     }
-    code = key != 0 ? key : FirstPressedMouseButton();
+    const i32 code = key != 0 ? key : input.FirstPressedMouseButton();
     if (code == 0) {
         return;
     }
     const std::string bound = input::KeyNameFromCode(static_cast<u32>(code));
-    field->SetText(bound);
-    field->Deactivate();
+    field.SetText(bound);
+    field.Deactivate();
     // One key, one action: the field that had the key loses it.
     for (std::size_t i = 0; i < m_components.Size(); ++i) {
         auto* other = dynamic_cast<InputUIComponent*>(m_components.At(i));
-        if (other != nullptr && other != field && other->m_text == bound) {
+        if (other != nullptr && other != &field && other->Text() == bound) {
             other->SetText("");
             break;
         }
     }
-}
-
-void UIProcess::EnterHighscoreName() {
-    auto* field = dynamic_cast<InputUIComponent*>(m_focus);
-    if (field == nullptr) {
-        return;
-    }
-    if (m_nameEntered) {
-        // The score is in; the game is on its way back to the menu.
-        field->Deactivate();
-        return;
-    }
-    const i32 key = FirstPressedKey();
-    bool done = key == input::key::Escape ||
-                ((key == input::key::Enter || key == input::key::NumpadEquals) &&
-                 !KeyDown(input::key::LeftAlt) && !KeyDown(input::key::RightAlt));
-    if (!done && key != 0) {
-        const std::string letter = input::KeyNameFromCode(static_cast<u32>(key));
-        if (IsNameCharacter(letter)) {
-            field->SetText(field->m_text.size() <= kLongestName ? field->m_text + letter : letter);
-            done = field->m_text.size() >= kLongestName;
-        }
-    }
-    if (!done) {
-        return;
-    }
-    field->Deactivate();
-    m_nameEntered = true;
-    sys::Log() << "UIProcess::HighscoreName: " << field->m_text;
-    if (HighscoreTable* table = Stored::Highscores(m_options, false)) {
-        if (table->Insert(field->m_text, m_finalScore) >= 0) {
-            ParserProcess::SaveHighscores(m_options);
-        }
-    }
-    Send(MSG_GAME_DT_MODIFIER, 1.0f, kGameId);
-    Send(MSG_GAME_SWITCH_STATE, std::string(kMenuState), kGameId);
-}
-
-// ---- End of play -------------------------------------------------------------------------
-
-void UIProcess::EndOfPlay(f64 score) {
-    m_finalScore = score;
-    m_nameEntered = false;
-    sys::Log() << "UIProcess::EndOfPlay: " << FormatMoney(score);
-    const std::vector<u32> keep{kHandlerId};
-    Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_stateHandlerId);
-    Send(MSG_LEVEL_PAUSE_PROCESSES, keep, m_stateHandlerId);
-    Send(MSG_INPUT_SWITCH_PAUSE, HANDLER_INPUT_CONTROLS);
-    Send(MSG_GAME_DT_MODIFIER, 0.0f, kGameId);
-    Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
-    Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
-    Send(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kRendererId);
-    // Everything the UI shows goes: the score display and whatever screen is up.
-    std::vector<GameObject*> owners;
-    for (std::size_t i = 0; i < m_components.Size(); ++i) {
-        GameObject* owner = m_components.At(i)->owner;
-        if (owner != nullptr && std::find(owners.begin(), owners.end(), owner) == owners.end()) {
-            owners.push_back(owner);
-        }
-    }
-    m_screenObjects.clear();
-    m_focus = nullptr;
-    for (GameObject* owner : owners) {
-        Send(MSG_LEVEL_DELETE_OBJECT, owner, m_stateHandlerId);
-    }
-    SetExposure(1.5f);
-    ShowScreen("Highscore");
-    ShowHighscores();
-    // The screen has no default focus: the name field takes the keyboard at once, so a
-    // player without a mouse can enter a name too.
-    if (auto* field = FindByName<InputUIComponent>(kHighscoreInput)) {
-        m_focus = field;
-        field->Activate(false);
-    }
-    m_paused = true;
-    m_skipInput = true;
-    Send(MSG_PAUSE_MUSIC, HANDLER_GAME_LOGIC_PROCESS);
 }

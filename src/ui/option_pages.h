@@ -1,25 +1,85 @@
 #pragma once
-// What the option pages show besides the widgets' own values: the resolutions the graphics
-// page offers and the money format of the high scores.
+// The option pages ("Graphics Options", "Controls Options", "Sound Options"): Show fills a
+// page's widgets from the stored options, Apply stores, saves and passes on what the widgets
+// hold, Default puts the default values into the widgets only. Beside them the slider
+// read-outs, the key capture of the binding fields and the main column's toggles of the
+// stored graphics options; and what the pages show besides the widgets' own values: the
+// resolutions the graphics page offers and the money format of the high scores.
 #include <array>
 #include <string>
 
 #include "core/types.h"
 
-struct Resolution {
-    i32 width;
-    i32 height;
+class ComponentList;
+class InputSnapshot;
+class InputUIComponent;
+class ParserProcess;
+class SliderUIComponent;
+class TextUIComponent;
+class UIComponent;
+class UIMessenger;
+
+struct OfferedResolution {
+    i32 m_width;
+    i32 m_height;
 };
 
 // The 16:10 resolutions by the index graphics_options.xml stores.
-inline constexpr std::array<Resolution, 6> kResolutions = {
+inline constexpr std::array<OfferedResolution, 6> kResolutions = {
     {{768, 480}, {1024, 640}, {1280, 800}, {1440, 900}, {1680, 1050}, {1920, 1200}}};
 
 // The resolution of an index (clamped to the list), its height lowered to the screen's for
 // the entry as wide as the screen.
-Resolution ResolutionForScreen(i32 index, i32 screenWidth, i32 screenHeight);
+OfferedResolution ResolutionForScreen(i32 index, i32 screenWidth, i32 screenHeight);
 
 // "$1,234,567.89": grouped dollars and the cents cut, not rounded. The cents come from the
 // value in hundredths with a millionth of slack, so 2.30 stays $2.30 although the double
 // lies just below it.
 std::string FormatMoney(f64 value);
+
+// The pages hold no state of their own: the stored options stay cached in the ParserProcess
+// between Show and Apply, and the widgets are found by name among the UI's components.
+class OptionPages {
+  public:
+    // options: where the stored options are read and saved (null: nothing is stored).
+    OptionPages(const ComponentList& components, ParserProcess* options,
+                const UIMessenger& messenger);
+
+    void ShowSound();
+    void ApplySound();
+    void DefaultSound();
+    void ShowControls();
+    void ApplyControls();
+    void DefaultControls();
+    void ShowGraphics();
+    void ApplyGraphics();
+    void DefaultGraphics();
+    // The same by the page's screen name; other screens are left alone. Apply is logged.
+    void Show(const std::string& screen);
+    void Apply(const std::string& screen);
+    void Default(const std::string& screen);
+
+    // Sets a slider's read-out from the slider (a resolution, a level, a percentage or the
+    // sensitivity, by the read-out's name).
+    void UpdateSliderOutputText(const SliderUIComponent& slider, TextUIComponent& output) const;
+    void UpdateSliderOutputTexts() const;
+    // Refreshes the read-out of one widget, if it is a slider that has one.
+    void RefreshSliderOutput(const UIComponent* widget) const;
+
+    // One frame of an active binding field: the first key or button pressed this frame
+    // becomes its binding (Escape keeps the old one) and leaves every other field.
+    void CaptureKeyBinding(InputUIComponent& field, const InputSnapshot& input) const;
+
+    // The main column's buttons: flip the stored flag, save it and tell the renderer.
+    void ToggleFullscreen();
+    void ToggleThreeDee();
+    // The renderer reports the window mode: the stored flag and the page's box follow it.
+    void FollowWindowMode(bool fullscreen);
+
+  private:
+    template <class T> T* Find(const std::string& name) const;
+
+    const ComponentList& m_components;
+    ParserProcess* const m_options;
+    const UIMessenger& m_messenger;
+};

@@ -17,30 +17,9 @@ namespace {
 constexpr f32 kVirtualWidth = 1024.0f;
 constexpr f32 kWidestUsableRatio = 0.625f; // 16:10
 
-// Applies the defaults of a class and then, when the name is listed, its placement.
-void Place(UIComponent& widget, const WidgetPlacement* placement, f32 width, f32 height,
-           const Vector& scale) {
-    widget.m_width = width;
-    widget.m_height = height;
-    widget.m_scale = scale;
-    if (placement == nullptr) {
-        return;
-    }
-    widget.m_position = Vector(placement->x, placement->y, placement->z);
-    if (placement->width > 0.0f) {
-        widget.m_width = placement->width;
-    }
-    if (placement->height > 0.0f) {
-        widget.m_height = placement->height;
-    }
-    if (placement->scaleX > 0.0f) {
-        widget.m_scale = Vector(placement->scaleX, placement->scaleY, 0.0f);
-    }
-}
-
 // The table counts positions; a slider keeps the intervals between them.
 i32 IntervalsOf(const WidgetPlacement* placement) {
-    return placement != nullptr && placement->steps > 0 ? placement->steps - 1 : 0;
+    return placement != nullptr && placement->m_steps > 0 ? placement->m_steps - 1 : 0;
 }
 
 f32 SnapToSteps(f32 value, i32 steps) {
@@ -51,14 +30,42 @@ f32 SnapToSteps(f32 value, i32 steps) {
 
 // ---- UIComponent -------------------------------------------------------------------------
 
-UIComponent::UIComponent(std::string elementName) : m_elementName(std::move(elementName)) {}
+UIComponent::UIComponent(std::string elementName) : m_element_name(std::move(elementName)) {}
+
+void UIComponent::Place(const WidgetPlacement* placement, f32 width, f32 height,
+                        const Vector& scale) {
+    m_width = width;
+    m_height = height;
+    m_scale = scale;
+    if (placement == nullptr) {
+        return;
+    }
+    m_position = Vector(placement->m_x, placement->m_y, placement->m_z);
+    if (placement->m_width > 0.0f) {
+        m_width = placement->m_width;
+    }
+    if (placement->m_height > 0.0f) {
+        m_height = placement->m_height;
+    }
+    if (placement->m_scale_x > 0.0f) {
+        m_scale = Vector(placement->m_scale_x, placement->m_scale_y, 0.0f);
+    }
+}
+
+void UIComponent::ForgetNeighbour(const Component* widget) {
+    for (UIComponent*& link : m_neighbours) {
+        if (link == widget) {
+            link = nullptr;
+        }
+    }
+}
 
 void UIComponent::Update(float) {
     Layout();
 }
 
 void UIComponent::InitializeByName() {
-    Place(*this, FindPlacement(WidgetClass::Element, m_elementName), 200.0f, 50.0f,
+    Place(FindPlacement(WidgetClass::Element, ElementName()), 200.0f, 50.0f,
           Vector(1.0f, 1.0f, 0.0f));
     Update(0.0f);
 }
@@ -73,13 +80,14 @@ UIComponent::Screen UIComponent::ScreenSpace() const {
     if (ui == nullptr) {
         return screen;
     }
-    screen.width = static_cast<f32>(ui->WindowWidth());
-    screen.height = static_cast<f32>(ui->WindowHeight());
-    screen.unit = screen.width / kVirtualWidth;
-    if (screen.width > 0.0f) {
-        screen.usable = std::min(screen.height / screen.width, kWidestUsableRatio) * screen.width;
+    screen.m_width = static_cast<f32>(ui->WindowWidth());
+    screen.m_height = static_cast<f32>(ui->WindowHeight());
+    screen.m_unit = screen.m_width / kVirtualWidth;
+    if (screen.m_width > 0.0f) {
+        screen.m_usable =
+            std::min(screen.m_height / screen.m_width, kWidestUsableRatio) * screen.m_width;
     }
-    screen.top = (screen.height - screen.usable) * 0.5f;
+    screen.m_top = (screen.m_height - screen.m_usable) * 0.5f;
     return screen;
 }
 
@@ -121,11 +129,11 @@ bool UIComponent::InBox(i32 x, i32 y, f32 w, f32 h) const {
 
 void UIComponent::Layout() {
     const Screen screen = ScreenSpace();
-    const f32 s = screen.unit;
+    const f32 s = screen.m_unit;
     if (owner != nullptr) {
         owner->SetPosition(
-            Vector(m_position.x * screen.width - m_width * m_scale.x * s * 0.5f,
-                   m_position.y * screen.usable - m_height * m_scale.y * s * 0.5f + screen.top,
+            Vector(m_position.x * screen.m_width - m_width * m_scale.x * s * 0.5f,
+                   m_position.y * screen.m_usable - m_height * m_scale.y * s * 0.5f + screen.m_top,
                    m_position.z));
     }
     Component* sprite = owner != nullptr ? owner->GetComponent(ComponentType::Sprite) : nullptr;
@@ -142,14 +150,14 @@ void ButtonUIComponent::Update(float) {
 }
 
 void ButtonUIComponent::InitializeByName() {
-    Place(*this, FindPlacement(WidgetClass::Button, m_elementName), 200.0f, 50.0f,
+    Place(FindPlacement(WidgetClass::Button, ElementName()), 200.0f, 50.0f,
           Vector(1.0f, 1.0f, 0.0f));
     Update(0.0f);
 }
 
 bool ButtonUIComponent::HitTest(i32 x, i32 y) {
-    const f32 s = ScreenSpace().unit;
-    return InBox(x, y, m_width * s, m_height * s);
+    const f32 s = ScreenSpace().m_unit;
+    return InBox(x, y, Width() * s, Height() * s);
 }
 
 void ButtonUIComponent::ShowHighlight() {
@@ -164,14 +172,14 @@ void CheckBoxUIComponent::Update(float) {
 }
 
 void CheckBoxUIComponent::InitializeByName() {
-    Place(*this, FindPlacement(WidgetClass::CheckBox, m_elementName), 50.0f, 50.0f,
+    Place(FindPlacement(WidgetClass::CheckBox, ElementName()), 50.0f, 50.0f,
           Vector(1.0f, 1.0f, 0.0f));
     Update(0.0f);
 }
 
 bool CheckBoxUIComponent::HitTest(i32 x, i32 y) {
-    const f32 s = ScreenSpace().unit;
-    return InBox(x, y, m_width * s, m_height * s);
+    const f32 s = ScreenSpace().m_unit;
+    return InBox(x, y, Width() * s, Height() * s);
 }
 
 void CheckBoxUIComponent::ShowHighlight() {
@@ -187,14 +195,14 @@ void CheckBoxUIComponent::Toggle() {
 
 SliderUIComponent::SliderUIComponent(std::string elementName)
     : PooledUIComponent(std::move(elementName)) {
-    m_steps = IntervalsOf(FindPlacement(WidgetClass::Slider, m_elementName));
+    m_steps = IntervalsOf(FindPlacement(WidgetClass::Slider, ElementName()));
 }
 
 void SliderUIComponent::Update(float) {
     Layout();
     ShowSprites(4, {0, 1});
-    const f32 s = ScreenSpace().unit;
-    const f32 knobX = (m_value * m_width - m_knobWidth * 0.5f) * m_scale.x * s;
+    const f32 s = ScreenSpace().m_unit;
+    const f32 knobX = (m_value * Width() - m_knob_width * 0.5f) * Scale().x * s;
     const auto sprites = Sprites(4);
     for (u32 i = 1; i < 4; ++i) {
         if (sprites[i] != nullptr) {
@@ -204,63 +212,63 @@ void SliderUIComponent::Update(float) {
 }
 
 void SliderUIComponent::InitializeByName() {
-    const WidgetPlacement* placement = FindPlacement(WidgetClass::Slider, m_elementName);
-    Place(*this, placement, 200.0f, 24.0f, Vector(1.0f, 1.0f, 0.0f));
-    m_knobWidth = 24.0f;
-    m_knobHeight = 24.0f;
+    const WidgetPlacement* placement = FindPlacement(WidgetClass::Slider, ElementName());
+    Place(placement, 200.0f, 24.0f, Vector(1.0f, 1.0f, 0.0f));
+    m_knob_width = 24.0f;
+    m_knob_height = 24.0f;
     m_steps = IntervalsOf(placement);
     Update(0.0f);
 }
 
 bool SliderUIComponent::HitTest(i32 x, i32 y) {
-    const f32 s = ScreenSpace().unit;
+    const f32 s = ScreenSpace().m_unit;
     const Vector p = OwnerPosition();
-    const f32 left = p.x + (m_value * m_width - m_knobWidth * 0.5f) * s * m_scale.x;
-    const f32 right = p.x + (m_value * m_width + m_knobWidth * 0.5f) * s * m_scale.x;
-    const f32 top = p.y + (m_height - m_knobHeight) * s * m_scale.y;
-    const f32 bottom = p.y + m_knobHeight * s * m_scale.y;
+    const f32 left = p.x + (m_value * Width() - m_knob_width * 0.5f) * s * Scale().x;
+    const f32 right = p.x + (m_value * Width() + m_knob_width * 0.5f) * s * Scale().x;
+    const f32 top = p.y + (Height() - m_knob_height) * s * Scale().y;
+    const f32 bottom = p.y + m_knob_height * s * Scale().y;
     const f32 fx = static_cast<f32>(x);
     const f32 fy = static_cast<f32>(y);
     return left <= fx && fx <= right && top <= fy && fy <= bottom;
 }
 
 void SliderUIComponent::ShowHighlight() {
-    ShowSprites(4, {0, m_active ? 3u : 2u});
+    ShowSprites(4, {0, IsActive() ? 3u : 2u});
 }
 
 void SliderUIComponent::Activate(bool byMouse) {
-    m_mouseActivated = byMouse;
-    m_active = true;
+    UIComponent::Activate(byMouse);
+    SetActive(true);
 }
 
 void SliderUIComponent::BeginDrag(i32 x, i32 y) {
-    m_rawValue = m_value;
-    m_dragX = x;
-    m_dragY = y;
+    m_raw_value = m_value;
+    m_drag_x = x;
+    m_drag_y = y;
 }
 
 void SliderUIComponent::Drag(i32 x, i32) {
-    const f32 s = ScreenSpace().unit;
-    const f32 track = m_scale.x * m_width;
-    if (m_mouseActivated) {
+    const f32 s = ScreenSpace().m_unit;
+    const f32 track = Scale().x * Width();
+    if (IsMouseActivated()) {
         if (track > 0.0f && s > 0.0f) {
-            m_rawValue += static_cast<f32>(x - m_dragX) / track / s;
+            m_raw_value += static_cast<f32>(x - m_drag_x) / track / s;
         }
-        m_dragX = x;
+        m_drag_x = x;
     } else {
         if (x == 0) {
-            m_rawValue = m_value;
+            m_raw_value = m_value;
         }
         const f32 k = m_steps != 0 ? 10.0f / static_cast<f32>(m_steps) : 1.0f;
         if (track > 0.0f) {
-            m_rawValue += static_cast<f32>(x) * 0.001f * s * 125.0f / track * k;
+            m_raw_value += static_cast<f32>(x) * 0.001f * s * 125.0f / track * k;
         }
     }
     ClampAndSnap();
 }
 
 void SliderUIComponent::ClampAndSnap() {
-    m_value = std::clamp(m_rawValue, 0.0f, 1.0f);
+    m_value = std::clamp(m_raw_value, 0.0f, 1.0f);
     if (m_steps != 0) {
         m_value = SnapToSteps(m_value, m_steps);
     }
@@ -286,11 +294,11 @@ void SliderUIComponent::Snap() {
 
 TextUIComponent::TextUIComponent(std::string elementName, std::string text)
     : PooledUIComponent(std::move(elementName)), m_text(std::move(text)) {
-    m_textGraphic.text = "Initialize me";
-    m_textGraphic.topLeft[0] = 0.0f;
-    m_textGraphic.topLeft[1] = 0.0f;
-    m_textGraphic.bottomRight[0] = 100.0f;
-    m_textGraphic.bottomRight[1] = 30.0f;
+    m_text_graphic.text = "Initialize me";
+    m_text_graphic.topLeft[0] = 0.0f;
+    m_text_graphic.topLeft[1] = 0.0f;
+    m_text_graphic.bottomRight[0] = 100.0f;
+    m_text_graphic.bottomRight[1] = 30.0f;
 }
 
 TextUIComponent::~TextUIComponent() {
@@ -300,14 +308,13 @@ TextUIComponent::~TextUIComponent() {
 }
 
 void TextUIComponent::InitializeByName() {
-    Place(*this, FindPlacement(WidgetClass::Text, m_elementName), 64.0f, 64.0f,
-          Vector(0.4f, 0.5f, 0.0f));
+    Place(FindPlacement(WidgetClass::Text, ElementName()), 64.0f, 64.0f, Vector(0.4f, 0.5f, 0.0f));
     DisplayOnce();
     Update(0.0f);
 }
 
 void TextUIComponent::DisplayOnce() {
-    m_textGraphic.text = m_text.c_str();
+    m_text_graphic.text = m_text.c_str();
     if (!m_displayed) {
         Display();
         m_displayed = true;
@@ -316,7 +323,7 @@ void TextUIComponent::DisplayOnce() {
 
 void TextUIComponent::SetText(const std::string& text) {
     m_text = text;
-    m_textGraphic.text = m_text.c_str();
+    m_text_graphic.text = m_text.c_str();
     if (m_displayed) {
         Withdraw();
     }
@@ -325,31 +332,31 @@ void TextUIComponent::SetText(const std::string& text) {
 }
 
 void TextUIComponent::Display() {
-    Message<TextGraphicStruct*> show(MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT, &m_textGraphic);
+    Message<TextGraphicStruct*> show(MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT, &m_text_graphic);
     SendMessage(&show, HANDLER_GRAPHICS_PROCESS);
 }
 
 void TextUIComponent::Withdraw() {
-    Message<TextGraphic*> hide(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT, m_textGraphic.textGraphic);
+    Message<TextGraphic*> hide(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT, m_text_graphic.textGraphic);
     SendMessage(&hide, HANDLER_GRAPHICS_PROCESS);
 }
 
 void TextUIComponent::Layout() {
     const Screen screen = ScreenSpace();
-    const f32 s = screen.unit;
+    const f32 s = screen.m_unit;
     const f32 n = static_cast<f32>(m_text.size());
-    const f32 x1 = m_position.x * screen.width - m_width * s * m_scale.x * 0.5f;
-    const f32 y1 = m_position.y * screen.usable - m_scale.y * m_height * s * 0.5f + screen.top;
-    PlaceText(x1, y1, x1 + n * m_width * s * m_scale.x, y1 + m_scale.y * m_height * s);
+    const f32 x1 = Position().x * screen.m_width - Width() * s * Scale().x * 0.5f;
+    const f32 y1 = Position().y * screen.m_usable - Scale().y * Height() * s * 0.5f + screen.m_top;
+    PlaceText(x1, y1, x1 + n * Width() * s * Scale().x, y1 + Scale().y * Height() * s);
 }
 
 void TextUIComponent::PlaceText(f32 x1, f32 y1, f32 x2, f32 y2) {
-    m_textGraphic.topLeft[0] = x1;
-    m_textGraphic.topLeft[1] = y1;
-    m_textGraphic.bottomRight[0] = x2;
-    m_textGraphic.bottomRight[1] = y2;
-    if (m_textGraphic.textGraphic != nullptr) {
-        Graphics().LayOutText(m_textGraphic.textGraphic, x1, y1, x2, y2);
+    m_text_graphic.topLeft[0] = x1;
+    m_text_graphic.topLeft[1] = y1;
+    m_text_graphic.bottomRight[0] = x2;
+    m_text_graphic.bottomRight[1] = y2;
+    if (m_text_graphic.textGraphic != nullptr) {
+        Graphics().LayOutText(m_text_graphic.textGraphic, x1, y1, x2, y2);
     }
 }
 
@@ -361,44 +368,45 @@ void InputUIComponent::Update(float) {
 }
 
 void InputUIComponent::InitializeByName() {
-    const WidgetPlacement* placement = FindPlacement(WidgetClass::Input, m_elementName);
-    Place(*this, placement, 150.0f, 50.0f, Vector(1.0f, 1.0f, 0.0f));
-    m_letterWidth = 64.0f;
-    m_letterHeight = 64.0f;
-    m_textScale = Vector(0.4f, 0.5f, 0.0f);
-    if (placement != nullptr && placement->textScaleX > 0.0f) {
-        m_textScale = Vector(placement->textScaleX, placement->textScaleY, 0.0f);
+    const WidgetPlacement* placement = FindPlacement(WidgetClass::Input, ElementName());
+    Place(placement, 150.0f, 50.0f, Vector(1.0f, 1.0f, 0.0f));
+    m_letter_width = 64.0f;
+    m_letter_height = 64.0f;
+    m_text_scale = Vector(0.4f, 0.5f, 0.0f);
+    if (placement != nullptr && placement->m_text_scale_x > 0.0f) {
+        m_text_scale = Vector(placement->m_text_scale_x, placement->m_text_scale_y, 0.0f);
     }
     DisplayOnce();
     Update(0.0f);
 }
 
 bool InputUIComponent::HitTest(i32 x, i32 y) {
-    const f32 s = ScreenSpace().unit;
-    return InBox(x, y, m_width * m_scale.x * s, m_height * m_scale.y * s);
+    const f32 s = ScreenSpace().m_unit;
+    return InBox(x, y, Width() * Scale().x * s, Height() * Scale().y * s);
 }
 
 void InputUIComponent::ShowHighlight() {
-    ShowSprites(3, {m_active ? 2u : 1u});
+    ShowSprites(3, {IsActive() ? 2u : 1u});
 }
 
 void InputUIComponent::Activate(bool byMouse) {
-    m_mouseActivated = byMouse;
-    m_active = true;
+    UIComponent::Activate(byMouse);
+    SetActive(true);
 }
 
 void InputUIComponent::Layout() {
     UIComponent::Layout();
     const Screen screen = ScreenSpace();
-    const f32 s = screen.unit;
-    const f32 n = static_cast<f32>(m_text.size());
+    const f32 s = screen.m_unit;
+    const f32 n = static_cast<f32>(Text().size());
     f32 fit = 1.0f;
-    if (m_textScale.x * m_letterWidth * n > m_scale.x * m_width) {
-        fit = (m_scale.x * m_width) / (m_letterWidth * n) / m_textScale.x;
+    if (m_text_scale.x * m_letter_width * n > Scale().x * Width()) {
+        fit = (Scale().x * Width()) / (m_letter_width * n) / m_text_scale.x;
     }
-    const f32 x1 = m_position.x * screen.width - m_textScale.x * m_letterWidth * fit * s * n * 0.5f;
+    const f32 x1 =
+        Position().x * screen.m_width - m_text_scale.x * m_letter_width * fit * s * n * 0.5f;
     const f32 y1 =
-        m_position.y * screen.usable - m_letterHeight * m_textScale.y * s * 0.5f + screen.top;
-    PlaceText(x1, y1, x1 + m_letterWidth * n * fit * s * m_textScale.x,
-              y1 + m_textScale.y * m_letterHeight * s);
+        Position().y * screen.m_usable - m_letter_height * m_text_scale.y * s * 0.5f + screen.m_top;
+    PlaceText(x1, y1, x1 + m_letter_width * n * fit * s * m_text_scale.x,
+              y1 + m_text_scale.y * m_letter_height * s);
 }

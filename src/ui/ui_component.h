@@ -8,6 +8,7 @@
 // components show (its looks), answers whether a point is over it and what activating it
 // does to itself. Texts draw a string through the renderer's on-screen text instead.
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -16,9 +17,11 @@
 #include "core/types.h"
 #include "core/vector.h"
 #include "graphics/text_graphic.h"
+#include "ui/focus_graph.h"
 
 class UIProcess;
 class WidgetGraphics;
+struct WidgetPlacement;
 
 class UIComponent : public Component, public Allocator<UIComponent> {
   public:
@@ -36,38 +39,40 @@ class UIComponent : public Component, public Allocator<UIComponent> {
     virtual bool HitTest(i32 x, i32 y);
     virtual void ShowHighlight() {}
     virtual void Toggle() {}
-    virtual void Activate(bool byMouse) { m_mouseActivated = byMouse; }
+    virtual void Activate(bool byMouse) { m_mouse_activated = byMouse; }
     virtual void Deactivate() {}
     virtual bool IsActive() const { return m_active; }
     virtual void BeginDrag(i32 x, i32 y) {}
     virtual void Drag(i32 x, i32 y) {}
-    virtual bool IsMouseActivated() const { return m_mouseActivated; }
+    virtual bool IsMouseActivated() const { return m_mouse_activated; }
     // Writes the object position from the widget's place, size and scale.
     virtual void Layout();
 
-    const std::string m_elementName;
-    // Keyboard-navigation neighbours, filled when a screen is shown.
-    UIComponent* m_up = nullptr;
-    UIComponent* m_down = nullptr;
-    UIComponent* m_left = nullptr;
-    UIComponent* m_right = nullptr;
+    const std::string& ElementName() const { return m_element_name; }
+    // Keyboard-navigation neighbours, set when a screen is shown; null where there is none.
+    UIComponent* Neighbour(FocusDirection direction) const {
+        return m_neighbours[static_cast<std::size_t>(direction)];
+    }
+    void SetNeighbour(FocusDirection direction, UIComponent* widget) {
+        m_neighbours[static_cast<std::size_t>(direction)] = widget;
+    }
+    // Clears every link to a widget that is going.
+    void ForgetNeighbour(const Component* widget);
     // Centre of the widget: x in window widths, y in usable heights; z goes to the object.
-    Vector m_position{0.0f, 0.0f, 0.0f};
-    Vector m_scale{0.0f, 0.0f, 0.0f};
+    const Vector& Position() const { return m_position; }
+    const Vector& Scale() const { return m_scale; }
     // In 1024-wide units; for texts the size of one letter.
-    f32 m_width = 0.0f;
-    f32 m_height = 0.0f;
-    bool m_active = false;
-    bool m_mouseActivated = false;
+    f32 Width() const { return m_width; }
+    f32 Height() const { return m_height; }
 
   protected:
     // The window size and pixels per unit of the owning process (0 without one).
     struct Screen {
-        f32 width = 0.0f;
-        f32 height = 0.0f;
-        f32 unit = 0.0f;   // pixels per unit of the 1024-wide screen
-        f32 usable = 0.0f; // the usable height, at most 16:10 of the width
-        f32 top = 0.0f;    // where the usable area starts
+        f32 m_width = 0.0f;
+        f32 m_height = 0.0f;
+        f32 m_unit = 0.0f;   // pixels per unit of the 1024-wide screen
+        f32 m_usable = 0.0f; // the usable height, at most 16:10 of the width
+        f32 m_top = 0.0f;    // where the usable area starts
     };
     Screen ScreenSpace() const;
     WidgetGraphics& Graphics() const;
@@ -79,8 +84,19 @@ class UIComponent : public Component, public Allocator<UIComponent> {
     Vector OwnerPosition() const;
     // Whether (x, y) lies in the box from the owner's corner, width w and height h pixels.
     bool InBox(i32 x, i32 y, f32 w, f32 h) const;
-    // Sets the size, scale and place listed for the element name.
-    void ApplyNameTable();
+    // Sets the class's default size and scale and then what the placement lists, if any.
+    void Place(const WidgetPlacement* placement, f32 width, f32 height, const Vector& scale);
+    void SetActive(bool active) { m_active = active; }
+
+  private:
+    const std::string m_element_name;
+    std::array<UIComponent*, 4> m_neighbours{};
+    Vector m_position{0.0f, 0.0f, 0.0f};
+    Vector m_scale{0.0f, 0.0f, 0.0f};
+    f32 m_width = 0.0f;
+    f32 m_height = 0.0f;
+    bool m_active = false;
+    bool m_mouse_activated = false;
 };
 
 // Gives a widget class its own pool instead of the one of UIComponent's size.
@@ -110,6 +126,11 @@ class CheckBoxUIComponent : public PooledUIComponent<CheckBoxUIComponent> {
     void ShowHighlight() override;
     void Toggle() override;
 
+    bool IsChecked() const { return m_checked; }
+    // Sets the state without changing the look; the next frame shows it.
+    void SetChecked(bool checked) { m_checked = checked; }
+
+  private:
     bool m_checked = false;
 };
 
@@ -123,28 +144,33 @@ class SliderUIComponent : public PooledUIComponent<SliderUIComponent> {
     bool HitTest(i32 x, i32 y) override;
     void ShowHighlight() override;
     void Activate(bool byMouse) override;
-    void Deactivate() override { m_active = false; }
+    void Deactivate() override { SetActive(false); }
     void BeginDrag(i32 x, i32 y) override;
     // With the mouse x is the cursor's x; from the keyboard a signed speed (pixels a frame).
     void Drag(i32 x, i32 y) override;
 
-    // The position of the knob on a stepped slider, 0 .. m_steps.
+    // 0 .. 1 along the track.
+    f32 Value() const { return m_value; }
+    // As given, not snapped to the steps (Snap does that).
+    void SetValue(f32 value) { m_value = value; }
+    // Intervals of a stepped slider; 0 for a continuous one.
+    i32 Steps() const { return m_steps; }
+    // The position of the knob on a stepped slider, 0 .. Steps().
     i32 GetStep() const;
     void SetStep(i32 step);
     void Snap();
 
-    f32 m_value = 1.0f;
-    // Unclamped while dragging, so a knob pushed past an end waits for the way back.
-    f32 m_rawValue = 0.0f;
-    i32 m_dragX = 0;
-    i32 m_dragY = 0;
-    // Intervals of a stepped slider; 0 for a continuous one.
-    i32 m_steps = 0;
-    f32 m_knobWidth = 0.0f;
-    f32 m_knobHeight = 0.0f;
-
   private:
     void ClampAndSnap();
+
+    f32 m_value = 1.0f;
+    // Unclamped while dragging, so a knob pushed past an end waits for the way back.
+    f32 m_raw_value = 0.0f;
+    i32 m_drag_x = 0;
+    i32 m_drag_y = 0;
+    i32 m_steps = 0;
+    f32 m_knob_width = 0.0f;
+    f32 m_knob_height = 0.0f;
 };
 
 class TextUIComponent : public PooledUIComponent<TextUIComponent> {
@@ -160,10 +186,9 @@ class TextUIComponent : public PooledUIComponent<TextUIComponent> {
     // Replaces the text on screen: a displayed one is withdrawn first. The widget counts as
     // displayed afterwards, so it never owns more than one text on screen.
     void SetText(const std::string& text);
-
-    std::string m_text;
-    TextGraphicStruct m_textGraphic;
-    bool m_displayed = false;
+    const std::string& Text() const { return m_text; }
+    // What the renderer is handed: the characters, the corners and its handle of the text.
+    const TextGraphicStruct& Graphic() const { return m_text_graphic; }
 
   protected:
     // Shows the text when it is not on screen yet.
@@ -174,6 +199,10 @@ class TextUIComponent : public PooledUIComponent<TextUIComponent> {
   private:
     void Display();
     void Withdraw();
+
+    std::string m_text;
+    TextGraphicStruct m_text_graphic;
+    bool m_displayed = false;
 };
 
 class InputUIComponent : public PooledUIComponent<InputUIComponent, TextUIComponent> {
@@ -184,10 +213,11 @@ class InputUIComponent : public PooledUIComponent<InputUIComponent, TextUICompon
     bool HitTest(i32 x, i32 y) override;
     void ShowHighlight() override;
     void Activate(bool byMouse) override;
-    void Deactivate() override { m_active = false; }
+    void Deactivate() override { SetActive(false); }
     void Layout() override;
 
-    f32 m_letterWidth = 0.0f;
-    f32 m_letterHeight = 0.0f;
-    Vector m_textScale{0.0f, 0.0f, 0.0f};
+  private:
+    f32 m_letter_width = 0.0f;
+    f32 m_letter_height = 0.0f;
+    Vector m_text_scale{0.0f, 0.0f, 0.0f};
 };

@@ -6,27 +6,29 @@
 // their sprites); hiding it deletes them again. Each frame it follows the cursor and the
 // keys from the input snapshot, moves the focus, edits and activates widgets and carries
 // out what the activated element does on the current screen.
+//
+// The work is done by parts it owns: the screens (ui_screens.h), the focus and the input
+// (ui_focus.h), the option pages (option_pages.h), the high-score screens and name entry
+// (highscore_entry.h) and the credits music (credits_music.h). The process keeps what ties
+// them together: the frame, the messages, the action tables of the menu and the pause menu.
 #include <string>
 #include <vector>
 
 #include "core/component_list_process.h"
 #include "core/handler_ids.h"
-#include "core/message.h"
-#include "game/input_state.h"
+#include "ui/credits_music.h"
+#include "ui/highscore_entry.h"
+#include "ui/option_pages.h"
+#include "ui/ui_focus.h"
+#include "ui/ui_messenger.h"
 #include "ui/ui_screens.h"
 
 class GameObject;
 class ParserProcess;
-class InputUIComponent;
 class SliderUIComponent;
-class SoundInstance;
 class TextUIComponent;
 class UIComponent;
 class WidgetGraphics;
-
-namespace window {
-class Window;
-}
 
 class UIProcess : public ComponentListProcess {
   public:
@@ -34,10 +36,10 @@ class UIProcess : public ComponentListProcess {
     static constexpr const char* kMenuState = "Menu";
     static constexpr const char* kLevelState = "Level";
     static constexpr const char* kCreditsState = "Credits";
-    static constexpr const char* kCreditsMusic = "./assets/music/credits_music.mp3";
 
     // stateHandlerId is the handler id of the game state that owns the screens; object
-    // creation and deletion requests go there.
+    // creation and deletion requests go there. options: where the option pages and the
+    // screen buttons read and save the stored options (null: nothing is stored).
     UIProcess(std::string stateName, u32 stateHandlerId, ParserProcess* options);
 
     void Update(float dt) override;
@@ -58,127 +60,93 @@ class UIProcess : public ComponentListProcess {
     // around to the farthest one where there is none.
     void LinkNavigation();
     // The first key (1 .. 237) or mouse button (256 + button) pressed this frame, or 0.
-    i32 FirstPressedKey() const;
-    i32 FirstPressedMouseButton() const;
-    i32 FirstPressedInput() const;
+    i32 FirstPressedKey() const { return m_focus.Input().FirstPressedKey(); }
+    i32 FirstPressedMouseButton() const { return m_focus.Input().FirstPressedMouseButton(); }
+    i32 FirstPressedInput() const { return m_focus.Input().FirstPressedInput(); }
 
+    // The option pages (option_pages.h).
+    void ShowSoundOptions() { m_pages.ShowSound(); }
+    void ApplySoundOptions() { m_pages.ApplySound(); }
+    void DefaultSoundOptions() { m_pages.DefaultSound(); }
+    void ShowControlsOptions() { m_pages.ShowControls(); }
+    void ApplyControlsOptions() { m_pages.ApplyControls(); }
+    void DefaultControlsOptions() { m_pages.DefaultControls(); }
+    void ShowGraphicsOptions() { m_pages.ShowGraphics(); }
+    void ApplyGraphicsOptions() { m_pages.ApplyGraphics(); }
+    void DefaultGraphicsOptions() { m_pages.DefaultGraphics(); }
+    void UpdateSliderOutputText(const SliderUIComponent& slider, TextUIComponent& output) {
+        m_pages.UpdateSliderOutputText(slider, output);
+    }
+    void UpdateSliderOutputTexts() { m_pages.UpdateSliderOutputTexts(); }
+    // One frame of the focused binding field's key capture; nothing without one.
+    void CaptureKeyBinding();
+    // The high-score screens (highscore_entry.h): the table, and one frame of the name
+    // entry in the focused name field.
+    void ShowHighscores() { m_highscores.Show(); }
+    void EnterHighscoreName();
+
+    const std::string& StateName() const { return m_state_name; }
+    u32 StateHandlerId() const { return m_state_handler_id; }
     // What the widgets write sprites and texts through; WidgetGraphics::Default() at first.
     void SetGraphics(WidgetGraphics* graphics) { m_graphics = graphics; }
     WidgetGraphics& Graphics() const { return *m_graphics; }
-    u32 WindowWidth() const { return m_windowWidth; }
-    u32 WindowHeight() const { return m_windowHeight; }
+    u32 WindowWidth() const { return m_window_width; }
+    u32 WindowHeight() const { return m_window_height; }
     bool IsPaused() const { return m_paused; }
-    const std::string& CurrentScreen() const { return m_currentScreen; }
-    UIComponent* Focus() const { return m_focus; }
-    const std::vector<GameObject*>& ScreenObjects() const { return m_screenObjects; }
-    const std::vector<ScreenRecord>& Screens() const { return m_screens; }
-
+    const std::string& CurrentScreen() const { return m_screens.Current(); }
+    UIComponent* Focus() const { return m_focus.Focused(); }
+    const std::vector<GameObject*>& ScreenObjects() const { return m_screens.Objects(); }
+    const std::vector<ScreenRecord>& Screens() const { return m_screens.Table(); }
+    f64 FinalScore() const { return m_highscores.FinalScore(); }
     // The credits music's volume after the given time on the credits screen: 0.8, fading
     // to silence between 30 and 32 seconds.
-    static f32 CreditsMusicVolume(f32 seconds);
-
-    // The option pages: Show fills a page's widgets from the stored options, Apply stores,
-    // saves and passes on what the widgets hold, Default puts the default values into the
-    // widgets only.
-    void ShowSoundOptions();
-    void ApplySoundOptions();
-    void DefaultSoundOptions();
-    void ShowControlsOptions();
-    void ApplyControlsOptions();
-    void DefaultControlsOptions();
-    void ShowGraphicsOptions();
-    void ApplyGraphicsOptions();
-    void DefaultGraphicsOptions();
-    // Fills the high-score rows and the player's own score.
-    void ShowHighscores();
-    // Sets a slider's read-out from the slider (a resolution, a level, a percentage or the
-    // sensitivity, by the read-out's name).
-    void UpdateSliderOutputText(const SliderUIComponent& slider, TextUIComponent& output);
-    void UpdateSliderOutputTexts();
-    // One frame of an active binding field: the first key or button pressed this frame
-    // becomes its binding (Escape keeps the old one) and leaves every other field.
-    void CaptureKeyBinding();
-    // One frame of the high-score name entry; once the name is complete (three characters,
-    // Enter or Escape) the score is entered and the game goes back to the menu.
-    void EnterHighscoreName();
-    f64 FinalScore() const { return m_finalScore; }
-
-    const std::string m_stateName;
-    const u32 m_stateHandlerId;
-    // Where the option pages and the screen buttons read and save the stored options.
-    ParserProcess* const m_options;
+    static f32 CreditsMusicVolume(f32 seconds) { return CreditsMusic::Volume(seconds); }
 
   private:
-    // Steps 4 to 7 of a frame: editing the active widget, hover, arrows. Returns
+    // Steps 4 to 7 of a frame: editing the focused widget, hover, arrows. Returns
     // justReleased (the focused widget stopped editing this frame).
-    bool HandleFocus(float dt, i32 cx, i32 cy, bool moved, bool click);
-    // Writes the focused element's name to the log when it changed since the last frame.
-    void LogFocus();
-    // Activation of the focused widget; the element name activated, or empty.
-    std::string Activate(bool justReleased, bool click, i32 cx, i32 cy);
+    bool HandleFocus(float dt, const UIFocus::Cursor& cursor);
+    // What the state does with the frame's input once the focus has moved.
+    void RunState(float dt, const UIFocus::Cursor& cursor, bool justReleased);
+    void RunPauseMenu(const UIFocus::Cursor& cursor, bool justReleased);
     // Places and shows the components created since the last time.
     void InitializeNewComponents();
+    // The window size follows the renderer's window mode, and the stored flag with it.
+    void FollowWindowMode(bool windowed);
+
+    // The action tables (ui_actions.cpp).
     void MenuAction(const std::string& element);
-    // Shows the page an "Options" button opens.
-    void ShowOptionPage(const std::string& element);
     void InGameAction(const std::string& element);
     // The rows both action tables share; false when the element is none of them.
     bool SharedAction(const std::string& element, const char* home, const char* quit,
                       f32 pageExposure, f32 backExposure);
+    // Shows the page an "Options" button opens and fills it.
+    void ShowOptionPage(const std::string& element);
+    void SwitchToLevel(const std::string& levelPath);
     // Any key or button pressed this frame moves the intro screen on to the next state.
     void AdvanceOnInput(const std::string& next);
     void TogglePause(bool howToPlay);
     // The game is over with the given score: everything stops, the in-game display goes and
     // the name entry starts.
     void EndOfPlay(f64 score);
-    // Fills the page a screen shows, if it is an option page.
-    void FillPage(const std::string& screen);
-    void ApplyPage(const std::string& screen);
-    void DefaultPage(const std::string& screen);
-    // Refreshes the read-out of a slider being edited.
-    void RefreshSliderOutput(const UIComponent* widget);
-    template <class T> T* FindByName(const std::string& name) const;
-    void ToggleFullscreen();
-    void ToggleThreeDee();
-    void SwitchToLevel(const std::string& levelPath);
-    void SetExposure(f32 exposure);
-    void Send(u32 type, u32 to);
-    template <class T> void Send(u32 type, const T& value, u32 to);
-    bool KeyPressed(u32 key) const;
-    bool KeyDown(u32 key) const;
-    bool EnterPressed() const;
-    // The object type name of the component's owner, or empty.
-    static const std::string& ObjectName(const UIComponent* component);
 
-    u32 m_windowWidth = 0;
-    u32 m_windowHeight = 0;
-    f32 m_playerHealth = 1.0f;
-    bool m_componentsAdded = false;
-    bool m_paused = false;
-    bool m_firstUpdate = true;
-    InputState m_input;
-    window::Window* m_hwnd = nullptr;
-    GameObject* m_lastCreated = nullptr;
-    std::vector<GameObject*> m_screenObjects;
-    f32 m_creditsTime = 0.0f;
-    SoundInstance* m_creditsMusic = nullptr;
-    SoundInstance* m_soundReply = nullptr;
-    UIComponent* m_focus = nullptr;
-    i32 m_lastCursorX = 0;
-    i32 m_lastCursorY = 0;
-    bool m_skipInput = true;
-    std::vector<ScreenRecord> m_screens;
-    std::string m_currentScreen;
-    // The focused element last written to the log, so only changes are written.
-    std::string m_loggedFocus;
-    f32 m_levelExposure = 0.0f;
-    f64 m_finalScore = 0.0;
-    // The name after a game has been taken; the entry does not start again.
-    bool m_nameEntered = false;
+    const std::string m_state_name;
+    const u32 m_state_handler_id;
+    const UIMessenger m_messenger;
+    UIScreens m_screens;
+    UIFocus m_focus;
+    OptionPages m_pages;
+    HighscoreEntry m_highscores;
+    CreditsMusic m_credits;
     WidgetGraphics* m_graphics;
+    u32 m_window_width = 0;
+    u32 m_window_height = 0;
+    f32 m_player_health = 1.0f;
+    // The exposure the renderer reported when the pause began, restored when it ends.
+    f32 m_level_exposure = 0.0f;
+    bool m_components_added = false;
+    bool m_paused = false;
+    bool m_first_update = true;
+    // The next frame handles no input (the one after a pause or the start).
+    bool m_skip_input = true;
 };
-
-template <class T> void UIProcess::Send(u32 type, const T& value, u32 to) {
-    Message<T> msg(type, value);
-    SendMessage(&msg, to);
-}

@@ -1,5 +1,11 @@
 #include "ui/ui_screens.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "core/message.h"
+#include "ui/ui_messenger.h"
+
 namespace {
 
 void AppendHighscoreRows(std::vector<std::string>& elements) {
@@ -108,12 +114,39 @@ std::vector<ScreenRecord> BuildScreenTable() {
         {"Highscore", "", {}},
         {"Highscore Display", "", {}},
     };
-    std::vector<std::string>& entry = screens[10].elements;
+    std::vector<std::string>& entry = screens[10].m_elements;
     AppendHighscoreRows(entry);
     entry.push_back("HighscoreInput");
     entry.push_back("HighscoreText");
-    std::vector<std::string>& display = screens[11].elements;
+    std::vector<std::string>& display = screens[11].m_elements;
     AppendHighscoreRows(display);
     display.push_back("CancelButton");
     return screens;
+}
+
+UIScreens::UIScreens(const UIMessenger& messenger, u32 stateHandlerId)
+    : m_messenger(messenger), m_state_handler_id(stateHandlerId), m_table(BuildScreenTable()) {}
+
+const ScreenRecord* UIScreens::Find(const std::string& name) const {
+    const auto record = std::find_if(m_table.begin(), m_table.end(),
+                                     [&](const ScreenRecord& r) { return r.m_name == name; });
+    return record != m_table.end() ? &*record : nullptr;
+}
+
+GameObject* UIScreens::ShowElement(const std::string& elementName) {
+    m_last_created = nullptr;
+    // The state answers with MSG_LEVEL_OBJECT_CREATED before the send returns.
+    m_messenger.Send(MSG_LEVEL_CREATE_OBJECT, elementName, m_state_handler_id);
+    if (m_last_created != nullptr) {
+        m_objects.push_back(m_last_created);
+    }
+    return m_last_created;
+}
+
+void UIScreens::Hide() {
+    const std::vector<GameObject*> objects = std::move(m_objects);
+    m_objects.clear();
+    for (GameObject* object : objects) {
+        m_messenger.Send(MSG_LEVEL_DELETE_OBJECT, object, m_state_handler_id);
+    }
 }

@@ -13,30 +13,30 @@ constexpr f32 Row(int k) {
 
 WidgetPlacement At(const char* name, f32 x, f32 y, f32 z = 0.0f) {
     WidgetPlacement p{name};
-    p.x = x;
-    p.y = y;
-    p.z = z;
+    p.m_x = x;
+    p.m_y = y;
+    p.m_z = z;
     return p;
 }
 
 WidgetPlacement Sized(WidgetPlacement p, f32 width, f32 height, f32 scaleX = 0.0f,
                       f32 scaleY = 0.0f) {
-    p.width = width;
-    p.height = height;
-    p.scaleX = scaleX;
-    p.scaleY = scaleY;
+    p.m_width = width;
+    p.m_height = height;
+    p.m_scale_x = scaleX;
+    p.m_scale_y = scaleY;
     return p;
 }
 
 WidgetPlacement Scaled(WidgetPlacement p, f32 scaleX, f32 scaleY) {
-    p.scaleX = scaleX;
-    p.scaleY = scaleY;
+    p.m_scale_x = scaleX;
+    p.m_scale_y = scaleY;
     return p;
 }
 
 WidgetPlacement Stepped(WidgetPlacement p, f32 width, i32 steps) {
-    p.width = width;
-    p.steps = steps;
+    p.m_width = width;
+    p.m_steps = steps;
     return p;
 }
 
@@ -107,8 +107,8 @@ std::vector<WidgetPlacement> CheckBoxes() {
 
 std::vector<WidgetPlacement> Inputs() {
     WidgetPlacement highscore = Scaled(At("HighscoreInput", 0.325f, 0.85f), 1.4f, 1.0f);
-    highscore.textScaleX = 0.6f;
-    highscore.textScaleY = 0.5f;
+    highscore.m_text_scale_x = 0.6f;
+    highscore.m_text_scale_y = 0.5f;
     return {
         At("MoveForwardInput", 0.575f, 0.35f), At("MoveBackwardInput", 0.575f, 0.45f),
         At("MoveLeftInput", 0.575f, 0.55f),    At("MoveRightInput", 0.575f, 0.65f),
@@ -174,7 +174,7 @@ const std::vector<WidgetPlacement>& Table(WidgetClass widgetClass) {
 
 const WidgetPlacement* FindPlacement(WidgetClass widgetClass, const std::string& name) {
     for (const WidgetPlacement& placement : Table(widgetClass)) {
-        if (name == placement.name) {
+        if (name == placement.m_name) {
             return &placement;
         }
     }

@@ -9,19 +9,19 @@
 enum class WidgetClass { Element, Button, CheckBox, Slider, Text, Input };
 
 struct WidgetPlacement {
-    const char* name;
-    f32 x = 0.0f;
-    f32 y = 0.0f;
-    f32 z = 0.0f;
-    f32 width = 0.0f;
-    f32 height = 0.0f;
-    f32 scaleX = 0.0f;
-    f32 scaleY = 0.0f;
+    const char* m_name;
+    f32 m_x = 0.0f;
+    f32 m_y = 0.0f;
+    f32 m_z = 0.0f;
+    f32 m_width = 0.0f;
+    f32 m_height = 0.0f;
+    f32 m_scale_x = 0.0f;
+    f32 m_scale_y = 0.0f;
     // Slider positions (0: continuous).
-    i32 steps = 0;
+    i32 m_steps = 0;
     // Input fields: the letter scale inside the box.
-    f32 textScaleX = 0.0f;
-    f32 textScaleY = 0.0f;
+    f32 m_text_scale_x = 0.0f;
+    f32 m_text_scale_y = 0.0f;
 };
 
 // The placement listed for the element name in the class's table, or null.

@@ -55,13 +55,13 @@ struct UfoTest : ai_kit::StateTest {
     UfoTest() {
         RegisterUnitStates();
         ResetUfoFamily();
-        SetFlyerServices(&flyers);
+        kit.ai->SetFlyerServices(&flyers);
         for (const char* made : {"LaserBeam", "LaserPulse", "LaserPulseSmall"}) {
             kit.level.m_definitions[made];
         }
         kit.MakeRobot();
     }
-    ~UfoTest() override { SetFlyerServices(nullptr); }
+    ~UfoTest() override { kit.ai->SetFlyerServices(nullptr); }
 
     AIViewComponent* Make(const std::string& type, const std::vector<std::string>& states,
                           const Vector& at, float range = 100.0f, i32 health = 100) {
@@ -565,6 +565,8 @@ TEST_F(ChildrenTest, TheBossDiesAfterItsLastBeamOnceWithItsShockWave) {
     for (std::size_t i = 0; i < children.size(); ++i) {
         EXPECT_EQ(children[i]->m_expired, i != 5) << "child " << i;
     }
+    // Its bones start their turn to the dying pose, once.
+    EXPECT_EQ(kit.look.looks[boss->owner].dyingPoses, 1);
     const float dt = 0.1f;
     float t = 0.0f;
     for (; t < 4.85f; t += dt) {

@@ -123,7 +123,7 @@ TEST(BrokenFilesRun, TheStoryLevelStartsAndEachBrokenFileIsNamed) {
         {"art/meshes/tank.x", Break::Third, "tank.x"},
         {"art/meshes/helicopter.x", Break::Random, "helicopter.x"},
         {"art/textures/windows.png", Break::Third, "windows.png"},
-        {"art/textures/asphalt.png", Break::Random, "asphalt.png"},
+        {"art/textures/ground.png", Break::Random, "ground.png"},
         {"art/textures/noise.dds", Break::Third, "noise.dds"},
         {"art/textures/grassenvmap512.dds", Break::Random, "grassenvmap512.dds"},
         {"art/noise.bmp", Break::Third, "noise.bmp"},

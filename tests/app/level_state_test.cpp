@@ -149,8 +149,8 @@ TEST_F(LevelStateTest, AddsTheLevelProcessesInOrderWithTheirIds) {
     EXPECT_NE(dynamic_cast<BuildingProcess*>((it++)->get()), nullptr);
     const auto* ui = dynamic_cast<UIProcess*>((it++)->get());
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->m_stateName, "Level");
-    EXPECT_EQ(ui->m_stateHandlerId, HANDLER_LEVEL_STATE);
+    EXPECT_EQ(ui->StateName(), "Level");
+    EXPECT_EQ(ui->StateHandlerId(), HANDLER_LEVEL_STATE);
     EXPECT_NE(dynamic_cast<ParticleSystemScriptProcess*>((it++)->get()), nullptr);
     level->Exit();
 }
@@ -208,8 +208,8 @@ TEST_F(LevelStateTest, ModesFollowTheScriptName) {
         EXPECT_EQ(logic->m_tutorial, row.tutorial);
         EXPECT_EQ(ProcessWithId<AIViewProcess>(*level, 12)->m_tutorial, row.tutorial);
         const auto* player = ProcessWithId<PlayerProcess>(*level, 11);
-        EXPECT_EQ(player->m_endless, row.endless);
-        EXPECT_EQ(player->m_tutorial, row.tutorial);
+        EXPECT_EQ(player->Endless(), row.endless);
+        EXPECT_EQ(player->Tutorial(), row.tutorial);
         EXPECT_EQ(ProcessWithId<BuildingProcess>(*level, 17)->m_endless, row.endless);
         level->Exit();
     }

@@ -56,7 +56,7 @@ class OptionPages : public UIFixture {
     }
     std::string Text(const std::string& name) {
         auto* text = Widget<TextUIComponent>(name);
-        return text != nullptr ? text->m_text : "";
+        return text != nullptr ? text->Text() : "";
     }
     // Opens a page from the "Options" screen with the keyboard-free path of a click.
     void Open(const std::string& button) {
@@ -84,7 +84,7 @@ TEST_F(OptionPages, TheSoundPageShowsAppliesAndResetsTheVolumes) {
     Start("Menu");
     Open("SoundOptionsButton");
     ASSERT_EQ(ui->CurrentScreen(), "Sound Options");
-    EXPECT_FLOAT_EQ(Widget<SliderUIComponent>("MasterVolumeSlider")->m_value, 0.25f);
+    EXPECT_FLOAT_EQ(Widget<SliderUIComponent>("MasterVolumeSlider")->Value(), 0.25f);
     EXPECT_EQ(Text("MasterVolumeOutputText"), "25%");
     EXPECT_EQ(Text("SoundFXVolumeOutputText"), "75%");
     EXPECT_EQ(Text("MusicVolumeOutputText"), "50%");
@@ -96,7 +96,7 @@ TEST_F(OptionPages, TheSoundPageShowsAppliesAndResetsTheVolumes) {
     EXPECT_EQ(Text("SoundFXVolumeOutputText"), "50%");
     EXPECT_FLOAT_EQ(ParserProcess::LoadSoundOptions(&parser, true)->m_master_volume, 0.25f);
 
-    Widget<SliderUIComponent>("MasterVolumeSlider")->m_value = 0.4f;
+    Widget<SliderUIComponent>("MasterVolumeSlider")->SetValue(0.4f);
     Click("ApplyButton");
     const std::vector<u32> sent = TypesFrom(sound, before);
     ASSERT_EQ(sent, (std::vector<u32>{MSG_SOUND_SET_MASTER_VOLUME, MSG_SOUND_SET_GROUP_VOLUME,
@@ -134,17 +134,17 @@ TEST_F(OptionPages, TheControlsPageShowsBindingsAndStoresTheDefaultsOnApply) {
     ASSERT_EQ(ui->CurrentScreen(), "Controls Options");
     EXPECT_EQ(Text("MoveForwardInput"), "UP");
     EXPECT_EQ(Text("PunchInput"), "MOUSE 3");
-    EXPECT_FLOAT_EQ(Widget<SliderUIComponent>("SensitivitySlider")->m_value, 0.5f);
+    EXPECT_FLOAT_EQ(Widget<SliderUIComponent>("SensitivitySlider")->Value(), 0.5f);
     EXPECT_EQ(Text("SensitivityOutputText"), "2.5");
-    EXPECT_TRUE(Widget<CheckBoxUIComponent>("InvertYAxisCheckBox")->m_checked);
-    EXPECT_FALSE(Widget<CheckBoxUIComponent>("InvertXAxisCheckBox")->m_checked);
+    EXPECT_TRUE(Widget<CheckBoxUIComponent>("InvertYAxisCheckBox")->IsChecked());
+    EXPECT_FALSE(Widget<CheckBoxUIComponent>("InvertXAxisCheckBox")->IsChecked());
 
     Click("DefaultButton");
     EXPECT_EQ(Text("MoveForwardInput"), "W");
     EXPECT_EQ(Text("GrabThrowInput"), "LEFT MOUSE");
     EXPECT_EQ(Text("SensitivityOutputText"), "1.0");
-    EXPECT_FALSE(Widget<CheckBoxUIComponent>("InvertYAxisCheckBox")->m_checked);
-    Widget<CheckBoxUIComponent>("InvertXAxisCheckBox")->m_checked = true;
+    EXPECT_FALSE(Widget<CheckBoxUIComponent>("InvertYAxisCheckBox")->IsChecked());
+    Widget<CheckBoxUIComponent>("InvertXAxisCheckBox")->SetChecked(true);
     const std::size_t sentBefore = log.size();
     Click("ApplyButton");
     for (std::size_t i = sentBefore; i < log.size(); ++i) {
@@ -175,12 +175,12 @@ TEST_F(OptionPages, TheGraphicsPageStepsTheResolutionDownToTheScreen) {
     Open("GraphicsOptionsButton");
     ASSERT_EQ(ui->CurrentScreen(), "Graphics Options");
     auto* resolution = Widget<SliderUIComponent>("ResolutionSlider");
-    EXPECT_EQ(resolution->m_steps, 5);
-    EXPECT_FLOAT_EQ(resolution->m_value, 0.2f);
+    EXPECT_EQ(resolution->Steps(), 5);
+    EXPECT_FLOAT_EQ(resolution->Value(), 0.2f);
     EXPECT_EQ(Text("ResolutionOutputText"), "1024x640");
     EXPECT_EQ(Text("ShadowMapSizeOutputText"), "LOW");
     EXPECT_EQ(Text("ShadowMapCountOutputText"), "HIGH");
-    EXPECT_FALSE(Widget<CheckBoxUIComponent>("MotionBlurCheckBox")->m_checked);
+    EXPECT_FALSE(Widget<CheckBoxUIComponent>("MotionBlurCheckBox")->IsChecked());
 
     resolution->SetStep(5); // 1920x1200, wider than the screen
     const std::size_t before = renderer.received.size();
@@ -211,16 +211,16 @@ TEST_F(OptionPages, TheGraphicsDefaultsLeaveTheStoredOptions) {
     Click("DefaultButton");
     EXPECT_EQ(Widget<SliderUIComponent>("ResolutionSlider")->GetStep(), 1);
     EXPECT_EQ(Text("ShadowMapSizeOutputText"), "HIGH");
-    EXPECT_TRUE(Widget<CheckBoxUIComponent>("ShadowsCheckBox")->m_checked);
-    EXPECT_FALSE(Widget<CheckBoxUIComponent>("3DCheckBox")->m_checked);
-    EXPECT_TRUE(Widget<CheckBoxUIComponent>("FullscreenCheckBox")->m_checked);
+    EXPECT_TRUE(Widget<CheckBoxUIComponent>("ShadowsCheckBox")->IsChecked());
+    EXPECT_FALSE(Widget<CheckBoxUIComponent>("3DCheckBox")->IsChecked());
+    EXPECT_TRUE(Widget<CheckBoxUIComponent>("FullscreenCheckBox")->IsChecked());
 }
 
 TEST_F(OptionPages, ASliderKnowsItsStepsBeforeItIsPlaced) {
     SliderUIComponent slider("ResolutionSlider");
-    EXPECT_EQ(slider.m_steps, 5);
+    EXPECT_EQ(slider.Steps(), 5);
     SliderUIComponent volume("MasterVolumeSlider");
-    EXPECT_EQ(volume.m_steps, 0);
+    EXPECT_EQ(volume.Steps(), 0);
 }
 
 // ---- Key capture -------------------------------------------------------------------------

@@ -69,15 +69,15 @@ class ShippedScreens : public ui_fixture::UIFixture {
 TEST_F(ShippedScreens, EveryScreenIsBuiltWithTheSpritesItsWidgetsNeed) {
     Start("Menu");
     for (const ScreenRecord& screen : ui->Screens()) {
-        SCOPED_TRACE(screen.name);
-        ui->ShowScreen(screen.name);
+        SCOPED_TRACE(screen.m_name);
+        ui->ShowScreen(screen.m_name);
         Frame();
-        EXPECT_EQ(ui->ScreenObjects().size(), screen.elements.size());
-        for (const std::string& element : screen.elements) {
+        EXPECT_EQ(ui->ScreenObjects().size(), screen.m_elements.size());
+        for (const std::string& element : screen.m_elements) {
             ExpectBuilt(element);
         }
-        if (!screen.focus.empty()) {
-            EXPECT_EQ(FocusName(), screen.focus);
+        if (!screen.m_focus.empty()) {
+            EXPECT_EQ(FocusName(), screen.m_focus);
         }
     }
 }
@@ -99,7 +99,7 @@ TEST_F(ShippedScreens, LabelsCarryTheirTextAndReadOutsStartEmpty) {
     ui->ShowScreen("Sound Options");
     Frame();
     auto text = [&](const char* name) {
-        return static_cast<TextUIComponent*>(ui->FindComponentByObjectName(name))->m_text;
+        return static_cast<TextUIComponent*>(ui->FindComponentByObjectName(name))->Text();
     };
     EXPECT_EQ(text("MasterVolumeText"), "MASTER VOLUME");
     EXPECT_EQ(text("MasterVolumeOutputText"), "");

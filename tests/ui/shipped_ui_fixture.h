@@ -28,7 +28,7 @@ class ShippedUIFixture : public UIFixture {
 
     std::string Text(const std::string& name) const {
         const auto* text = dynamic_cast<TextUIComponent*>(ui->FindComponentByObjectName(name));
-        return text != nullptr ? text->m_text : "<no " + name + ">";
+        return text != nullptr ? text->Text() : "<no " + name + ">";
     }
 
     const ScopedTempHome home;

@@ -64,7 +64,7 @@ TEST_F(Widgets, HitTestsTakeTheBoxOfButtonsAndOnlyTheKnobOfSliders) {
     // With the knob at the left end, the left end is what the mouse finds.
     auto* slider =
         static_cast<SliderUIComponent*>(ui->FindComponentByObjectName("ResolutionSlider"));
-    slider->m_value = 0.0f;
+    slider->SetValue(0.0f);
     EXPECT_TRUE(slider->HitTest(771, 80));
     EXPECT_FALSE(slider->HitTest(1020, 80));
 }
@@ -116,13 +116,13 @@ TEST_F(Widgets, ACheckBoxToggledTwiceIsBackToItsFirstLook) {
     box->Update(0.0f);
     const std::vector<bool> first = VisibleOf("ShadowsCheckBox");
     box->Toggle();
-    EXPECT_TRUE(box->m_checked);
+    EXPECT_TRUE(box->IsChecked());
     // Toggling shows the highlighted checked look at once.
     EXPECT_EQ(VisibleOf("ShadowsCheckBox"), (std::vector<bool>{false, false, false, true}));
     box->Update(0.0f);
     EXPECT_EQ(VisibleOf("ShadowsCheckBox"), (std::vector<bool>{false, false, true, false}));
     box->Toggle();
-    EXPECT_FALSE(box->m_checked);
+    EXPECT_FALSE(box->IsChecked());
     box->Update(0.0f);
     EXPECT_EQ(VisibleOf("ShadowsCheckBox"), first);
 }
@@ -133,13 +133,13 @@ TEST_F(Widgets, SliderKnobFollowsTheValueAndStepsSnap) {
     auto* slider =
         static_cast<SliderUIComponent*>(ui->FindComponentByObjectName("ResolutionSlider"));
     // Six positions are five intervals.
-    EXPECT_EQ(slider->m_steps, 5);
+    EXPECT_EQ(slider->Steps(), 5);
     EXPECT_EQ(slider->GetStep(), 5);
     slider->SetStep(2);
-    EXPECT_FLOAT_EQ(slider->m_value, 0.4f);
-    slider->m_value = 0.33f;
+    EXPECT_FLOAT_EQ(slider->Value(), 0.4f);
+    slider->SetValue(0.33f);
     slider->Snap();
-    EXPECT_FLOAT_EQ(slider->m_value, 0.4f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.4f);
     slider->Update(0.0f);
     const std::vector<ui_fixture::SpriteFields> sprites = SpritesOf("ResolutionSlider");
     ASSERT_EQ(sprites.size(), 4u);
@@ -153,17 +153,17 @@ TEST_F(Widgets, SliderKnobFollowsTheValueAndStepsSnap) {
     slider->Activate(true);
     slider->BeginDrag(0, 0);
     slider->Drag(50, 0); // 50 pixels = 0.2 of the 250-pixel track
-    EXPECT_FLOAT_EQ(slider->m_value, 0.6f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.6f);
     slider->Drag(500, 0);
-    EXPECT_FLOAT_EQ(slider->m_value, 1.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
     slider->Drag(450, 0);
-    EXPECT_FLOAT_EQ(slider->m_value, 1.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
     // Keyboard speed: x × 0.001 × s × 125 / 200 × (10 / 5) a step.
     slider->Activate(false);
-    slider->m_value = 0.4f;
+    slider->SetValue(0.4f);
     slider->Drag(0, 0);
     slider->Drag(-80, 0); // -0.125, snapped to the next position down
-    EXPECT_FLOAT_EQ(slider->m_value, 0.2f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.2f);
 }
 
 TEST_F(Widgets, AnInputFieldShrinksALongTextToItsBox) {
@@ -174,14 +174,14 @@ TEST_F(Widgets, AnInputFieldShrinksALongTextToItsBox) {
     // Box 150 × 1.4 = 210 units; letters 64 × 0.6 = 38.4 units: six fit, fourteen do not.
     input->SetText("ABCDEFGHIJKLMN");
     input->Layout();
-    const TextGraphicStruct& g = input->m_textGraphic;
+    const TextGraphicStruct& g = input->Graphic();
     const float s = 1.25f;
     EXPECT_NEAR(g.bottomRight[0] - g.topLeft[0], 210.0f * s, 0.01f);
     EXPECT_NEAR((g.topLeft[0] + g.bottomRight[0]) * 0.5f, 0.325f * 1280.0f, 0.01f);
     input->SetText("AB");
     input->Layout();
-    EXPECT_NEAR(input->m_textGraphic.bottomRight[0] - input->m_textGraphic.topLeft[0],
-                2.0f * 38.4f * s, 0.01f);
+    EXPECT_NEAR(input->Graphic().bottomRight[0] - input->Graphic().topLeft[0], 2.0f * 38.4f * s,
+                0.01f);
 }
 
 // ---- Texts -------------------------------------------------------------------------------
@@ -212,17 +212,17 @@ TEST_F(Texts, EachTextWidgetShowsItsTextOnceAndIsLaidOutInPixels) {
     const auto& display = renderer.received.back();
     EXPECT_EQ(display.message->type, MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT);
     EXPECT_EQ(display.fromId, score->owner->id);
-    EXPECT_EQ(*display.message->Payload<TextGraphicStruct*>(), &score->m_textGraphic);
+    EXPECT_EQ(*display.message->Payload<TextGraphicStruct*>(), &score->Graphic());
     // Half a letter left of its place, one letter high: 64 × 0.5 × 1.25 by 64 × 0.625 × 1.25.
     score->SetText("123");
     score->Update(0.0f);
-    EXPECT_FLOAT_EQ(score->m_textGraphic.topLeft[0], 0.025f * 1280.0f - 20.0f);
-    EXPECT_FLOAT_EQ(score->m_textGraphic.topLeft[1], 0.05f * 800.0f - 25.0f);
-    EXPECT_FLOAT_EQ(score->m_textGraphic.bottomRight[0], 0.025f * 1280.0f - 20.0f + 3 * 40.0f);
-    EXPECT_FLOAT_EQ(score->m_textGraphic.bottomRight[1], 0.05f * 800.0f + 25.0f);
+    EXPECT_FLOAT_EQ(score->Graphic().topLeft[0], 0.025f * 1280.0f - 20.0f);
+    EXPECT_FLOAT_EQ(score->Graphic().topLeft[1], 0.05f * 800.0f - 25.0f);
+    EXPECT_FLOAT_EQ(score->Graphic().bottomRight[0], 0.025f * 1280.0f - 20.0f + 3 * 40.0f);
+    EXPECT_FLOAT_EQ(score->Graphic().bottomRight[1], 0.05f * 800.0f + 25.0f);
     ASSERT_FALSE(graphics.layouts.empty());
-    EXPECT_EQ(graphics.layouts.back().text, score->m_textGraphic.textGraphic);
-    EXPECT_STREQ(score->m_textGraphic.text, "123");
+    EXPECT_EQ(graphics.layouts.back().text, score->Graphic().textGraphic);
+    EXPECT_STREQ(score->Graphic().text, "123");
 }
 
 TEST_F(Texts, ANewScoreWithdrawsTheOldTextBeforeShowingTheNewOne) {
@@ -230,7 +230,7 @@ TEST_F(Texts, ANewScoreWithdrawsTheOldTextBeforeShowingTheNewOne) {
     ui->ShowElement("ScoreText");
     Frame();
     auto* score = static_cast<TextUIComponent*>(ui->FindComponentByObjectName("ScoreText"));
-    TextGraphic* old = score->m_textGraphic.textGraphic;
+    TextGraphic* old = score->Graphic().textGraphic;
     ASSERT_NE(old, nullptr);
     const std::size_t before = renderer.received.size();
     Message<std::string> count(MSG_BUILDING_COUNT, "BUILDINGS 12");
@@ -238,7 +238,7 @@ TEST_F(Texts, ANewScoreWithdrawsTheOldTextBeforeShowingTheNewOne) {
     ASSERT_EQ(TypesFrom(renderer, before), (std::vector<u32>{MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT,
                                                              MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT}));
     EXPECT_EQ(*renderer.received[before].message->Payload<TextGraphic*>(), old);
-    EXPECT_EQ(score->m_text, "BUILDINGS 12");
+    EXPECT_EQ(score->Text(), "BUILDINGS 12");
 }
 
 TEST_F(Texts, ATextSetBeforeItsWidgetIsPlacedIsShownOnceAndWithdrawnWithIt) {
@@ -263,9 +263,9 @@ TEST_F(Texts, AWidgetOfANameNoTableListsStaysAtTheDefaults) {
     Frame();
     UIComponent* widget = ui->FindComponentByObjectName("MysteryButton");
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->m_position, Vector(0.0f, 0.0f, 0.0f));
-    EXPECT_FLOAT_EQ(widget->m_width, 200.0f);
-    EXPECT_FLOAT_EQ(widget->m_height, 50.0f);
+    EXPECT_EQ(widget->Position(), Vector(0.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(widget->Width(), 200.0f);
+    EXPECT_FLOAT_EQ(widget->Height(), 50.0f);
 }
 
 } // namespace

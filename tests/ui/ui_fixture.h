@@ -343,8 +343,8 @@ class UIFixture : public ::testing::Test {
     window::Point CentreOf(const std::string& name) const {
         UIComponent* c = ui->FindComponentByObjectName(name);
         const float s = static_cast<float>(ui->WindowWidth()) / 1024.0f;
-        return window::Point{static_cast<i32>(c->owner->position.x + c->m_width * s * 0.5f),
-                             static_cast<i32>(c->owner->position.y + c->m_height * s * 0.5f)};
+        return window::Point{static_cast<i32>(c->owner->position.x + c->Width() * s * 0.5f),
+                             static_cast<i32>(c->owner->position.y + c->Height() * s * 0.5f)};
     }
 
     std::string FocusName() const {

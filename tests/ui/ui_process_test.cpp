@@ -42,7 +42,7 @@ TEST(UIProcessComponents, CreatesTheWidgetOfEachUIComponentType) {
         ASSERT_NE(made, nullptr);
         EXPECT_TRUE(c.is(made));
         EXPECT_EQ(made->process, &ui);
-        EXPECT_EQ(static_cast<UIComponent*>(made)->m_elementName, "MenuButton");
+        EXPECT_EQ(static_cast<UIComponent*>(made)->ElementName(), "MenuButton");
     }
     // A plain element is not mistaken for a widget.
     StreamMap element = ComponentStream("Panel", "UIElement");
@@ -58,7 +58,7 @@ TEST(UIProcessComponents, CreatesTheWidgetOfEachUIComponentType) {
     StreamMap label = UIStream("MasterVolumeText", "UIText", &text);
     auto* made = dynamic_cast<TextUIComponent*>(ui.CreateComponent(&label));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->m_text, text);
+    EXPECT_EQ(made->Text(), text);
     // A removed component is deleted; removing it again changes nothing.
     const std::size_t before = ui.Components().Size();
     ui.RemoveComponent(made);
@@ -137,7 +137,8 @@ TEST_F(Screens, AnElementTheStateCannotMakeIsLeftOut) {
     EXPECT_EQ(ui->Focus(), nullptr);
     // Navigation runs around the ones that are there.
     UIComponent* fullscreen = ui->FindComponentByObjectName("FullscreenButton");
-    EXPECT_EQ(fullscreen->m_down, ui->FindComponentByObjectName("OptionsButton"));
+    EXPECT_EQ(fullscreen->Neighbour(FocusDirection::Down),
+              ui->FindComponentByObjectName("OptionsButton"));
 }
 
 TEST_F(Screens, NavigationRunsDownAColumnAndWrapsAroundBothWays) {
@@ -151,11 +152,13 @@ TEST_F(Screens, NavigationRunsDownAColumnAndWrapsAroundBothWays) {
         UIComponent* widget = ui->FindComponentByObjectName(column[i]);
         const std::size_t below = (i + 1) % column.size();
         const std::size_t above = (i + column.size() - 1) % column.size();
-        EXPECT_EQ(widget->m_down, ui->FindComponentByObjectName(column[below]));
-        EXPECT_EQ(widget->m_up, ui->FindComponentByObjectName(column[above]));
+        EXPECT_EQ(widget->Neighbour(FocusDirection::Down),
+                  ui->FindComponentByObjectName(column[below]));
+        EXPECT_EQ(widget->Neighbour(FocusDirection::Up),
+                  ui->FindComponentByObjectName(column[above]));
         // Nothing stands beside a single column.
-        EXPECT_EQ(widget->m_left, nullptr);
-        EXPECT_EQ(widget->m_right, nullptr);
+        EXPECT_EQ(widget->Neighbour(FocusDirection::Left), nullptr);
+        EXPECT_EQ(widget->Neighbour(FocusDirection::Right), nullptr);
     }
 }
 
@@ -164,14 +167,17 @@ TEST_F(Screens, UpFromTheResolutionSliderWrapsToTheNearestBottomButton) {
     ui->ShowScreen("Graphics Options");
     UIComponent* slider = ui->FindComponentByObjectName("ResolutionSlider");
     EXPECT_EQ(FocusName(), "ResolutionSlider");
-    EXPECT_EQ(slider->m_up, ui->FindComponentByObjectName("CancelButton"));
-    EXPECT_EQ(slider->m_down, ui->FindComponentByObjectName("ShadowMapSizeSlider"));
+    EXPECT_EQ(slider->Neighbour(FocusDirection::Up), ui->FindComponentByObjectName("CancelButton"));
+    EXPECT_EQ(slider->Neighbour(FocusDirection::Down),
+              ui->FindComponentByObjectName("ShadowMapSizeSlider"));
     // Texts take no part.
     EXPECT_EQ(ui->FindWidget(ui->FindComponentByObjectName("ResolutionText")->owner), nullptr);
     // Left of the leftmost button wraps to the rightmost column, to the box nearest in y.
     UIComponent* apply = ui->FindComponentByObjectName("ApplyButton");
-    EXPECT_EQ(apply->m_right, ui->FindComponentByObjectName("DefaultButton"));
-    EXPECT_EQ(apply->m_left, ui->FindComponentByObjectName("FullscreenCheckBox"));
+    EXPECT_EQ(apply->Neighbour(FocusDirection::Right),
+              ui->FindComponentByObjectName("DefaultButton"));
+    EXPECT_EQ(apply->Neighbour(FocusDirection::Left),
+              ui->FindComponentByObjectName("FullscreenCheckBox"));
 }
 
 // ---- Focus and activation ----------------------------------------------------------------
@@ -260,7 +266,7 @@ TEST_F(Activation, AKeyboardSliderEditFollowsTheHeldArrowAndEnterEndsItOnly) {
     const float step = 16 * 0.001f * 1.25f * 125.0f / 400.0f;
     for (int frame = 1; frame <= 3; ++frame) {
         Frame(Keys({input::key::Left}, INPUT_HELD));
-        EXPECT_NEAR(slider->m_value, 1.0f - frame * step, 1e-5f);
+        EXPECT_NEAR(slider->Value(), 1.0f - frame * step, 1e-5f);
     }
     // While editing, the arrows do not move the focus and the knob looks pressed.
     EXPECT_EQ(ui->Focus(), slider);
@@ -302,7 +308,7 @@ TEST_F(Activation, AMouseDragMovesTheSliderUntilTheButtonIsLetGo) {
     MoveCursor(x - 250, y + 40);
     Frame(held);
     // 250 pixels of a 500-pixel track.
-    EXPECT_NEAR(slider->m_value, 0.5f, 1e-5f);
+    EXPECT_NEAR(slider->Value(), 0.5f, 1e-5f);
     InputState released;
     released.m_mouse_buttons[0] = INPUT_RELEASED;
     Frame(released);
@@ -327,9 +333,9 @@ TEST_F(Activation, ACheckBoxTogglesWhenActivated) {
     auto* box = static_cast<CheckBoxUIComponent*>(ui->FindComponentByObjectName("ShadowsCheckBox"));
     const window::Point at = CentreOf("ShadowsCheckBox");
     ClickAt(at.x, at.y);
-    EXPECT_TRUE(box->m_checked);
+    EXPECT_TRUE(box->IsChecked());
     Press(input::key::Enter);
-    EXPECT_FALSE(box->m_checked);
+    EXPECT_FALSE(box->IsChecked());
 }
 
 // ---- The menu's buttons ------------------------------------------------------------------
@@ -460,11 +466,11 @@ TEST_F(MenuRows, AWindowedStartTakesTheChosenResolutionAndTheFullscreenBoxFollow
         static_cast<CheckBoxUIComponent*>(ui->FindComponentByObjectName("FullscreenCheckBox"));
     Message<bool> fullscreen(MSG_GRAPHICS_WINDOWED, false);
     renderer.SendMessage(&fullscreen, UIProcess::kHandlerId);
-    EXPECT_TRUE(box->m_checked);
+    EXPECT_TRUE(box->IsChecked());
     EXPECT_EQ(ui->WindowWidth(), 1280u);
     Message<bool> windowed(MSG_GRAPHICS_WINDOWED, true);
     renderer.SendMessage(&windowed, UIProcess::kHandlerId);
-    EXPECT_FALSE(box->m_checked);
+    EXPECT_FALSE(box->IsChecked());
 }
 
 TEST_F(MenuRows, PageButtonsWithoutPagesLeaveTheScreen) {

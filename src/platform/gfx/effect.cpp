@@ -289,6 +289,10 @@ bool Effect::Begin(u32* passes, u32 /*flags*/) {
         std::string error;
         if (!Build(&error)) {
             // Once: a failed build is not tried again, and the effect draws nothing.
+            // GL's log ends with a line break of its own.
+            while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) {
+                error.pop_back();
+            }
             sys::LogLine(error);
         }
     }

@@ -1,0 +1,252 @@
+// What the activated elements of the menu and the pause menu do, the pause itself and the
+// end of play.
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "audio/sound_instance.h"
+#include "core/game_object.h"
+#include "core/globals.h"
+#include "core/message.h"
+#include "game/shell_globals.h"
+#include "platform/system/log.h"
+#include "ui/ui_component.h"
+#include "ui/ui_process.h"
+
+namespace {
+
+constexpr u32 kGameId = HANDLER_GAME;
+constexpr u32 kRendererId = HANDLER_GRAPHICS_PROCESS;
+constexpr u32 kSoundId = HANDLER_SOUND_PROCESS;
+constexpr u32 kInputId = HANDLER_INPUT_CONTROLS;
+constexpr u32 kAiId = HANDLER_AI_VIEW_PROCESS;
+constexpr u32 kGameLogicId = HANDLER_GAME_LOGIC_PROCESS;
+constexpr u32 kBuildingId = HANDLER_BUILDING_PROCESS;
+
+constexpr f32 kMenuExposure = 0.6f;
+constexpr f32 kMenuExposureBack = 1.2f;
+constexpr f32 kInGameExposure = 1.5f;
+
+constexpr const char* kEndlessLevel = "./assets/levels/endless_mode.lua";
+constexpr const char* kTutorialLevel = "./assets/levels/tutorial_extended.lua";
+constexpr const char* kLevelEditorState = "Level Editor";
+
+// The buttons of the "Options" screen and the pages they open.
+struct OptionPage {
+    const char* m_button;
+    const char* m_screen;
+};
+constexpr OptionPage kOptionPages[] = {
+    {"GraphicsOptionsButton", "Graphics Options"},
+    {"ControlsOptionsButton", "Controls Options"},
+    {"SoundOptionsButton", "Sound Options"},
+    {"HighscoreButton", "Highscore Display"},
+};
+
+bool ShowsOptionPage(const std::string& element) {
+    return std::any_of(std::begin(kOptionPages), std::end(kOptionPages),
+                       [&](const OptionPage& page) { return element == page.m_button; });
+}
+
+} // namespace
+
+void UIProcess::AdvanceOnInput(const std::string& next) {
+    m_messenger.Send(MSG_INPUT_GET_INPUT_STATE, kInputId);
+    if (FirstPressedInput() != 0) {
+        m_messenger.Send(MSG_GAME_SWITCH_STATE, next, kGameId);
+    }
+}
+
+// ---- Actions -----------------------------------------------------------------------------
+
+void UIProcess::SwitchToLevel(const std::string& levelPath) {
+    LevelPath = levelPath;
+    m_messenger.Send(MSG_GAME_SWITCH_STATE, LevelPath, kGameId);
+    m_messenger.Send(MSG_INPUT_SWITCH_GAME, kInputId);
+}
+
+void UIProcess::ShowOptionPage(const std::string& element) {
+    for (const OptionPage& page : kOptionPages) {
+        if (element != page.m_button) {
+            continue;
+        }
+        const std::string screen = page.m_screen;
+        ShowScreen(screen);
+        if (screen == "Highscore Display") {
+            m_highscores.Show();
+        } else {
+            m_pages.Show(screen);
+        }
+    }
+}
+
+// The rows the menu and the pause screen share: the main column's toggles, options and quit
+// button, the quit question, the options list and the option pages. `home` is the column
+// the screens return to; the exposures are those a page opens and closes with.
+bool UIProcess::SharedAction(const std::string& element, const char* home, const char* quit,
+                             f32 pageExposure, f32 backExposure) {
+    const std::string& screen = m_screens.Current();
+    if (screen == home) {
+        if (element == "FullscreenButton") {
+            m_pages.ToggleFullscreen();
+        } else if (element == "3DButton") {
+            m_pages.ToggleThreeDee();
+        } else if (element == "OptionsButton") {
+            ShowScreen("Options");
+        } else if (element == "QuitButton") {
+            ShowScreen(quit);
+        } else {
+            return false;
+        }
+    } else if (screen == quit) {
+        if (element == "ConfirmQuitButton") {
+            m_messenger.Send(MSG_GAME_QUIT, kGameId);
+        } else if (element == "DeconfirmQuitButton") {
+            ShowScreen(home);
+        }
+    } else if (screen == "Options") {
+        if (element == "OptionsReturnButton") {
+            ShowScreen(home);
+        } else if (ShowsOptionPage(element)) {
+            m_messenger.SetExposure(pageExposure);
+            ShowOptionPage(element);
+        }
+    } else if (screen == "Graphics Options" || screen == "Controls Options" ||
+               screen == "Sound Options" || screen == "Highscore Display") {
+        if (element == "CancelButton") {
+            m_messenger.SetExposure(backExposure);
+            ShowScreen("Options");
+        } else if (element == "DefaultButton") {
+            m_pages.Default(screen);
+        } else if (element == "ApplyButton") {
+            m_pages.Apply(screen);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void UIProcess::MenuAction(const std::string& element) {
+    if (element.empty() ||
+        SharedAction(element, "Main", "Main Quit", kMenuExposure, kMenuExposureBack)) {
+        return;
+    }
+    const std::string& screen = m_screens.Current();
+    if (screen == "Main") {
+        if (element == "PlayButton") {
+            ShowScreen("Main Play");
+        } else if (element == "LevelEditorButton") {
+            m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kLevelEditorState), kGameId);
+        }
+    } else if (screen == "Main Play") {
+        if (element == "PlayReturnButton") {
+            ShowScreen("Main");
+        } else if (element == "PlayFeatureFilmButton") {
+            SwitchToLevel(g_feature_film_level);
+        } else if (element == "PlayEndlessButton") {
+            SwitchToLevel(kEndlessLevel);
+        } else if (element == "TutorialButton") {
+            SwitchToLevel(kTutorialLevel);
+        }
+    }
+}
+
+void UIProcess::InGameAction(const std::string& element) {
+    if (element.empty() ||
+        SharedAction(element, "In-Game", "In-Game Quit", kInGameExposure, m_level_exposure)) {
+        return;
+    }
+    if (m_screens.Current() == "In-Game") {
+        if (element == "ReturnToGameButton") {
+            m_messenger.Send(MSG_PAUSE_TRIGGER, false, kHandlerId);
+        } else if (element == "ReturnToMenuButton") {
+            m_messenger.Send(MSG_GAME_DT_MODIFIER, 1.0f, kGameId);
+            m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kMenuState), kGameId);
+        } else if (element == "HowToPlayButton") {
+            m_messenger.SetExposure(kInGameExposure);
+            ShowScreen("Controls Options");
+            m_pages.ShowControls();
+        }
+    }
+}
+
+// ---- Pause and end of play ---------------------------------------------------------------
+
+void UIProcess::TogglePause(bool howToPlay) {
+    const std::string& screen = m_screens.Current();
+    if (m_state_name != kLevelState || screen == "Display Controls" || screen == "Highscore") {
+        return;
+    }
+    m_paused = !m_paused;
+    const std::vector<u32> keep{kHandlerId};
+    if (m_paused) {
+        m_messenger.Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_state_handler_id);
+        m_messenger.Send(MSG_LEVEL_PAUSE_PROCESSES, keep, m_state_handler_id);
+        m_messenger.Send(MSG_INPUT_SWITCH_PAUSE, kInputId);
+        m_messenger.Send(MSG_GAME_DT_MODIFIER, 0.0f, kGameId);
+        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_MENU, kBuildingId);
+        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_MENU, kAiId);
+        m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
+        m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
+        m_messenger.Send(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kRendererId);
+        if (howToPlay) {
+            m_messenger.SetExposure(kInGameExposure);
+            ShowScreen("Controls Options");
+            m_pages.ShowControls();
+        } else {
+            ShowScreen("In-Game");
+        }
+        m_skip_input = true;
+        m_messenger.Send(MSG_PAUSE_MUSIC, kGameLogicId);
+    } else {
+        m_messenger.Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_state_handler_id);
+        m_messenger.Send(MSG_INPUT_SWITCH_GAME, kInputId);
+        m_messenger.Send(MSG_GAME_DT_MODIFIER, 1.0f, kGameId);
+        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_GAME, kBuildingId);
+        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_GAME, kAiId);
+        m_messenger.Send(MSG_SOUND_UNMUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
+        m_messenger.Send(MSG_SOUND_UNMUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
+        m_messenger.SetExposure(m_level_exposure);
+        HideScreen();
+        m_messenger.Send(MSG_UNPAUSE_MUSIC, kGameLogicId);
+    }
+}
+
+void UIProcess::EndOfPlay(f64 score) {
+    m_highscores.Begin(score);
+    sys::Log() << "UIProcess::EndOfPlay: " << FormatMoney(score);
+    const std::vector<u32> keep{kHandlerId};
+    m_messenger.Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_state_handler_id);
+    m_messenger.Send(MSG_LEVEL_PAUSE_PROCESSES, keep, m_state_handler_id);
+    m_messenger.Send(MSG_INPUT_SWITCH_PAUSE, kInputId);
+    m_messenger.Send(MSG_GAME_DT_MODIFIER, 0.0f, kGameId);
+    m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
+    m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
+    m_messenger.Send(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kRendererId);
+    // Everything the UI shows goes: the score display and whatever screen is up.
+    std::vector<GameObject*> owners;
+    for (std::size_t i = 0; i < m_components.Size(); ++i) {
+        GameObject* owner = m_components.At(i)->owner;
+        if (owner != nullptr && std::find(owners.begin(), owners.end(), owner) == owners.end()) {
+            owners.push_back(owner);
+        }
+    }
+    m_screens.Forget();
+    m_focus.SetFocus(nullptr);
+    for (GameObject* owner : owners) {
+        m_messenger.Send(MSG_LEVEL_DELETE_OBJECT, owner, m_state_handler_id);
+    }
+    m_messenger.SetExposure(kInGameExposure);
+    ShowScreen("Highscore");
+    m_highscores.Show();
+    // The screen has no default focus: the name field takes the keyboard at once, so a
+    // player without a mouse can enter a name too.
+    if (InputUIComponent* field = m_highscores.Field()) {
+        m_focus.SetFocus(field);
+        field->Activate(false);
+    }
+    m_paused = true;
+    m_skip_input = true;
+    m_messenger.Send(MSG_PAUSE_MUSIC, kGameLogicId);
+}
