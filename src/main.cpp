@@ -13,7 +13,9 @@ extern "C" int dlclose(void*) {
 
 int main() {
     Game game;
-    while (game.Update()) {
+    if (game.CheckContent()) {
+        while (game.Update()) {
+        }
     }
-    return 0;
+    return game.ExitStatus();
 }

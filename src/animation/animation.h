@@ -30,7 +30,8 @@ class Animation : public Entity, public Allocator<Animation> {
     explicit Animation(const std::string& name);
 
     // The clip of "./assets/art/animation_<name>.txt" in the package: always an animation,
-    // without key frames when the file cannot be had.
+    // without key frames when the file cannot be had or read (then logged once as
+    // "<file>: <what is wrong>").
     static boost::shared_ptr<Animation> Load(const std::string& name,
                                              const std::string& packagePath = kPackagePath);
     // The same from the text of such a file.
@@ -73,8 +74,11 @@ class Animation : public Entity, public Allocator<Animation> {
   private:
     // The key frames of one of the ten clips built in code; false for any other name.
     bool BuildCombatFrames(const std::string& name);
-    // Replaces the key frames by those of the text; the header decides the looping.
-    void Read(std::istream& text);
+    // Replaces the key frames by those of the text; the header decides the looping. A text
+    // that cannot be what it claims (a header or a key frame that cannot be read, fewer key
+    // frames than the header counts, a value that is no finite number) leaves the clip
+    // without key frames and not looping, and says why.
+    std::string Read(std::istream& text);
     // Wraps or stops the time at the clip's ends, as GetPose does before it looks.
     void BoundTime();
 

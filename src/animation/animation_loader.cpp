@@ -4,6 +4,7 @@
 // weight, 3×3 rotation in row order and position.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <istream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "core/asset_paths.h"
 #include "core/math_functions.h"
 #include "core/matrix.h"
+#include "platform/system/file_report.h"
 #include "platform/system/log.h"
 
 namespace {
@@ -48,12 +50,19 @@ Quaternion RecordRotation(const std::array<float, 9>& m) {
     return Math::QuaternionRotationMatrix(matrix);
 }
 
+// Joint values beyond this are no pose of the robot, and would spread through its skeleton.
+constexpr float kLargestValue = 1e6f;
+
 struct Record {
     std::string name;
     float weight = 0.0f;
     std::array<float, 9> rotation{};
     Vector position;
 };
+
+bool Usable(float value) {
+    return std::fabs(value) <= kLargestValue;
+}
 
 bool ReadRecord(std::istream& text, Record& record) {
     text >> record.name >> record.weight;
@@ -64,9 +73,26 @@ bool ReadRecord(std::istream& text, Record& record) {
     return static_cast<bool>(text);
 }
 
+bool RecordIsFinite(const Record& record) {
+    bool finite = Usable(record.weight) && Usable(record.position.x) && Usable(record.position.y) &&
+                  Usable(record.position.z);
+    for (const float value : record.rotation) {
+        finite = finite && Usable(value);
+    }
+    return finite;
+}
+
+// The file as the package and the art folder hold it, in lower case, for the log.
+std::string ClipFile(const std::string& name) {
+    std::string path = asset_path::AnimationClipFile(name);
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return path;
+}
+
 } // namespace
 
-void Animation::Read(std::istream& text) {
+std::string Animation::Read(std::istream& text) {
     m_frames.clear();
     // The aim joint belonged to the frames just dropped.
     m_aim_joint = nullptr;
@@ -78,18 +104,24 @@ void Animation::Read(std::istream& text) {
     text >> firstFrame >> unused >> count >> loop;
     m_looping = loop == "true";
     if (!text) {
-        return;
+        m_looping = false;
+        return "its header cannot be read";
     }
 
     // A slot that a frame does not name keeps the weight it had in the frame before; in the
     // first frame it has none.
     std::array<float, Skeleton::kSlotCount> weights{};
     for (int i = 0; i < count; ++i) {
+        const auto leaveOut = [this, i, count](const std::string& why) {
+            m_frames.clear();
+            m_looping = false;
+            return "key frame " + std::to_string(i + 1) + " of " + std::to_string(count) + " " +
+                   why + "; the clip is left out";
+        };
         std::string label;
         int frameNumber = 0;
         if (!(text >> label >> frameNumber)) {
-            // The header promised more frames than the text holds.
-            return;
+            return leaveOut(text.eof() ? "is missing (the file is cut short)" : "cannot be read");
         }
         const float time =
             static_cast<float>(static_cast<long long>(frameNumber) - firstFrame) * kSecondsPerFrame;
@@ -98,8 +130,10 @@ void Animation::Read(std::istream& text) {
         for (int r = 0; r < Skeleton::kSlotCount; ++r) {
             Record record;
             if (!ReadRecord(text, record)) {
-                // A frame cut short is dropped with the rest of the text.
-                return;
+                return leaveOut(text.eof() ? "is cut short" : "cannot be read");
+            }
+            if (!RecordIsFinite(record)) {
+                return leaveOut("holds a value that is no number in range");
             }
             const int slot = SlotOf(record.name);
             if (slot < 0) {
@@ -116,12 +150,15 @@ void Animation::Read(std::istream& text) {
         }
         AddKeyFrame(time, pose);
     }
+    return "";
 }
 
 boost::shared_ptr<Animation> Animation::FromText(const std::string& name, const std::string& text) {
     boost::shared_ptr<Animation> animation(new Animation(name));
     std::istringstream stream(text);
-    animation->Read(stream);
+    if (const std::string problem = animation->Read(stream); !problem.empty() && !text.empty()) {
+        sys::ReportBrokenFile(ClipFile(name), problem);
+    }
     if (animation->m_frames.empty()) {
         sys::LogLine("Animation: no key frames for " + name);
     }
@@ -134,6 +171,9 @@ boost::shared_ptr<Animation> Animation::Load(const std::string& name,
     u32 size = 0;
     const std::unique_ptr<u8[]> bytes =
         FilePackage::Get(packagePath)->GetFile(FilePackage::SplitPath(path), size);
+    if (bytes != nullptr && size == 0) {
+        sys::ReportBrokenFile(ClipFile(name), "is empty");
+    }
     const std::string text =
         bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes.get()), size) : "";
     return FromText(name, text);

@@ -136,8 +136,21 @@ std::string GameEnvironment::LevelRequested() {
     return level != nullptr ? level : "";
 }
 
+namespace {
+
+// The game's scripts stop as soon as the window closes or a signal asks the game to end,
+// even while one holds the frame's thread.
+lua_sandbox::Limits GameScriptLimits() {
+    lua_sandbox::Limits limits;
+    limits.quit = &window::g_quit;
+    return limits;
+}
+
+} // namespace
+
 Game::Game(GameEnvironment environment)
-    : m_environment(std::move(environment)), m_health(m_environment.healthSeconds) {
+    : m_environment(std::move(environment)), m_lua(GameScriptLimits()),
+      m_health(m_environment.healthSeconds) {
     window::g_quit = false;
     // An object that finds a component without a process tells the player, not stderr.
     GameObject::SetReporter(
@@ -203,8 +216,26 @@ Game::Game(GameEnvironment environment)
         PushState(m_environment.createState(StateKind::Intro, kFirstStateName, *this));
     } else {
         window::g_quit = true;
+        m_start_failed = true;
     }
     m_last = ReadCounter();
+}
+
+int Game::ExitStatus() const {
+    return m_start_failed ? kStartFailed : 0;
+}
+
+bool Game::CheckContent() {
+    if (m_parser == nullptr || !LoadGameObjectDefinitions(m_parser, true)->empty()) {
+        return true;
+    }
+    const std::string text = "The game's object types cannot be read from its levels package (" +
+                             m_parser->m_definitions_problem +
+                             "). Please reinstall the game's content.";
+    sys::ShowMessageBox("Error", text, sys::MessageBoxIcon::Error);
+    sys::LogLine(text);
+    m_start_failed = true;
+    return false;
 }
 
 Game::~Game() {
@@ -302,6 +333,9 @@ bool Game::Update() {
 
     const bool quitting = window::g_quit;
     if (quitting) {
+        // A level's script may be running on the loader's thread, which the level waits for
+        // as it goes.
+        m_lua.StopScripts();
         for (const std::unique_ptr<GameState>& state : m_states) {
             state->m_exit = true;
         }

@@ -117,6 +117,14 @@ class Game : public MessageHandler {
 
     // One frame; false ends the program.
     bool Update();
+    // The program's exit status: kStartFailed when the window could not be made or the
+    // content check failed, else 0.
+    int ExitStatus() const;
+    static constexpr int kStartFailed = 1;
+    // The game's object types, which every screen and level is built of, must read from the
+    // levels package: when none do, their error is shown in a message box and the log and
+    // the game cannot start (false).
+    bool CheckContent();
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
     // Flags the top state; it leaves at the end of the frame.
     void RequestStateExit();
@@ -165,5 +173,6 @@ class Game : public MessageHandler {
     u64 m_last = 0;
     float m_time_scale = 1.0f;
     bool m_router_dispatch = true;
+    bool m_start_failed = false;
     HealthReport m_health;
 };

@@ -8,6 +8,7 @@
 #include "content/resource_loader_process.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "platform/system/log.h"
 #include "ui/ui_process.h"
 
 namespace {
@@ -117,11 +118,20 @@ void IntroState::CreateObjects(const ObjectList& typeNames) {
 
 void IntroState::Update(float dt) {
     UpdateAllProcesses(dt);
-    if (m_name == kLoadingScreen && !m_menu_requested &&
-        ResourceLoaderProcess::IsLoaded(state_setup::kMenuLevelPath)) {
-        SwitchTo(kMenu, 0.0f);
-        m_menu_requested = true;
+    if (m_name != kLoadingScreen || m_menu_requested) {
+        return;
     }
+    m_loading_seconds += dt;
+    const bool loaded = ResourceLoaderProcess::IsLoaded(state_setup::kMenuLevelPath);
+    if (!loaded && m_loading_seconds < kLoadingTimeout) {
+        return;
+    }
+    if (!loaded) {
+        sys::Log() << "IntroState: the menu's scene is not loaded after " << kLoadingTimeout
+                   << " s; the menu opens without waiting for it";
+    }
+    SwitchTo(kMenu, 0.0f);
+    m_menu_requested = true;
 }
 
 void IntroState::Exit() {

@@ -16,6 +16,9 @@ class IntroState : public GameState {
   public:
     static constexpr const char* kLoadingScreen = "Loading Screen";
     static constexpr const char* kCredits = "Credits";
+    // The loading screen goes on to the menu after this long even when the menu's scene is
+    // not all in (the menu loads the rest as it needs it): a broken file never keeps it.
+    static constexpr float kLoadingTimeout = 120.0f;
     // The object types a screen shows; unused places stay null.
     using ObjectList = std::array<const char*, 3>;
 
@@ -25,7 +28,8 @@ class IntroState : public GameState {
     ~IntroState() override;
 
     void Initialize() override;
-    // The loading screen leaves for the menu once the menu's scene is loaded.
+    // The loading screen leaves for the menu once the menu's scene is loaded, or with a log
+    // line after kLoadingTimeout.
     void Update(float dt) override;
     void Exit() override;
 
@@ -42,4 +46,5 @@ class IntroState : public GameState {
     std::unique_ptr<GraphicsPreloader> m_preloader;
     // The loading screen asks for the menu once.
     bool m_menu_requested = false;
+    float m_loading_seconds = 0.0f;
 };

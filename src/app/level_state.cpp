@@ -215,6 +215,15 @@ void LevelState::SendComponentUpdate(u32 type) {
 }
 
 void LevelState::Update(float dt) {
+    if (m_film_leader) {
+        m_film_leader_seconds += dt;
+        if (m_film_leader_seconds > kFilmLeaderTimeout) {
+            sys::Log() << "LevelState: the film leader has not ended after " << kFilmLeaderTimeout
+                       << " s; play goes on without it";
+            state_setup::Post(*this, MSG_GRAPHICS_STOP_FILM_LEAD, HANDLER_GRAPHICS_PROCESS);
+            EndFilmLeader();
+        }
+    }
     if (!m_loading) {
         m_process_manager.Update(dt);
         return;
@@ -234,6 +243,14 @@ void LevelState::Update(float dt) {
     m_loading_complete = false;
 }
 
+void LevelState::EndFilmLeader() {
+    UnpauseProcesses({});
+    m_film_leader = false;
+    if (!m_threaded_process_manager.HasProcesses()) {
+        StartPlay();
+    }
+}
+
 void LevelState::StartPlay() {
     sys::Log() << "LevelState::StartPlay: " << m_name;
     state_setup::SendToEffectsAndMusic(*this, MSG_SOUND_UNMUTE_GROUP);
@@ -248,12 +265,11 @@ void LevelState::HandleMessage(BaseMessage* msg, u32 fromId) {
     case MSG_LEVEL_FILM_LEAD_STARTED:
         PauseProcesses({});
         m_film_leader = true;
+        m_film_leader_seconds = 0.0f;
         break;
     case MSG_LEVEL_FILM_LEAD_ENDED:
-        UnpauseProcesses({});
-        m_film_leader = false;
-        if (!m_threaded_process_manager.HasProcesses()) {
-            StartPlay();
+        if (m_film_leader) {
+            EndFilmLeader();
         }
         break;
     default:

@@ -21,6 +21,9 @@ class LevelState : public GameState {
     static constexpr const char* kFilmLeaderSound = asset_path::kFilmLeaderSound;
     static constexpr int kResourceLoaderPriority = 2;
     static constexpr int kStateLoaderPriority = 15;
+    // The film leader runs a few seconds; one whose end never comes (a video that does not
+    // play) stops waiting after this long, with a log line.
+    static constexpr float kFilmLeaderTimeout = 60.0f;
 
     // During the level editor's test run the "_temp" copy of the script is played.
     LevelState(const std::string& name, GraphicsProcess* graphics, SoundProcess* sound,
@@ -43,6 +46,7 @@ class LevelState : public GameState {
     // The renderer's 3D setting before the level, put back when play starts.
     u32 m_three_dee = 0;
     bool m_film_leader = false;
+    float m_film_leader_seconds = 0.0f;
 
   private:
     void AddProcesses();
@@ -50,6 +54,7 @@ class LevelState : public GameState {
     void StartLoading();
     void PlayFilmLeader();
     void StartPlay();
+    void EndFilmLeader();
     void SendComponentUpdate(u32 type);
     // Stops the loaders, tells the game logic the level is going, then deletes the objects.
     void DestroyLevelObjects();

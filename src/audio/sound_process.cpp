@@ -6,6 +6,7 @@
 #include "audio/sound_player.h"
 #include "content/file_package.h"
 #include "core/message.h"
+#include "platform/system/file_report.h"
 
 namespace {
 
@@ -160,17 +161,30 @@ Sound* SoundProcess::LoadSound(const std::string& path, bool stream) {
             return cached;
         }
     }
+    {
+        // A sound that could not be had is silent from then on: not read or decoded again.
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_broken.count(key) != 0) {
+            return nullptr;
+        }
+    }
     // Reading and decoding run unlocked so the main thread keeps playing meanwhile.
     FilePackage* const package = FilePackage::Get(m_package_path);
     u32 size = 0;
     std::unique_ptr<u8[]> bytes =
         package != nullptr ? package->GetFile(FilePackage::SplitPath(key), size) : nullptr;
-    if (bytes == nullptr) {
-        return nullptr;
-    }
+    std::string error;
     std::unique_ptr<sound::Clip> clip =
-        m_system.Load(std::vector<u8>(bytes.get(), bytes.get() + size), stream);
+        bytes != nullptr
+            ? m_system.Load(std::vector<u8>(bytes.get(), bytes.get() + size), stream, &error)
+            : nullptr;
     if (clip == nullptr) {
+        // A file missing from the package has been reported by the package.
+        if (bytes != nullptr) {
+            sys::ReportBrokenFile(key, error);
+        }
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_broken.insert(key);
         return nullptr;
     }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ class SoundProcess : public ComponentListProcess {
 
     // The sound cached under the path, or the file of the path from the sounds package;
     // null when there is no device or it cannot be read or decoded. Either way it is in use.
+    // A file that cannot be read or decoded is logged once ("<path>: <what is wrong>") and
+    // not tried again: the sound stays silent.
     Sound* LoadSound(const std::string& path, bool stream);
     Sound* FindSound(const std::string& path) const;
     // A new process-owned, non-positional instance, or null (no sound, sound started this
@@ -97,6 +100,8 @@ class SoundProcess : public ComponentListProcess {
     sound::System m_system;
     mutable std::recursive_mutex m_mutex;
     std::map<std::string, std::unique_ptr<Sound>> m_sounds;
+    // Paths whose file could not be read or decoded; they stay silent.
+    std::set<std::string> m_broken;
     std::vector<bool> m_channel_indices;
     std::multimap<std::string, std::unique_ptr<SoundInstance>> m_instances;
     Vector m_listener{0.0f, 0.0f, 0.0f};

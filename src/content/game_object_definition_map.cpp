@@ -166,6 +166,8 @@ void WriteComponent(ticpp::Element& object, ComponentType type, const StreamMap&
     while (stream.Cursor() < stream.Size()) {
         const std::string name = stream.GetCurrentName();
         const std::string typeName = stream.GetCurrentType();
+        // A parameter named like the stream's own marker for "no name" keeps its name too.
+        const bool named = stream.FindEntry(stream.Cursor()) != nullptr;
         const ParamType* const paramType = FindParamType(typeName);
         std::string text;
         if (paramType == nullptr || !paramType->format(stream, text)) {
@@ -175,7 +177,7 @@ void WriteComponent(ticpp::Element& object, ComponentType type, const StreamMap&
             break;
         }
         ticpp::Element param = component.InsertEndChild("Param");
-        if (name != StreamMap::kInvalid) {
+        if (named) {
             param.SetAttribute("name", name);
         }
         param.SetAttribute("type", typeName);
@@ -200,8 +202,8 @@ bool ReadPackagedDefinitions(const std::string& packagePath, std::string& text) 
 } // namespace
 
 bool ReadGameObjectDefinitions(const char* text, std::size_t size,
-                               GameObjectDefinitionMap& definitions,
-                               const std::string& sourceName) {
+                               GameObjectDefinitionMap& definitions, const std::string& sourceName,
+                               std::string* problem) {
     try {
         ticpp::Document document;
         document.Parse(text, size, sourceName);
@@ -213,6 +215,9 @@ bool ReadGameObjectDefinitions(const char* text, std::size_t size,
         return true;
     } catch (const ticpp::Exception& failure) {
         ReportXmlFailure(failure);
+        if (problem != nullptr) {
+            *problem = failure.what();
+        }
         return false;
     }
 }
@@ -250,11 +255,17 @@ GameObjectDefinitionMap* LoadGameObjectDefinitions(ParserProcess* parser, bool u
         return &definitions;
     }
     std::string text;
+    parser->m_definitions_problem.clear();
     if (ReadPackagedDefinitions(parser->m_levels_package_path, text)) {
-        ReadGameObjectDefinitions(text.data(), text.size(), definitions);
+        if (ReadGameObjectDefinitions(text.data(), text.size(), definitions, "game_objects.xml",
+                                      &parser->m_definitions_problem) &&
+            definitions.empty()) {
+            parser->m_definitions_problem = "game_objects.xml holds no object type";
+        }
     } else {
-        sys::Log() << "game_objects.xml: not found in " << parser->m_levels_package_path
-                   << "; the object definitions are unchanged";
+        parser->m_definitions_problem =
+            "game_objects.xml: not found in " + parser->m_levels_package_path;
+        sys::LogLine(parser->m_definitions_problem + "; the object definitions are unchanged");
     }
     return &definitions;
 }

@@ -22,11 +22,13 @@ inline constexpr const char* kGameObjectDefinitionsPath = asset_path::kGameObjec
 
 // Reads the object types of a game_objects.xml text into `definitions`; a type replaces an
 // earlier one of its name. An XML failure is reported and stops the reading: the types
-// completed before it stay, the one being read is dropped, and the result is false. A
-// parameter of an unknown type is reported and skipped.
+// completed before it stay, the one being read is dropped, and the result is false (with the
+// failure's text in *problem when given). A parameter of an unknown type is reported and
+// skipped.
 bool ReadGameObjectDefinitions(const char* text, std::size_t size,
                                GameObjectDefinitionMap& definitions,
-                               const std::string& sourceName = "game_objects.xml");
+                               const std::string& sourceName = "game_objects.xml",
+                               std::string* problem = nullptr);
 
 // Writes the definitions as game_objects.xml, the types in name order. A failure is
 // reported, leaves any old file as it was and returns false.

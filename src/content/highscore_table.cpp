@@ -1,9 +1,31 @@
 #include "content/highscore_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "content/ticpp.h"
 #include "content/xml_failure.h"
+
+namespace {
+
+// A default entry put in the place of one that could not be read may stand above scores read
+// after it: the table is ordered again, equal scores keeping their order.
+void SortHighestFirst(HighscoreTable& table) {
+    std::vector<std::size_t> order(table.m_values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&table](std::size_t a, std::size_t b) {
+        return table.m_values[a] > table.m_values[b];
+    });
+    HighscoreTable sorted;
+    for (const std::size_t i : order) {
+        sorted.m_names.push_back(table.m_names[i]);
+        sorted.m_values.push_back(table.m_values[i]);
+    }
+    table = std::move(sorted);
+}
+
+} // namespace
 
 void HighscoreTable::AppendDefaults() {
     static const char* const kNames[kMaxEntries] = {"VAN", "GRV", "TRL", "MCH", "BOT",
@@ -43,20 +65,40 @@ bool ReadHighscores(const std::string& path, HighscoreTable& table) {
     try {
         ticpp::Document document;
         document.LoadFile(path);
-        const ticpp::Element root = document.FirstChildElement("Highscores");
-        ticpp::Element score = root.FirstChildElement("Score");
+        ticpp::Element score =
+            document.FirstChildElement("Highscores").FirstChildElement("Score", false);
+        HighscoreTable defaults;
+        defaults.AppendDefaults();
+        bool clean = true;
         for (std::size_t n = 0; score && n < HighscoreTable::kMaxEntries; ++n) {
             std::string name;
             f64 value = 0.0;
-            score.GetAttribute("name", &name);
-            score.GetAttribute("value", &value);
+            try {
+                score.GetAttribute("name", &name);
+                score.GetAttribute("value", &value);
+                if (!std::isfinite(value)) {
+                    throw ticpp::Exception("score " + score.GetAttribute("value") +
+                                           " is not a number");
+                }
+            } catch (const ticpp::Exception& failure) {
+                sys::LogLine(path + ": " + failure.what() + "; entry " + std::to_string(n + 1) +
+                             " keeps its default");
+                name = defaults.m_names[n];
+                value = defaults.m_values[n];
+                clean = false;
+            }
             table.m_names.push_back(name);
             table.m_values.push_back(value);
             score = score.NextSiblingElement("Score", false);
         }
-        return true;
+        if (!clean) {
+            SortHighestFirst(table);
+        }
+        return clean;
     } catch (const ticpp::Exception& failure) {
         ReportXmlFailure(failure);
+        table.m_names.clear();
+        table.m_values.clear();
         table.AppendDefaults();
         return false;
     }

@@ -19,12 +19,16 @@ struct HighscoreTable {
     // entries. Returns the new entry's place, or -1 when the score did not make the table.
     int Insert(const std::string& name, f64 score);
 
+    bool operator==(const HighscoreTable&) const = default;
+
     std::vector<std::string> m_names;
     std::vector<f64> m_values;
 };
 
-// Empties the table and reads up to ten entries from the file. An XML failure is reported
-// and appends the default entries after those read before it; returns false then.
+// Empties the table and reads up to ten entries from the file. An entry that cannot be read
+// is reported and replaced by the default entry of its place, and the table is kept highest
+// first; a file that cannot be read at all gives the ten defaults. False when anything was
+// reported.
 bool ReadHighscores(const std::string& path, HighscoreTable& table);
 // Writes at most the first ten entries; a failure is reported and leaves the old file.
 bool WriteHighscores(const std::string& path, const HighscoreTable& table);

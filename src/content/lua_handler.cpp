@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -27,15 +28,9 @@ void WriteLine(const std::string& text) {
     sys::LogLine(text);
 }
 
-void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
-    lua_pushcfunction(L, open);
-    lua_pushstring(L, name);
-    lua_call(L, 1, 0);
-}
-
 } // namespace
 
-LuaHandler::LuaHandler() {
+LuaHandler::LuaHandler(const lua_sandbox::Limits& limits) : m_limits(limits) {
     g_instance = this;
     CreateState();
     m_current = m_states.at(0);
@@ -43,10 +38,10 @@ LuaHandler::LuaHandler() {
 
 LuaHandler::~LuaHandler() {
     for (const auto& [id, L] : m_states) {
-        lua_close(L);
+        lua_sandbox::CloseState(L);
     }
     for (lua_State* L : m_closeLater) {
-        lua_close(L);
+        lua_sandbox::CloseState(L);
     }
     if (g_instance == this) {
         g_instance = nullptr;
@@ -129,11 +124,10 @@ void LuaHandler::HandleMessage(BaseMessage* msg, u32 fromId) {
 }
 
 u32 LuaHandler::CreateState() {
-    lua_State* const L = luaL_newstate();
-    OpenLibrary(L, luaopen_base, "");
-    OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
-    OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
-    OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+    lua_State* const L = lua_sandbox::NewState(m_limits, &m_stopping);
+    if (L == nullptr) {
+        throw std::bad_alloc();
+    }
     lua_pushlightuserdata(L, &g_ownerKey);
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -165,10 +159,27 @@ void LuaHandler::DeleteState(u32 stateId) {
 }
 
 void LuaHandler::CloseState(lua_State* L) {
+    m_stopped.erase(L);
     if (m_callDepth > 0) {
         m_closeLater.push_back(L);
     } else {
-        lua_close(L);
+        lua_sandbox::CloseState(L);
+    }
+}
+
+bool LuaHandler::IsStopped(u32 id) const {
+    const auto found = m_states.find(id);
+    return found != m_states.end() && m_stopped.count(found->second) != 0;
+}
+
+bool LuaHandler::Runnable(lua_State* L) const {
+    return !m_stopping.load() && m_stopped.count(L) == 0;
+}
+
+void LuaHandler::Stop(lua_State* L) {
+    // State 0 is every deletion's fallback: it stays usable.
+    if (m_states.count(0) != 0 && m_states.at(0) != L) {
+        m_stopped.insert(L);
     }
 }
 
@@ -199,7 +210,14 @@ std::unique_ptr<u8[]> LuaHandler::ReadScript(const std::string& path, u32& size)
 
 bool LuaHandler::Compile(const char* bytes, std::size_t size, const std::string& name) {
     lua_State* const L = m_current;
-    if (luaL_loadbuffer(L, bytes, size, name.c_str()) != 0) {
+    if (lua_sandbox::IsPrecompiled(bytes, size)) {
+        WriteLine(std::string(kErrorPrefix) + name + ": precompiled chunks are not run");
+        return false;
+    }
+    lua_sandbox::BeginCompile(L);
+    const int status = luaL_loadbuffer(L, bytes, size, name.c_str());
+    lua_sandbox::EndCompile(L);
+    if (status != 0) {
         ReportError(L);
         return false;
     }
@@ -208,8 +226,18 @@ bool LuaHandler::Compile(const char* bytes, std::size_t size, const std::string&
 }
 
 void LuaHandler::CompileAndRun(const char* bytes, std::size_t size, const std::string& name) {
-    if (Compile(bytes, size, name)) {
-        ProtectedCall(PushGlobal(name), 0);
+    lua_State* const L = m_current;
+    if (!Runnable(L)) {
+        return;
+    }
+    if (!Compile(bytes, size, name)) {
+        // A script that did not compile leaves its state without the functions its caller
+        // will call every frame.
+        Stop(L);
+        return;
+    }
+    if (lua_State* const running = PushGlobal(name)) {
+        ProtectedCall(running, 0, name);
     }
 }
 
@@ -220,6 +248,9 @@ void LuaHandler::DoScript(const std::string& path) {
     u32 size = 0;
     if (const std::unique_ptr<u8[]> bytes = ReadScript(path, size)) {
         CompileAndRun(reinterpret_cast<const char*>(bytes.get()), size, path);
+    } else {
+        // The package has said why; the functions the caller goes on calling are not there.
+        Stop(m_current);
     }
 }
 
@@ -228,7 +259,7 @@ void LuaHandler::DoString(const std::string& text, const std::string& name) {
 }
 
 void LuaHandler::LoadScript(const std::string& path) {
-    if (IsLoaded(path)) {
+    if (IsLoaded(path) || !Runnable(m_current)) {
         return;
     }
     u32 size = 0;
@@ -239,57 +270,80 @@ void LuaHandler::LoadScript(const std::string& path) {
 }
 
 void LuaHandler::RunScript(const std::string& path) {
-    if (IsLoaded(path)) {
-        ProtectedCall(PushGlobal(path), 0);
+    if (!IsLoaded(path)) {
+        return;
+    }
+    if (lua_State* const L = PushGlobal(path)) {
+        ProtectedCall(L, 0, path);
     }
 }
 
 lua_State* LuaHandler::PushGlobal(const std::string& name) {
     lua_State* const L = m_current;
+    if (!Runnable(L)) {
+        return nullptr;
+    }
     lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
     return L;
 }
 
-void LuaHandler::ProtectedCall(lua_State* L, int nargs) {
+void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what) {
     // The state may stop being current, or be deleted, while its script runs; it is
     // closed only once no call is left on the C stack.
     const int base = lua_gettop(L) - nargs - 1;
     ++m_callDepth;
-    if (lua_pcall(L, nargs, 0, 0) != 0) {
-        ReportError(L);
+    lua_sandbox::Enter(L);
+    const int status = lua_pcall(L, nargs, 0, 0);
+    const lua_sandbox::Overrun overrun = lua_sandbox::Leave(L);
+    if (status != 0) {
+        if (overrun == lua_sandbox::Overrun::Memory) {
+            // Lua's own text would not say which script or which budget.
+            lua_pop(L, 1);
+            WriteLine(std::string(kErrorPrefix) + what + ": " + lua_sandbox::Describe(L, overrun));
+        } else {
+            ReportError(L);
+        }
+    }
+    if (overrun != lua_sandbox::Overrun::None) {
+        Stop(L);
     }
     lua_settop(L, base);
     if (--m_callDepth == 0) {
         std::vector<lua_State*> closing;
         closing.swap(m_closeLater);
         for (lua_State* done : closing) {
-            lua_close(done);
+            lua_sandbox::CloseState(done);
         }
     }
 }
 
 void LuaHandler::CallFunction(const std::string& name) {
-    ProtectedCall(PushGlobal(name), 0);
+    if (lua_State* const L = PushGlobal(name)) {
+        ProtectedCall(L, 0, name);
+    }
 }
 
 void LuaHandler::CallFunctionFloat(const std::string& name, f32 value) {
-    lua_State* const L = PushGlobal(name);
-    lua_pushnumber(L, value);
-    ProtectedCall(L, 1);
+    if (lua_State* const L = PushGlobal(name)) {
+        lua_pushnumber(L, value);
+        ProtectedCall(L, 1, name);
+    }
 }
 
 void LuaHandler::CallFunctionVector(const std::string& name, const Vector& value) {
-    lua_State* const L = PushGlobal(name);
-    lua_pushnumber(L, value.x);
-    lua_pushnumber(L, value.y);
-    lua_pushnumber(L, value.z);
-    ProtectedCall(L, 3);
+    if (lua_State* const L = PushGlobal(name)) {
+        lua_pushnumber(L, value.x);
+        lua_pushnumber(L, value.y);
+        lua_pushnumber(L, value.z);
+        ProtectedCall(L, 3, name);
+    }
 }
 
 void LuaHandler::CallFunctionGameObject(const std::string& name, GameObject* object) {
-    lua_State* const L = PushGlobal(name);
-    lua_pushlightuserdata(L, object);
-    ProtectedCall(L, 1);
+    if (lua_State* const L = PushGlobal(name)) {
+        lua_pushlightuserdata(L, object);
+        ProtectedCall(L, 1, name);
+    }
 }
 
 void LuaHandler::ReportError(lua_State* L) {

@@ -4,13 +4,20 @@
 // state. The Game registers the one instance as handler 4 and drives it by message.
 //
 // Script errors never leave the handler: each one is written to the standard output as a
-// "LUA ERROR: " line, the operation ends and the state stays usable.
+// "LUA ERROR: " line, the operation ends and the state stays usable. Every state runs in the
+// sandbox of content/lua_sandbox.h. A state other than state 0 whose script did not compile,
+// or whose call ran out of a budget, is stopped: later calls into it do nothing, so a broken
+// or runaway script of a level or a particle effect is reported once.
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "content/lua_sandbox.h"
 
 #include "core/asset_paths.h"
 #include "core/handler_ids.h"
@@ -35,8 +42,9 @@ class LuaHandler : public MessageHandler {
     static constexpr const char* kParticlesPackage = asset_path::kParticlesPackage;
     static constexpr const char* kErrorPrefix = "LUA ERROR: ";
 
-    // Unbound; creates state 0 and makes it current.
-    LuaHandler();
+    // Unbound; creates state 0, under these budgets like every later state, and makes it
+    // current.
+    explicit LuaHandler(const lua_sandbox::Limits& limits = {});
     // Closes every state.
     ~LuaHandler() override;
     LuaHandler(const LuaHandler&) = delete;
@@ -88,6 +96,15 @@ class LuaHandler : public MessageHandler {
     void SetPackagePaths(const std::string& levels, const std::string& particles);
     const std::string& PackageFor(const std::string& scriptPath) const;
 
+    // The budgets of states created from now on.
+    void SetLimits(const lua_sandbox::Limits& limits) { m_limits = limits; }
+    const lua_sandbox::Limits& Limits() const { return m_limits; }
+    // Ends every running script at its next step and runs none afterwards; any thread may
+    // call it (the game closing while a level's script runs on the loader's thread).
+    void StopScripts() { m_stopping.store(true); }
+    bool ScriptsStopped() const { return m_stopping.load(); }
+    bool IsStopped(u32 id) const;
+
     lua_State* CurrentState() const { return m_current; }
     // The id of the current state.
     u32 CurrentStateId() const;
@@ -100,14 +117,17 @@ class LuaHandler : public MessageHandler {
     // there are none.
     std::unique_ptr<u8[]> ReadScript(const std::string& path, u32& size) const;
     // Compiles into the global named `name` of the current state; false after reporting a
-    // compile error.
+    // compile error or a precompiled chunk.
     bool Compile(const char* bytes, std::size_t size, const std::string& name);
     void CompileAndRun(const char* bytes, std::size_t size, const std::string& name);
-    // Pushes the global function of that name on the current state and returns the state.
+    // Pushes the global function of that name on the current state and returns the state;
+    // null (nothing pushed) when no script may run in it.
     lua_State* PushGlobal(const std::string& name);
     // Calls the function below its nargs arguments, reports any error and clears what the
-    // call left on the stack.
-    void ProtectedCall(lua_State* L, int nargs);
+    // call left on the stack; `what` names the call in the report of a spent memory budget.
+    void ProtectedCall(lua_State* L, int nargs, const std::string& what);
+    bool Runnable(lua_State* L) const;
+    void Stop(lua_State* L);
     // Writes the error text on top of the stack and pops it.
     static void ReportError(lua_State* L);
     void CloseState(lua_State* L);
@@ -128,4 +148,8 @@ class LuaHandler : public MessageHandler {
     // Calls in progress; states deleted meanwhile wait here until the outermost returns.
     u32 m_callDepth = 0;
     std::vector<lua_State*> m_closeLater;
+
+    lua_sandbox::Limits m_limits;
+    std::atomic<bool> m_stopping{false};
+    std::set<lua_State*> m_stopped;
 };

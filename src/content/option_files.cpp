@@ -1,5 +1,6 @@
 #include "content/option_files.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -9,49 +10,72 @@
 namespace {
 
 // One element of an option file: the element name, the attribute that names the entry and
-// its value there, how "value" is read into the options and how it is written. Entries with
-// no writer are old names that are still read.
+// its value there, how "value" is read into the options (throwing when it cannot be), how it
+// is written and how the field goes back to its default. Entries with no writer are old
+// names that are still read.
 template <class Options> struct OptionEntry {
     std::string element;
     std::string keyAttribute;
     std::string key;
     std::function<void(Options&, const ticpp::Element&)> read;
     std::function<std::string(const Options&)> write;
+    std::function<void(Options&)> reset;
 };
+
+template <class Options, class T> std::function<void(Options&)> Reset(T Options::*field) {
+    return [field](Options& options) { options.*field = Options::Defaults().*field; };
+}
 
 template <class Options> using OptionTable = std::vector<OptionEntry<Options>>;
 
 template <class Options, class T>
 OptionEntry<Options> IndexOption(const char* name, T Options::*field, T count) {
-    return {"OptionInt", "name", name,
+    return {"OptionInt",
+            "name",
+            name,
             [field, count](Options& options, const ticpp::Element& element) {
                 T value{};
                 element.GetAttribute("value", &value);
                 options.*field = value >= 0 && value < count ? value : Options::Defaults().*field;
             },
-            [field](const Options& options) { return ticpp::ToString(options.*field); }};
+            [field](const Options& options) { return ticpp::ToString(options.*field); },
+            Reset(field)};
 }
 
 template <class Options> OptionEntry<Options> BoolOption(const char* name, bool Options::*field) {
-    return {"OptionBool", "name", name,
+    return {"OptionBool",
+            "name",
+            name,
             [field](Options& options, const ticpp::Element& element) {
                 options.*field = element.GetAttribute("value") == "true";
             },
-            [field](const Options& options) { return ticpp::ToString(options.*field); }};
+            [field](const Options& options) { return ticpp::ToString(options.*field); },
+            Reset(field)};
 }
 
 template <class Options>
 OptionEntry<Options> FloatOption(const char* element, const char* keyAttribute, const char* key,
                                  f32 Options::*field) {
-    return {element, keyAttribute, key,
+    return {element,
+            keyAttribute,
+            key,
             [field](Options& options, const ticpp::Element& e) {
-                e.GetAttribute("value", &(options.*field));
+                f32 value = 0.0f;
+                e.GetAttribute("value", &value);
+                if (!std::isfinite(value)) {
+                    throw ticpp::Exception("\"" + e.GetAttribute("value") +
+                                           "\" is not a finite number");
+                }
+                options.*field = value;
             },
-            [field](const Options& options) { return ticpp::ToString(options.*field); }};
+            [field](const Options& options) { return ticpp::ToString(options.*field); },
+            Reset(field)};
 }
 
 OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, bool written) {
-    OptionEntry<KeyBindings> entry{"Control", "name", name,
+    OptionEntry<KeyBindings> entry{"Control",
+                                   "name",
+                                   name,
                                    [index](KeyBindings& keys, const ticpp::Element& element) {
                                        i64 code = 0;
                                        element.GetAttribute("value", &code);
@@ -60,7 +84,10 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, boo
                                                ? static_cast<u32>(code)
                                                : KeyBindings::Defaults().m_codes[index];
                                    },
-                                   nullptr};
+                                   nullptr,
+                                   [index](KeyBindings& keys) {
+                                       keys.m_codes[index] = KeyBindings::Defaults().m_codes[index];
+                                   }};
     if (written) {
         entry.write = [index](const KeyBindings& keys) {
             return ticpp::ToString(keys.m_codes[index]);
@@ -121,39 +148,59 @@ const OptionTable<KeyBindings>& ControlsTable() {
     return table;
 }
 
+// A file that cannot be read at all gives every default. In one that can, an element whose
+// value cannot be read leaves that field at its default and the others as read; every such
+// element is one line in the log.
 template <class Options>
 bool ReadOptionFile(const std::string& path, const char* root, const OptionTable<Options>& table,
                     Options& options) {
+    ticpp::Document document;
+    ticpp::Element rootElement;
     try {
-        ticpp::Document document;
         document.LoadFile(path);
-        const ticpp::Element rootElement = document.FirstChildElement(root);
-        std::vector<const OptionEntry<Options>*> kinds;
-        for (const auto& entry : table) {
-            bool seen = false;
-            for (const auto* kind : kinds) {
-                seen = seen || kind->element == entry.element;
-            }
-            if (!seen) {
-                kinds.push_back(&entry);
-            }
-        }
-        for (const auto* kind : kinds) {
-            for (const ticpp::Element element : rootElement.Children(kind->element)) {
-                const std::string key = element.GetAttribute(kind->keyAttribute);
-                for (const auto& entry : table) {
-                    if (entry.element == kind->element && entry.key == key) {
-                        entry.read(options, element);
-                    }
-                }
-            }
-        }
-        return true;
+        rootElement = document.FirstChildElement(root);
     } catch (const ticpp::Exception& failure) {
         ReportXmlFailure(failure);
         options = Options::Defaults();
         return false;
     }
+    std::vector<const OptionEntry<Options>*> kinds;
+    for (const auto& entry : table) {
+        bool seen = false;
+        for (const auto* kind : kinds) {
+            seen = seen || kind->element == entry.element;
+        }
+        if (!seen) {
+            kinds.push_back(&entry);
+        }
+    }
+    bool clean = true;
+    const auto report = [&path, &clean](const std::string& what) {
+        sys::LogLine(path + ": " + what);
+        clean = false;
+    };
+    for (const auto* kind : kinds) {
+        for (const ticpp::Element element : rootElement.Children(kind->element)) {
+            if (!element.HasAttribute(kind->keyAttribute)) {
+                report("an element " + kind->element + " without its '" + kind->keyAttribute +
+                       "' is left out");
+                continue;
+            }
+            const std::string key = element.GetAttribute(kind->keyAttribute);
+            for (const auto& entry : table) {
+                if (entry.element != kind->element || entry.key != key) {
+                    continue;
+                }
+                try {
+                    entry.read(options, element);
+                } catch (const ticpp::Exception& failure) {
+                    entry.reset(options);
+                    report(std::string(failure.what()) + "; \"" + key + "\" keeps its default");
+                }
+            }
+        }
+    }
+    return clean;
 }
 
 template <class Options>

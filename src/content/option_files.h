@@ -1,10 +1,11 @@
 #pragma once
 // Reading and writing the three option files of the save folder. A read sets the fields
-// named in the file and leaves the others as they were; any XML failure (missing file or
-// root, a missing attribute, a value that does not convert) is reported and resets every
-// field of that file to its default, and the read returns false. Values used as indices or
-// control codes that are out of range read as that field's default. A failed write is
-// reported, leaves the old file as it was and returns false.
+// named in the file and leaves the others as they were. A file that cannot be read at all
+// (missing, not XML, no root) is reported and gives every field of that file its default;
+// in one that can, a value that cannot be read (missing, not a number, not finite) is
+// reported and gives that field alone its default. Either way the read returns false.
+// Values used as indices or control codes that are out of range read as that field's
+// default. A failed write is reported, leaves the old file as it was and returns false.
 #include <string>
 
 #include "content/options.h"

@@ -23,6 +23,7 @@ struct GraphicsOptions {
         {{768, 480}, {1024, 640}, {1280, 800}, {1440, 900}, {1680, 1050}, {1920, 1200}}};
 
     static GraphicsOptions Defaults();
+    bool operator==(const GraphicsOptions&) const = default;
 
     i32 m_resolution = 0;
     i32 m_shadow_map_size = 0;
@@ -36,6 +37,7 @@ struct GraphicsOptions {
 
 struct SoundOptions {
     static SoundOptions Defaults();
+    bool operator==(const SoundOptions&) const = default;
 
     f32 m_master_volume = 0.0f;
     f32 m_sound_fx_volume = 0.0f;
@@ -73,6 +75,7 @@ struct KeyBindings {
     static constexpr u32 kCodeCount = kMouseButtonBase + kMouseButtonCount;
 
     static KeyBindings Defaults();
+    bool operator==(const KeyBindings&) const = default;
     static bool IsValidCode(u32 code) { return code < kCodeCount; }
 
     u32 m_codes[CONTROL_COUNT] = {};

@@ -1,5 +1,8 @@
 #include "content/parser_process.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "content/option_files.h"
 #include "content/save_folder.h"
 #include "core/message.h"
@@ -26,16 +29,47 @@ bool ControlsComplete(const KeyBindings& keys) {
     return true;
 }
 
+bool FileIsThere(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+// Reads the file into the stored copy; keeps what it read when the file is there but could
+// not be read whole, so that saving leaves it alone until the copy changes.
+template <class T>
+void Read(const char* fileName, T& stored, std::optional<T>& asRead,
+          bool (*read)(const std::string&, T&)) {
+    const std::string path = SavePath(fileName);
+    const bool clean = read(path, stored);
+    asRead.reset();
+    if (!clean && FileIsThere(path)) {
+        asRead = stored;
+    }
+}
+
 // The flag is set before reading, so a file that cannot be read is not tried again until a
 // re-read is asked for.
 template <class T>
-T* LoadOnce(bool& loaded, bool useCache, const char* fileName, T& stored,
+T* LoadOnce(bool& loaded, bool useCache, const char* fileName, T& stored, std::optional<T>& asRead,
             bool (*read)(const std::string&, T&)) {
     if (!useCache || !loaded) {
         loaded = true;
-        read(SavePath(fileName), stored);
+        Read(fileName, stored, asRead, read);
     }
     return &stored;
+}
+
+template <class T>
+bool Save(const char* fileName, const T& stored, std::optional<T>& asRead,
+          bool (*write)(const std::string&, const T&)) {
+    if (asRead && *asRead == stored) {
+        return true;
+    }
+    if (!write(SavePath(fileName), stored)) {
+        return false;
+    }
+    asRead.reset();
+    return true;
 }
 
 } // namespace
@@ -67,40 +101,42 @@ void ParserProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
 
 GraphicsOptions* ParserProcess::LoadGraphicsOptions(ParserProcess* parser, bool useCache) {
     return LoadOnce(parser->m_graphics_loaded, useCache, kGraphicsFile, parser->m_graphics,
-                    ReadGraphicsOptions);
+                    parser->m_graphics_as_read, ReadGraphicsOptions);
 }
 
 SoundOptions* ParserProcess::LoadSoundOptions(ParserProcess* parser, bool useCache) {
     return LoadOnce(parser->m_sound_loaded, useCache, kSoundFile, parser->m_sound,
-                    ReadSoundOptions);
+                    parser->m_sound_as_read, ReadSoundOptions);
 }
 
 KeyBindings* ParserProcess::LoadKeyboardControls(ParserProcess* parser, bool useCache) {
     if (!useCache || !ControlsComplete(parser->m_controls)) {
-        ReadKeyBindings(SavePath(kControlsFile), parser->m_controls);
+        Read(kControlsFile, parser->m_controls, parser->m_controls_as_read, ReadKeyBindings);
     }
     return &parser->m_controls;
 }
 
 HighscoreTable* ParserProcess::LoadHighscores(ParserProcess* parser, bool useCache) {
     return LoadOnce(parser->m_highscores_loaded, useCache, kHighscoresFile, parser->m_highscores,
-                    ReadHighscores);
+                    parser->m_highscores_as_read, ReadHighscores);
 }
 
 bool ParserProcess::SaveGraphicsOptions(ParserProcess* parser) {
-    return WriteGraphicsOptions(SavePath(kGraphicsFile), parser->m_graphics);
+    return Save(kGraphicsFile, parser->m_graphics, parser->m_graphics_as_read,
+                WriteGraphicsOptions);
 }
 
 bool ParserProcess::SaveSoundOptions(ParserProcess* parser) {
-    return WriteSoundOptions(SavePath(kSoundFile), parser->m_sound);
+    return Save(kSoundFile, parser->m_sound, parser->m_sound_as_read, WriteSoundOptions);
 }
 
 bool ParserProcess::SaveKeyboardControls(ParserProcess* parser) {
-    return WriteKeyBindings(SavePath(kControlsFile), parser->m_controls);
+    return Save(kControlsFile, parser->m_controls, parser->m_controls_as_read, WriteKeyBindings);
 }
 
 bool ParserProcess::SaveHighscores(ParserProcess* parser) {
-    return WriteHighscores(SavePath(kHighscoresFile), parser->m_highscores);
+    return Save(kHighscoresFile, parser->m_highscores, parser->m_highscores_as_read,
+                WriteHighscores);
 }
 
 int ParserProcess::AddHighscore(ParserProcess* parser, const std::string& name, f64 score) {

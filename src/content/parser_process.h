@@ -5,6 +5,7 @@
 // and then serve the stored copy (unless told not to use it); callers change the stored copy
 // through the returned pointer and call the matching Save function. The option files live
 // in the save folder (GetSaveFolder), which is looked up anew for every file.
+#include <optional>
 #include <string>
 
 #include "content/game_object_definition_map.h"
@@ -33,6 +34,8 @@ class ParserProcess : public Process {
     static KeyBindings* LoadKeyboardControls(ParserProcess* parser, bool useCache);
     static HighscoreTable* LoadHighscores(ParserProcess* parser, bool useCache);
 
+    // A file read with values that could not be read is left as the user wrote it until
+    // the stored copy changes; then it is written whole, as always.
     static bool SaveGraphicsOptions(ParserProcess* parser);
     static bool SaveSoundOptions(ParserProcess* parser);
     static bool SaveKeyboardControls(ParserProcess* parser);
@@ -43,6 +46,8 @@ class ParserProcess : public Process {
     static int AddHighscore(ParserProcess* parser, const std::string& name, f64 score);
 
     GameObjectDefinitionMap m_definitions;
+    // Why the last read of the definitions failed; empty when it did not.
+    std::string m_definitions_problem;
     KeyBindings m_controls;
     GraphicsOptions m_graphics;
     SoundOptions m_sound;
@@ -50,6 +55,11 @@ class ParserProcess : public Process {
     bool m_graphics_loaded = false;
     bool m_sound_loaded = false;
     bool m_highscores_loaded = false;
+    // What a file held as read, when it was there but some of it could not be read.
+    std::optional<GraphicsOptions> m_graphics_as_read;
+    std::optional<SoundOptions> m_sound_as_read;
+    std::optional<KeyBindings> m_controls_as_read;
+    std::optional<HighscoreTable> m_highscores_as_read;
     // Where the object definitions are read from; tests point it at a package of their own.
     std::string m_levels_package_path = asset_path::kLevelsPackage;
 };

@@ -7,6 +7,7 @@
 #include "graphics/render_state_cache.h"
 #include "graphics/start_error.h"
 #include "platform/gfx/device.h"
+#include "platform/system/file_report.h"
 #include "platform/system/log.h"
 #include "platform/system/message_box.h"
 
@@ -115,6 +116,17 @@ std::unique_ptr<gfx::Effect> LoadOptionalEffect(gfx::Device* device, const std::
     if (!CreateEffectFromPackage(device, name, kEffectOptimizationFlag, effect, &errors, package)) {
         sys::ShowMessageBox("", errors, sys::MessageBoxIcon::Error);
         sys::LogLine(errors);
+    }
+    return effect;
+}
+
+std::unique_ptr<gfx::Effect> LoadSkippableEffect(gfx::Device* device, const std::string& name,
+                                                 const char* package) {
+    std::unique_ptr<gfx::Effect> effect;
+    std::string errors;
+    if (!CreateEffectFromPackage(device, name, kEffectOptimizationFlag, effect, &errors, package)) {
+        // The text names the compiled file and the line.
+        sys::ReportBrokenFileLine(FilePackage::SplitPath(name) + "o", errors);
     }
     return effect;
 }

@@ -45,8 +45,8 @@ bool CompileShaderFromPackage(gfx::Device& device, const std::string& name,
                               const char* package = nullptr);
 
 // The renderer's effects that it cannot start without: on an error the text goes to the
-// message box and the process ends with exit code 0 (through the graphics exit hook). Null
-// only when an installed hook returns.
+// message box and the process ends with kStartErrorExitCode (through the graphics exit hook).
+// Null only when an installed hook returns.
 std::unique_ptr<gfx::Effect> LoadRequiredEffect(gfx::Device* device, const std::string& name,
                                                 const char* package = nullptr);
 std::unique_ptr<gfx::PixelShader> LoadRequiredShader(gfx::Device& device, const std::string& name,
@@ -57,3 +57,7 @@ std::unique_ptr<gfx::PixelShader> LoadRequiredShader(gfx::Device& device, const 
 // the effect (null).
 std::unique_ptr<gfx::Effect> LoadOptionalEffect(gfx::Device* device, const std::string& name,
                                                 const char* package = nullptr);
+// Effects the picture can do without (the post effects, a particle system's own effect): an
+// error is logged once for the file and the caller goes on without the effect (null).
+std::unique_ptr<gfx::Effect> LoadSkippableEffect(gfx::Device* device, const std::string& name,
+                                                 const char* package = nullptr);

@@ -5,10 +5,10 @@
 #include "content/file_package.h"
 #include "core/asset_paths.h"
 #include "core/math_functions.h"
-#include "graphics/start_error.h"
 #include "platform/gfx/mesh.h"
 #include "platform/gfx/x_file.h"
 #include "platform/gfx/x_mesh.h"
+#include "platform/system/file_report.h"
 #include "platform/system/log.h"
 
 void MeasureMesh(gfx::Mesh& mesh, bool recentre, MeshBounds& bounds) {
@@ -63,6 +63,7 @@ MeshCache::~MeshCache() {
 
 void MeshCache::Clear() {
     m_static.clear();
+    m_failed.clear();
     for (auto* cache : {&m_animated, &m_instances}) {
         for (auto& [name, entry] : *cache) {
             DestroyFrameHierarchy(entry.m_record.m_root, m_allocator);
@@ -72,13 +73,22 @@ void MeshCache::Clear() {
 }
 
 bool MeshCache::Read(const std::string& name, gfx::XFile& file) {
+    if (m_failed.count(name) != 0) {
+        return false;
+    }
     std::string error;
     if (!ReadXFileFromPackage(m_package, name, file, &error)) {
-        sys::LogLine("Failed to load " + name);
-        sys::Log() << name << ": " << error;
+        Failed(name, error);
         return false;
     }
     return true;
+}
+
+void MeshCache::Failed(const std::string& name, const std::string& error) {
+    // Every object of the mesh asks for it: said once, read once.
+    sys::LogLine("Failed to load " + name);
+    sys::ReportBrokenFile(name, error);
+    m_failed.insert(name);
 }
 
 StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
@@ -92,7 +102,8 @@ StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
     gfx::LoadedMesh loaded;
     std::string error;
     if (!gfx::BuildFileMesh(file, loaded, &error)) {
-        ShowGraphicsStartError(name + ": " + error);
+        // Objects of this mesh draw nothing; the game goes on.
+        Failed(name, error);
         return {};
     }
     auto entry = std::make_unique<StaticEntry>();
@@ -144,7 +155,7 @@ AnimatedMeshRecord MeshCache::LoadAnimated(AnimatedMap& cache, const std::string
     Frame* const root = LoadMeshHierarchy(file, m_allocator, m_textures, &error);
     if (root == nullptr || !gfx::BuildFileMesh(file, plain, &error)) {
         DestroyFrameHierarchy(root, m_allocator);
-        ShowGraphicsStartError(name + ": " + error);
+        Failed(name, error);
         return {};
     }
     AnimatedMeshRecord record;

@@ -6,11 +6,13 @@
 // Decoding runs on the calling thread (the loader thread too); GL objects come at the first
 // draw. The cache has no lock of its own: callers hold the device mutex.
 //
-// A file that cannot be found or read logs "Failed to load " and its name and gives an
-// empty record (null mesh, no number used); nothing is cached, so a later call tries again.
-// A mesh whose faces are broken shows the text in the start-up error box and ends the game.
+// A file that cannot be found or read, or whose mesh cannot be built (faces, indices or
+// numbers that cannot be), gives an empty record (null mesh, no number used): its objects
+// draw nothing. The first request logs "Failed to load " and the name, and "<name>: <what
+// is wrong>"; later requests give the empty record without reading the file again.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,7 @@ class MeshCache {
 
     AnimatedMeshRecord LoadAnimated(AnimatedMap& cache, const std::string& name, bool recentre);
     bool Read(const std::string& name, gfx::XFile& file);
+    void Failed(const std::string& name, const std::string& error);
 
     std::string m_package;
     TextureLookup m_textures;
@@ -76,5 +79,7 @@ class MeshCache {
     std::map<std::string, std::unique_ptr<StaticEntry>> m_static;
     AnimatedMap m_animated;
     AnimatedMap m_instances;
+    // Files that could not be read or built; not read again.
+    std::set<std::string> m_failed;
     u32 m_next_record = 0;
 };

@@ -40,13 +40,21 @@ void ObjectEffects::LoadDepthBufferTechnique() {
 }
 
 gfx::Effect* ObjectEffects::GetParticleEffect(const std::string& name) {
-    const auto found = m_particle_effects.find(name);
-    if (found != m_particle_effects.end()) {
+    if (const auto found = m_particle_effects.find(name); found != m_particle_effects.end()) {
         return found->second.get();
     }
-    std::unique_ptr<gfx::Effect> effect = LoadRequiredEffect(m_device, name, m_package);
+    if (const auto standIn = m_particle_stand_ins.find(name);
+        standIn != m_particle_stand_ins.end()) {
+        return standIn->second;
+    }
+    std::unique_ptr<gfx::Effect> effect = LoadSkippableEffect(m_device, name, m_package);
     if (effect == nullptr) {
-        return nullptr;
+        // A system whose effect cannot be read draws with the plain particle effect (and not
+        // at all when that one cannot be read either); the file is not read again.
+        gfx::Effect* const standIn =
+            name != kDefaultParticleEffect ? GetParticleEffect(kDefaultParticleEffect) : nullptr;
+        m_particle_stand_ins.emplace(name, standIn);
+        return standIn;
     }
     effect->SetTechnique("ParticleTech");
     return m_particle_effects.emplace(name, std::move(effect)).first->second.get();

@@ -1,7 +1,9 @@
 #pragma once
 // The renderer's object effects, its depth-buffer effect with its target, and the cache of
-// particle effects: one effect per file name, made on first use. Every effect here is one
-// the renderer cannot start without, so a load error ends the process after its message.
+// particle effects: one effect per file name, made on first use. The object and depth-buffer
+// effects are ones the renderer cannot start without, so a load error ends the process after
+// its message; a particle effect that cannot be read is logged and stood in for by the plain
+// particle effect.
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ class ObjectEffects {
     static constexpr const char* kFoggedEffect = "graphics/shaders/fogged_objects.fx";
     static constexpr const char* kSimpleEffect = "graphics/shaders/simple_objects.fx";
     static constexpr const char* kDepthBufferEffect = "graphics/shaders/depth_buffer.fx";
+    static constexpr const char* kDefaultParticleEffect = "graphics/shaders/particle_default.fx";
 
     // package null: the game's shaders package.
     explicit ObjectEffects(gfx::Device* device, const char* package = nullptr);
@@ -35,7 +38,8 @@ class ObjectEffects {
     // The back-buffer-sized R32F depth target (own D24S8 depth) and the depth-buffer effect
     // with "BuildDepthBufferTech" selected.
     void LoadDepthBufferTechnique();
-    // Cached by the name as given, with "ParticleTech" selected.
+    // Cached by the name as given, with "ParticleTech" selected; null only when neither the
+    // named effect nor the plain particle effect can be read.
     gfx::Effect* GetParticleEffect(const std::string& name);
 
     gfx::Effect* Phong() const { return m_phong.get(); }
@@ -57,4 +61,6 @@ class ObjectEffects {
     std::unique_ptr<gfx::Effect> m_depth_buffer;
     std::unique_ptr<RenderTargetDesc> m_depth_target;
     std::map<std::string, std::unique_ptr<gfx::Effect>> m_particle_effects;
+    // Names whose file could not be read, and the effect drawn in their place.
+    std::map<std::string, gfx::Effect*> m_particle_stand_ins;
 };

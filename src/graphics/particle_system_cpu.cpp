@@ -1,5 +1,7 @@
 #include "graphics/particle_system_cpu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -138,23 +140,84 @@ bool ParticleSystemCPU::ApplyDefinition(const std::string& text) {
     return true;
 }
 
-bool ParticleSystemCPU::LoadDefinition(const char* name, const std::string& packagePath) {
+std::string ParticleSystemCPU::CheckSettings(const ParticleSettings& s) {
+    if (s.m_system_name.empty()) {
+        return "it names no system (SystemName)";
+    }
+    if (s.m_num_particles < 0 || s.m_num_particles > ParticleSettings::kMaxParticles) {
+        return "NumParticles " + std::to_string(s.m_num_particles) + " is not between 0 and " +
+               std::to_string(ParticleSettings::kMaxParticles);
+    }
+    for (const Keyword& keyword : kKeywords) {
+        struct Finite {
+            const ParticleSettings& s;
+            static bool Fits(f32 v) { return std::fabs(v) <= ParticleSettings::kLargestValue; }
+            bool operator()(f32 ParticleSettings::*m) const { return Fits(s.*m); }
+            bool operator()(f32 (ParticleSettings::*m)[3]) const {
+                return std::all_of(s.*m, s.*m + 3, Fits);
+            }
+            bool operator()(f32 (ParticleSettings::*m)[4]) const {
+                return std::all_of(s.*m, s.*m + 4, Fits);
+            }
+            bool operator()(i32 ParticleSettings::*) const { return true; }
+            bool operator()(std::string ParticleSettings::*) const { return true; }
+        };
+        if (!std::visit(Finite{s}, keyword.field)) {
+            return std::string(keyword.text) + " is no number within " +
+                   std::to_string(static_cast<int>(ParticleSettings::kLargestValue));
+        }
+    }
+    return "";
+}
+
+bool ParticleSystemCPU::LoadDefinition(const char* name, const std::string& packagePath,
+                                       std::string* problem) {
     if (name == nullptr) {
         return false;
     }
     std::string text;
+    bool found = false;
     if (const FilePackage* package = FilePackage::Get(packagePath)) {
         u32 size = 0;
         if (const std::unique_ptr<u8[]> bytes =
                 package->GetFile(FilePackage::SplitPath(name), size)) {
             text.assign(reinterpret_cast<const char*>(bytes.get()), size);
+            found = true;
         }
     }
-    // The text ends at its first zero byte, as a C string would.
-    text.resize(std::strlen(text.c_str()));
-    if (!ApplyDefinition(text)) {
+    if (!found) {
+        if (problem != nullptr) {
+            *problem = "not in the package";
+        }
         return false;
     }
+    return ReadDefinition(text, name, problem);
+}
+
+bool ParticleSystemCPU::ReadDefinition(const std::string& text, const std::string& name,
+                                       std::string* problem) {
+    const auto fail = [problem](const std::string& why) {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return false;
+    };
+    if (text.find('\0') != std::string::npos) {
+        return fail("holds a zero byte: it is no text");
+    }
+    if (!text.empty() && text.back() != '\n') {
+        return fail("its last line has no line end: the file is cut short");
+    }
+    // Read into a copy: a file that fails leaves the settings as they were.
+    ParticleSystemCPU read;
+    read.m_settings = m_settings;
+    if (!read.ApplyDefinition(text)) {
+        return fail("a setting has no '=' or no value");
+    }
+    if (const std::string why = CheckSettings(read.m_settings); !why.empty()) {
+        return fail(why);
+    }
+    m_settings = read.m_settings;
     m_settings.m_definition_name = name;
     return true;
 }

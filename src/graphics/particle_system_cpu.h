@@ -16,6 +16,11 @@
 // read. Low/High pairs bound uniform draws made per particle and per component.
 struct ParticleSettings {
     static constexpr u32 kNameSize = 260;
+    // More than any effect of the game has; every one costs its vertices in memory.
+    static constexpr i32 kMaxParticles = 100000;
+    // Every number of a definition lies within this of 0 (NaN and infinities never do): the
+    // simulation then stays finite over any system's life.
+    static constexpr f32 kLargestValue = 1e6f;
 
     i32 m_num_particles = 5000;
     std::string m_texture_name = asset_path::kDefaultParticleTexture;
@@ -121,8 +126,17 @@ class ParticleSystemCPU : public Component, public Allocator<ParticleSystemCPU> 
     void Update(float) override {}
 
     // Reads the definition file of this name from the particles package; true when every
-    // line of it was applied. A failed load keeps the settings read until then.
-    bool LoadDefinition(const char* name, const std::string& packagePath = kPackage);
+    // line of it was applied and the settings are ones a system can run with. A file that is
+    // cut short (its last line has no line end), holds a zero byte, names no system, or sets
+    // a value out of range fails too, with the reason in *problem; a failed load leaves the
+    // settings as they were.
+    bool LoadDefinition(const char* name, const std::string& packagePath = kPackage,
+                        std::string* problem = nullptr);
+    // The same for the text of a definition file of that name.
+    bool ReadDefinition(const std::string& text, const std::string& name,
+                        std::string* problem = nullptr);
+    // Why a system could not run with these settings, or "" when it can.
+    static std::string CheckSettings(const ParticleSettings& settings);
     // Applies the lines of a definition's text; false at the first keyword line without "="
     // or with an empty value.
     bool ApplyDefinition(const std::string& text);

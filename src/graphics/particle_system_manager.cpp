@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "content/file_package.h"
 #include "content/object_types.h"
@@ -10,6 +12,7 @@
 #include "core/process.h"
 #include "core/worker_pool.h"
 #include "graphics/particle_system_cpu.h"
+#include "platform/system/file_report.h"
 
 namespace {
 
@@ -85,10 +88,15 @@ void ParticleSystemManager::LoadTemplates(const std::string& packagePath) {
         if (!Contains(name, ".txt")) {
             continue;
         }
-        ParticleSystemCPU* templ = new ParticleSystemCPU;
-        templ->LoadDefinition(name.c_str(), packagePath);
+        auto templ = std::make_unique<ParticleSystemCPU>();
+        std::string problem;
+        if (!templ->LoadDefinition(name.c_str(), packagePath, &problem)) {
+            // The effect is left out: creating it by name gives nothing.
+            sys::ReportBrokenFile(name, problem);
+            continue;
+        }
         templ->Initialize();
-        m_templates.push_back(templ);
+        m_templates.push_back(templ.release());
     }
 }
 

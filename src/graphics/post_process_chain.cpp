@@ -184,8 +184,9 @@ i32 ChainTargetFor(i32 source) {
 
 namespace {
 
+// A post effect that cannot be read is left out; its pass is skipped.
 std::unique_ptr<gfx::Effect> Load(gfx::Device& device, const char* file, const char* package) {
-    return LoadRequiredEffect(&device, file, package);
+    return LoadSkippableEffect(&device, file, package);
 }
 
 std::unique_ptr<RenderTargetDesc> ScreenTarget(gfx::Device& device) {

@@ -6,6 +6,7 @@
 #include "graphics/render_state_cache.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/render_states.h"
+#include "platform/system/file_report.h"
 
 bool ScreenFonts::Load(const std::string& artPackage) {
     FilePackage* files = FilePackage::Get(artPackage);
@@ -16,8 +17,13 @@ bool ScreenFonts::Load(const std::string& artPackage) {
         return false;
     }
     const std::vector<u8> ttf(bytes.get(), bytes.get() + size);
-    m_small = gfx::Font::Create(ttf, kSmallHeight);
-    m_large = gfx::Font::Create(ttf, kLargeHeight);
+    std::string error;
+    m_small = gfx::Font::Create(ttf, kSmallHeight, &error);
+    m_large = gfx::Font::Create(ttf, kLargeHeight, &error);
+    if (!IsLoaded()) {
+        // The game goes on without its screen text.
+        sys::ReportBrokenFile(kFontName, error);
+    }
     return IsLoaded();
 }
 

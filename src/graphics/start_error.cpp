@@ -1,6 +1,8 @@
 #include "graphics/start_error.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 
 #include "platform/system/log.h"
@@ -33,8 +35,12 @@ void ShowGraphicsStartError(const std::string& text) {
         hook = g_exit_hook;
     }
     if (hook) {
-        hook(0);
+        hook(kStartErrorExitCode);
     } else {
-        std::exit(0);
+        // Threads of the renderer, the loader or the sound may be running: the process ends
+        // without running the static destructors they could still be using.
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(kStartErrorExitCode);
     }
 }

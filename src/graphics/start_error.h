@@ -1,6 +1,7 @@
 #pragma once
 // The end of a start that cannot draw: the start-up error text in a message box and the log,
-// then the process ends with exit code 0 through the exit hook.
+// then the process ends through the exit hook with kStartErrorExitCode, so whoever started
+// the game sees it failed.
 #include <functional>
 #include <string>
 
@@ -10,8 +11,10 @@ inline constexpr const char* kGraphicsStartErrorText =
 
 using ExitHook = std::function<void(int)>;
 
+inline constexpr int kStartErrorExitCode = 1;
+
 // Installs the hook that ends the process and returns the previous one; an empty hook puts
-// back the default, std::exit. Tests install one that records the code.
+// back the default, which ends the process at once. Tests install one that records the code.
 ExitHook SetGraphicsExitHook(ExitHook hook);
 
 // kGraphicsStartErrorText.

@@ -3,11 +3,12 @@
 // uploaded on their first use on the render thread.
 //
 // The cache hands out one texture per name as the caller spells it. A name that cannot be
-// loaded writes "Failed to load " and the name to the log every time it is asked for, and
-// nothing is cached for it, so a later call tries again. The cache has no lock of its own:
+// loaded writes "Failed to load " and the name to the log the first time it is asked for;
+// later calls give null without reading the file again. The cache has no lock of its own:
 // callers hold the device mutex.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/asset_paths.h"
@@ -18,7 +19,9 @@ inline constexpr const char* kEnvironmentCubeName = asset_path::kEnvironmentCube
 inline constexpr const char* kNoiseVolumeName = asset_path::kNoiseVolume;
 
 // Each loader finds the file by its base name in the package; null when the file is missing,
-// cannot be decoded or is of another kind (2D, cube, volume) than the loader makes.
+// cannot be decoded or is of another kind (2D, cube, volume) than the loader makes. A file
+// that is there but cannot be used is reported once as "<name>: <what is wrong>"; whoever
+// asked draws without it.
 std::unique_ptr<gfx::Texture> LoadTextureFromPackage(const std::string& package,
                                                      const std::string& name);
 std::unique_ptr<gfx::Texture> LoadCubeTextureFromPackage(const std::string& package);
@@ -31,9 +34,13 @@ class TextureCache {
     gfx::Texture* Get(const std::string& name);
     std::size_t Size() const { return m_textures.size(); }
     // Render thread: the textures hold GL objects once used.
-    void Clear() { m_textures.clear(); }
+    void Clear() {
+        m_textures.clear();
+        m_failed.clear();
+    }
 
   private:
     std::string m_package;
     std::map<std::string, std::unique_ptr<gfx::Texture>> m_textures;
+    std::set<std::string> m_failed;
 };

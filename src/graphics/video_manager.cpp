@@ -6,6 +6,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/texture.h"
+#include "platform/system/file_report.h"
 #include "platform/system/log.h"
 #include "platform/video/clip.h"
 
@@ -24,10 +25,12 @@ Video::~Video() {
 bool Video::Load(const char* fileName, gfx::Device* targetDevice) {
     device = targetDevice;
     video::OpenError error = video::OpenError::None;
-    file = video::Clip::Open(fileName, &error);
+    std::string reason;
+    file = video::Clip::Open(fileName, &error, &reason);
     if (file == nullptr) {
         if (error == video::OpenError::BadFormat) {
             sys::Log() << "Video (" << fileName << ") could not be read or has a bad format";
+            sys::ReportBrokenFile(fileName, reason);
         } else if (error == video::OpenError::NotFound) {
             sys::Log() << "Video filename " << fileName << " was not found";
         }

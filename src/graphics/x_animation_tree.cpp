@@ -1,10 +1,12 @@
 #include "graphics/x_animation_tree.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/math_functions.h"
 #include "graphics/mesh_cache.h"
 #include "platform/gfx/x_file.h"
+#include "platform/system/file_report.h"
 
 namespace {
 
@@ -26,21 +28,21 @@ void RemoveChild(AnimFrame* parent, AnimFrame* child) {
     }
 }
 
-void ReadKeys(const gfx::XData& data, AnimFrame* node) {
-    const std::vector<double>& n = data.numbers;
-    std::size_t pos = 0;
-    const auto next = [&n, &pos]() { return pos < n.size() ? n[pos++] : 0.0; };
-    node->m_key_type = static_cast<u32>(std::clamp(next(), 0.0, 5.0));
-    const double count = next();
-    for (double k = 0; k < count && pos < n.size(); ++k) {
+// False when a number of the key list cannot be what it is read as: the node then keeps no
+// keys.
+bool ReadKeys(const gfx::XData& data, AnimFrame* node) {
+    gfx::XNumbers numbers(data.numbers);
+    node->m_key_type = numbers.Index(AnimFrame::kCombinedKeys + 1);
+    const u32 count = numbers.Count();
+    for (u32 k = 0; k < count && !numbers.AtEnd(); ++k) {
         AnimFrameKey key;
-        key.m_time = static_cast<u32>(std::max(0.0, next()));
-        const double values = next();
+        key.m_time = numbers.Index(std::numeric_limits<u32>::max());
+        const u32 values = numbers.Count();
         float v[16] = {};
-        for (double i = 0; i < values; ++i) {
-            const float value = static_cast<float>(next());
+        for (u32 i = 0; i < values; ++i) {
+            const float value = numbers.Float(gfx::XNumbers::kMaxCoordinate);
             if (i < 16) {
-                v[static_cast<int>(i)] = value;
+                v[i] = value;
             }
         }
         if (node->m_key_type == AnimFrame::kMatrixKeys && values == 16) {
@@ -54,9 +56,15 @@ void ReadKeys(const gfx::XData& data, AnimFrame* node) {
         }
         node->m_keys.push_back(key);
     }
+    if (numbers.Bad()) {
+        node->m_keys.clear();
+        return false;
+    }
+    return true;
 }
 
-void Walk(const gfx::XFile& file, const gfx::XData& data, AnimFrame* parent, int depth) {
+void Walk(const gfx::XFile& file, const gfx::XData& data, AnimFrame* parent, int depth,
+          bool& clean) {
     AnimFrame* node = nullptr;
     if (data.type == "Frame") {
         node = new AnimFrame;
@@ -70,7 +78,7 @@ void Walk(const gfx::XFile& file, const gfx::XData& data, AnimFrame* parent, int
     } else if (data.type == "AnimationKey") {
         node = new AnimFrame;
         node->m_kind = AnimFrame::kAnimationKey;
-        ReadKeys(data, node);
+        clean = ReadKeys(data, node) && clean;
     } else {
         return;
     }
@@ -81,7 +89,7 @@ void Walk(const gfx::XFile& file, const gfx::XData& data, AnimFrame* parent, int
     }
     for (const gfx::XData& child : data.children) {
         if (const gfx::XData* resolved = file.Resolve(child)) {
-            Walk(file, *resolved, node, depth + 1);
+            Walk(file, *resolved, node, depth + 1, clean);
         } else if (child.IsReference()) {
             // A frame the file names but does not hold: the name is all that is needed.
             auto* const reference = new AnimFrame;
@@ -180,13 +188,17 @@ AnimFrame::~AnimFrame() {
     }
 }
 
-AnimFrame* BuildXAnimationTree(const gfx::XFile& file) {
+AnimFrame* BuildXAnimationTree(const gfx::XFile& file, bool* clean) {
     auto* const root = new AnimFrame;
     root->m_name = "$ROOT$";
+    bool allRead = true;
     for (const gfx::XData& data : file.Objects()) {
-        Walk(file, data, root, 0);
+        Walk(file, data, root, 0, allRead);
     }
     PostProcess(root);
+    if (clean != nullptr) {
+        *clean = allRead;
+    }
     return root;
 }
 
@@ -195,5 +207,11 @@ AnimFrame* LoadXAnimationTree(const std::string& package, const std::string& nam
     if (!ReadXFileFromPackage(package, name, file)) {
         return nullptr;
     }
-    return BuildXAnimationTree(file);
+    bool clean = true;
+    AnimFrame* const root = BuildXAnimationTree(file, &clean);
+    if (!clean) {
+        sys::ReportBrokenFile(name, "an animation key holds a value that is no number in range; "
+                                    "the animation is left without it");
+    }
+    return root;
 }

@@ -55,7 +55,9 @@ struct AnimFrame : Allocator<AnimFrame> {
     std::string m_target;
 };
 
-// The tree of a read file; never null (a file without sets gives a bare root).
-AnimFrame* BuildXAnimationTree(const gfx::XFile& file);
+// The tree of a read file; never null (a file without sets gives a bare root). A key list
+// with a value that is no number in range is left empty, and *clean, when given, false.
+AnimFrame* BuildXAnimationTree(const gfx::XFile& file, bool* clean = nullptr);
 // The tree of a file in the package, found by its base name; null when it cannot be read.
+// A key list left empty is reported with the file's name.
 AnimFrame* LoadXAnimationTree(const std::string& package, const std::string& name);

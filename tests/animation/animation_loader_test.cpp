@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "animation/animation.h"
 #include "animation_fixture.h"
+#include "platform/system/file_report.h"
 #include "support/math_expect.h"
 #include "support/package_fixture.h"
 
@@ -182,22 +184,56 @@ TEST(AnimationLoader, AQuarterTurnWhoseSineRoundsPastOneStaysFinite) {
     animation_fixture::ExpectSameTurn(q, JointOf(*exact, 0, Skeleton::kBody).m_rotation);
 }
 
-TEST(AnimationLoader, ATextEndingEarlyKeepsOnlyItsWholeFrames) {
-    const std::string whole = "0 0 5 true\n" + Frame(0) + Frame(3);
-    const std::string cut = whole + Frame(6).substr(0, 40);
-    for (const std::string& text : {whole, cut}) {
-        const auto clip = Animation::FromText("Walk", text);
-        ASSERT_EQ(clip->FrameCount(), 2u);
-        EXPECT_FLOAT_EQ(clip->GetLength(), 0.1f);
-        ExpectNear3(JointOf(*clip, 1, Skeleton::kHead).m_position, Float3{1, 1, 0});
-    }
-    for (const char* broken : {"", "0 0", "zero 0 1 true\n", "0 0 two true\n"}) {
-        SCOPED_TRACE(broken);
+// A clip whose text cannot be what its header says is left out whole (no key frames, not
+// looping), and its file is named once in the log with why.
+TEST(AnimationLoader, AClipThatIsCutShortOrHoldsNoNumbersIsLeftOutAndNamed) {
+    const std::string whole = "0 0 2 true\n" + Frame(0) + Frame(3);
+    const auto clip = Animation::FromText("Walk", whole);
+    ASSERT_EQ(clip->FrameCount(), 2u);
+    EXPECT_FLOAT_EQ(clip->GetLength(), 0.1f);
+    ExpectNear3(JointOf(*clip, 1, Skeleton::kHead).m_position, Float3{1, 1, 0});
+
+    struct Case {
+        std::string text;
+        const char* reason; // "" for a text too short to be reported (the package said why)
+    } const cases[] = {
+        {"0 0 5 true\n" + Frame(0) + Frame(3), "key frame 3 of 5 is missing"},
+        {whole + Frame(6).substr(0, 40), ""},
+        {"0 0 3 true\n" + Frame(0) + Frame(3) + Frame(6).substr(0, 40), "key frame 3 of 3 is cut"},
+        {"0 0 1 true\nF 0\n" + Record("Body", 1.0f, kIdentity, "nan 6 0") + Filler(5),
+         "cannot be read"},
+        {"0 0 1 true\nF 0\n" + Record("Body", 1.0f, kIdentity, "0 6 1e200") + Filler(5),
+         "cannot be read"},
+        {"0 0 1 true\nF 0\n" + Record("Head", 1e30f, kIdentity, "0 6 0") + Filler(5),
+         "no number in range"},
+        {"0 0 1 true\nF 99999999999\n" + Filler(6), "cannot be read"},
+        {"0 0", "header"},
+        {"zero 0 1 true\n", "header"},
+        {"0 0 two true\n", "header"},
+        {"", ""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text.substr(0, 60));
+        sys::ForgetReportedFiles();
+        const std::string name = "Clip" + std::to_string(i);
         testing::internal::CaptureStdout();
-        const auto clip = Animation::FromText("Idle", broken);
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(clip->FrameCount(), 0u);
-        EXPECT_FALSE(clip->IsLooping());
+        const auto broken = Animation::FromText(name, c.text);
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (i == 1) {
+            // The frames the header counts are whole; what follows them is not read.
+            EXPECT_EQ(broken->FrameCount(), 2u);
+            continue;
+        }
+        EXPECT_EQ(broken->FrameCount(), 0u);
+        EXPECT_FALSE(broken->IsLooping());
+        if (*c.reason != '\0') {
+            // The file as the package holds it: in lower case.
+            EXPECT_NE(log.find("./assets/art/animation_clip" + std::to_string(i) + ".txt: "),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        }
     }
 }
 

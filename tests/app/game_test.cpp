@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/gfx/device.h"
 #include "platform/system/message_box.h"
 #include "support/component_fixture.h"
+#include "support/package_fixture.h"
 
 namespace {
 
@@ -346,6 +348,64 @@ TEST_F(GameFixture, FailedWindowEndsThroughTheNormalPath) {
     EXPECT_TRUE(window::g_quit);
     EXPECT_FALSE(Frame());
     EXPECT_FALSE(Frame());
+    EXPECT_EQ(game->ExitStatus(), Game::kStartFailed) << "whoever started the game sees it failed";
+}
+
+// The object types make every screen and level: a levels package they cannot be read from
+// shows its error and the game does not start, rather than showing an empty menu.
+TEST_F(GameFixture, ObjectTypesThatCannotBeReadShowTheirErrorAndFailTheStart) {
+    std::vector<sys::MessageBoxRequest> boxes;
+    sys::ScopedMessageBoxSink sink(
+        [&boxes](const sys::MessageBoxRequest& box) { boxes.push_back(box); });
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        const char* reason;
+    } cases[] = {
+        {"a levels package without them", {{"menu_level.lua", "-- nothing"}}, "not found"},
+        {"a file cut short",
+         {{"game_objects.xml", "<GameObjects><GameObject name=\"A\">"}},
+         "game_objects.xml"},
+        {"no object type at all", {{"game_objects.xml", "<GameObjects/>"}}, "no object type"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        MakeGame();
+        // Packages stay open by their path for the whole run: each case has its own.
+        game->Parser()->m_levels_package_path =
+            package_fixture::MakePackage(home.Path(), "levels" + std::to_string(made++), c.files)
+                .string();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(game->CheckContent());
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("levels package"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(c.reason), std::string::npos) << boxes[0].text;
+        EXPECT_NE(out.find(boxes[0].text), std::string::npos) << out;
+        EXPECT_EQ(game->ExitStatus(), Game::kStartFailed);
+    }
+    boxes.clear();
+    MakeGame();
+    game->Parser()->m_levels_package_path =
+        package_fixture::MakePackage(home.Path(), "good",
+                                     {{"game_objects.xml", "<GameObjects><GameObject name=\"A\">"
+                                                           "</GameObject></GameObjects>"}})
+            .string();
+    EXPECT_TRUE(game->CheckContent());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(game->ExitStatus(), 0);
+}
+
+// Closing the game while a level's script runs on the loader's thread ends that script at its
+// next step, so the level that waits for the loader can go.
+TEST_F(GameFixture, QuittingStopsEveryScript) {
+    MakeGame();
+    Frame();
+    game->GameWindow()->Close();
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(game->Lua().ScriptsStopped());
 }
 
 TEST_F(GameFixture, AComponentWithoutAProcessIsReportedInAMessageBox) {
@@ -497,6 +557,9 @@ TEST_F(GameFixture, RealRendererAndSoundGetTheOptionsAndSkippedFramesStillPump) 
     ASSERT_TRUE(WriteSoundOptions(SaveFile("sound_options.xml"), sound));
     g_render_settings = RenderSettings{};
 
+    // The renderer starts from the game's packages; without its effects the start would end
+    // the process (which once let this test end early with success).
+    std::filesystem::create_directory_symlink(GORVANE_ASSETS_DIR, home.Path() + "/assets");
     GameEnvironment environment = Environment();
     const GameEnvironment platform;
     environment.createWindow = platform.createWindow;

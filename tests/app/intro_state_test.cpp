@@ -163,6 +163,28 @@ TEST_F(IntroStateTest, LoadingScreenWaitsForTheMenuLevelAndThenAsksForTheMenuOnc
     state->Exit();
 }
 
+// A scene that never finishes loading (a loader held up by a broken file) does not keep the
+// loading screen: it goes on to the menu, once, with a log line.
+TEST_F(IntroStateTest, LoadingScreenGoesOnToTheMenuAfterItsTimeout) {
+    auto state = Make<IntroState>("Loading Screen");
+    state->Initialize();
+    state->m_threaded_process_manager.RemoveAllProcesses();
+    testing::internal::CaptureStdout();
+    for (float waited = 0.0f; waited < IntroState::kLoadingTimeout - 1.0f; waited += 1.0f) {
+        state->Update(1.0f);
+    }
+    EXPECT_FALSE(Journaled("0:MSG_GAME_SWITCH_STATE Menu"));
+    state->Update(1.0f);
+    state->Update(1.0f);
+    state->Update(1.0f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const Strings lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "0:MSG_GAME_SWITCH_STATE Menu"), 1);
+    EXPECT_NE(log.find("IntroState: the menu's scene is not loaded after "), std::string::npos)
+        << log;
+    state->Exit();
+}
+
 TEST_F(IntroStateTest, LeavingTheCreditsDiscardsTheirQueuedMessages) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {{"Credits", 0u}, {"Win", 1u}};
     for (const auto& [screen, left] : cases) {

@@ -278,6 +278,37 @@ TEST_F(LevelStateTest, FilmLeaderPausesEveryProcessAndItsEndResumesThem) {
     level->Exit();
 }
 
+// A film leader whose end never comes (a video that does not play) does not keep play from
+// starting: the level stops waiting with a log line, and a late end starts nothing twice.
+TEST_F(LevelStateTest, AFilmLeaderThatNeverEndsIsGivenUpAfterItsTimeout) {
+    auto level = Started();
+    Send(*level, MSG_LEVEL_FILM_LEAD_STARTED);
+    Send(*level, MSG_LEVEL_LOADING_COMPLETE);
+    level->Update(0.01f);
+    testing::internal::CaptureStdout();
+    for (float waited = 0.0f; waited < LevelState::kFilmLeaderTimeout - 1.0f; waited += 1.0f) {
+        level->Update(1.0f);
+    }
+    EXPECT_TRUE(level->IsFilmLeaderPlaying());
+    level->Update(1.0f);
+    level->Update(1.0f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(level->IsFilmLeaderPlaying());
+    for (const auto& process : level->m_process_manager.processes) {
+        EXPECT_FALSE(process->paused) << process->id;
+    }
+    EXPECT_NE(log.find("LevelState: the film leader has not ended after "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("LevelState::StartPlay: "), std::string::npos) << log;
+    const Strings lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1:MSG_GRAPHICS_STOP_FILM_LEAD"), lines.end());
+    testing::internal::CaptureStdout();
+    Send(*level, MSG_LEVEL_FILM_LEAD_ENDED);
+    const std::string late = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(late.find("StartPlay"), std::string::npos) << late;
+    level->Exit();
+}
+
 class LevelPlayStartTest : public LevelStateTest {
   protected:
     LevelPlayStartTest() : level(Started()) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <barrier>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "audio/sound_process.h"
 #include "platform/sound/sound_system.h"
+#include "platform/system/file_report.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -57,9 +59,13 @@ class SoundProcessTest : public ::testing::Test {
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         s_folder = new package_fixture::ScratchFolder();
-        s_package = package_fixture::MakePackage(s_folder->Path(), "sounds",
-                                                 {{"sound fx/Short.wav", MakeWav(60)}})
-                        .string();
+        const std::string wav = MakeWav(60);
+        s_package =
+            package_fixture::MakePackage(s_folder->Path(), "sounds",
+                                         {{"sound fx/Short.wav", wav},
+                                          {"sound fx/cut.wav", wav.substr(0, wav.size() / 3)},
+                                          {"sound fx/noise.mp3", std::string(4096, '\x55')}})
+                .string();
     }
     static void TearDownTestSuite() {
         delete s_folder;
@@ -100,6 +106,24 @@ TEST_F(SoundProcessTest, LoaderThreadAndMainThreadShareTheCache) {
     for (Sound* s : loaded) {
         EXPECT_EQ(s, loaded[0]);
     }
+}
+
+// A sound whose file is cut short or is no sound is silent: it is named once in the log with
+// why, and not read or decoded again however often it is asked for.
+TEST_F(SoundProcessTest, ABrokenSoundIsSilentAndNamedOnce) {
+    sys::ForgetReportedFiles();
+    for (const char* path : {"./assets/sound fx/cut.wav", "./assets/sound fx/noise.mp3"}) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStdout();
+        for (int request = 0; request < 3; ++request) {
+            EXPECT_EQ(sound.LoadSound(path, request % 2 == 0), nullptr);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(log.rfind(std::string(path).substr(2) + ": ", 0), 0u) << log;
+    }
+    EXPECT_EQ(sound.SoundCount(), 0u);
+    EXPECT_NE(sound.LoadSound("./assets/sound fx/short.wav", false), nullptr);
 }
 
 // The mixer itself: an MP3 decoded whole, played on the last channel index, the index past

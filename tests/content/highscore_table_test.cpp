@@ -65,20 +65,27 @@ TEST_F(Highscores, AtMostTenEntriesAreRead) {
     EXPECT_TRUE(log.empty()) << log;
 }
 
-TEST_F(Highscores, ABrokenEntryAppendsTheDefaultsAfterThoseReadAndOnlyTenAreSaved) {
-    WriteScores({{"ONE", "900"}, {"TWO", "2e+07"}, {"BAD", ""}, {"FOU", "100"}});
+// An entry that cannot be read takes the default entry of its place alone; the others are
+// kept, the table stays highest first, and the file is left as it was until a score enters.
+TEST_F(Highscores, ABrokenEntryTakesItsPlacesDefaultAndTheOthersAreKept) {
+    WriteScores({{"ONE", "900"}, {"TWO", "2e+07"}, {"BAD", ""}, {"FOU", "1e999"}, {"FIV", "100"}});
+    const std::string before = home.ReadFile(home.SaveFolder() + "highscores.xml");
     HighscoreTable* table = Load();
-    ASSERT_EQ(table->m_values.size(), 12u);
-    EXPECT_EQ(table->m_names[0], "ONE");
-    EXPECT_EQ(table->m_values[1], 20000000.0);
-    EXPECT_EQ(std::vector<f64>(table->m_values.begin() + 2, table->m_values.end()), kDefaultValues);
+    EXPECT_EQ(table->m_names, (std::vector<std::string>{"TWO", table->m_names[1], table->m_names[2],
+                                                        "ONE", "FIV"}));
+    EXPECT_EQ(table->m_values,
+              (std::vector<f64>{20000000.0, kDefaultValues[2], kDefaultValues[3], 900, 100}));
     EXPECT_NE(log.find("'value'"), std::string::npos) << log;
+    EXPECT_NE(log.find("1e999"), std::string::npos) << log;
+    EXPECT_NE(log.find("highscores.xml: "), std::string::npos) << log;
 
     ASSERT_TRUE(ParserProcess::SaveHighscores(&parser));
+    EXPECT_EQ(home.ReadFile(home.SaveFolder() + "highscores.xml"), before);
+    EXPECT_EQ(ParserProcess::AddHighscore(&parser, "NEW", 5000), 3);
     const HighscoreTable* saved = Load();
-    ASSERT_EQ(saved->m_values.size(), 10u);
-    EXPECT_EQ(saved->m_names[0], "ONE");
-    EXPECT_EQ(saved->m_values[9], kDefaultValues[7]);
+    ASSERT_EQ(saved->m_values.size(), 6u);
+    EXPECT_EQ(saved->m_names[3], "NEW");
+    EXPECT_EQ(saved->m_values[4], 900.0);
 }
 
 TEST_F(Highscores, ANewScoreGoesAfterEqualScoresAndMustBeatTheTenth) {

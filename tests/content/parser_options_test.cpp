@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,13 +164,9 @@ TEST_F(ParserOptions, APartialFileKeepsTheOtherValues) {
     EXPECT_EQ(sound->m_music_volume, 0.75f);
 }
 
-TEST_F(ParserOptions, ABrokenFileResetsTheWholeFileToDefaults) {
+TEST_F(ParserOptions, AFileThatCannotBeReadResetsTheWholeFileToDefaults) {
     const std::string resolution3 = "<OptionInt name=\"Resolution\" value=\"3\"/>";
     const std::vector<std::string> broken = {
-        Graphics(resolution3 + "<OptionInt name=\"Shadow Map Size\" value=\"big\"/>"),
-        Graphics(resolution3 + "<OptionInt name=\"Shadow Map Size\" value=\"2.5\"/>"),
-        Graphics(resolution3 + "<OptionBool name=\"Shadows\"/>"),
-        Graphics(resolution3 + "<OptionBool value=\"false\"/>"),
         "<Options>" + resolution3 + "</Options>",
         "<GraphicsOptions>" + resolution3 + "<OptionInt name=",
         "",
@@ -182,6 +180,90 @@ TEST_F(ParserOptions, ABrokenFileResetsTheWholeFileToDefaults) {
         EXPECT_FALSE(log.empty()) << body;
         EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line per failure: " << log;
     }
+}
+
+// One value that cannot be read costs that setting alone: the others are kept, one line
+// says which, and the file stays as the user wrote it until a setting changes.
+TEST_F(ParserOptions, AValueThatCannotBeReadFallsBackAloneAndTheFileIsKept) {
+    struct Case {
+        const char* element;
+        const char* value;
+    } const cases[] = {
+        {"<OptionInt name=\"Shadow Map Size\" value=\"big\"/>", "big"},
+        {"<OptionInt name=\"Shadow Map Size\" value=\"2.5\"/>", "2.5"},
+        {"<OptionInt name=\"Shadow Map Size\" value=\"1e300\"/>", "1e300"},
+        {"<OptionInt name=\"Shadow Map Size\" value=\"nan\"/>", "nan"},
+        {"<OptionInt name=\"Shadow Map Size\"/>", "'value'"},
+        {"<OptionBool name=\"Shadows\"/>", "'value'"},
+        {"<OptionBool value=\"false\"/>", "'name'"},
+    };
+    const std::string kept = "<OptionInt name=\"Resolution\" value=\"3\"/>"
+                             "<OptionBool name=\"3D\" value=\"true\"/>"
+                             "<OptionBool name=\"Fullscreen\" value=\"false\"/>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string body = Graphics(kept + c.element);
+        WriteSaveFile("graphics_options.xml", body);
+        const std::string before = ReadSaveFile("graphics_options.xml");
+        // Elements the file does not hold keep what the stored copy had.
+        parser.m_graphics = GraphicsOptions::Defaults();
+        ::testing::internal::CaptureStdout();
+        GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, false);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(g->m_resolution, 3);
+        EXPECT_TRUE(g->m_three_dee);
+        EXPECT_FALSE(g->m_fullscreen);
+        EXPECT_EQ(g->m_shadow_map_size, 1);
+        EXPECT_TRUE(g->m_shadows);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("graphics_options.xml: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.value), std::string::npos) << log;
+
+        // Saving what was read (the window mode reported at start does) leaves the file.
+        ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
+        EXPECT_EQ(ReadSaveFile("graphics_options.xml"), before);
+        // A change of a setting writes the file whole, the broken value as its default.
+        g->m_motion_blur = false;
+        ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
+        ParserProcess next;
+        ::testing::internal::CaptureStdout();
+        const GraphicsOptions* reread = ParserProcess::LoadGraphicsOptions(&next, true);
+        const std::string rereadLog = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(rereadLog.empty()) << rereadLog;
+        EXPECT_EQ(reread->m_resolution, 3);
+        EXPECT_TRUE(reread->m_three_dee);
+        EXPECT_FALSE(reread->m_motion_blur);
+        EXPECT_EQ(reread->m_shadow_map_size, 1);
+        EXPECT_TRUE(next.m_graphics_as_read == std::nullopt) << "the new file reads whole";
+    }
+
+    // The same for the other two files: each bad value alone takes its default.
+    WriteSaveFile("sound_options.xml",
+                  "<SoundOptions><OptionFloat name=\"Master Volume\" value=\"0.25\"/>"
+                  "<OptionFloat name=\"Music Volume\" value=\"1e300\"/>"
+                  "<OptionFloat name=\"Sound FX Volume\" value=\"inf\"/></SoundOptions>");
+    WriteSaveFile("keyboard_controls.xml",
+                  Controls(Control("Forward", "44") + Control("Jump", "space") +
+                           "<Sensitivity axis=\"x\" value=\"nan\"/>"
+                           "<Sensitivity axis=\"y\" value=\"2\"/>"));
+    const std::string soundBefore = ReadSaveFile("sound_options.xml");
+    const std::string keysBefore = ReadSaveFile("keyboard_controls.xml");
+    ::testing::internal::CaptureStdout();
+    const SoundOptions* sound = ParserProcess::LoadSoundOptions(&parser, false);
+    const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sound->m_master_volume, 0.25f);
+    EXPECT_EQ(sound->m_music_volume, 1.0f);
+    EXPECT_EQ(sound->m_sound_fx_volume, 0.5f);
+    EXPECT_EQ(keys->m_codes[CONTROL_FORWARD], 44u);
+    EXPECT_EQ(keys->m_codes[CONTROL_JUMP], 0x39u);
+    EXPECT_EQ(keys->m_sensitivity_x, 1.0f);
+    EXPECT_EQ(keys->m_sensitivity_y, 2.0f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    ASSERT_TRUE(ParserProcess::SaveSoundOptions(&parser));
+    ASSERT_TRUE(ParserProcess::SaveKeyboardControls(&parser));
+    EXPECT_EQ(ReadSaveFile("sound_options.xml"), soundBefore);
+    EXPECT_EQ(ReadSaveFile("keyboard_controls.xml"), keysBefore);
 }
 
 TEST_F(ParserOptions, IndicesAndControlCodesOutOfRangeReadAsDefaults) {

@@ -4,6 +4,8 @@
 // of TransformTech with the expected pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "graphics/screen_quad.h"
 #include "graphics/start_error.h"
 #include "platform/gfx/program.h"
+#include "platform/system/file_report.h"
 #include "platform/system/message_box.h"
 #include "support/gl_fixture.h"
 #include "support/package_fixture.h"
@@ -386,7 +389,7 @@ TEST_F(EffectErrorTest, ABrokenEffectEndsTheStartWithGlsLogInTheBox) {
         [&](const sys::MessageBoxRequest& box) { boxes.push_back(box); }};
     EXPECT_EQ(LoadRequiredEffect(m_device.get(), "graphics/shaders/broken.fx", m_package.c_str()),
               nullptr);
-    EXPECT_EQ(m_exit_codes, std::vector<int>{0});
+    EXPECT_EQ(m_exit_codes, std::vector<int>{kStartErrorExitCode});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("broken.fxo"), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("undefined_name"), std::string::npos) << boxes[0].text;
@@ -396,7 +399,7 @@ TEST_F(EffectErrorTest, ABrokenEffectEndsTheStartWithGlsLogInTheBox) {
     // A file the package lacks ends the start the same way.
     EXPECT_EQ(LoadRequiredEffect(m_device.get(), "graphics/shaders/missing.fx", m_package.c_str()),
               nullptr);
-    EXPECT_EQ(m_exit_codes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(m_exit_codes, (std::vector<int>{kStartErrorExitCode, kStartErrorExitCode}));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].text.find("missing.fxo"), std::string::npos) << boxes[1].text;
 }
@@ -410,6 +413,30 @@ TEST_F(EffectErrorTest, ABrokenSkyEffectShowsTheBoxAndGoesOn) {
     EXPECT_TRUE(m_exit_codes.empty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("sky.fxo:1:"), std::string::npos) << boxes[0].text;
+}
+
+// A particle system's own effect that cannot be read draws with the plain particle effect;
+// the file is named once, never ends the game and is not read again.
+TEST_F(EffectErrorTest, ABrokenParticleEffectIsStoodInForByThePlainOne) {
+    const std::vector<u8> plain = package_fixture::ReadFile(std::string(GORVANE_SOURCE_DIR) +
+                                                            "/data/shaders/particle_default.fxo");
+    const auto package = package_fixture::MakePackage(
+        m_folder.Path(), "particle_shaders",
+        {{"particle_default.fxo", std::string(plain.begin(), plain.end())},
+         {"sparks.fxo", "technique T {\n"}});
+    sys::ForgetReportedFiles();
+    ObjectEffects effects(m_device.get(), package.c_str());
+    testing::internal::CaptureStdout();
+    gfx::Effect* const standIn = effects.GetParticleEffect("graphics/shaders/sparks.fx");
+    gfx::Effect* const again = effects.GetParticleEffect("graphics/shaders/sparks.fx");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn, again);
+    EXPECT_EQ(standIn, effects.GetParticleEffect(ObjectEffects::kDefaultParticleEffect));
+    EXPECT_EQ(standIn->CurrentTechnique(), "ParticleTech");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.rfind("sparks.fxo:1: ", 0), 0u) << log;
+    EXPECT_TRUE(m_exit_codes.empty());
 }
 
 TEST_F(EffectGlTest, TheObjectAndParticleCachesSelectTheirTechniques) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "graphics/start_error.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/mesh.h"
+#include "platform/system/file_report.h"
 #include "platform/system/message_box.h"
 #include "support/package_fixture.h"
 
@@ -45,6 +47,18 @@ class MeshCacheTest : public ::testing::Test {
              {"meshes/broken.x", "xof 0303txt 0032\nMesh B { 3; 0;0;0;, 1;0;0;, 0;1;0;; "
                                  "1; 3;0,1,1;; }\n"},
              {"meshes/cut.x", "xof 0303txt 0032\nMesh B { 3; 0;0;0;"},
+             {"meshes/skin.x", "xof 0303txt 0032\nMesh S { 3; 0;0;0;, 1;0;0;, 0;1;0;; "
+                               "1; 3;0,1,2;; SkinWeights { \"Bone\"; 1; 7; 1.0; "
+                               "1;0;0;0;0;1;0;0;0;0;1;0;0;0;0;1;; } }\n"},
+             {"meshes/far.x", "xof 0303txt 0032\nMesh F { 3; 0;0;0;, 1e30;0;0;, 0;1;0;; "
+                              "1; 3;0,1,2;; }\n"},
+             {"meshes/unfloat.x", "xof 0303txt 0032\nMesh N { 3; 0;0;0;, 1;0;0;, 0;1;0;; "
+                                  "1; 3;0,1,2;; MeshTextureCoords { 3; 0;0;, 1e39;0;, 0;1;; } }\n"},
+             // A normal index past any u32: read as a float, it once became an integer
+             // out of its range.
+             {"meshes/huge_normal_index.x",
+              "xof 0303txt 0032\nMesh H { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; "
+              "MeshNormals { 1; 0;0;1;; 1; 3;0,0,1e20;; } }\n"},
              {"textures/wall.bmp", SmallBmp()}});
         ASSERT_FALSE(m_package.empty());
     }
@@ -124,40 +138,69 @@ TEST_F(MeshCacheTest, MaterialsKeepTheirDiffuseColourAndAMissingTextureIsNull) {
               (std::vector<std::string>{"assets/art/wall.bmp", "assets/art/missing.png"}));
 }
 
-TEST_F(MeshCacheTest, AMissingFileIsLoggedUncachedAndTakesNoNumber) {
+// Every object of a mesh asks for it: a file that cannot be had is said once and read once.
+TEST_F(MeshCacheTest, AMissingFileIsLoggedOnceAndTakesNoNumber) {
+    sys::ForgetReportedFiles();
     MeshCache cache = MakeCache();
     for (int call = 0; call < 2; ++call) {
         testing::internal::CaptureStdout();
         const StaticMeshRecord record = cache.LoadStaticMesh("assets/art/nothing.x");
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(record.m_mesh, nullptr);
-        EXPECT_NE(out.find("Failed to load assets/art/nothing.x\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Failed to load assets/art/nothing.x\n") != std::string::npos, call == 0)
+            << out;
     }
     testing::internal::CaptureStdout();
     EXPECT_EQ(cache.LoadAnimatedMesh("assets/art/cut.x").m_root, nullptr); // unreadable text
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cache.LoadAnimatedMeshInstance("assets/art/cut.x").m_root, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_NE(out.find("assets/art/cut.x: "), std::string::npos) << out;
     EXPECT_EQ(cache.NextRecordNumber(), 0u);
     EXPECT_EQ(cache.StaticCount(), 0u);
 }
 
-TEST_F(MeshCacheTest, ABrokenFaceShowsItsTextAndEndsTheGame) {
+// A mesh that cannot be built leaves its objects without a mesh and the game going: the
+// reason is logged once with the file's name, and no message box ends the start.
+TEST_F(MeshCacheTest, AMeshThatCannotBeBuiltIsLoggedAndDrawsNothing) {
+    struct Case {
+        const char* name;
+        const char* reason;
+        bool animated;
+    } const cases[] = {
+        {"assets/art/broken.x", "one vertex twice", false},
+        {"assets/art/skin.x", "bad skin weights", true},
+        {"assets/art/far.x", "lies too far out", false},
+        {"assets/art/unfloat.x", "texture coordinate", false},
+        {"assets/art/huge_normal_index.x", "", false},
+    };
     std::vector<int> exits;
     const ExitHook previous = SetGraphicsExitHook([&exits](int code) { exits.push_back(code); });
     std::vector<std::string> boxes;
-    StaticMeshRecord record;
-    {
-        const sys::ScopedMessageBoxSink sink(
-            [&boxes](const sys::MessageBoxRequest& box) { boxes.push_back(box.text); });
-        MeshCache cache = MakeCache();
+    const sys::ScopedMessageBoxSink sink(
+        [&boxes](const sys::MessageBoxRequest& box) { boxes.push_back(box.text); });
+    sys::ForgetReportedFiles();
+    MeshCache cache = MakeCache();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         testing::internal::CaptureStdout();
-        record = cache.LoadStaticMesh("assets/art/broken.x");
-        testing::internal::GetCapturedStdout();
+        const bool empty = c.animated ? cache.LoadAnimatedMesh(c.name).m_root == nullptr
+                                      : cache.LoadStaticMesh(c.name).m_mesh == nullptr;
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (*c.reason == '\0') {
+            // Normals that index past any vertex are made again from the faces.
+            EXPECT_FALSE(empty);
+            EXPECT_TRUE(out.empty()) << out;
+            continue;
+        }
+        EXPECT_TRUE(empty);
+        EXPECT_NE(out.find(std::string(c.name) + ": "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
     }
     SetGraphicsExitHook(previous);
-    EXPECT_EQ(record.m_mesh, nullptr);
-    EXPECT_EQ(exits, std::vector<int>{0});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("one vertex twice"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(cache.NextRecordNumber(), 1u);
 }
 
 } // namespace

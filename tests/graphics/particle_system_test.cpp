@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "content/file_package.h"
 #include "content/particle_system_link.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
+#include "platform/system/file_report.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -80,6 +85,65 @@ TEST(ParticleDefinition, AKeywordLineWithoutValueStopsLoadingAndKeepsWhatWasRead
     EXPECT_EQ(system.m_settings.m_emit_rate, 10.0f);
 }
 
+// A definition file that cannot be what it says is left out whole, with why: the template
+// keeps the settings it had.
+TEST(ParticleDefinition, AFileThatIsCutShortOrOutOfRangeFailsAndKeepsTheSettings) {
+    const std::string whole = "SystemName = Spark\nNumParticles = 40\nEmitRate = 25\n";
+    struct Case {
+        std::string text;
+        const char* reason;
+    } const cases[] = {
+        {whole.substr(0, whole.size() - 4), "cut short"},
+        {std::string("SystemName = Spark\n\0\x7f\n", 22), "zero byte"},
+        {"NumParticles = 40\n", "SystemName"},
+        {"SystemName = Spark\nNumParticles = 2000000000\n", "NumParticles"},
+        {"SystemName = Spark\nNumParticles = -1\n", "NumParticles"},
+        {"SystemName = Spark\nEmitRate = 1e60\n", "EmitRate is no number within"},
+        {"SystemName = Spark\nSizeFinalHigh = 2e6\n", "SizeFinalHigh is no number within"},
+        {"SystemName = Spark\nColorFinalLow = 1, nan, 0, 1\n", "ColorFinalLow"},
+        {"SystemName = Spark\nEmitRate\n", "no '='"},
+    };
+    package_fixture::ScratchFolder folder;
+    std::map<std::string, std::string> files{{"whole.txt", whole}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        files["case" + std::to_string(i) + ".txt"] = cases[i].text;
+    }
+    const auto package = package_fixture::MakePackage(folder.Path(), "particles", files);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].reason);
+        ParticleSystemCPU system;
+        std::string problem;
+        const std::string name = "case" + std::to_string(i) + ".txt";
+        EXPECT_FALSE(system.LoadDefinition(name.c_str(), package.string(), &problem));
+        EXPECT_NE(problem.find(cases[i].reason), std::string::npos) << problem;
+        EXPECT_EQ(system.m_settings.m_emit_rate, 10.0f) << "nothing of a failed file is kept";
+        EXPECT_TRUE(system.m_settings.m_system_name.empty());
+        EXPECT_TRUE(system.m_settings.m_definition_name.empty());
+    }
+    ParticleSystemCPU system;
+    std::string problem;
+    EXPECT_TRUE(system.LoadDefinition("whole.txt", package.string(), &problem)) << problem;
+    EXPECT_EQ(system.m_settings.m_num_particles, 40);
+    EXPECT_EQ(system.m_settings.m_definition_name, "whole.txt");
+}
+
+// Every definition the game ships reads whole.
+TEST(ParticleDefinition, TheBundledDefinitionsAllLoad) {
+    const std::string package = std::string(GORVANE_ASSETS_DIR) + "/packages/particles.kzp";
+    const FilePackage* files = FilePackage::Get(package);
+    ASSERT_FALSE(files->Entries().empty());
+    for (const FilePackage::Entry& entry : files->Entries()) {
+        const std::string name(entry.m_name, strnlen(entry.m_name, sizeof(entry.m_name)));
+        if (name.find(".txt") == std::string::npos) {
+            continue;
+        }
+        ParticleSystemCPU system;
+        std::string problem;
+        EXPECT_TRUE(system.LoadDefinition(name.c_str(), package, &problem))
+            << name << ": " << problem;
+    }
+}
+
 class ParticleManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -118,22 +182,16 @@ TEST(ParticleNukeLightTest, OnlyTheFlashAtAPlaceAsksForALight) {
     ParticleSystemManager::DestroyInstance();
 }
 
-TEST_F(ParticleManagerTest, EveryDefinitionFileBecomesATemplateEvenOneThatFailsToParse) {
-    ASSERT_EQ(manager->Templates().size(), 3u);
+TEST_F(ParticleManagerTest, EveryDefinitionFileBecomesATemplateButOneThatFailsIsLeftOut) {
+    ASSERT_EQ(manager->Templates().size(), 2u);
     for (const ParticleSystemCPU* templ : manager->Templates()) {
         EXPECT_EQ(templ->m_particles.size(),
                   static_cast<std::size_t>(templ->m_settings.m_num_particles));
+        EXPECT_NE(templ->m_settings.m_system_name, "Broken");
+        EXPECT_NE(templ->m_settings.m_definition_name.find(".txt"), std::string::npos);
     }
-    const ParticleSystemCPU* broken = nullptr;
-    for (const ParticleSystemCPU* templ : manager->Templates()) {
-        if (templ->m_settings.m_system_name == "Broken") {
-            broken = templ;
-        } else {
-            EXPECT_NE(templ->m_settings.m_definition_name.find(".txt"), std::string::npos);
-        }
-    }
-    ASSERT_NE(broken, nullptr);
-    EXPECT_TRUE(broken->m_settings.m_definition_name.empty());
+    EXPECT_EQ(manager->CreateParticleSystem("Broken", nullptr), nullptr);
+    EXPECT_TRUE(sys::WasReported("broken.txt"));
 }
 
 TEST_F(ParticleManagerTest, SystemsAreClonedFromTheFirstTemplateOfTheirName) {
@@ -151,8 +209,8 @@ TEST_F(ParticleManagerTest, SystemsAreClonedFromTheFirstTemplateOfTheirName) {
     EXPECT_EQ(manager->Systems().back(), placed);
 
     EXPECT_EQ(manager->CreateParticleSystem("Missing", nullptr), nullptr);
-    EXPECT_NE(manager->CreateParticleSystemByIndex(2, nullptr), nullptr);
-    EXPECT_EQ(manager->CreateParticleSystemByIndex(3, nullptr), nullptr);
+    EXPECT_NE(manager->CreateParticleSystemByIndex(1, nullptr), nullptr);
+    EXPECT_EQ(manager->CreateParticleSystemByIndex(2, nullptr), nullptr);
     EXPECT_EQ(manager->Systems().size(), 3u);
 }
 
@@ -177,7 +235,7 @@ TEST_F(ParticleManagerTest, RemovingDeactivatingAndDetachingLetGoOfTheOwner) {
     EXPECT_TRUE(manager->Systems().empty());
     EXPECT_EQ(object.GetComponent(ComponentType::ParticleSystem), nullptr);
     EXPECT_FALSE(manager->DeactivateSystem(deactivated));
-    EXPECT_EQ(manager->Templates().size(), 3u);
+    EXPECT_EQ(manager->Templates().size(), 2u);
 }
 
 TEST_F(ParticleManagerTest, TheScriptHostReachesTheSystemsWhileTheManagerExists) {

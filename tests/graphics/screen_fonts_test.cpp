@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "graphics/render_state_cache.h"
 #include "graphics/screen_fonts.h"
+#include "platform/system/file_report.h"
 #include "support/gl_fixture.h"
+#include "support/package_fixture.h"
 
 namespace {
 
@@ -47,6 +52,48 @@ TEST(ScreenFonts, BothFontsLoadAndTextIsCutAtTheRectangle) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[1].y0 - lines[0].y0, 12.0f);
     EXPECT_FALSE(gfx::Font::Create({1, 2, 3}, 12.0f));
+}
+
+// The font reader underneath trusts every offset of the file: a font cut short, or whose
+// tables point outside it, is refused with why before it is read, and the screen text is
+// left out with the file named in the log.
+TEST(ScreenFonts, AFontWhoseTablesDoNotFitTheFileIsRefusedAndNamed) {
+    const std::string path = std::string(GORVANE_SOURCE_DIR) + "/data/art/fonts/dejavusans.ttf";
+    std::vector<u8> ttf = package_fixture::ReadFile(path);
+    ASSERT_GT(ttf.size(), 1000u);
+    EXPECT_EQ(gfx::Font::CheckTables(ttf), "");
+    const auto patched = [&ttf](std::size_t at, std::initializer_list<u8> bytes) {
+        std::vector<u8> copy = ttf;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+        return copy;
+    };
+    const struct {
+        std::vector<u8> bytes;
+        const char* reason;
+    } cases[] = {
+        {std::vector<u8>(ttf.begin(), ttf.begin() + ttf.size() / 3), "cut short"},
+        {std::vector<u8>(ttf.begin(), ttf.begin() + 40), "directory is cut short"},
+        {patched(0, {'w', 'O', 'F', 'F'}), "no TrueType font"},
+        {patched(12 + 8, {0xFF, 0xFF, 0xFF, 0x00}), "past the end"}, // the first table's offset
+        {patched(4, {0, 0}), "has no cmap table"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        EXPECT_EQ(gfx::Font::Create(c.bytes, 12.0f, &error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+
+    package_fixture::ScratchFolder folder;
+    const auto art = package_fixture::MakePackage(
+        folder.Path(), "art",
+        {{"dejavusans.ttf", std::string(ttf.begin(), ttf.begin() + ttf.size() / 3)}});
+    sys::ForgetReportedFiles();
+    ScreenFonts status;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(status.Load(art.string()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(std::string(ScreenFonts::kFontName) + ": "), std::string::npos) << log;
 }
 
 class ScreenFontsGlTest : public gl_fixture::DeviceTest {};

@@ -142,7 +142,7 @@ TEST_F(ScreenshotFiles, GamesSavingIntoOneFolderAtOnceKeepEveryPicture) {
               kGames * kShots);
 }
 
-TEST(GraphicsStartError, ShowsTheTextLogsItAndExitsWithCodeZeroThroughTheHook) {
+TEST(GraphicsStartError, ShowsTheTextLogsItAndExitsWithAFailureThroughTheHook) {
     std::vector<sys::MessageBoxRequest> boxes;
     sys::ScopedMessageBoxSink sink{
         [&](const sys::MessageBoxRequest& box) { boxes.push_back(box); }};
@@ -156,7 +156,8 @@ TEST(GraphicsStartError, ShowsTheTextLogsItAndExitsWithCodeZeroThroughTheHook) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, GraphicsProcess::kStartupErrorText);
     EXPECT_EQ(log, std::string(GraphicsProcess::kStartupErrorText) + "\n");
-    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(codes, std::vector<int>{kStartErrorExitCode});
+    EXPECT_NE(kStartErrorExitCode, 0) << "whoever started the game must see it failed";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// A start error ends the game with exit code 0, which in a test binary would end the run
-// early and still look like success. Here it ends the run with a failure instead; tests that
-// expect a start error install their own hook.
+// A start error ends the game at once, which in a test binary would end the run early. Here
+// it ends the run with a failure that names the test instead; tests that expect a start
+// error install their own hook.
 #include <gtest/gtest.h>
 
 #include <cstdio>

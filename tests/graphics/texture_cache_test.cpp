@@ -5,6 +5,7 @@
 
 #include "graphics/texture_cache.h"
 #include "platform/gfx/image.h"
+#include "platform/system/file_report.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -20,6 +21,15 @@ std::string DataFile(const std::string& name) {
     return {bytes.begin(), bytes.end()};
 }
 
+// A PNG header claiming 8192 by 8192 pixels, with no picture behind it.
+std::string VastPng() {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const unsigned char header[] = {0, 0,    0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x20, 0, 0,
+                                    0, 0x20, 0, 8,  6,   0,   0,   0,   0, 0, 0,    0};
+    png.append(reinterpret_cast<const char*>(header), sizeof(header));
+    return png;
+}
+
 class TextureCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -28,7 +38,9 @@ class TextureCacheTest : public ::testing::Test {
             {{"textures/wall.bmp", SmallBmp()},
              {"textures/grassenvmap512.dds", DataFile("grassenvmap512.dds")},
              {"noise.dds", DataFile("noise.dds")},
-             {"broken.png", "not a png"}});
+             {"broken.png", "not a png"},
+             {"cut.dds", DataFile("noise.dds").substr(0, 4000)},
+             {"vast.png", VastPng()}});
         ASSERT_FALSE(m_package.empty());
     }
 
@@ -36,16 +48,34 @@ class TextureCacheTest : public ::testing::Test {
     std::filesystem::path m_package;
 };
 
-TEST_F(TextureCacheTest, AMissingNameIsLoggedOnEveryCallAndNothingIsCached) {
+// Asked for by many objects, or every frame by a particle system: a texture that cannot be
+// had is said once, with why when the file is there, and not read again.
+TEST_F(TextureCacheTest, ATextureThatCannotBeHadIsLoggedOnceAndNotReadAgain) {
+    struct Case {
+        const char* name;
+        const char* reason; // "" when the package says it is missing
+    } const cases[] = {
+        {"assets/art/missing.png", ""},
+        {"assets/art/broken.png", "assets/art/broken.png: "},
+        {"assets/art/noise.dds", "assets/art/noise.dds: is not a flat texture"},
+        {"assets/art/cut.dds", "assets/art/cut.dds: DDS file is truncated"},
+        {"assets/art/vast.png", "assets/art/vast.png: image too large"},
+    };
+    sys::ForgetReportedFiles();
     TextureCache cache(m_package.string());
-    for (const char* name : {"assets/art/missing.png", "assets/art/broken.png",
-                             "assets/art/noise.dds"}) { // a volume is no plain texture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         for (int call = 0; call < 2; ++call) {
             testing::internal::CaptureStdout();
-            EXPECT_EQ(cache.Get(name), nullptr);
+            EXPECT_EQ(cache.Get(c.name), nullptr);
             const std::string out = testing::internal::GetCapturedStdout();
-            EXPECT_NE(out.find(std::string("Failed to load ") + name + "\n"), std::string::npos)
+            if (call == 1) {
+                EXPECT_TRUE(out.empty()) << out;
+                continue;
+            }
+            EXPECT_NE(out.find(std::string("Failed to load ") + c.name + "\n"), std::string::npos)
                 << out;
+            EXPECT_NE(out.find(c.reason), std::string::npos) << out;
         }
     }
     EXPECT_EQ(cache.Size(), 0u);

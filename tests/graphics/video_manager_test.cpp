@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/video_manager.h"
 #include "platform/video/clip.h"
@@ -111,9 +112,38 @@ TEST_F(VideoManagerTest, MissingAndUnreadableFilesLoadNothingAndSaySo) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(videos.Load(junk.c_str(), nullptr), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Video (" + junk.string() +
-                  ") could not be read or has a bad format\nVideo failed to load\n");
+              "Video (" + junk.string() + ") could not be read or has a bad format\n" +
+                  junk.string() + ": is no AVI file\nVideo failed to load\n");
     EXPECT_TRUE(videos.Videos().empty());
+}
+
+// A video cut short would open and play its first pictures, then hold the last one for the
+// length its header promises; one that is no AVI file at all could send FFmpeg's other
+// readers after further files. Both are refused with why, and skipped as if they had ended.
+TEST_F(VideoManagerTest, ACutOrForeignVideoIsRefusedWithWhy) {
+    const std::string whole = Avi("whole.avi", {10});
+    std::vector<u8> bytes = package_fixture::ReadFile(whole);
+    ASSERT_GT(bytes.size(), 300u);
+    const auto cut = m_folder / "cut.avi";
+    package_fixture::WriteFile(cut, std::string(bytes.begin(), bytes.begin() + bytes.size() / 3));
+    const auto playlist = m_folder / "list.avi";
+    package_fixture::WriteFile(playlist, std::string("#EXTM3U\n#EXTINF:1,\nfile:///etc/passwd\n"));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{cut.string(), "is cut short"}, {playlist.string(), "is no AVI file"}};
+    for (const auto& c : cases) {
+        video::OpenError error = video::OpenError::None;
+        std::string reason;
+        EXPECT_EQ(video::Clip::Open(c.path, &error, &reason), nullptr) << c.path;
+        EXPECT_EQ(error, video::OpenError::BadFormat) << c.path;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(videos.Load(c.path.c_str(), nullptr), nullptr);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(c.path + ": " + c.reason), std::string::npos) << log;
+    }
+    EXPECT_NE(videos.Load(whole.c_str(), nullptr), nullptr);
 }
 
 TEST_F(VideoManagerTest, ReleaseAndReloadKeepThePlaybackState) {

@@ -90,6 +90,11 @@ const BadCase kBadCases[] = {
      "vertex V {{\nvoid main() {}\n}}\nfragment F {{\nvoid main() {}\n}}\n"
      "technique T {\n  pass {\n    vertex V\n    fragment F\n    state CULLMODE SIDEWAYS\n  }\n}\n",
      "bad.fxo:11: bad state"},
+    // The bare word once made the reader cut the text past its end, and end the game.
+    {"state without name or value",
+     "vertex V {{\nvoid main() {}\n}}\nfragment F {{\nvoid main() {}\n}}\n"
+     "technique T {\n  pass {\n    vertex V\n    fragment F\n    state\n  }\n}\n",
+     "bad.fxo:11: bad state \"state\""},
     {"duplicate parameter", "param float mult\nparam float4 gColour\nparam float4 mult\n",
      "bad.fxo:3: duplicate parameter \"mult\""},
     {"unterminated block", "param float mult\nfragment F {{\nvoid main() {\n}\n",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/image.h"
@@ -85,6 +87,17 @@ TEST(GfxImageTest, TruncatedGarbageAndCompressedDdsFilesFailWithoutACrash) {
     cube.resize(cube.size() - 128 * 128 * 4); // the last face missing
     bad.push_back(cube);
 
+    // A cube that also claims a depth: its faces stay flat, and its pixels are six faces.
+    std::vector<u8> deepCube = DataFile("grassenvmap512.dds");
+    deepCube[4 + 6] |= 0x80;   // the depth flag (0x800000) in its third byte
+    deepCube[4 + 20] = 2;      // the depth
+    deepCube[4 + 110] |= 0x20; // the volume flag (0x200000) in caps2's third byte
+    gfx::Image flat;
+    ASSERT_TRUE(gfx::DecodeDds(deepCube.data(), deepCube.size(), flat));
+    EXPECT_EQ(flat.kind, gfx::ImageKind::Cube);
+    EXPECT_EQ(flat.depth, 1);
+    EXPECT_EQ(flat.pixels.size(), flat.LayerBytes() * 6);
+
     for (std::size_t i = 0; i < bad.size(); ++i) {
         gfx::Image image;
         std::string error;
@@ -109,6 +122,37 @@ TEST(GfxImageTest, ABmpWrittenHereDecodesToTheSamePixels) {
     gfx::Image grid;
     ASSERT_TRUE(Decode(DataFile("grid.bmp"), grid));
     EXPECT_EQ(grid.width, 64);
+}
+
+// A few bytes claiming a vast picture are refused before anything is allocated for it.
+TEST(GfxImageTest, APictureClaimingMorePixelsThanAllowedIsRefusedFromItsHeader) {
+    // Width and height, each in the two bytes the reader takes: 8192 square, 20000 by 1,
+    // 16384 by 2048.
+    const std::pair<std::array<u8, 2>, std::array<u8, 2>> sizes[] = {
+        {{0x20, 0x00}, {0x20, 0x00}}, {{0x4E, 0x20}, {0x00, 0x01}}, {{0x40, 0x00}, {0x08, 0x00}}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(int{w[0]});
+        std::vector<u8> png = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                               13,   'I',  'H', 'D', 'R',  0,    0,    w[0], w[1], 0, 0,
+                               h[0], h[1], 8,   6,   0,    0,    0,    0,    0,    0, 0};
+        gfx::Image image;
+        std::string error;
+        EXPECT_FALSE(gfx::DecodeImage(png.data(), png.size(), image, &error));
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    }
+}
+
+// stb_image would read past the end of a BMP as black pixels: a cut one is refused.
+TEST(GfxImageTest, ABmpCutShortIsRefused) {
+    const std::vector<u8> grid = DataFile("grid.bmp");
+    for (const std::size_t length : {grid.size() / 3, grid.size() - 1, std::size_t{60}}) {
+        gfx::Image image;
+        std::string error;
+        EXPECT_FALSE(gfx::DecodeImage(grid.data(), length, image, &error)) << length;
+        EXPECT_EQ(error, "BMP file is truncated") << length;
+    }
+    gfx::Image image;
+    EXPECT_TRUE(gfx::DecodeImage(grid.data(), grid.size(), image));
 }
 
 TEST(GfxImageTest, DataThatIsNoImageFails) {

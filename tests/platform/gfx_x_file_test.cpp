@@ -175,6 +175,72 @@ TEST(XMeshTest, BadFacesAreReportedAsText) {
     }
 }
 
+// Numbers of a file become floats and indices only when they fit: a float past any float, an
+// index past any integer and a fraction where an index belongs are each an error of the mesh,
+// or normals made anew from the faces. (The text knows no nan or inf: they do not read.)
+TEST(XMeshTest, NumbersThatDoNotFitTheirTypeAreErrorsNotConversions) {
+    const std::string head = "xof 0303txt 0032\nMesh M { ";
+    const std::string points = "3; 0;0;0;, 1;0;0;, 0;0;1;; ";
+    const std::string face = "1; 3;0,1,2;; ";
+    const struct {
+        std::string text;
+        const char* expected; // "" when the mesh builds
+    } cases[] = {
+        {head + "3; 0;0;0;, 1e300;0;0;, 0;0;1;; " + face + "}", "too far out"},
+        {head + "3; 0;0;0;, 1e39;0;0;, 0;0;1;; " + face + "}", "too far out"},
+        {head + points + "1; 3;0,1,1.5;; }", "out of range"},
+        {head + points + "1; 3;0,1,5e9;; }", "out of range"},
+        {head + points + "1e40; 3;0,1,2;; }", "cut short"},
+        {head + points + face + "MeshTextureCoords { 3; 0;0;, 1;1e39;, 0;1;; } }",
+         "texture coordinate"},
+        {head + points + face +
+             "MeshMaterialList { 1; 1; 5e12;; Material { 1;1;1;1;; 0; "
+             "0;0;0;; 0;0;0;; } } }",
+         "material it does not have"},
+        {head + points + face +
+             "MeshMaterialList { 1; 1; 0;; Material { 1e39;1;1;1;; 0; "
+             "0;0;0;; 0;0;0;; } } }",
+         "material value"},
+        {head + points + face +
+             "SkinWeights { \"B\"; 1; 0; -1e39; "
+             "1;0;0;0;0;1;0;0;0;0;1;0;0;0;0;1;; } }",
+         "bad skin weights"},
+        {head + points + face +
+             "SkinWeights { \"B\"; 1; 4e9; 1; "
+             "1;0;0;0;0;1;0;0;0;0;1;0;0;0;0;1;; } }",
+         "bad skin weights"},
+        // Normal indices out of range, whole or not, give normals made from the faces.
+        {head + points + face + "MeshNormals { 1; 0;1;0;; 1; 3;0,0,1e20;; } }", ""},
+        {head + points + face + "MeshNormals { 1; 0;1;0;; 1; 3;0,0,0.5;; } }", ""},
+        {head + points + face + "MeshNormals { 1; 0;1e300;0;; 1; 3;0,0,0;; } }", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const gfx::XFile file = Parsed(c.text);
+        gfx::LoadedMesh loaded;
+        std::string error;
+        const bool built = gfx::BuildMesh(file, file.Objects()[0], loaded, &error);
+        if (*c.expected == '\0') {
+            ASSERT_TRUE(built) << error;
+            for (u32 v = 0; v < loaded.mesh->VertexCount(); ++v) {
+                EXPECT_TRUE(std::isfinite(loaded.mesh->Vertices()[v].normal[1]));
+            }
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    // A frame whose transform is no float keeps the identity.
+    const gfx::XFile framed =
+        Parsed("xof 0303txt 0032\nFrame F { FrameTransformMatrix { 1e300,0,0,0,0,1,0,0,0,0,1,0,"
+               "0,0,0,1;; } Mesh M { " +
+               points + face + "} }");
+    gfx::LoadedMesh merged;
+    std::string error;
+    ASSERT_TRUE(gfx::BuildFileMesh(framed, merged, &error)) << error;
+    EXPECT_EQ(merged.mesh->Vertices()[1].position[0], 1.0f);
+}
+
 TEST(XMeshTest, AFileMeshIsPlacedByItsFramesAndSkinWeightsFollowSplitVertices) {
     const gfx::XFile file = Parsed(R"(xof 0303txt 0032
 Frame Outer {

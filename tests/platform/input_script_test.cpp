@@ -60,10 +60,9 @@ TEST_F(InputScriptTest, ReadsDelayActionAndKeyName) {
 
 TEST_F(InputScriptTest, SkipsCommentsAndBlankLinesQuietlyAndReportsFaultyOnes) {
     const std::vector<std::pair<std::string, bool>> lines = {
-        {"", false},          {"   ", false},     {"# Escape later", false},
-        {"soon tap Q", true}, {"-1 tap Q", true}, {"nan tap Q", true},
-        {"1 press Q", true},  {"1 tap", true},    {"1 tap NoSuchKey", true},
-        {"1s tap Q", true}};
+        {"", false},         {"   ", false},      {"# Escape later", false}, {"soon tap Q", true},
+        {"-1 tap Q", true},  {"nan tap Q", true}, {"inf tap Q", true},       {"1e999 tap Q", true},
+        {"1 press Q", true}, {"1 tap", true},     {"1 tap NoSuchKey", true}, {"1s tap Q", true}};
     for (const auto& [line, faulty] : lines) {
         InputScript::Event event;
         std::string error;

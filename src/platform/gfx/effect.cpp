@@ -288,6 +288,7 @@ bool Effect::Begin(u32* passes, u32 /*flags*/) {
     if (!m_built && !m_build_failed && m_device != nullptr) {
         std::string error;
         if (!Build(&error)) {
+            // Once: a failed build is not tried again, and the effect draws nothing.
             // GL's log ends with a line break of its own.
             while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) {
                 error.pop_back();

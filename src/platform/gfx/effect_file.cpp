@@ -382,7 +382,7 @@ class Parser {
             } else if (words[0] == "state") {
                 EffectPassState state;
                 if (words.size() != 3 || !ParsePassState(words[1], words[2], state)) {
-                    return Fail(at, "bad state \"" + std::string(text.substr(6)) + "\"");
+                    return Fail(at, "bad state \"" + std::string(text) + "\"");
                 }
                 pass.states.push_back(state);
             } else {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace gfx {
@@ -34,6 +36,8 @@ constexpr u32 kCaps2CubeAllFaces = 0xFC00;
 constexpr u32 kCaps2Volume = 0x200000;
 // Larger sides are refused before anything is allocated.
 constexpr u32 kMaxSide = 16384;
+// A compressed picture (PNG) can claim far more pixels than its bytes: this many at most.
+constexpr std::size_t kMaxPixels = std::size_t{4096} * 4096;
 
 u32 Word(const u8* data, std::size_t at) {
     return static_cast<u32>(data[at]) | static_cast<u32>(data[at + 1]) << 8 |
@@ -68,6 +72,38 @@ std::size_t LevelBytes(u32 width, u32 height, u32 depth, u32 level, u32 bytesPer
     return w * h * d * bytesPerPixel;
 }
 
+// stb_image reads past the end of a BMP as zeros: a cut file would give a picture with no
+// word of complaint. An uncompressed BMP's pixels must all be in the file.
+bool BmpIsWhole(const u8* data, std::size_t size, std::string* error) {
+    constexpr std::size_t kInfoEnd = 54;
+    if (size < kInfoEnd) {
+        SetError(error, "BMP file is truncated");
+        return false;
+    }
+    const u32 headerSize = Word(data, 14);
+    const u32 compression = Word(data, 30);
+    // Only the common info headers of uncompressed pixels say enough to check.
+    if (headerSize < 40 || (compression != 0 && compression != 3)) {
+        return true;
+    }
+    const u64 offset = Word(data, 10);
+    const auto width = static_cast<i32>(Word(data, 18));
+    const auto height = static_cast<i32>(Word(data, 22));
+    const u64 bits = static_cast<u64>(data[28]) | static_cast<u64>(data[29]) << 8;
+    const u64 rowBytes = (static_cast<u64>(std::abs(static_cast<i64>(width))) * bits + 31) / 32 * 4;
+    if (offset + rowBytes * static_cast<u64>(std::abs(static_cast<i64>(height))) > size) {
+        SetError(error, "BMP file is truncated");
+        return false;
+    }
+    return true;
+}
+
+// stb_image's reason for its last failure; it may have none to give.
+std::string DecodeFailure() {
+    const char* const reason = stbi_failure_reason();
+    return reason != nullptr && *reason != '\0' ? reason : "cannot decode image";
+}
+
 } // namespace
 
 bool DecodeDds(const u8* data, std::size_t size, Image& image, std::string* error) {
@@ -84,8 +120,9 @@ bool DecodeDds(const u8* data, std::size_t size, Image& image, std::string* erro
     const u32 height = Word(header, 8);
     const u32 width = Word(header, 12);
     const u32 caps2 = Word(header, 108);
-    const bool volume = (caps2 & kCaps2Volume) != 0 && (flags & kFlagDepth) != 0;
     const bool cube = (caps2 & kCaps2Cube) != 0;
+    // A cube's faces are flat: a depth beside them is no volume.
+    const bool volume = !cube && (caps2 & kCaps2Volume) != 0 && (flags & kFlagDepth) != 0;
     const u32 depth = volume ? Word(header, 20) : 1;
     const u32 mipCount = (flags & kFlagMipCount) != 0 ? std::max(1u, Word(header, 24)) : 1;
     const u32 pixelFlags = Word(header, 76);
@@ -168,14 +205,29 @@ bool DecodeImage(const u8* data, std::size_t size, Image& image, std::string* er
         SetError(error, "image too large");
         return false;
     }
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M' && !BmpIsWhole(data, size, error)) {
+        return false;
+    }
     int width = 0;
     int height = 0;
     int channels = 0;
+    // The header is read first: a few bytes claiming a vast picture must not make us
+    // allocate for it.
+    if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 0) {
+        SetError(error, DecodeFailure());
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxSide) ||
+        height > static_cast<int>(kMaxSide) ||
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxPixels) {
+        SetError(error, "image too large (" + std::to_string(width) + " by " +
+                            std::to_string(height) + ")");
+        return false;
+    }
     stbi_uc* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (pixels == nullptr) {
-        const char* reason = stbi_failure_reason();
-        SetError(error, reason != nullptr ? reason : "cannot decode image");
+        SetError(error, DecodeFailure());
         return false;
     }
     Image out;

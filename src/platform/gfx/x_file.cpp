@@ -1,7 +1,10 @@
 #include "platform/gfx/x_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace gfx {
 
@@ -287,6 +290,43 @@ const XData* XFile::Find(const std::string& name) const {
 
 const XData* XFile::Resolve(const XData& data) const {
     return data.IsReference() ? Find(data.reference) : &data;
+}
+
+double XNumbers::Next() {
+    if (m_pos >= m_values.size()) {
+        m_short = true;
+        return 0.0;
+    }
+    return m_values[m_pos++];
+}
+
+u32 XNumbers::Count() {
+    const double value = Next();
+    // A count beyond what is left cannot be honest; treating it as short stops a hostile
+    // file from making us allocate for it.
+    if (!(value >= 0.0 && value <= static_cast<double>(m_values.size()))) {
+        m_short = true;
+        return 0;
+    }
+    return static_cast<u32>(value);
+}
+
+u32 XNumbers::Index(u32 limit) {
+    const double value = Next();
+    if (!(value >= 0.0 && value < static_cast<double>(limit)) || value != std::floor(value)) {
+        m_bad = true;
+        return 0;
+    }
+    return static_cast<u32>(value);
+}
+
+float XNumbers::Float(double largest) {
+    const double value = Next();
+    if (!(std::fabs(value) <= std::min(largest, double{std::numeric_limits<float>::max()}))) {
+        m_bad = true;
+        return 0.0f;
+    }
+    return static_cast<float>(value);
 }
 
 } // namespace gfx

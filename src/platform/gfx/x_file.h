@@ -27,6 +27,35 @@ struct XData {
     const XData* Child(std::string_view childType) const;
 };
 
+// Reads an object's numbers in order; past the end it gives 0 and remembers it ran short. A
+// number that cannot be what it is read as (a count beyond the numbers left, an index out of
+// its range or not whole, a float that is not finite or does not fit) gives 0 too and marks
+// the list bad, so no value of a file is converted outside the range of its type.
+class XNumbers {
+  public:
+    // The largest coordinate a mesh or a transform may have: the city is a few thousand units
+    // across.
+    static constexpr double kMaxCoordinate = 1e7;
+
+    explicit XNumbers(const std::vector<double>& values) : m_values(values) {}
+    double Next();
+    // A count of things the object holds: never more than its numbers (short otherwise).
+    u32 Count();
+    // A whole number below limit.
+    u32 Index(u32 limit);
+    // A finite float no larger than largest in size.
+    float Float(double largest = 3.4028234663852886e38);
+    bool Short() const { return m_short; }
+    bool Bad() const { return m_bad; }
+    bool AtEnd() const { return m_pos >= m_values.size(); }
+
+  private:
+    const std::vector<double>& m_values;
+    std::size_t m_pos = 0;
+    bool m_short = false;
+    bool m_bad = false;
+};
+
 class XFile {
   public:
     XFile() = default;

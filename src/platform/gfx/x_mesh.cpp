@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -64,53 +65,26 @@ void Multiply(const float* a, const float* b, float* out) {
     std::memcpy(out, result, sizeof(result));
 }
 
-// Reads numbers in order; past the end it gives 0 and remembers it ran short.
-class Numbers {
-  public:
-    explicit Numbers(const std::vector<double>& values) : m_values(values) {}
-    double Next() {
-        if (m_pos >= m_values.size()) {
-            m_short = true;
-            return 0.0;
-        }
-        return m_values[m_pos++];
-    }
-    u32 Count() {
-        const double value = Next();
-        // A count beyond what is left cannot be honest; treating it as short stops a
-        // hostile file from making us allocate for it.
-        if (value < 0.0 || value > static_cast<double>(m_values.size())) {
-            m_short = true;
-            return 0;
-        }
-        return static_cast<u32>(value);
-    }
-    bool Short() const { return m_short; }
+using Numbers = XNumbers;
 
-  private:
-    const std::vector<double>& m_values;
-    std::size_t m_pos = 0;
-    bool m_short = false;
-};
-
-MeshMaterial ReadMaterial(const XData& data) {
-    MeshMaterial material;
+// False when a value of the material is not a finite number.
+bool ReadMaterial(const XData& data, MeshMaterial& material) {
     Numbers numbers(data.numbers);
     for (float& value : material.diffuse) {
-        value = static_cast<float>(numbers.Next());
+        value = numbers.Float();
     }
-    material.power = static_cast<float>(numbers.Next());
+    material.power = numbers.Float();
     for (float& value : material.specular) {
-        value = static_cast<float>(numbers.Next());
+        value = numbers.Float();
     }
     for (float& value : material.emissive) {
-        value = static_cast<float>(numbers.Next());
+        value = numbers.Float();
     }
     if (const XData* texture = data.Child("TextureFilename");
         texture != nullptr && !texture->strings.empty()) {
         material.textureFile = texture->strings.front();
     }
-    return material;
+    return !numbers.Bad();
 }
 
 // Gathers meshes (one, or all of a file) and turns them into one Mesh.
@@ -126,10 +100,12 @@ class MeshBuilder {
             return Fail(label + ": " + problem);
         }
         ReadNormals(data, geometry);
-        ReadUvs(data, geometry);
+        if (const char* problem = ReadUvs(data, geometry)) {
+            return Fail(label + ": " + problem);
+        }
         std::vector<u32> faceMaterials;
-        if (!ReadMaterials(data, geometry.faces.size(), faceMaterials)) {
-            return Fail(label + ": a face names a material it does not have");
+        if (const char* problem = ReadMaterials(data, geometry.faces.size(), faceMaterials)) {
+            return Fail(label + ": " + problem);
         }
         const std::vector<u32> sourceOf = AddCorners(geometry, faceMaterials, transform);
         if (keepSkin) {
@@ -144,6 +120,14 @@ class MeshBuilder {
     }
 
     bool Finish(LoadedMesh& out) {
+        // Frame transforms may carry a vertex past any float.
+        for (const ObjectVertex& vertex : m_vertices) {
+            for (const float value : vertex.position) {
+                if (!std::isfinite(value)) {
+                    return Fail("a frame's transform moves a vertex out of range");
+                }
+            }
+        }
         // Faces sorted by material, keeping their order within one material.
         std::vector<u32> order(m_triangles.size());
         std::iota(order.begin(), order.end(), 0u);
@@ -174,6 +158,8 @@ class MeshBuilder {
     const std::string& Error() const { return m_error; }
 
   private:
+    static constexpr const char* kNoSuchMaterial = "a face names a material it does not have";
+
     // One mesh as the file gives it, before its corners are shared out.
     struct Geometry {
         u32 positionCount = 0;
@@ -190,17 +176,19 @@ class MeshBuilder {
         g.positionCount = numbers.Count();
         g.positions.resize(3 * std::size_t(g.positionCount));
         for (float& value : g.positions) {
-            value = static_cast<float>(numbers.Next());
+            value = numbers.Float(XNumbers::kMaxCoordinate);
+        }
+        if (numbers.Bad()) {
+            return "a position is not a number or lies too far out";
         }
         g.faces.resize(numbers.Count());
         for (std::vector<u32>& face : g.faces) {
             face.resize(numbers.Count());
             for (u32& index : face) {
-                const double value = numbers.Next();
-                if (value < 0.0 || value >= g.positionCount) {
+                index = numbers.Index(g.positionCount);
+                if (numbers.Bad()) {
                     return "a face index is out of range";
                 }
-                index = static_cast<u32>(value);
             }
             if (numbers.Short()) {
                 return "the vertex or face list is cut short";
@@ -228,18 +216,20 @@ class MeshBuilder {
     static void ReadNormals(const XData& data, Geometry& g) {
         if (const XData* normalData = data.Child("MeshNormals")) {
             Numbers n(normalData->numbers);
-            g.normals.resize(3 * std::size_t(n.Count()));
+            const u32 normalCount = n.Count();
+            g.normals.resize(3 * std::size_t(normalCount));
             for (float& value : g.normals) {
-                value = static_cast<float>(n.Next());
+                value = n.Float();
             }
             g.normalFaces.resize(n.Count());
             for (std::vector<u32>& face : g.normalFaces) {
                 face.resize(n.Count());
                 for (u32& index : face) {
-                    index = static_cast<u32>(std::max(0.0, n.Next()));
+                    index = n.Index(normalCount);
                 }
             }
-            bool usable = !n.Short() && g.normalFaces.size() == g.faces.size();
+            // Normals that do not fit the faces are made again from the faces.
+            bool usable = !n.Short() && !n.Bad() && g.normalFaces.size() == g.faces.size();
             for (std::size_t f = 0; usable && f < g.faces.size(); ++f) {
                 usable = g.normalFaces[f].size() == g.faces[f].size();
                 for (u32 index : g.normalFaces[f]) {
@@ -257,20 +247,27 @@ class MeshBuilder {
         }
     }
 
-    static void ReadUvs(const XData& data, Geometry& g) {
+    // The texture coordinates; what is wrong with them, or null.
+    static const char* ReadUvs(const XData& data, Geometry& g) {
         g.uvs.assign(2 * std::size_t(g.positionCount), 0.0f);
         if (const XData* uvData = data.Child("MeshTextureCoords")) {
             Numbers n(uvData->numbers);
             const u32 count = std::min(n.Count(), g.positionCount);
             for (std::size_t i = 0; i < 2 * std::size_t(count); ++i) {
-                g.uvs[i] = static_cast<float>(n.Next());
+                g.uvs[i] = n.Float();
+            }
+            if (n.Bad()) {
+                return "a texture coordinate is not a finite number";
             }
         }
+        return nullptr;
     }
 
-    // The mesh's materials join the builder's; each face's index into them. False when a face
-    // names a material the mesh does not have.
-    bool ReadMaterials(const XData& data, std::size_t faceCount, std::vector<u32>& faceMaterials) {
+    // The mesh's materials join the builder's; each face's index into them. What is wrong
+    // with them (a face names a material the mesh does not have, a value is no number), or
+    // null.
+    const char* ReadMaterials(const XData& data, std::size_t faceCount,
+                              std::vector<u32>& faceMaterials) {
         // Per face, the last given index repeats for the remaining faces.
         const u32 firstMaterial = static_cast<u32>(m_materials.size());
         faceMaterials.assign(faceCount, 0);
@@ -279,15 +276,20 @@ class MeshBuilder {
             const u32 materialCount = n.Count();
             const u32 indexCount = n.Count();
             for (u32 f = 0; f < indexCount && f < faceCount; ++f) {
-                faceMaterials[f] = static_cast<u32>(std::max(0.0, n.Next()));
+                // Checked against the materials below, once they are known.
+                faceMaterials[f] = n.Index(std::numeric_limits<u32>::max());
+            }
+            if (n.Bad()) {
+                return kNoSuchMaterial;
             }
             for (std::size_t f = std::max<std::size_t>(indexCount, 1); f < faceCount; ++f) {
                 faceMaterials[f] = indexCount > 0 ? faceMaterials[indexCount - 1] : 0;
             }
             for (const XData& child : list->children) {
                 const XData* material = m_file.Resolve(child);
-                if (material != nullptr && material->type == "Material") {
-                    m_materials.push_back(ReadMaterial(*material));
+                if (material != nullptr && material->type == "Material" &&
+                    !ReadMaterial(*material, m_materials.emplace_back())) {
+                    return "a material value is not a finite number";
                 }
             }
             const u32 read = static_cast<u32>(m_materials.size()) - firstMaterial;
@@ -300,11 +302,11 @@ class MeshBuilder {
         const u32 ownMaterials = static_cast<u32>(m_materials.size()) - firstMaterial;
         for (u32& material : faceMaterials) {
             if (material >= ownMaterials) {
-                return false;
+                return kNoSuchMaterial;
             }
             material += firstMaterial;
         }
-        return true;
+        return nullptr;
     }
 
     // One output vertex per distinct (position, normal) pair, the faces fanned into triangles;
@@ -378,20 +380,16 @@ class MeshBuilder {
         const u32 count = n.Count();
         std::vector<u32> sources(count);
         for (u32& index : sources) {
-            const double value = n.Next();
-            if (value < 0.0 || value >= positionCount) {
-                return false;
-            }
-            index = static_cast<u32>(value);
+            index = n.Index(positionCount);
         }
         std::vector<float> weights(count);
         for (float& weight : weights) {
-            weight = static_cast<float>(n.Next());
+            weight = n.Float();
         }
         for (float& value : bone.offset) {
-            value = static_cast<float>(n.Next());
+            value = n.Float();
         }
-        if (n.Short()) {
+        if (n.Short() || n.Bad()) {
             return false;
         }
         // A file vertex may have become several (normal seams): each copy gets the weight.
@@ -496,10 +494,17 @@ void FrameTransform(const XData& frame, float matrix[16]) {
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(matrix, kIdentity, sizeof(kIdentity));
     const XData* transform = frame.Child("FrameTransformMatrix");
-    if (transform != nullptr && transform->numbers.size() >= 16) {
-        for (int i = 0; i < 16; ++i) {
-            matrix[i] = static_cast<float>(transform->numbers[i]);
-        }
+    if (transform == nullptr || transform->numbers.size() < 16) {
+        return;
+    }
+    // A matrix with a value that is no float keeps the identity.
+    Numbers numbers(transform->numbers);
+    float read[16];
+    for (float& value : read) {
+        value = numbers.Float(XNumbers::kMaxCoordinate);
+    }
+    if (!numbers.Bad()) {
+        std::memcpy(matrix, read, sizeof(read));
     }
 }
 
@@ -533,7 +538,12 @@ bool BuildFileMesh(const XFile& file, LoadedMesh& out, std::string* error) {
         }
         return false;
     }
-    builder.Finish(out);
+    if (!builder.Finish(out)) {
+        if (error != nullptr) {
+            *error = builder.Error();
+        }
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -89,7 +90,7 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     }
     char* end = nullptr;
     const double delay = std::strtod(first.c_str(), &end);
-    if (end == first.c_str() || *end != '\0' || !(delay >= 0.0)) {
+    if (end == first.c_str() || *end != '\0' || !(delay >= 0.0) || !std::isfinite(delay)) {
         error = "'" + first + "' is no delay in seconds";
         return false;
     }

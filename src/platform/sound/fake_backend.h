@@ -25,8 +25,11 @@ class FakeBackend : public Backend {
     u32 ChannelCount() const override { return static_cast<u32>(m_channels.size()); }
     // Bytes that begin with "bad" do not decode. A stream keeps its bytes; an effect is
     // "decoded" to four times its size, as a compressed file grows when decoded.
-    void* Decode(std::vector<u8> bytes, bool stream) override {
+    void* Decode(std::vector<u8> bytes, bool stream, std::string* error) override {
         if (bytes.size() >= 3 && bytes[0] == 'b' && bytes[1] == 'a' && bytes[2] == 'd') {
+            if (error != nullptr) {
+                *error = "it does not decode";
+            }
             return nullptr;
         }
         m_decoded.push_back(

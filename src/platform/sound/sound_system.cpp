@@ -1,4 +1,6 @@
 #include "platform/sound/sound_system.h"
+
+#include "platform/sound/sound_file.h"
 #include "platform/system/log.h"
 
 #include <SDL.h>
@@ -241,7 +243,14 @@ class MixerBackend : public Backend {
 
     bool IsOpen() const override { return m_open; }
     u32 ChannelCount() const override { return m_channels; }
-    void* Decode(std::vector<u8> bytes, bool stream) override {
+    void* Decode(std::vector<u8> bytes, bool stream, std::string* error) override {
+        // The decoder would play what it can of a cut file, or noise from junk.
+        if (std::string problem = CheckSoundFile(bytes); !problem.empty()) {
+            if (error != nullptr) {
+                *error = std::move(problem);
+            }
+            return nullptr;
+        }
         if (stream && LooksLikeMp3(bytes) && Mp3Opens(bytes)) {
             auto sound = std::make_unique<MixerSound>();
             sound->file = std::move(bytes);
@@ -251,7 +260,9 @@ class MixerBackend : public Backend {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (chunk == nullptr) {
-            sys::Log() << "Sound: cannot decode sound: " << Mix_GetError();
+            if (error != nullptr) {
+                *error = std::string("it does not decode: ") + Mix_GetError();
+            }
             return nullptr;
         }
         auto sound = std::make_unique<MixerSound>();
@@ -396,11 +407,14 @@ bool System::HasChannel(u32 channel) const {
     return channel < m_channels.size();
 }
 
-std::unique_ptr<Clip> System::Load(std::vector<u8> bytes, bool stream) {
+std::unique_ptr<Clip> System::Load(std::vector<u8> bytes, bool stream, std::string* error) {
     if (!IsOpen() || bytes.empty()) {
+        if (error != nullptr) {
+            *error = bytes.empty() ? "it is empty" : "no sound device";
+        }
         return nullptr;
     }
-    void* samples = m_backend->Decode(std::move(bytes), stream);
+    void* samples = m_backend->Decode(std::move(bytes), stream, error);
     if (samples == nullptr) {
         return nullptr;
     }

@@ -10,6 +10,7 @@
 // channels end when a test says. All calls may come from any thread.
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/system/types.h"
@@ -24,10 +25,10 @@ class Backend {
     virtual ~Backend() = default;
     virtual bool IsOpen() const = 0;
     virtual u32 ChannelCount() const = 0;
-    // The sound the bytes hold, or null when they do not decode: for a stream the bytes
-    // themselves where the backend can play them a piece at a time, otherwise (and for
-    // every effect) the samples decoded whole.
-    virtual void* Decode(std::vector<u8> bytes, bool stream) = 0;
+    // The sound the bytes hold, or null (with the decoder's reason in *error) when they do
+    // not decode: for a stream the bytes themselves where the backend can play them a piece
+    // at a time, otherwise (and for every effect) the samples decoded whole.
+    virtual void* Decode(std::vector<u8> bytes, bool stream, std::string* error) = 0;
     // Halts every channel playing the sound, then frees it.
     virtual void Free(void* samples) = 0;
     // The bytes the sound keeps in memory.
@@ -87,10 +88,11 @@ class System {
     // True for an index the mixer has a channel for.
     bool HasChannel(u32 channel) const;
 
-    // A WAV, MP3 or OGG file's bytes; null when the device is closed or the bytes do not
-    // decode. An effect is decoded whole; a stream that is MP3 is kept as it is and decoded
-    // while it plays (any other stream is decoded whole).
-    std::unique_ptr<Clip> Load(std::vector<u8> bytes, bool stream);
+    // A WAV or MP3 file's bytes; null when the device is closed or the bytes do not decode
+    // (the mixer's decoder first checks them with sound_file.h, which takes no other format),
+    // with the reason in *error. An effect is decoded whole; a stream that is MP3 is kept as it is
+    // and decoded while it plays (any other stream is decoded whole).
+    std::unique_ptr<Clip> Load(std::vector<u8> bytes, bool stream, std::string* error = nullptr);
 
     // Halts the channel and records a start of the clip, made by SetPaused(channel, false).
     void PlayPaused(u32 channel, Clip& clip, bool loop);

@@ -11,6 +11,8 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace video {
 
@@ -55,6 +57,11 @@ struct Clip::StreamDecoder {
     }
 
     void Convert() {
+        // A picture whose size the stream did not announce is not shown.
+        if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide ||
+            frame->height > kMaxSide) {
+            return;
+        }
         width = frame->width;
         height = frame->height;
         scaler = sws_getCachedContext(scaler, width, height,
@@ -72,23 +79,59 @@ struct Clip::StreamDecoder {
 
 namespace {
 
-i32 DurationMs(const AVFormatContext* context, const AVStream* stream) {
+i64 DurationMs(const AVFormatContext* context, const AVStream* stream) {
     const AVRational ms{1, 1000};
     if (stream->duration != AV_NOPTS_VALUE) {
         const i64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        return static_cast<i32>(av_rescale_q(start + stream->duration, stream->time_base, ms));
+        i64 end = 0;
+        // A header's numbers may be anything: an end past any time is no length.
+        if (__builtin_add_overflow(start, stream->duration, &end)) {
+            return -1;
+        }
+        return av_rescale_q(end, stream->time_base, ms);
     }
     if (context->duration != AV_NOPTS_VALUE) {
-        return static_cast<i32>(av_rescale_q(context->duration, AV_TIME_BASE_Q, ms));
+        return av_rescale_q(context->duration, AV_TIME_BASE_Q, ms);
     }
     return 0;
 }
 
+// What is wrong with the file's RIFF header, or "" when it is an AVI file as long as it says.
+std::string CheckRiff(const std::string& path) {
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return "cannot be opened";
+    }
+    unsigned char header[12] = {};
+    const std::size_t read = std::fread(header, 1, sizeof(header), file);
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(file) : -1;
+    std::fclose(file);
+    if (read < sizeof(header) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "AVI ", 4) != 0) {
+        return "is no AVI file";
+    }
+    const u64 riff = static_cast<u64>(header[4]) | static_cast<u64>(header[5]) << 8 |
+                     static_cast<u64>(header[6]) << 16 | static_cast<u64>(header[7]) << 24;
+    if (size < 0 || riff + 8 > static_cast<u64>(size)) {
+        return "is cut short (" + std::to_string(size) + " of " + std::to_string(riff + 8) +
+               " bytes)";
+    }
+    return "";
+}
+
 } // namespace
 
-std::unique_ptr<Clip> Clip::Open(const std::string& path, OpenError* error) {
+std::unique_ptr<Clip> Clip::Open(const std::string& path, OpenError* error, std::string* reason) {
     OpenError ignored = OpenError::None;
     OpenError& result = error != nullptr ? *error : ignored;
+    const auto bad = [&result, reason](const std::string& why) {
+        result = OpenError::BadFormat;
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return nullptr;
+    };
 
     // FFmpeg says "invalid data" both for a missing file on some protocols and for junk, so
     // whether the file is there at all is asked first.
@@ -98,14 +141,24 @@ std::unique_ptr<Clip> Clip::Open(const std::string& path, OpenError* error) {
         result = OpenError::NotFound;
         return nullptr;
     }
+    // A cut file opens and plays its first pictures, then shows the last one to the end of
+    // the length its header promises.
+    if (const std::string riff = CheckRiff(path); !riff.empty()) {
+        return bad(riff);
+    }
 
     std::unique_ptr<Clip> clip(new Clip);
     clip->m_format = std::make_unique<Format>();
     av_log_set_level(AV_LOG_ERROR);
-    if (avformat_open_input(&clip->m_format->context, path.c_str(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(clip->m_format->context, nullptr) < 0) {
-        result = OpenError::BadFormat;
-        return nullptr;
+    // The AVI reader alone, on the file alone: no probing into other formats, none of which
+    // may name further files or addresses to read.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&clip->m_format->context, path.c_str(),
+                                           av_find_input_format("avi"), &options);
+    av_dict_free(&options);
+    if (opened < 0 || avformat_find_stream_info(clip->m_format->context, nullptr) < 0) {
+        return bad("FFmpeg cannot read it");
     }
     const AVFormatContext* context = clip->m_format->context;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -113,7 +166,14 @@ std::unique_ptr<Clip> Clip::Open(const std::string& path, OpenError* error) {
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             ++clip->m_audio_count;
         } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            clip->m_video.push_back({DurationMs(context, stream)});
+            const i64 duration = DurationMs(context, stream);
+            if (duration < 0 || duration > kMaxDurationMs) {
+                return bad("its length of " + std::to_string(duration) + " ms cannot be right");
+            }
+            if (stream->codecpar->width > kMaxSide || stream->codecpar->height > kMaxSide) {
+                return bad("its pictures are larger than " + std::to_string(kMaxSide) + " pixels");
+            }
+            clip->m_video.push_back({static_cast<i32>(duration)});
             auto decoder = std::make_unique<StreamDecoder>();
             decoder->index = static_cast<int>(i);
             decoder->rate =

@@ -48,8 +48,14 @@ class Decoder {
 
 class Clip : public Decoder {
   public:
-    // Null on failure, with the reason in *error when given.
-    static std::unique_ptr<Clip> Open(const std::string& path, OpenError* error = nullptr);
+    // Null on failure, with the kind of failure in *error and what is wrong in *reason when
+    // given. Only AVI files are read (through FFmpeg's AVI reader, from the file alone); one
+    // whose RIFF size runs past its end, whose pictures are larger than kMaxSide or whose
+    // length is more than kMaxDurationMs counts as a bad format.
+    static std::unique_ptr<Clip> Open(const std::string& path, OpenError* error = nullptr,
+                                      std::string* reason = nullptr);
+    static constexpr i32 kMaxSide = 4096;
+    static constexpr i32 kMaxDurationMs = 30 * 60 * 1000;
     ~Clip() override;
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;

@@ -1,0 +1,214 @@
+// The built game on a copy of its packages in which files of every kind are broken, as a
+// modder's mistake or a hostile download would break them: cut to a third, or 4 KB of
+// random bytes. The story level still starts, each broken file is named in the log, and the
+// game ends cleanly on SIGTERM. The files the game cannot start without end it at once with
+// their error and a failed status, and a level script that never ends does not keep the game
+// from closing while it loads.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/scripted_player.h"
+#include "content/file_package.h"
+#include "core/asset_paths.h"
+#include "support/scoped_temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game_process::GameProcess;
+using game_process::InputScriptFile;
+using game_process::ScriptedPlayer;
+
+enum class Break { Third, Random, Runaway };
+
+struct BrokenFile {
+    // Below data/ (or data/video/ for the videos, which are not packed).
+    std::string path;
+    Break how;
+    // What the log names the file by, in any letter case.
+    std::string named;
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void BreakFile(const fs::path& file, Break how) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (how == Break::Third) {
+        bytes.resize(bytes.size() / 3);
+    } else if (how == Break::Random) {
+        std::mt19937 random(55);
+        bytes.assign(4096, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(random() & 0xFF);
+        }
+    } else {
+        bytes = "while true do end\n" + bytes;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A game folder in the temporary home: the game, its packages packed from a copy of data/
+// with the files broken, and its videos.
+std::string GameFolder(const ScopedTempHome& home, const std::vector<BrokenFile>& broken) {
+    const fs::path data = fs::path(GORVANE_SOURCE_DIR) / "data";
+    const fs::path copy = fs::path(home.Path()) / "data";
+    const fs::path game = fs::path(home.Path()) / "game";
+    fs::create_directories(game / "assets" / "packages");
+    fs::copy(data, copy, fs::copy_options::recursive);
+    fs::create_symlink(fs::path(GORVANE_BINARY_DIR) / "gorvane", game / "gorvane");
+    fs::rename(copy / "video", game / "assets" / "video");
+    for (const BrokenFile& file : broken) {
+        const bool video = file.path.rfind("video/", 0) == 0;
+        BreakFile(video ? game / "assets" / file.path : copy / file.path, file.how);
+    }
+    for (const char* package : {"art", "levels", "particles", "shaders", "sounds"}) {
+        const std::string command = std::string("'") + GORVANE_KZPACK + "' pack '" +
+                                    (copy / package).string() + "' '" +
+                                    (game / "assets" / "packages" / package).string() + ".kzp'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    return game.string();
+}
+
+// Reads on until the output names the file, in any letter case, on a line of its own
+// saying what is wrong with it.
+bool Names(GameProcess& game, const std::string& named) {
+    const std::string wanted = Lower(named);
+    for (;;) {
+        const std::string output = Lower(game.Output());
+        for (std::size_t at = output.find(wanted); at != std::string::npos;
+             at = output.find(wanted, at + 1)) {
+            const std::size_t end = output.find('\n', at);
+            if (end != std::string::npos && output.find(':', at) < end) {
+                return true;
+            }
+        }
+        if (!game.WaitFor("\n", game.Output().size())) {
+            return false;
+        }
+    }
+}
+
+void ExpectNoFault(int status, const std::string& output, int exitCode) {
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), exitCode) << output;
+    for (const char* fault : {"Sanitizer", "runtime error", "Memory leak detected"}) {
+        EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
+    }
+}
+
+// Two files of each kind the story level and the menu read, one cut and one random (one of
+// a kind where the game has only one): play begins, every one is named, the game ends well.
+TEST(BrokenFilesRun, TheStoryLevelStartsAndEachBrokenFileIsNamed) {
+    const std::string menuMusic = FilePackage::SplitPath(asset_path::kMenuMusic);
+    const std::vector<BrokenFile> broken = {
+        {"art/meshes/tank.x", Break::Third, "tank.x"},
+        {"art/meshes/helicopter.x", Break::Random, "helicopter.x"},
+        {"art/textures/windows.png", Break::Third, "windows.png"},
+        {"art/textures/ground.png", Break::Random, "ground.png"},
+        {"art/textures/noise.dds", Break::Third, "noise.dds"},
+        {"art/textures/grassenvmap512.dds", Break::Random, "grassenvmap512.dds"},
+        {"art/noise.bmp", Break::Third, "noise.bmp"},
+        {"art/animations/animation_walk.txt", Break::Third, "animation_walk.txt"},
+        {"art/animations/animation_jump.txt", Break::Random, "animation_jump.txt"},
+        {"art/fonts/dejavusans.ttf", Break::Third, "dejavusans.ttf"},
+        {"shaders/gaussianblur.fxo", Break::Third, "gaussianblur.fxo"},
+        {"shaders/motionblur.fxo", Break::Random, "motionblur.fxo"},
+        {"particles/explosion.txt", Break::Third, "explosion.txt"},
+        {"particles/smoke.txt", Break::Random, "smoke.txt"},
+        {"sounds/sound fx/punch.mp3", Break::Third, "punch.mp3"},
+        {"sounds/sound fx/tank_shot.mp3", Break::Random, "tank_shot.mp3"},
+        {"sounds/music/Game Intro [in game].mp3", Break::Third, "Game Intro [in game].mp3"},
+        {"sounds/music/" + Lower(menuMusic), Break::Random, menuMusic},
+        {"video/FilmLeader.avi", Break::Third, "FilmLeader.avi"},
+        {"video/introscreen.avi", Break::Random, "introscreen.avi"},
+        // Cut at a third, this script ends in a comment: still a whole script, only shorter.
+        {"levels/menu_level.lua", Break::Random, "menu_level.lua"},
+    };
+    const ScopedTempHome home;
+    const std::string folder = GameFolder(home, broken);
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(folder, home.Path(), {keys.Variable()});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+
+    ASSERT_TRUE(player.StartLevel()) << game.Output();
+    for (const BrokenFile& file : broken) {
+        EXPECT_TRUE(Names(game, file.named)) << file.named << "\n" << game.Output();
+    }
+    game.Signal(SIGTERM);
+    const int status = game.Finish();
+    ExpectNoFault(status, game.Output(), 0);
+}
+
+// The files the game cannot start without (the object types every screen is built of, an
+// effect of the renderer's start) end it within moments, with their error in the log and
+// a status that says the start failed.
+TEST(BrokenFilesRun, AFileTheGameCannotStartWithoutEndsItWithItsError) {
+    const struct {
+        BrokenFile file;
+        const char* error;
+    } cases[] = {
+        {{"levels/game_objects.xml", Break::Random, "game_objects.xml"},
+         "The game's object types cannot be read from its levels package"},
+        {{"shaders/phongLighting2.fxo", Break::Third, "phonglighting2.fxo"}, "phonglighting2.fxo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.path);
+        const ScopedTempHome home;
+        GameProcess game(GameFolder(home, {c.file}), home.Path());
+        ASSERT_TRUE(game.Started());
+        const int status = game.Finish();
+        EXPECT_NE(Lower(game.Output()).find(Lower(c.error)), std::string::npos) << game.Output();
+        ExpectNoFault(status, game.Output(), 1);
+        EXPECT_EQ(game.Output().find("Game::PushState: Menu"), std::string::npos) << game.Output();
+    }
+}
+
+// A level script that never ends holds the loader's thread; closing the game then ends it
+// at its next step, and the game goes as it would from any other point.
+TEST(BrokenFilesRun, ClosingTheGameWhileARunawayLevelLoadsEndsIt) {
+    const ScopedTempHome home;
+    const std::string folder =
+        GameFolder(home, {{"levels/ubergold.lua", Break::Runaway, "ubergold.lua"}});
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(folder, home.Path(), {keys.Variable()});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    ASSERT_TRUE(player.WaitForFocus() && player.Activate("UIProcess::ShowScreen: Main Play\n") &&
+                player.WaitForFocus())
+        << game.Output();
+    player.Send("0.1 tap Return\n");
+    ASSERT_TRUE(player.Reach("GameStateLoaderProcess::Initialize: Start script")) << game.Output();
+    game.Signal(SIGTERM);
+    const int status = game.Finish();
+    // The script is stopped by the close, or (on a slow machine that took long to take the
+    // signal) already by its instruction budget.
+    const std::string& output = game.Output();
+    EXPECT_TRUE(output.find("stopped: the game is closing") != std::string::npos ||
+                output.find("instruction budget of") != std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Game::PopState: ./assets/levels/ubergold.lua"), std::string::npos)
+        << output;
+    ExpectNoFault(status, output, 0);
+}
+
+} // namespace
