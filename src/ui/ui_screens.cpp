@@ -110,9 +110,11 @@ std::vector<ScreenRecord> BuildScreenTable() {
         {"Main Play",
          "PlayFeatureFilmButton",
          {"PlayFeatureFilmButton", "PlayEndlessButton", "TutorialButton", "PlayReturnButton"}},
+        // The controls picture has no widget: any key leaves it.
         {"Display Controls", "", {"Controls"}},
-        {"Highscore", "", {}},
-        {"Highscore Display", "", {}},
+        // The name field and the way back take the keyboard as the tables show.
+        {"Highscore", "HighscoreInput", {}},
+        {"Highscore Display", "CancelButton", {}},
     };
     std::vector<std::string>& entry = screens[10].m_elements;
     AppendHighscoreRows(entry);
