@@ -1402,6 +1402,7 @@ void WriteDeferredLighting(const fs::path& templatePath, const fs::path& shaders
     }
 }
 
+#include "guide_content.h"
 #include "overlays.h"
 
 int main(int argc, char** argv) {
@@ -1436,6 +1437,8 @@ int main(int argc, char** argv) {
         WriteFlyerMeshes(data / "art" / "meshes");
         WriteUnitSphere(data / "art" / "meshes", {0.25f, 0.25f, 0.28f, 4.0f, ""});
         WriteDriveInScreen(data / "art" / "meshes");
+        guide_content::WriteTextures(data / "art" / "textures");
+        guide_content::WriteMeshes(data / "art" / "meshes");
         WriteAnimations(data / "art" / "animations");
         WriteSounds(data / "sounds");
         WriteVideos(data / "video");
