@@ -1,6 +1,5 @@
-// The component page of the property window: the components of the current object type in
-// a combo box, the parameters of the chosen one as rows of a label and a field, and adding
-// and deleting components. The definitions are the state's; every change is a message.
+#include "editor/component_page.h"
+
 #include <cmath>
 #include <cstdio>
 #include <locale>
@@ -10,7 +9,12 @@
 #include "core/message.h"
 #include "editor/component_definitions.h"
 #include "editor/editor_dialogs.h"
-#include "editor/level_editor.h"
+#include "editor/editor_scene.h"
+#include "editor/placement.h"
+#include "editor/property_window.h"
+#include "editor/selection_set.h"
+#include "editor/special_types.h"
+#include "editor/state_link.h"
 #include "game/component_index.h"
 #include "platform/system/log.h"
 
@@ -199,27 +203,51 @@ StreamMap CopyDefinition(const std::string& type, const std::string& component,
     return out;
 }
 
-} // namespace editor
+ComponentPage::ComponentPage(PropertyWindow& owner, gui::ToolWindow& window,
+                             const EditorParts& parts)
+    : m_owner(owner), m_window(window), m_link(parts.m_link), m_placement(parts.m_placement),
+      m_selection(parts.m_selection), m_scene(parts.m_scene) {}
 
-void LevelEditor::SendComponentList(const std::string& type) {
-    m_components.clear();
-    Message<std::string> request(MSG_COMPONENT_LIST, type);
-    SendMessage(&request, kStateId);
+void ComponentPage::Reset() {
+    m_component_combo = m_component_add = m_component_delete = m_bounds_button = 0;
+    m_parameter_controls.clear();
+    m_component_index = 0;
+    m_component_name.clear();
 }
 
-std::vector<std::string> LevelEditor::GetComponentNames(const std::string& type) {
-    SendComponentList(type);
+void ComponentPage::DestroyParameterControls() {
+    while (!m_parameter_controls.empty()) {
+        m_window.Destroy(m_parameter_controls.back());
+        m_parameter_controls.pop_back();
+    }
+}
+
+void ComponentPage::DestroyControls() {
+    m_owner.DestroyControl(m_component_combo);
+    m_owner.DestroyControl(m_component_add);
+    m_owner.DestroyControl(m_component_delete);
+    DestroyParameterControls();
+    m_owner.DestroyControl(m_bounds_button);
+}
+
+void ComponentPage::AppendParameterControls() {
+    const std::vector<gui::ControlHandle> rows =
+        CreateParameterControls(m_component_index, m_owner.CurrentTypeName());
+    m_parameter_controls.insert(m_parameter_controls.end(), rows.begin(), rows.end());
+}
+
+std::vector<std::string> ComponentPage::GetComponentNames(const std::string& type) {
     std::vector<std::string> names;
-    for (const auto& [kind, definition] : m_components) {
+    for (const auto& [kind, definition] : m_link.ComponentList(type)) {
         names.push_back(ComponentType::Name(kind));
     }
     return names;
 }
 
-gui::ControlHandle LevelEditor::CreateComponentControls(const std::string& type) {
-    DestroyControl(m_component_combo);
-    DestroyControl(m_component_add);
-    DestroyControl(m_component_delete);
+gui::ControlHandle ComponentPage::CreateComponentControls(const std::string& type) {
+    m_owner.DestroyControl(m_component_combo);
+    m_owner.DestroyControl(m_component_add);
+    m_owner.DestroyControl(m_component_delete);
     m_component_combo =
         m_window.Create(ControlKind::Combo, ID_COMPONENT_COMBO, {10, 170, 120, 200}, "Components");
     for (const std::string& name : GetComponentNames(type)) {
@@ -240,18 +268,19 @@ gui::ControlHandle LevelEditor::CreateComponentControls(const std::string& type)
     return m_component_combo;
 }
 
-void LevelEditor::ShowParametersOf(u32 index) {
+void ComponentPage::ShowParametersOf(u32 index) {
     DestroyParameterControls();
-    DestroyControl(m_bounds_button);
+    m_owner.DestroyControl(m_bounds_button);
     m_component_index = index;
-    const std::vector<gui::ControlHandle> rows = CreateParameterControls(index, m_current_type);
+    const std::vector<gui::ControlHandle> rows =
+        CreateParameterControls(index, m_owner.CurrentTypeName());
     m_parameter_controls.insert(m_parameter_controls.end(), rows.begin(), rows.end());
 }
 
-void LevelEditor::OnComponentSelected(bool force) {
+void ComponentPage::OnComponentSelected(bool force) {
     if (m_component_combo == 0) {
         DestroyParameterControls();
-        DestroyControl(m_bounds_button);
+        m_owner.DestroyControl(m_bounds_button);
         return;
     }
     const i32 chosen = m_window.GetCurSel(m_component_combo);
@@ -260,8 +289,8 @@ void LevelEditor::OnComponentSelected(bool force) {
     }
 }
 
-std::vector<gui::ControlHandle> LevelEditor::CreateParameterControls(u32 index,
-                                                                     const std::string& type) {
+std::vector<gui::ControlHandle> ComponentPage::CreateParameterControls(u32 index,
+                                                                       const std::string& type) {
     m_window.SetCurSel(m_component_combo, static_cast<i32>(index));
     std::vector<ParameterRow> rows;
     const std::string component = ReadComponentParameters(index, type, rows);
@@ -274,7 +303,7 @@ std::vector<gui::ControlHandle> LevelEditor::CreateParameterControls(u32 index,
             m_window.Create(ControlKind::Edit, 0, {130, y, 120, 18}, rows[k].m_value));
     }
     if (component == kPhysicsName) {
-        DestroyControl(m_bounds_button);
+        m_owner.DestroyControl(m_bounds_button);
         m_bounds_button = m_window.Create(ControlKind::Button, ID_BOUNDING_VOLUMES,
                                           {28, 200 + 20 * static_cast<i32>(rows.size()), 200, 20},
                                           "Get Bounding Volumes From Mesh");
@@ -285,8 +314,8 @@ std::vector<gui::ControlHandle> LevelEditor::CreateParameterControls(u32 index,
     return handles;
 }
 
-std::string LevelEditor::ReadComponentParameters(u32 index, const std::string& type,
-                                                 std::vector<ParameterRow>& rows) {
+std::string ComponentPage::ReadComponentParameters(u32 index, const std::string& type,
+                                                   std::vector<ParameterRow>& rows) {
     rows.clear();
     std::string component;
     if (m_window.GetLBText(m_component_combo, static_cast<i32>(index), component) == gui::kError) {
@@ -299,9 +328,9 @@ std::string LevelEditor::ReadComponentParameters(u32 index, const std::string& t
         m_window.GetLBText(m_component_combo, static_cast<i32>(i), before);
         among += before == component ? 1 : 0;
     }
-    SendComponentList(type);
+    const ComponentDefinitionList& components = m_link.ComponentList(type);
     const ComponentType kind = ComponentType::FromName(component);
-    const auto [first, last] = m_components.equal_range(kind);
+    const auto [first, last] = components.equal_range(kind);
     auto entry = first;
     for (u32 i = 0; i < among && entry != last; ++i) {
         ++entry;
@@ -327,9 +356,9 @@ std::string LevelEditor::ReadComponentParameters(u32 index, const std::string& t
     return component;
 }
 
-void LevelEditor::ApplyComponentParameters() {
-    if (m_current_type.empty() || m_current_type == kRobotType || m_current_type == kGroupType ||
-        m_component_combo == 0) {
+void ComponentPage::ApplyComponentParameters() {
+    const std::string& type = m_owner.CurrentTypeName();
+    if (type.empty() || type == kRobotType || type == kGroupType || m_component_combo == 0) {
         return;
     }
     const i32 chosen = m_window.GetCurSel(m_component_combo);
@@ -343,39 +372,40 @@ void LevelEditor::ApplyComponentParameters() {
         m_window.GetLBText(m_component_combo, i, before);
         among += before == component ? 1 : 0;
     }
-    SendComponentList(m_current_type);
-    sys::Log() << "Updated " << component << " of " << m_current_type;
+    // Asked again as the window always has, though the answer is not needed here.
+    m_link.ComponentList(type);
+    sys::Log() << "Updated " << component << " of " << type;
     StreamMap map(StreamMap::kDefaultCapacity);
-    map.WriteString(m_current_type);
+    map.WriteString(type);
     map.WriteString(component);
     for (std::size_t i = 0; i + 1 < m_parameter_controls.size(); i += 2) {
         std::string name;
-        std::string type;
-        SplitLabel(m_window.GetText(m_parameter_controls[i]), name, type);
-        AppendValue(map, name, type, m_window.GetText(m_parameter_controls[i + 1]));
+        std::string valueType;
+        SplitLabel(m_window.GetText(m_parameter_controls[i]), name, valueType);
+        AppendValue(map, name, valueType, m_window.GetText(m_parameter_controls[i + 1]));
     }
     ComponentIndex which;
     which.m_type = ComponentType::FromName(component);
     which.m_index = among;
     Message<std::pair<StreamMap, ComponentIndex>> update(MSG_UPDATE_COMPONENT, {map, which});
-    SendMessage(&update, kStateId);
+    m_link.Send(update);
 }
 
-void LevelEditor::AddComponent() {
-    const std::string chosen =
-        m_dialog_service != nullptr ? m_dialog_service->ShowAddComponent() : std::string();
+void ComponentPage::AddComponent() {
+    DialogService* dialogs = m_owner.Dialogs();
+    const std::string chosen = dialogs != nullptr ? dialogs->ShowAddComponent() : std::string();
     if (chosen.empty()) {
         return;
     }
-    SendComponentList(kDummyType);
-    const auto found = m_components.find(ComponentType::FromName(chosen));
-    if (found != m_components.end()) {
+    const ComponentDefinitionList& dummy = m_link.ComponentList(kDummyType);
+    const auto found = dummy.find(ComponentType::FromName(chosen));
+    if (found != dummy.end()) {
         Message<StreamMap> add(MSG_ADD_COMPONENT,
-                               editor::CopyDefinition(m_current_type, chosen, &found->second));
-        SendMessage(&add, kStateId);
+                               CopyDefinition(m_owner.CurrentTypeName(), chosen, &found->second));
+        m_link.Send(add);
     }
-    DestroyControl(m_bounds_button);
-    CreateComponentControls(m_current_type);
+    m_owner.DestroyControl(m_bounds_button);
+    CreateComponentControls(m_owner.CurrentTypeName());
     i32 last = m_window.FindStringExact(m_component_combo, -1, chosen);
     while (last != gui::kError) {
         const i32 next = m_window.FindStringExact(m_component_combo, last, chosen);
@@ -390,17 +420,16 @@ void LevelEditor::AddComponent() {
     ShowParametersOf(last < 0 ? 0u : static_cast<u32>(last));
 }
 
-void LevelEditor::DeleteComponent() {
+void ComponentPage::DeleteComponent() {
     const i32 chosen = m_window.GetCurSel(m_component_combo);
     if (chosen < 0) {
         return;
     }
     m_window.DeleteString(m_component_combo, chosen);
     ShowParametersOf(0);
-    SendComponentList(m_current_type);
     ComponentIndex which;
     i32 position = 0;
-    for (const auto& [kind, definition] : m_components) {
+    for (const auto& [kind, definition] : m_link.ComponentList(m_owner.CurrentTypeName())) {
         if (kind == which.m_type) {
             ++which.m_index;
         } else {
@@ -415,14 +444,14 @@ void LevelEditor::DeleteComponent() {
         return; // the entry was not in the definitions
     }
     Message<std::pair<std::string, ComponentIndex>> remove(MSG_REMOVE_COMPONENT,
-                                                           {m_current_type, which});
-    SendMessage(&remove, kStateId);
+                                                           {m_owner.CurrentTypeName(), which});
+    m_link.Send(remove);
 }
 
-void LevelEditor::GetBoundingVolumesFromMesh() {
-    GameObject* object = m_placing != 0 ? m_object : nullptr;
-    if (object == nullptr && m_placing == 0 && !m_selection.empty()) {
-        object = m_selection.front();
+void ComponentPage::GetBoundingVolumesFromMesh() {
+    GameObject* object = m_placement.Preview();
+    if (object == nullptr && !m_placement.Placing() && !m_selection.Empty()) {
+        object = m_selection.Objects().front();
     }
     Float3 boxMin;
     Float3 boxMax;
@@ -454,5 +483,7 @@ void LevelEditor::GetBoundingVolumesFromMesh() {
             }
         }
     }
-    ApplyUpdates();
+    m_owner.ApplyUpdates();
 }
+
+} // namespace editor

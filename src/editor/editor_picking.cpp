@@ -34,8 +34,8 @@ Ray PickRay(float x, float y, float width, float height, const Float4x4& view,
                    -(2.0f * y / height - 1.0f) / projection(1, 1), 1.0f};
     const Float4x4 inverse = Math::MatrixInverse(view).value_or(Math::MatrixIdentity());
     Ray ray;
-    ray.direction = Math::Vec3Normalize(Math::Vec3TransformNormal(v, inverse));
-    ray.origin = {inverse(3, 0), inverse(3, 1), inverse(3, 2)};
+    ray.m_direction = Math::Vec3Normalize(Math::Vec3TransformNormal(v, inverse));
+    ray.m_origin = {inverse(3, 0), inverse(3, 1), inverse(3, 2)};
     return ray;
 }
 
@@ -52,11 +52,11 @@ UnitBoxHit IntersectUnitBox(const Float3& origin, const Float3& direction) {
                                     origin, direction, u, v, distance)) {
                 continue;
             }
-            ++result.count;
-            if (!result.hit || distance < result.distance) {
-                result.hit = true;
-                result.distance = distance;
-                result.face = side * 2 + half;
+            ++result.m_count;
+            if (!result.m_hit || distance < result.m_distance) {
+                result.m_hit = true;
+                result.m_distance = distance;
+                result.m_face = side * 2 + half;
             }
         }
     }
@@ -83,20 +83,20 @@ std::optional<BoxRayHit> IntersectBox(const Ray& ray, const Float4x4& world, boo
     if (!inverse) {
         return std::nullopt;
     }
-    const Float3 origin = Math::Vec3TransformCoord(ray.origin, *inverse);
+    const Float3 origin = Math::Vec3TransformCoord(ray.m_origin, *inverse);
     const Float3 direction =
-        Math::Vec3Normalize(Math::Vec3TransformNormal(ray.direction, *inverse));
+        Math::Vec3Normalize(Math::Vec3TransformNormal(ray.m_direction, *inverse));
     const UnitBoxHit hit = IntersectUnitBox(origin, direction);
-    if (!hit.hit || (needTwoHits && hit.count < 2)) {
+    if (!hit.m_hit || (needTwoHits && hit.m_count < 2)) {
         return std::nullopt;
     }
-    const Float3 local = Add(origin, Scale(direction, hit.distance));
+    const Float3 local = Add(origin, Scale(direction, hit.m_distance));
     BoxRayHit result;
-    result.point = Math::Vec3TransformCoord(local, world);
-    const Float3 offset{result.point.x - ray.origin.x, result.point.y - ray.origin.y,
-                        result.point.z - ray.origin.z};
-    result.distance = Math::Vec3Length(offset);
-    result.face = hit.face;
+    result.m_point = Math::Vec3TransformCoord(local, world);
+    const Float3 offset{result.m_point.x - ray.m_origin.x, result.m_point.y - ray.m_origin.y,
+                        result.m_point.z - ray.m_origin.z};
+    result.m_distance = Math::Vec3Length(offset);
+    result.m_face = hit.m_face;
     return result;
 }
 
@@ -109,28 +109,28 @@ void SnapToGrid(Vector& v) {
 }
 
 i32 DragAccumulators::TranslateStep(float amount) {
-    move += amount;
-    const float whole = std::trunc(move);
-    move -= whole;
+    m_move += amount;
+    const float whole = std::trunc(m_move);
+    m_move -= whole;
     return static_cast<i32>(whole);
 }
 
 float DragAccumulators::ScaleStep(float amount) {
-    move += amount;
-    const float step = std::trunc(move * 20.0f) * 0.05f;
-    move -= step;
+    m_move += amount;
+    const float step = std::trunc(m_move * 20.0f) * 0.05f;
+    m_move -= step;
     return step;
 }
 
 float DragAccumulators::RotateStep(float amount) {
     const bool positive = amount > 0.0f;
-    const bool gathered = rotate > 0.0f;
+    const bool gathered = m_rotate > 0.0f;
     if (positive != gathered) {
-        rotate = 0.0f;
+        m_rotate = 0.0f;
     }
-    rotate += amount;
-    const float angle = std::trunc(rotate * 3.8197186f) * 0.2617994f;
-    rotate -= angle;
+    m_rotate += amount;
+    const float angle = std::trunc(m_rotate * 3.8197186f) * 0.2617994f;
+    m_rotate -= angle;
     return angle;
 }
 

@@ -12,9 +12,12 @@
 namespace editor {
 
 struct Ray {
-    Float3 origin;
-    Float3 direction;
+    Float3 m_origin;
+    Float3 m_direction;
 };
+
+// Farther than any hit: where the search for the nearest starts.
+inline constexpr float kFarAway = 3.4028235e+38f;
 
 // The ray through client pixel (x, y) of a width × height view.
 Ray PickRay(float x, float y, float width, float height, const Float4x4& view,
@@ -26,12 +29,12 @@ inline constexpr Float3 kSideNormals[6] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1},
                                            {1, 0, 0},  {0, 0, 1}, {-1, 0, 0}};
 
 struct UnitBoxHit {
-    bool hit = false;
+    bool m_hit = false;
     // Triangles met in front of the origin.
-    u32 count = 0;
+    u32 m_count = 0;
     // The nearest triangle and its distance along the (normalised) direction.
-    u32 face = 0;
-    float distance = 0.0f;
+    u32 m_face = 0;
+    float m_distance = 0.0f;
 };
 UnitBoxHit IntersectUnitBox(const Float3& origin, const Float3& direction);
 
@@ -41,9 +44,9 @@ Float4x4 ObjectBoxMatrix(const Vector& position, const Quaternion& orientation, 
                          const Float3& boxMin, const Float3& boxMax, float grow);
 
 struct BoxRayHit {
-    float distance = 0.0f;
-    u32 face = 0;
-    Float3 point;
+    float m_distance = 0.0f;
+    u32 m_face = 0;
+    Float3 m_point;
 };
 // The ray against the unit box placed by `world`. An object box counts only with two
 // triangles met (the ray starts outside it); a handle box with any.
@@ -53,12 +56,10 @@ std::optional<BoxRayHit> IntersectBox(const Ray& ray, const Float4x4& world, boo
 void SnapToGrid(Vector& v);
 
 // Mouse motion turned into whole steps: what is left below one step is kept for the next
-// frame. Both fields go back to 0 when a drag begins and while none is under way.
-struct DragAccumulators {
-    float move = 0.0f;
-    float rotate = 0.0f;
-
-    void Reset() { move = rotate = 0.0f; }
+// frame. Both amounts go back to 0 when a drag begins and while none is under way.
+class DragAccumulators {
+  public:
+    void Reset() { m_move = m_rotate = 0.0f; }
     // Whole units to move by after adding `amount`.
     i32 TranslateStep(float amount);
     // The scale change (in steps of 0.05) after adding `amount`.
@@ -66,6 +67,14 @@ struct DragAccumulators {
     // The angle (in steps of 15°) after adding `amount`; a change of direction drops what
     // was gathered the other way.
     float RotateStep(float amount);
+
+    // What is left below a step of moving or scaling, and of turning.
+    float Move() const { return m_move; }
+    float Rotate() const { return m_rotate; }
+
+  private:
+    float m_move = 0.0f;
+    float m_rotate = 0.0f;
 };
 
 } // namespace editor

@@ -5,6 +5,7 @@
 #include "game/shell_globals.h"
 #include "graphics/graphic_component.h"
 #include "graphics/graphics_process.h"
+#include "graphics/render_camera.h"
 
 namespace editor {
 

@@ -109,7 +109,7 @@ void LevelEditorState::Initialize() {
     if (m_panel) {
         levelEditor->SetDialogService(m_dialog_service.get());
         levelEditor->SetPanelFocus(m_panel_focus.get());
-        m_panel->Show(&levelEditor->PropertyWindow());
+        m_panel->Show(&levelEditor->Properties().Window());
     }
     AddProcess(boost::shared_ptr<Process>(levelEditor), HANDLER_LEVEL_EDITOR);
     auto* physics = new PhysXProcess();
@@ -234,6 +234,12 @@ bool LevelEditorState::SaveLevelScript(const std::string& path) {
 }
 
 void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
+    if (!HandleLevelRequest(msg, fromId) && !HandleTypeRequest(msg, fromId)) {
+        GameState::HandleMessage(msg, fromId);
+    }
+}
+
+bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_EDITOR_SAVE: {
         const std::string* path = msg->Payload<std::string>();
@@ -274,6 +280,14 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
         SendMessage(&play, HANDLER_GAME);
         break;
     }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool LevelEditorState::HandleTypeRequest(BaseMessage* msg, u32 fromId) {
+    switch (msg->type) {
     case MSG_COMPONENT_LIST:
         if (const std::string* type = msg->Payload<std::string>()) {
             Message<ComponentDefinitionList> reply(MSG_COMPONENT_LIST, GetComponentList(*type));
@@ -281,32 +295,8 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_UPDATE_COMPONENT:
-        // The editor names which entry of the kind it changes.
-        if (const auto* update = msg->Payload<std::pair<StreamMap, ComponentIndex>>()) {
-            StreamMap read(update->first);
-            read.BeginRead();
-            std::string type;
-            read.ReadString(type);
-            UpdateComponentOfType(type, update->second.m_type, update->first,
-                                  update->second.m_index);
-            break;
-        }
-        [[fallthrough]];
     case MSG_ADD_COMPONENT:
-        if (const StreamMap* payload = msg->Payload<StreamMap>()) {
-            StreamMap read(*payload);
-            read.BeginRead();
-            std::string type;
-            std::string componentName;
-            read.ReadString(type);
-            read.ReadString(componentName);
-            const ComponentType ct = ComponentType::FromName(componentName);
-            if (msg->type == MSG_UPDATE_COMPONENT) {
-                UpdateComponentOfType(type, ct, *payload);
-            } else {
-                AddComponentToType(type, ct, *payload);
-            }
-        }
+        ChangeComponent(*msg);
         break;
     case MSG_REMOVE_COMPONENT:
         if (const auto* which = msg->Payload<std::pair<std::string, ComponentIndex>>()) {
@@ -351,8 +341,39 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     default:
-        GameState::HandleMessage(msg, fromId);
-        break;
+        return false;
+    }
+    return true;
+}
+
+void LevelEditorState::ChangeComponent(BaseMessage& msg) {
+    if (msg.type == MSG_UPDATE_COMPONENT) {
+        // The editor names which entry of the kind it changes.
+        if (const auto* update = msg.Payload<std::pair<StreamMap, ComponentIndex>>()) {
+            StreamMap read(update->first);
+            read.BeginRead();
+            std::string type;
+            read.ReadString(type);
+            UpdateComponentOfType(type, update->second.m_type, update->first,
+                                  update->second.m_index);
+            return;
+        }
+    }
+    const StreamMap* payload = msg.Payload<StreamMap>();
+    if (payload == nullptr) {
+        return;
+    }
+    StreamMap read(*payload);
+    read.BeginRead();
+    std::string type;
+    std::string componentName;
+    read.ReadString(type);
+    read.ReadString(componentName);
+    const ComponentType ct = ComponentType::FromName(componentName);
+    if (msg.type == MSG_UPDATE_COMPONENT) {
+        UpdateComponentOfType(type, ct, *payload);
+    } else {
+        AddComponentToType(type, ct, *payload);
     }
 }
 

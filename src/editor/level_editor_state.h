@@ -72,6 +72,11 @@ class LevelEditorState : public GameState {
     gui::ImGuiPanel* Panel() const { return m_panel.get(); }
 
   private:
+    // The requests about the level file and about the object types; false for others.
+    bool HandleLevelRequest(BaseMessage* msg, u32 fromId);
+    bool HandleTypeRequest(BaseMessage* msg, u32 fromId);
+    // A component definition added to its type, or (with the entry's index) changed in it.
+    void ChangeComponent(BaseMessage& msg);
     // The window grows by the panel's width while the editor runs and shrinks back after.
     void OpenToolWindow();
     void CloseToolWindow();

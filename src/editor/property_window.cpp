@@ -1,23 +1,26 @@
-// The property window beside the game view: its fixed controls, the commands of its buttons
-// and fields, the refresh that keeps its pages in step with the selection, and the three
-// update buttons. The transform fields, the component page and the object-type page live in
-// their own files.
-#include <algorithm>
+#include "editor/property_window.h"
 
 #include "core/game_object.h"
 #include "core/message.h"
-#include "editor/level_editor.h"
-#include "platform/system/log.h"
+#include "editor/editor_files.h"
+#include "editor/groups.h"
+#include "editor/placement.h"
+#include "editor/selection_set.h"
+#include "editor/special_types.h"
+#include "editor/state_link.h"
+#include "editor/window_refresh.h"
+
+namespace editor {
 
 namespace {
 
 using gui::ControlKind;
 
 struct FixedControl {
-    ControlKind kind;
-    const char* text;
-    i32 id;
-    gui::Rect rect;
+    ControlKind m_kind;
+    const char* m_text;
+    i32 m_id;
+    gui::Rect m_rect;
 };
 
 constexpr FixedControl kLabels[3] = {
@@ -27,42 +30,43 @@ constexpr FixedControl kLabels[3] = {
 };
 
 constexpr FixedControl kButtons[5] = {
-    {ControlKind::Button, "Apply Updates", LevelEditor::ID_APPLY, {3, 610, 80, 20}},
-    {ControlKind::Button, "Save Updates", LevelEditor::ID_SAVE_UPDATES, {87, 610, 80, 20}},
-    {ControlKind::Button, "Reset Updates", LevelEditor::ID_RESET_UPDATES, {172, 610, 80, 20}},
-    {ControlKind::Button, "&Save Level", LevelEditor::ID_SAVE_LEVEL, {3, 585, 80, 20}},
-    {ControlKind::Button, "L&oad Level", LevelEditor::ID_LOAD_LEVEL, {87, 585, 80, 20}},
+    {ControlKind::Button, "Apply Updates", ID_APPLY, {3, 610, 80, 20}},
+    {ControlKind::Button, "Save Updates", ID_SAVE_UPDATES, {87, 610, 80, 20}},
+    {ControlKind::Button, "Reset Updates", ID_RESET_UPDATES, {172, 610, 80, 20}},
+    {ControlKind::Button, "&Save Level", ID_SAVE_LEVEL, {3, 585, 80, 20}},
+    {ControlKind::Button, "L&oad Level", ID_LOAD_LEVEL, {87, 585, 80, 20}},
 };
 
 } // namespace
 
-void LevelEditor::CreatePropertyWindow() {
-    m_fields_stale = m_pages_stale = 0;
+PropertyWindow::PropertyWindow(const EditorParts& parts)
+    : m_parts(parts), m_fields(m_window, parts), m_component_page(*this, m_window, parts),
+      m_type_page(*this, m_window, parts) {
+    CreatePropertyWindow();
+}
+
+void PropertyWindow::CreatePropertyWindow() {
+    m_parts.m_refresh.Clear();
     m_current_type.clear();
-    m_component_combo = m_component_add = m_component_delete = 0;
-    m_type_add = m_type_delete = m_bounds_button = m_type_combo = 0;
-    m_component_index = 0;
-    m_component_name.clear();
+    m_component_page.Reset();
+    m_type_page.Reset();
     m_window.DestroyAll();
     for (const FixedControl& label : kLabels) {
-        m_window.Create(label.kind, label.id, label.rect, label.text);
+        m_window.Create(label.m_kind, label.m_id, label.m_rect, label.m_text);
     }
-    for (std::size_t field = 0; field < kFieldCount; ++field) {
-        const i32 column = static_cast<i32>(field % 3);
-        const i32 row = static_cast<i32>(field / 3);
-        m_field_handles[field] =
-            m_window.Create(ControlKind::Edit, ID_POS_X + static_cast<i32>(field),
-                            {10 + 80 * column, 30 + 45 * row, 75, 18}, "");
-        m_field_text[field].clear();
-    }
+    m_fields.Create(ID_POS_X);
     for (std::size_t i = 0; i < 5; ++i) {
         const FixedControl& button = kButtons[i];
-        m_buttons[i] = m_window.Create(button.kind, button.id, button.rect, button.text,
-                                       button.id == ID_APPLY);
+        m_buttons[i] = m_window.Create(button.m_kind, button.m_id, button.m_rect, button.m_text,
+                                       button.m_id == ID_APPLY);
     }
 }
 
-void LevelEditor::OnPropertyCommand(u32 wParam) {
+void PropertyWindow::DrainCommands() {
+    m_window.Drain([this](u32 command) { OnPropertyCommand(command); });
+}
+
+void PropertyWindow::OnPropertyCommand(u32 wParam) {
     const i32 id = static_cast<i32>(wParam & 0xFFFFu);
     const u32 notification = wParam >> 16;
     switch (id) {
@@ -77,58 +81,59 @@ void LevelEditor::OnPropertyCommand(u32 wParam) {
         ResetUpdates();
         break;
     case ID_COMPONENT_ADD:
-        AddComponent();
+        m_component_page.AddComponent();
         break;
     case ID_COMPONENT_DELETE:
-        DeleteComponent();
+        m_component_page.DeleteComponent();
         break;
     case ID_SAVE_LEVEL:
-        SaveLevel(false);
+        m_parts.m_files.SaveLevel(false);
         break;
     case ID_LOAD_LEVEL:
-        LoadLevel(false);
+        m_parts.m_files.LoadLevel(false);
         break;
     case ID_TYPE_ADD:
-        AddObjectType();
+        m_type_page.AddObjectType();
         break;
     case ID_TYPE_DELETE:
-        DeleteObjectType();
+        m_type_page.DeleteObjectType();
         break;
     case ID_BOUNDING_VOLUMES:
-        GetBoundingVolumesFromMesh();
+        m_component_page.GetBoundingVolumesFromMesh();
         break;
     default:
         break;
     }
     if (notification == gui::kNotifySelChange) {
         if (id == ID_COMPONENT_COMBO) {
-            OnComponentSelected(false);
+            m_component_page.OnComponentSelected(false);
         } else if (id == ID_TYPE_COMBO) {
-            ChangeObjectType();
+            m_type_page.ChangeObjectType();
         }
     }
 }
 
-void LevelEditor::RefreshPropertyWindow() {
-    if (m_fields_stale != 0) {
-        FillTransformFields();
+void PropertyWindow::RefreshPropertyWindow() {
+    WindowRefresh& refresh = m_parts.m_refresh;
+    if (refresh.FieldsStale()) {
+        m_fields.FillTransformFields();
     }
-    if (m_pages_stale != 0) {
+    if (refresh.PagesStale()) {
         RefreshPropertyPages();
     }
-    m_fields_stale = m_pages_stale = 0;
+    refresh.Clear();
 }
 
-void LevelEditor::RefreshPropertyPages() {
+void PropertyWindow::RefreshPropertyPages() {
     m_special_selection = 0;
     std::string page;
-    if (m_placing != 0) {
-        if (m_object != nullptr) {
-            page = m_object->name;
+    if (m_parts.m_placement.Placing()) {
+        if (const GameObject* preview = m_parts.m_placement.Preview()) {
+            page = preview->name;
         }
     } else {
         bool first = true;
-        for (const GameObject* object : m_selection) {
+        for (const GameObject* object : m_parts.m_selection.Objects()) {
             if (object->name == kRobotType || object->name == kGroupType) {
                 m_special_selection = 1;
             }
@@ -146,63 +151,44 @@ void LevelEditor::RefreshPropertyPages() {
     }
 }
 
-void LevelEditor::DestroyControl(gui::ControlHandle& handle) {
+void PropertyWindow::DestroyControl(gui::ControlHandle& handle) {
     if (handle != 0) {
         m_window.Destroy(handle);
         handle = 0;
     }
 }
 
-void LevelEditor::DestroyParameterControls() {
-    while (!m_parameter_controls.empty()) {
-        m_window.Destroy(m_parameter_controls.back());
-        m_parameter_controls.pop_back();
-    }
-}
-
-void LevelEditor::DestroyPageControls() {
-    DestroyControl(m_component_combo);
-    DestroyControl(m_component_add);
-    DestroyControl(m_component_delete);
-    DestroyParameterControls();
-    DestroyControl(m_bounds_button);
-}
-
-void LevelEditor::RebuildPropertyPages() {
-    DestroyPageControls();
+void PropertyWindow::RebuildPropertyPages() {
+    m_component_page.DestroyControls();
     if (m_current_type.empty() || m_special_selection != 0) {
-        CreateObjectTypeControls(!m_selection.empty());
+        m_type_page.CreateObjectTypeControls(!m_parts.m_selection.Empty());
         return;
     }
-    CreateComponentControls(m_current_type);
-    CreateObjectTypeControls(false);
-    const std::vector<gui::ControlHandle> rows =
-        CreateParameterControls(m_component_index, m_current_type);
-    m_parameter_controls.insert(m_parameter_controls.end(), rows.begin(), rows.end());
+    m_component_page.CreateComponentControls(m_current_type);
+    m_type_page.CreateObjectTypeControls(false);
+    m_component_page.AppendParameterControls();
 }
 
-void LevelEditor::ApplyUpdates() {
-    ReadTransformFields();
+void PropertyWindow::ApplyUpdates() {
+    m_fields.ReadTransformFields();
     std::vector<float> values;
-    if (ValidateTransformFields(values)) {
-        ApplyTransformFields(values);
-        ApplyGroupTransform();
+    if (m_fields.ValidateTransformFields(values)) {
+        m_fields.ApplyTransformFields(values);
+        m_parts.m_groups.ApplyGroupTransform();
     }
-    ApplyComponentParameters();
+    m_component_page.ApplyComponentParameters();
 }
 
-void LevelEditor::SaveUpdates() {
-    ApplyComponentParameters();
+void PropertyWindow::SaveUpdates() {
+    m_component_page.ApplyComponentParameters();
     BaseMessage save(MSG_SAVE_XML);
-    SendMessage(&save, kStateId);
+    m_parts.m_link.Send(save);
 }
 
-void LevelEditor::ResetUpdates() {
+void PropertyWindow::ResetUpdates() {
     BaseMessage reset(MSG_RESET_XML);
-    SendMessage(&reset, kStateId);
-    OnComponentSelected(true);
+    m_parts.m_link.Send(reset);
+    m_component_page.OnComponentSelected(true);
 }
 
-bool LevelEditor::PanelHasInput() const {
-    return m_panel_focus != nullptr && m_panel_focus->PanelWantsInput();
-}
+} // namespace editor

@@ -19,29 +19,12 @@ constexpr float kTurnAnimationSpeed = 0.001f;
 
 } // namespace
 
-const Float4x4& ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
-                                       const Float3& translation) {
-    static Float4x4 scaling;
-    static Float4x4 turn;
-    static Float4x4 result;
-    scaling = Math::MatrixScaling(scale.x, scale.y, scale.z);
-    turn = Math::MatrixRotationQuaternion(rotation);
-    result =
-        Math::MatrixMultiply(Math::MatrixMultiply(scaling, turn),
-                             Math::MatrixTranslation(translation.x, translation.y, translation.z));
-    return result;
-}
-
-BossGraphicComponent::BossGraphicComponent(const std::string& objectType, GraphicsProcess* graphics,
+BossGraphicComponent::BossGraphicComponent(const std::string& objectType, RenderScene* scene,
                                            gfx::Device* device, const std::string& meshName,
-                                           u8 definitionFlag1, float specularPower,
-                                           float hdrMultiplier, u8 animated, u8 secondHierarchy,
-                                           u8 definitionFlag2, const char* bumpMapName,
-                                           const char* specularMapName, u8 definitionFlag3,
-                                           u8 definitionFlag4)
-    : GraphicComponent(objectType, graphics, device, meshName, definitionFlag1, specularPower,
-                       hdrMultiplier, animated, secondHierarchy, "Boss", definitionFlag2,
-                       bumpMapName, specularMapName, definitionFlag3, definitionFlag4) {
+                                           bool castsShadow, float specularPower,
+                                           float hdrMultiplier, bool animated, bool secondHierarchy)
+    : GraphicComponent(objectType, scene, device, meshName, castsShadow, specularPower,
+                       hdrMultiplier, animated, secondHierarchy, "Boss") {
     for (const auto& pose : kPoseTable) {
         m_poses.push_back(Math::QuaternionNormalize({pose[0], pose[1], pose[2], pose[3]}));
     }
@@ -50,9 +33,9 @@ BossGraphicComponent::BossGraphicComponent(const std::string& objectType, Graphi
 
 void BossGraphicComponent::ResetAnimationPose() {
     m_blend_time = 0.0f;
-    m_turning = 1;
+    m_turning = true;
     m_blend_factor = 0.0f;
-    m_rising = 1;
+    m_rising = true;
     m_target = m_poses.back();
     AnimationMapOperations* const operations = GetAnimationMapOperations();
     if (m_animation_map != nullptr && operations != nullptr) {
@@ -62,13 +45,13 @@ void BossGraphicComponent::ResetAnimationPose() {
 }
 
 void BossGraphicComponent::UpdateSkinning(float dt) {
-    if (m_turning != 0) {
+    if (m_turning) {
         m_blend_time += dt;
-        if (m_rising != 0) {
+        if (m_rising) {
             m_blend_factor += kBlendRate * dt;
             // Not clamped: the last step ends a little above 1.
             if (m_blend_factor > 1.0f) {
-                m_rising = 0;
+                m_rising = false;
             }
         }
     }
@@ -76,7 +59,7 @@ void BossGraphicComponent::UpdateSkinning(float dt) {
 }
 
 void BossGraphicComponent::UpdateFrameMatrices(Frame* frame, const Float4x4* parent) {
-    if (m_turning == 0) {
+    if (!m_turning) {
         GraphicComponent::UpdateFrameMatrices(frame, parent);
         return;
     }

@@ -14,12 +14,9 @@ class BossGraphicComponent : public GraphicComponent {
     // The blend factor grows by this much a second.
     static constexpr float kBlendRate = 0.3f;
 
-    BossGraphicComponent(const std::string& objectType, GraphicsProcess* graphics,
-                         gfx::Device* device, const std::string& meshName, u8 definitionFlag1,
-                         float specularPower, float hdrMultiplier, u8 animated, u8 secondHierarchy,
-                         u8 definitionFlag2 = 0, const char* bumpMapName = nullptr,
-                         const char* specularMapName = nullptr, u8 definitionFlag3 = 0,
-                         u8 definitionFlag4 = 0);
+    BossGraphicComponent(const std::string& objectType, RenderScene* scene, gfx::Device* device,
+                         const std::string& meshName, bool castsShadow, float specularPower,
+                         float hdrMultiplier, bool animated, bool secondHierarchy);
 
     // Starts the turn towards the last pose and slows the animations to a crawl.
     void ResetAnimationPose();
@@ -30,8 +27,8 @@ class BossGraphicComponent : public GraphicComponent {
     const Quaternion& Target() const { return m_target; }
     float BlendFactor() const { return m_blend_factor; }
     float BlendTime() const { return m_blend_time; }
-    bool IsTurning() const { return m_turning != 0; }
-    bool IsRising() const { return m_rising != 0; }
+    bool IsTurning() const { return m_turning; }
+    bool IsRising() const { return m_rising; }
     u32 PoseIndex() const { return m_pose_index; }
 
   private:
@@ -40,11 +37,6 @@ class BossGraphicComponent : public GraphicComponent {
     float m_blend_time = 0.0f;
     float m_blend_factor = 0.0f;
     u32 m_pose_index = 0;
-    u8 m_turning = 0;
-    u8 m_rising = 0;
+    bool m_turning = false;
+    bool m_rising = false;
 };
-
-// Scaling × rotation × translation. Works in function-local matrices and returns one of
-// them: not reentrant, and the caller copies the result at once.
-const Float4x4& ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
-                                       const Float3& translation);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "content/file_package.h"
-#include "graphics/graphics_process.h"
+#include "core/asset_paths.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/start_error.h"
 #include "platform/gfx/device.h"
@@ -32,7 +32,7 @@ namespace {
 bool ReadShaderFile(const std::string& name, const char* package, std::string& fileName,
                     std::string& text, std::string* errors) {
     fileName = FilePackage::SplitPath(name) + "o";
-    const std::string path = package != nullptr ? package : GraphicsProcess::kShaderPackage;
+    const std::string path = package != nullptr ? package : asset_path::kShaderPackage;
     FilePackage* files = FilePackage::Get(path);
     u32 size = 0;
     const std::unique_ptr<u8[]> bytes = files != nullptr ? files->GetFile(fileName, size) : nullptr;

@@ -10,22 +10,23 @@ u32 FadingQuadColour(float alpha) {
 }
 
 bool FadingQuad::IsActive() const {
-    return fadeInLeft >= kActiveThreshold || fadeOutLeft >= kActiveThreshold || rebuild || expired;
+    return m_fade_in_left >= kActiveThreshold || m_fade_out_left >= kActiveThreshold || m_rebuild ||
+           m_expired;
 }
 
 void FadingQuad::Update(FadingQuadVertex* vertices, float dt) {
     const auto writeColours = [&] {
-        const u32 colour = FadingQuadColour(alpha);
+        const u32 colour = FadingQuadColour(m_alpha);
         for (int i = 0; i < 6; ++i) {
             vertices[i].colour = colour;
         }
     };
-    if (rebuild) {
-        rebuild = false;
-        const float x = centre.x;
-        const float y = centre.y;
-        const float z = centre.z;
-        const float s = halfSize;
+    if (m_rebuild) {
+        m_rebuild = false;
+        const float x = m_centre.x;
+        const float y = m_centre.y;
+        const float z = m_centre.z;
+        const float s = m_half_size;
         const Float2 corners[6] = {{x - s, z + s}, {x + s, z + s}, {x + s, z - s},
                                    {x + s, z - s}, {x - s, z - s}, {x - s, z + s}};
         const Float2 uvs[6] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
@@ -33,66 +34,66 @@ void FadingQuad::Update(FadingQuadVertex* vertices, float dt) {
             vertices[i].position = {corners[i].x, y, corners[i].y};
             vertices[i].uv = uvs[i];
         }
-        if (fadeInLeft < kActiveThreshold) {
-            alpha = 1.0f;
+        if (m_fade_in_left < kActiveThreshold) {
+            m_alpha = 1.0f;
             writeColours();
         }
     }
-    if (expired) {
-        alpha = 0.0f;
+    if (m_expired) {
+        m_alpha = 0.0f;
         writeColours();
-        expired = false;
+        m_expired = false;
     }
-    const float fadeIn = definition != nullptr ? definition->fadeInDuration : 0.0f;
-    const float fadeOut = definition != nullptr ? definition->fadeOutDuration : 0.0f;
-    if (fadeInLeft > 0.0f) {
+    const float fadeIn = m_definition != nullptr ? m_definition->m_fade_in_duration : 0.0f;
+    const float fadeOut = m_definition != nullptr ? m_definition->m_fade_out_duration : 0.0f;
+    if (m_fade_in_left > 0.0f) {
         // Alpha from the time left after this step, so the last step of the fade reaches
         // full opacity whatever the frame time.
-        fadeInLeft = std::max(0.0f, fadeInLeft - dt);
-        alpha = fadeIn > 0.0f ? 1.0f - fadeInLeft / fadeIn : 1.0f;
+        m_fade_in_left = std::max(0.0f, m_fade_in_left - dt);
+        m_alpha = fadeIn > 0.0f ? 1.0f - m_fade_in_left / fadeIn : 1.0f;
         writeColours();
     }
-    if (fadeOutLeft > 0.0f) {
-        alpha = fadeOut > 0.0f ? fadeOutLeft / fadeOut : 0.0f;
-        fadeOutLeft -= dt;
-        if (fadeOutLeft <= 0.0f) {
-            fadeOutLeft = 0.0f;
-            fadingOut = false;
-            expired = true;
+    if (m_fade_out_left > 0.0f) {
+        m_alpha = fadeOut > 0.0f ? m_fade_out_left / fadeOut : 0.0f;
+        m_fade_out_left -= dt;
+        if (m_fade_out_left <= 0.0f) {
+            m_fade_out_left = 0.0f;
+            m_fading_out = false;
+            m_expired = true;
         }
         writeColours();
     }
 }
 
 void FadingQuad::FadeOut() {
-    fadingOut = true;
-    fadeInLeft = 0.0f;
-    fadeOutLeft = definition != nullptr ? definition->fadeOutDuration : 0.0f;
-    if (fadeOutLeft <= 0.0f) {
-        expired = true;
+    m_fading_out = true;
+    m_fade_in_left = 0.0f;
+    m_fade_out_left = m_definition != nullptr ? m_definition->m_fade_out_duration : 0.0f;
+    if (m_fade_out_left <= 0.0f) {
+        m_expired = true;
     }
 }
 
 FadingQuad& FadingQuadGroup::Add(const Float3& centre, float halfSize,
                                  const FadingQuadDefinition* definition) {
     auto quad = std::make_unique<FadingQuad>();
-    quad->centre = centre;
-    quad->halfSize = halfSize;
-    quad->definition = definition;
-    quad->fadeInLeft = definition != nullptr ? definition->fadeInDuration : 0.0f;
-    quads.push_back(std::move(quad));
-    vertices.resize(quads.size() * 6);
-    dirty = true;
-    return *quads.back();
+    quad->m_centre = centre;
+    quad->m_half_size = halfSize;
+    quad->m_definition = definition;
+    quad->m_fade_in_left = definition != nullptr ? definition->m_fade_in_duration : 0.0f;
+    m_quads.push_back(std::move(quad));
+    m_vertices.resize(m_quads.size() * 6);
+    m_dirty = true;
+    return *m_quads.back();
 }
 
 void FadingQuads::Update(float dt) {
     for (auto& [name, group] : m_groups) {
-        for (std::size_t i = 0; i < group.quads.size(); ++i) {
-            FadingQuad& quad = *group.quads[i];
+        for (std::size_t i = 0; i < group.m_quads.size(); ++i) {
+            FadingQuad& quad = *group.m_quads[i];
             if (quad.IsActive()) {
-                quad.Update(&group.vertices[i * 6], dt);
-                group.dirty = true;
+                quad.Update(&group.m_vertices[i * 6], dt);
+                group.m_dirty = true;
             }
         }
     }

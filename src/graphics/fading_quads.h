@@ -20,23 +20,23 @@ struct FadingQuadVertex {
 static_assert(sizeof(FadingQuadVertex) == 24);
 
 struct FadingQuadDefinition {
-    float fadeInDuration = 0.0f;
-    float fadeOutDuration = 0.0f;
+    float m_fade_in_duration = 0.0f;
+    float m_fade_out_duration = 0.0f;
 };
 
 struct FadingQuad {
     static constexpr float kActiveThreshold = 0.00001f;
 
-    Float3 centre;
+    Float3 m_centre;
     // Half the side.
-    float halfSize = 0.0f;
-    float fadeInLeft = 0.0f;
-    float fadeOutLeft = 0.0f;
-    float alpha = 0.0f;
-    bool expired = false;
-    bool fadingOut = false;
-    bool rebuild = true;
-    const FadingQuadDefinition* definition = nullptr;
+    float m_half_size = 0.0f;
+    float m_fade_in_left = 0.0f;
+    float m_fade_out_left = 0.0f;
+    float m_alpha = 0.0f;
+    bool m_expired = false;
+    bool m_fading_out = false;
+    bool m_rebuild = true;
+    const FadingQuadDefinition* m_definition = nullptr;
 
     // Still changing: fading, waiting to be rebuilt or to go transparent.
     bool IsActive() const;
@@ -47,10 +47,10 @@ struct FadingQuad {
 };
 
 struct FadingQuadGroup {
-    std::vector<FadingQuadVertex> vertices;
-    std::vector<std::unique_ptr<FadingQuad>> quads;
-    // Set when vertices changed since the last upload.
-    bool dirty = false;
+    std::vector<FadingQuadVertex> m_vertices;
+    std::vector<std::unique_ptr<FadingQuad>> m_quads;
+    // Set when the vertices changed since the last upload.
+    bool m_dirty = false;
 
     // Appends a quad (it starts its fade-in from its definition) and its six vertices.
     FadingQuad& Add(const Float3& centre, float halfSize, const FadingQuadDefinition* definition);

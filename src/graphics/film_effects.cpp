@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "graphics/color.h"
-#include "graphics/graphics_process.h"
 #include "graphics/render_settings.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/sprite_batch.h"
 #include "graphics/sprite_component.h"
 #include "platform/gfx/device.h"
@@ -21,19 +21,18 @@ float g_burn_step_timer = 0.0f;
 float g_saved_exposure = 4.0f;
 
 // The screen in pixels; a renderer without a device draws nothing, so any size does.
-void ScreenSize(const GraphicsProcess* graphics, int& width, int& height) {
+void ScreenSize(const RendererResources* resources, int& width, int& height) {
     width = 1024;
     height = 768;
-    if (graphics != nullptr && graphics->GetDevice() != nullptr) {
-        width = std::max(1, graphics->GetDevice()->BackBufferWidth());
-        height = std::max(1, graphics->GetDevice()->BackBufferHeight());
+    if (resources != nullptr && resources->Device() != nullptr) {
+        width = std::max(1, resources->Device()->BackBufferWidth());
+        height = std::max(1, resources->Device()->BackBufferHeight());
     }
 }
 
-SpriteComponent* HiddenSprite(GraphicsProcess* graphics, const char* image) {
-    auto* sprite = graphics != nullptr
-                       ? new SpriteComponent(graphics, image)
-                       : new SpriteComponent(nullptr, static_cast<gfx::Texture*>(nullptr));
+SpriteComponent* HiddenSprite(RendererResources* resources, const char* image) {
+    auto* sprite =
+        new SpriteComponent(nullptr, resources != nullptr ? resources->GetTexture(image) : nullptr);
     sprite->visible = false;
     return sprite;
 }
@@ -51,15 +50,15 @@ float Clamp01(float v) {
 
 } // namespace
 
-FilmDust::FilmDust(GraphicsProcess* graphicsProcess, SpriteBatch* batch)
-    : graphics(graphicsProcess), spriteRenderer(batch) {
+FilmDust::FilmDust(RendererResources* resources, SpriteBatch* batch)
+    : m_resources(resources), m_batch(batch) {
     for (u32 i = 0; i < kSpriteCount; ++i) {
-        sprites.push_back(HiddenSprite(graphics, kImage));
+        m_sprites.push_back(HiddenSprite(m_resources, kImage));
     }
 }
 
 FilmDust::~FilmDust() {
-    for (SpriteComponent* sprite : sprites) {
+    for (SpriteComponent* sprite : m_sprites) {
         delete sprite;
     }
 }
@@ -71,7 +70,7 @@ void FilmDust::ResetClock() {
 void FilmDust::Update(float dt) {
     g_dust_clock += dt;
     while (g_dust_clock >= kTick) {
-        for (SpriteComponent* sprite : sprites) {
+        for (SpriteComponent* sprite : m_sprites) {
             if (crt::Rand() % 20 == 0) {
                 Reroll(*sprite);
             } else {
@@ -86,7 +85,7 @@ void FilmDust::Update(float dt) {
 void FilmDust::Reroll(SpriteComponent& sprite) const {
     int width = 0;
     int height = 0;
-    ScreenSize(graphics, width, height);
+    ScreenSize(m_resources, width, height);
     const i32 left = crt::Rand() % 5 * kCell;
     const i32 top = (crt::Rand() & 1) * kCell;
     sprite.sourceRect = {left, top, left + kCell, top + kCell};
@@ -103,20 +102,20 @@ void FilmDust::Reroll(SpriteComponent& sprite) const {
 }
 
 void FilmDust::Render() {
-    if (spriteRenderer != nullptr) {
-        DrawSpritesInOrder(*spriteRenderer, sprites);
+    if (m_batch != nullptr) {
+        DrawSpritesInOrder(*m_batch, m_sprites);
     }
 }
 
-FilmBurn::FilmBurn(GraphicsProcess* graphicsProcess, SpriteBatch* batch)
-    : graphics(graphicsProcess), spriteRenderer(batch) {
+FilmBurn::FilmBurn(RendererResources* resources, SpriteBatch* batch)
+    : m_resources(resources), m_batch(batch) {
     for (u32 i = 0; i < kSpriteCount; ++i) {
-        sprites.push_back(HiddenSprite(graphics, kImage));
+        m_sprites.push_back(HiddenSprite(m_resources, kImage));
     }
 }
 
 FilmBurn::~FilmBurn() {
-    for (SpriteComponent* sprite : sprites) {
+    for (SpriteComponent* sprite : m_sprites) {
         delete sprite;
     }
 }
@@ -135,15 +134,15 @@ void FilmBurn::ResetShared() {
 }
 
 void FilmBurn::Start() {
-    time = 0.0f;
-    active = true;
+    m_time = 0.0f;
+    m_active = true;
     g_saved_exposure = g_render_settings.exposure;
 }
 
 void FilmBurn::PlaceSpot(SpriteComponent& spot, const SpriteComponent* follows) const {
     int width = 0;
     int height = 0;
-    ScreenSize(graphics, width, height);
+    ScreenSize(m_resources, width, height);
     const int r1 = crt::Rand() % 15;
     const int r2 = crt::Rand() % std::max(1, width - 128);
     const int r3 = crt::Rand() % std::max(1, height - 128);
@@ -167,15 +166,15 @@ void FilmBurn::PlaceSpot(SpriteComponent& spot, const SpriteComponent* follows) 
 }
 
 void FilmBurn::Update(float dt) {
-    if (!active) {
+    if (!m_active) {
         g_burn_step_timer = 0.0f;
         return;
     }
-    time += dt;
-    if (time >= kDuration) {
-        active = false;
-        time = 0.0f;
-        for (SpriteComponent* sprite : sprites) {
+    m_time += dt;
+    if (m_time >= kDuration) {
+        m_active = false;
+        m_time = 0.0f;
+        for (SpriteComponent* sprite : m_sprites) {
             sprite->visible = false;
         }
         g_render_settings.exposure = g_saved_exposure;
@@ -189,7 +188,7 @@ void FilmBurn::Update(float dt) {
     g_burn_step_timer *= 1.5f;
     const float s = g_burn_step_timer;
     // Position 0 is the last sprite of the list.
-    std::vector<SpriteComponent*> byPosition(sprites.rbegin(), sprites.rend());
+    std::vector<SpriteComponent*> byPosition(m_sprites.rbegin(), m_sprites.rend());
     for (std::size_t position = 0; position < byPosition.size(); ++position) {
         SpriteComponent& spot = *byPosition[position];
         float rgba[4];
@@ -230,7 +229,7 @@ void FilmBurn::Update(float dt) {
 }
 
 void FilmBurn::Render() {
-    if (spriteRenderer != nullptr) {
-        DrawSpritesInOrder(*spriteRenderer, sprites);
+    if (m_batch != nullptr) {
+        DrawSpritesInOrder(*m_batch, m_sprites);
     }
 }

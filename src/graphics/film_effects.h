@@ -8,7 +8,7 @@
 
 #include "core/types.h"
 
-class GraphicsProcess;
+class RendererResources;
 class SpriteBatch;
 class SpriteComponent;
 
@@ -18,8 +18,9 @@ class FilmDust {
     static constexpr i32 kCell = 42;
     static constexpr const char* kImage = "assets/art/filmdust2.png";
 
-    // Without a renderer the sprites have no texture (tests).
-    FilmDust(GraphicsProcess* graphics, SpriteBatch* batch);
+    // The sprites' texture and the screen size come from the renderer's resources; without
+    // them the sprites have no texture (tests).
+    FilmDust(RendererResources* resources, SpriteBatch* batch);
     ~FilmDust();
     FilmDust(const FilmDust&) = delete;
     FilmDust& operator=(const FilmDust&) = delete;
@@ -31,16 +32,16 @@ class FilmDust {
 
     // The shared time back to 0 (tests).
     static void ResetClock();
-    const std::vector<SpriteComponent*>& Sprites() const { return sprites; }
+    const std::vector<SpriteComponent*>& Sprites() const { return m_sprites; }
     // How many 1/24 s ticks have run.
     u32 Ticks() const { return m_ticks; }
 
   private:
     void Reroll(SpriteComponent& sprite) const;
 
-    std::vector<SpriteComponent*> sprites;
-    GraphicsProcess* graphics;
-    SpriteBatch* spriteRenderer;
+    std::vector<SpriteComponent*> m_sprites;
+    RendererResources* m_resources;
+    SpriteBatch* m_batch;
     u32 m_ticks = 0;
 };
 
@@ -50,7 +51,7 @@ class FilmBurn {
     static constexpr float kDuration = 7.0f;
     static constexpr const char* kImage = "assets/art/filmburnwhite2.png";
 
-    FilmBurn(GraphicsProcess* graphics, SpriteBatch* batch);
+    FilmBurn(RendererResources* resources, SpriteBatch* batch);
     ~FilmBurn();
     FilmBurn(const FilmBurn&) = delete;
     FilmBurn& operator=(const FilmBurn&) = delete;
@@ -61,9 +62,9 @@ class FilmBurn {
     void Update(float dt);
     void Render();
 
-    bool IsActive() const { return active; }
-    float Time() const { return time; }
-    const std::list<SpriteComponent*>& Sprites() const { return sprites; }
+    bool IsActive() const { return m_active; }
+    float Time() const { return m_time; }
+    const std::list<SpriteComponent*>& Sprites() const { return m_sprites; }
     // The values shared by every burn (tests reset them).
     static float StepTimer();
     static float SavedExposure();
@@ -74,9 +75,9 @@ class FilmBurn {
     // the spot it follows, half its size.
     void PlaceSpot(SpriteComponent& spot, const SpriteComponent* follows) const;
 
-    std::list<SpriteComponent*> sprites;
-    GraphicsProcess* graphics;
-    SpriteBatch* spriteRenderer;
-    float time = 0.0f;
-    bool active = false;
+    std::list<SpriteComponent*> m_sprites;
+    RendererResources* m_resources;
+    SpriteBatch* m_batch;
+    float m_time = 0.0f;
+    bool m_active = false;
 };

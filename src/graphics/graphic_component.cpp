@@ -8,10 +8,11 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "graphics/animation_map_operations.h"
-#include "graphics/graphics_process.h"
 #include "graphics/mesh_cache.h"
 #include "graphics/mesh_hierarchy.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
+#include "graphics/renderer_resources.h"
 #include "platform/gfx/effect.h"
 #include "platform/gfx/mesh.h"
 
@@ -38,35 +39,24 @@ bool BoxIsEmpty(const BoxRecord& box) {
 
 } // namespace
 
-GraphicComponent::GraphicComponent(const std::string& objectType, GraphicsProcess* graphics,
+GraphicComponent::GraphicComponent(const std::string& objectType, RenderScene* scene,
                                    gfx::Device* device, const std::string& meshName,
-                                   u8 definitionFlag1, float specularPower, float hdrMultiplier,
-                                   u8 animated, u8 secondHierarchy, const std::string& name,
-                                   u8 definitionFlag2, const char* bumpMapName,
-                                   const char* specularMapName, u8 definitionFlag3,
-                                   u8 definitionFlag4)
-    : m_object_type(objectType), m_specular_power(specularPower),
-      m_hdr_multiplier(hdrMultiplier), m_definition_flags{definitionFlag1, definitionFlag2,
-                                                          definitionFlag3, definitionFlag4},
-      m_mesh_name(meshName), m_animated(animated), m_second_hierarchy(secondHierarchy),
-      m_name(name), m_graphics(graphics), m_device(device) {
+                                   bool castsShadow, float specularPower, float hdrMultiplier,
+                                   bool animated, bool secondHierarchy, const std::string& name)
+    : m_object_type(objectType), m_specular_power(specularPower), m_hdr_multiplier(hdrMultiplier),
+      m_definition_casts_shadow(castsShadow), m_mesh_name(meshName), m_animated(animated),
+      m_second_hierarchy(secondHierarchy), m_name(name), m_scene(scene), m_device(device) {
     BoundingBox::Reset(m_world_box);
     BoundingBox::Reset(m_local_box);
     BuildMesh(meshName, true);
 
-    if (m_second_hierarchy != 0 && m_graphics != nullptr) {
+    if (m_second_hierarchy && m_scene != nullptr) {
         const AnimatedMeshRecord second =
-            m_graphics->LoadAnimatedMesh(m_name.empty() ? meshName : m_name);
+            m_scene->Resources().LoadAnimatedMesh(m_name.empty() ? meshName : m_name);
         m_second_root = second.m_root;
         ::UpdateFrameMatrices(m_second_root, nullptr);
     }
-    if (bumpMapName != nullptr) {
-        SetBumpMapByName(bumpMapName);
-    }
-    if (specularMapName != nullptr) {
-        SetSpecularMapByName(specularMapName);
-    }
-    m_has_bump_map = m_bump_map != nullptr ? 1 : 0;
+    m_has_bump_map = m_bump_map != nullptr;
 }
 
 GraphicComponent::~GraphicComponent() {
@@ -74,20 +64,21 @@ GraphicComponent::~GraphicComponent() {
 }
 
 void GraphicComponent::BuildMesh(const std::string& meshName, bool shareCitizen) {
-    if (m_graphics == nullptr) {
+    if (m_scene == nullptr) {
         return;
     }
+    RendererResources& resources = m_scene->Resources();
     const bool citizen = m_object_type == kCitizenType;
-    const bool shared = citizen && shareCitizen && m_graphics->CitizenMeshBuilt();
-    if (m_animated != 0 && !shared) {
-        m_animation_map = m_graphics->GetAnimationMap(meshName);
+    const bool shared = citizen && shareCitizen && m_scene->CitizenMeshBuilt();
+    if (m_animated && !shared) {
+        m_animation_map = resources.GetAnimationMap(meshName);
         if (m_animation_map == nullptr && !citizen) {
-            m_animated = 0;
+            m_animated = false;
         }
     }
     MeshBounds bounds;
-    if (m_animated != 0) {
-        const AnimatedMeshRecord record = m_graphics->LoadAnimatedMeshInstance(meshName);
+    if (m_animated) {
+        const AnimatedMeshRecord record = resources.LoadAnimatedMeshInstance(meshName);
         bounds = record;
         m_animation_controller = record.m_animation_controller;
         m_face_count = record.m_face_count;
@@ -95,21 +86,21 @@ void GraphicComponent::BuildMesh(const std::string& meshName, bool shareCitizen)
         m_record_number = record.m_record_number;
         if (citizen && shareCitizen) {
             m_root = record.m_root;
-            m_shares_hierarchy = 1;
-            if (!m_graphics->CitizenMeshBuilt()) {
-                m_graphics->SetCitizenMeshBuilt(true);
-                m_owns_citizen_mesh = 1;
+            m_shares_hierarchy = true;
+            if (!m_scene->CitizenMeshBuilt()) {
+                m_scene->SetCitizenMeshBuilt(true);
+                m_owns_citizen_mesh = true;
             }
         } else {
             m_root = CloneFrameHierarchy(record.m_root);
         }
         SetupBoneMatrixPointers(m_root);
-        if (m_skinning_enabled != 0) {
+        if (m_skinning_enabled) {
             m_bone_matrices.assign(m_max_bones, Float4x4{});
         }
         DetectSkinnedContainers(m_root);
     } else {
-        const StaticMeshRecord record = m_graphics->LoadStaticMesh(meshName);
+        const StaticMeshRecord record = resources.LoadStaticMesh(meshName);
         bounds = record;
         m_mesh = record.m_mesh;
         m_materials = record.m_materials;
@@ -131,17 +122,17 @@ void GraphicComponent::BuildMesh(const std::string& meshName, bool shareCitizen)
 
 void GraphicComponent::FreeMesh() {
     m_bone_matrices.clear();
-    if (m_animation_map != nullptr && m_graphics != nullptr) {
-        m_graphics->ReleaseAnimationMap(m_animation_map);
+    if (m_animation_map != nullptr && m_scene != nullptr) {
+        m_scene->Resources().ReleaseAnimationMap(m_animation_map);
     }
     m_animation_map = nullptr;
     // The citizens' shared hierarchy belongs to the cache.
-    if (m_shares_hierarchy == 0) {
+    if (!m_shares_hierarchy) {
         AllocMeshHierarchy allocator;
         DestroyFrameHierarchy(m_root, allocator);
     }
     m_root = nullptr;
-    m_shares_hierarchy = 0;
+    m_shares_hierarchy = false;
     m_max_bones = 0;
     m_first_container = nullptr;
 }
@@ -154,7 +145,7 @@ void GraphicComponent::LoadMesh(const std::string& meshName) {
     m_subset_count = 0;
     m_mesh_name = meshName;
     BuildMesh(meshName, false);
-    if (m_animated != 0 && m_animation_map != nullptr) {
+    if (m_animated && m_animation_map != nullptr) {
         if (AnimationMapOperations* operations = GetAnimationMapOperations()) {
             operations->ApplyPoses(*m_animation_map);
         }
@@ -202,25 +193,25 @@ void GraphicComponent::Update(float) {
 void GraphicComponent::Initialize() {
     const std::string& type = owner != nullptr ? owner->name : m_object_type;
     if (type.find("Spawn") != std::string::npos) {
-        m_drawn = 0;
+        m_drawn = false;
         m_spawn_scale = 0.5f;
-        m_spawned = 1;
+        m_spawned = true;
     }
     if (type == "Group") {
-        m_drawn = 0;
+        m_drawn = false;
     } else if (type == "CardboardCityNoShadow") {
-        m_no_shadow_set = 1;
+        m_no_shadow_set = true;
     } else if (type == "ParkOutside") {
-        m_park = 1;
+        m_park = true;
     } else if (type == "RobotHealth") {
-        m_lit = 0;
+        m_lit = false;
     }
     AnimationMapOperations* const operations = GetAnimationMapOperations();
     if (m_animation_map == nullptr || operations == nullptr) {
         return;
     }
     GraphicsAnimationMap& map = *m_animation_map;
-    if (m_graphics == nullptr || !m_graphics->LevelEditorMode()) {
+    if (m_scene == nullptr || !m_scene->LevelEditorMode()) {
         if (type == "AI-Ground-Tank" || type == "AI-Ground-TankObjective") {
             operations->Play(map, "tred_rotation", true);
         } else if (type == "AI-Fly-Helicopter") {
@@ -238,7 +229,7 @@ void GraphicComponent::Initialize() {
             operations->PlayAt(map, 0);
         }
     }
-    if (m_animated != 0) {
+    if (m_animated) {
         Update(0.0f);
         operations->ApplyPoses(map);
         UpdateSkinning(0.0f);
@@ -271,7 +262,7 @@ void GraphicComponent::UpdateFrameMatrices(Frame* frame, const Float4x4* parent)
 }
 
 void GraphicComponent::UpdateSkinning(float) {
-    if (m_root == nullptr || m_skinning_enabled == 0 || m_first_container == nullptr) {
+    if (m_root == nullptr || !m_skinning_enabled || m_first_container == nullptr) {
         return;
     }
     UpdateFrameMatrices(m_root, nullptr);
@@ -279,7 +270,7 @@ void GraphicComponent::UpdateSkinning(float) {
 }
 
 void GraphicComponent::UpdateSecondarySkinning() {
-    if (m_second_root == nullptr || m_skinning_enabled == 0 || m_first_container == nullptr) {
+    if (m_second_root == nullptr || !m_skinning_enabled || m_first_container == nullptr) {
         return;
     }
     UpdateFrameMatrices(m_second_root, nullptr);
@@ -314,7 +305,7 @@ void GraphicComponent::SetupBoneMatrixPointers(Frame* frame) {
         if (m_first_container == nullptr) {
             m_first_container = c;
         }
-        if (c->m_skin_info == nullptr || m_skinning_enabled == 0 || c->m_mesh == nullptr) {
+        if (c->m_skin_info == nullptr || !m_skinning_enabled || c->m_mesh == nullptr) {
             continue;
         }
         delete c->m_working_mesh;
@@ -335,11 +326,11 @@ void GraphicComponent::SetupBoneMatrixPointers(Frame* frame) {
 }
 
 void GraphicComponent::DetectSkinnedContainers(Frame* frame) {
-    for (; frame != nullptr && m_has_skinned_containers == 0; frame = frame->m_sibling) {
+    for (; frame != nullptr && !m_has_skinned_containers; frame = frame->m_sibling) {
         frame->m_saved_transformation = frame->m_transformation;
         for (const MeshContainer* c = frame->m_mesh_container; c != nullptr; c = c->m_next) {
             if (c->m_skin_info != nullptr) {
-                m_has_skinned_containers = 1;
+                m_has_skinned_containers = true;
                 return;
             }
         }
@@ -433,16 +424,16 @@ void GraphicComponent::SetSubsetMaterial(const GraphicDrawPass& pass,
     }
     if (pass.hdrMultiplier) {
         // A switched-off building's signs and lamps go dark with its windows.
-        const float glow = m_windows_lit != 0 ? MaterialGlow(material) : 1.0f;
+        const float glow = m_windows_lit ? MaterialGlow(material) : 1.0f;
         pass.effect->SetFloat("hdr_multiplier", *pass.hdrMultiplier * glow);
     }
 }
 
 gfx::Texture* GraphicComponent::SubsetTexture(gfx::Texture* texture) const {
-    if (m_windows_lit != 0 || m_graphics == nullptr) {
+    if (m_windows_lit || m_scene == nullptr) {
         return texture;
     }
-    return m_graphics->UnlitTexture(texture);
+    return m_scene->Resources().UnlitTexture(texture);
 }
 
 void GraphicComponent::DrawMeshSubsets(const GraphicDrawPass& pass) {
@@ -465,7 +456,7 @@ void GraphicComponent::ComputeCollisionShapeMatrices() {
     }
     const Float4x4 rotation = Math::MatrixRotationQuaternion(owner->orientation);
     const Float3 position{owner->position.x, owner->position.y, owner->position.z};
-    if (m_oriented_box_display != 0) {
+    if (m_oriented_box_display) {
         const Float3 extent{(m_local_max.x - m_local_min.x) * owner->scale.x,
                             (m_local_max.y - m_local_min.y) * owner->scale.y,
                             (m_local_max.z - m_local_min.z) * owner->scale.z};
@@ -480,14 +471,14 @@ void GraphicComponent::ComputeCollisionShapeMatrices() {
                     Math::MatrixTranslation(centre.x + position.x, centre.y + position.y,
                                             centre.z + position.z));
     }
-    m_has_collision_box = owner->boundingBox != nullptr ? 1 : 0;
+    m_has_collision_box = owner->boundingBox != nullptr;
     if (owner->boundingBox != nullptr) {
         const Vector& half = owner->boundingBox->m_extents;
         m_collision_box_matrix =
             Compose(Math::MatrixScaling(2 * half.x, 2 * half.y, 2 * half.z), rotation,
                     Math::MatrixTranslation(position.x, position.y, position.z));
     }
-    m_has_collision_sphere = owner->boundingSphere != nullptr ? 1 : 0;
+    m_has_collision_sphere = owner->boundingSphere != nullptr;
     if (owner->boundingSphere != nullptr) {
         const float r = owner->boundingSphere->m_radius;
         const Vector& offset = owner->boundingSphere->m_centre;
@@ -541,20 +532,20 @@ void GraphicComponent::SetPieceMesh(const MeshContainer& container,
     m_centre_offset_matrix = Identity();
     m_hdr_multiplier = broken.m_hdr_multiplier;
     m_render_red = broken.m_render_red;
-    m_definition_flags[0] = broken.m_definition_flags[0];
+    m_definition_casts_shadow = broken.m_definition_casts_shadow;
     m_specular_power = broken.m_specular_power;
     m_record_number = broken.m_record_number;
     SetBumpMap(broken.m_bump_map);
     m_specular_map = broken.m_specular_map;
-    m_animated = 0;
-    m_second_hierarchy = 0;
+    m_animated = false;
+    m_second_hierarchy = false;
     m_second_root = nullptr;
 }
 
 bool GraphicComponent::IsInAnyShadowSplit() const {
     const u32 splits = std::min<u32>(g_shadow_split_count, kMaxShadowSplits);
     for (u32 i = 0; i < splits; ++i) {
-        if (m_visible_in_split[i] != 0) {
+        if (m_visible_in_split[i]) {
             return true;
         }
     }
@@ -562,11 +553,13 @@ bool GraphicComponent::IsInAnyShadowSplit() const {
 }
 
 void GraphicComponent::SetBumpMapByName(const std::string& name) {
-    SetBumpMap(name.empty() || m_graphics == nullptr ? nullptr : m_graphics->GetTexture(name));
+    SetBumpMap(name.empty() || m_scene == nullptr ? nullptr
+                                                  : m_scene->Resources().GetTexture(name));
 }
 
 void GraphicComponent::SetSpecularMapByName(const std::string& name) {
-    m_specular_map = name.empty() || m_graphics == nullptr ? nullptr : m_graphics->GetTexture(name);
+    m_specular_map =
+        name.empty() || m_scene == nullptr ? nullptr : m_scene->Resources().GetTexture(name);
 }
 
 void GraphicComponent::SetBoundingBox(const BoxRecord& box) {

@@ -23,7 +23,7 @@ class Texture;
 } // namespace gfx
 
 class GraphicsAnimationMap;
-class GraphicsProcess;
+class RenderScene;
 struct Frame;
 struct MeshContainer;
 
@@ -48,15 +48,14 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     static constexpr u32 kMaxShadowSplits = 10;
     static constexpr const char* kCitizenType = "AI-Ground-Citizen";
 
-    // definitionFlag1 is the cast-shadow flag; with secondHierarchy set the broken mesh
-    // (name, or the mesh itself when name is empty) is loaded as a second hierarchy.
-    // graphics may be null (no mesh is loaded: a component of tests and tools).
-    GraphicComponent(const std::string& objectType, GraphicsProcess* graphics, gfx::Device* device,
-                     const std::string& meshName, u8 definitionFlag1, float specularPower,
-                     float hdrMultiplier, u8 animated, u8 secondHierarchy, const std::string& name,
-                     u8 definitionFlag2 = 0, const char* bumpMapName = nullptr,
-                     const char* specularMapName = nullptr, u8 definitionFlag3 = 0,
-                     u8 definitionFlag4 = 0);
+    // castsShadow is the definition's cast-shadow flag; with secondHierarchy set the broken
+    // mesh (name, or the mesh itself when name is empty) is loaded as a second hierarchy. The
+    // meshes, textures and animation maps come from the scene's resources; scene may be null
+    // (no mesh is loaded: a component of tests and tools).
+    GraphicComponent(const std::string& objectType, RenderScene* scene, gfx::Device* device,
+                     const std::string& meshName, bool castsShadow, float specularPower,
+                     float hdrMultiplier, bool animated, bool secondHierarchy,
+                     const std::string& name);
     ~GraphicComponent() override;
     GraphicComponent(const GraphicComponent&) = delete;
     GraphicComponent& operator=(const GraphicComponent&) = delete;
@@ -94,7 +93,7 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void SetBoundingBox(const BoxRecord& box);
 
     // The renderer's sort key: bump-mapped first, then by mesh record number.
-    u32 SortKey() const { return (m_has_bump_map != 0 ? 1000000u : 0u) + m_record_number; }
+    u32 SortKey() const { return (m_has_bump_map ? 1000000u : 0u) + m_record_number; }
 
     // Accessors.
     gfx::Mesh* GetMesh() const { return m_mesh; }
@@ -107,14 +106,14 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     gfx::Texture* GetBumpMap() const { return m_bump_map; }
     void SetBumpMap(gfx::Texture* texture) {
         m_bump_map = texture;
-        m_has_bump_map = texture != nullptr ? 1 : 0;
+        m_has_bump_map = texture != nullptr;
     }
-    bool HasBumpMap() const { return m_has_bump_map != 0; }
+    bool HasBumpMap() const { return m_has_bump_map; }
     gfx::Texture* GetSpecularMap() const { return m_specular_map; }
     void SetSpecularMap(gfx::Texture* texture) { m_specular_map = texture; }
-    u8 GetDefinitionFlag1() const { return m_definition_flags[0]; }
-    void SetDefinitionFlag1(u8 flag) { m_definition_flags[0] = flag; }
-    u8 GetDefinitionFlag(u32 index) const { return m_definition_flags[index & 3]; }
+    // The definition's cast-shadow flag (m_cast_shadow is what the passes do now).
+    bool DefinitionCastsShadow() const { return m_definition_casts_shadow; }
+    void SetDefinitionCastsShadow(bool casts) { m_definition_casts_shadow = casts; }
     float GetSpecularPower() const { return m_specular_power; }
     void SetSpecularPower(float power) { m_specular_power = power; }
     float GetHdrMultiplier() const { return m_hdr_multiplier; }
@@ -125,8 +124,8 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void SetDamageShade(float shade) { m_damage_shade = shade; }
     // The object's lights went out: its lit windows are drawn dark, and its glowing
     // materials without their glow, from now on.
-    void SwitchOffWindows() { m_windows_lit = 0; }
-    bool WindowsLit() const { return m_windows_lit != 0; }
+    void SwitchOffWindows() { m_windows_lit = false; }
+    bool WindowsLit() const { return m_windows_lit; }
     // The texture a subset is drawn with: with the windows dark, a lit-window texture's
     // twin.
     gfx::Texture* SubsetTexture(gfx::Texture* texture) const;
@@ -145,58 +144,61 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     const Float3& GetCentreOffset() const { return m_centre_offset; }
     const Float4x4& GetCollisionBoxMatrix() const { return m_collision_box_matrix; }
     const Float4x4& GetCollisionSphereMatrix() const { return m_collision_sphere_matrix; }
-    bool HasCollisionBox() const { return m_has_collision_box != 0; }
-    bool HasCollisionSphere() const { return m_has_collision_sphere != 0; }
-    u8 GetCameraCulled() const { return m_camera_culled; }
-    void SetCameraCulled(u8 culled) { m_camera_culled = culled; }
-    u8 GetVisibleInSplit(u32 split) const {
-        return split < kMaxShadowSplits ? m_visible_in_split[split] : 0;
+    bool HasCollisionBox() const { return m_has_collision_box; }
+    bool HasCollisionSphere() const { return m_has_collision_sphere; }
+    bool GetCameraCulled() const { return m_camera_culled; }
+    void SetCameraCulled(bool culled) { m_camera_culled = culled; }
+    bool GetVisibleInSplit(u32 split) const {
+        return split < kMaxShadowSplits && m_visible_in_split[split];
     }
-    void SetVisibleInSplit(u32 split, u8 visible) {
+    void SetVisibleInSplit(u32 split, bool visible) {
         if (split < kMaxShadowSplits) {
             m_visible_in_split[split] = visible;
         }
     }
-    void SetSecondHierarchy(u8 flag) { m_second_hierarchy = flag; }
-    u8 GetSecondHierarchy() const { return m_second_hierarchy; }
+    void SetSecondHierarchy(bool flag) { m_second_hierarchy = flag; }
+    bool GetSecondHierarchy() const { return m_second_hierarchy; }
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetMeshName() const { return m_mesh_name; }
     const std::string& GetObjectType() const { return m_object_type; }
-    bool IsAnimated() const { return m_animated != 0; }
-    void SetAnimated(u8 animated) { m_animated = animated; }
-    bool HasSkinnedContainers() const { return m_has_skinned_containers != 0; }
+    bool IsAnimated() const { return m_animated; }
+    void SetAnimated(bool animated) { m_animated = animated; }
+    bool HasSkinnedContainers() const { return m_has_skinned_containers; }
     GraphicsAnimationMap* GetAnimationMap() const { return m_animation_map; }
     Frame* GetRootFrame() const { return m_root; }
     Frame* GetSecondRootFrame() const { return m_second_root; }
     MeshContainer* GetFirstContainer() const { return m_first_container; }
     u32 GetMaxBones() const { return m_max_bones; }
     // True for the citizen whose hierarchy is the cached one all citizens share.
-    bool OwnsCitizenMesh() const { return m_owns_citizen_mesh != 0; }
+    bool OwnsCitizenMesh() const { return m_owns_citizen_mesh; }
 
     // Set by the creator, the culling passes, the level editor and the game code.
-    u8 m_drawn = 1;
-    u8 m_render_red = 0;
-    u8 m_spawning = 0;
+    bool m_drawn = true;
+    bool m_render_red = false;
+    bool m_spawning = false;
     float m_spawn_scale = 1.0f;
-    u8 m_spawned = 0;
-    u8 m_oriented_box_display = 0;
+    bool m_spawned = false;
+    bool m_oriented_box_display = false;
     // Set by the level editor on what it selects or shows: the highlighted pass draws the
-    // component over the scene, and each display byte gives it one of the editor's markers.
-    u8 m_highlighted = 0;
-    u8 m_editor_display[3] = {};
-    u8 m_no_shadow_set = 0;
-    u8 m_park = 0;
-    u8 m_lit = 1;
-    u8 m_skinning_enabled = 1;
+    // component over the scene, and each mark gives it one of the editor's markers (its box,
+    // the ticks at its corners, a pin above it).
+    bool m_highlighted = false;
+    bool m_editor_box_mark = false;
+    bool m_editor_corner_mark = false;
+    bool m_editor_pin_mark = false;
+    bool m_no_shadow_set = false;
+    bool m_park = false;
+    bool m_lit = true;
+    bool m_skinning_enabled = true;
     // The culling and drawing state the renderer's passes keep here: whether the object
     // casts a shadow now (the definition's flag is its start), whether a transparent or
     // highlighted pass draws it instead of the main one, whether the main pass draws it
     // without shadows this frame, its opacity in the forward passes, and per frustum the
     // face test that last separated it.
-    u8 m_cast_shadow = 1;
-    u8 m_excluded = 0;
-    u8 m_unshadowed_draw = 0;
+    bool m_cast_shadow = true;
+    bool m_excluded = false;
+    bool m_unshadowed_draw = false;
     float m_alpha = 1.0f;
     FrustumFaceMemory m_frustum_memory;
 
@@ -218,7 +220,7 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     u32 m_record_number = 0;
     gfx::Texture* m_bump_map = nullptr;
     gfx::Texture* m_specular_map = nullptr;
-    u8 m_has_bump_map = 0;
+    bool m_has_bump_map = false;
 
     Float4x4 m_world = Identity();
     Float4x4 m_collision_box_matrix = Identity();
@@ -229,8 +231,8 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     float m_specular_power = 0.0f;
     float m_hdr_multiplier = 1.0f;
     float m_damage_shade = 1.0f;
-    u8 m_windows_lit = 1;
-    u8 m_definition_flags[4] = {};
+    bool m_windows_lit = true;
+    bool m_definition_casts_shadow = false;
     std::string m_mesh_name;
 
     Float3 m_local_min{-1.0f, -1.0f, -1.0f};
@@ -241,19 +243,19 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     BoxRecord m_local_box;
     Float3 m_sphere_centre;
     float m_sphere_radius = 1.0f;
-    u8 m_has_collision_sphere = 0;
-    u8 m_has_collision_box = 0;
-    u8 m_visible_in_split[kMaxShadowSplits] = {};
-    u8 m_camera_culled = 0;
+    bool m_has_collision_sphere = false;
+    bool m_has_collision_box = false;
+    bool m_visible_in_split[kMaxShadowSplits] = {};
+    bool m_camera_culled = false;
 
-    u8 m_animated = 0;
-    u8 m_has_skinned_containers = 0;
-    u8 m_second_hierarchy = 0;
-    u8 m_owns_citizen_mesh = 0;
+    bool m_animated = false;
+    bool m_has_skinned_containers = false;
+    bool m_second_hierarchy = false;
+    bool m_owns_citizen_mesh = false;
     // The hierarchy is the cached citizen one: never destroyed here.
-    u8 m_shares_hierarchy = 0;
+    bool m_shares_hierarchy = false;
     std::string m_name;
-    GraphicsProcess* m_graphics = nullptr;
+    RenderScene* m_scene = nullptr;
     gfx::Device* m_device = nullptr;
     GraphicsAnimationMap* m_animation_map = nullptr;
     Frame* m_root = nullptr;

@@ -5,13 +5,19 @@
 
 #include "core/game_object.h"
 #include "core/math_functions.h"
+#include "graphics/film_and_video.h"
+#include "graphics/final_composition.h"
+#include "graphics/frame_renderer.h"
 #include "graphics/gbuffer.h"
 #include "graphics/graphic_component.h"
-#include "graphics/graphics_process.h"
 #include "graphics/key_state.h"
 #include "graphics/object_effects.h"
+#include "graphics/particle_drawing.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/renderer_input.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/screen_quad.h"
 #include "graphics/shadow_maps.h"
 #include "graphics/start_error.h"
@@ -70,35 +76,43 @@ struct ScreenVertex {
 
 } // namespace
 
-void GraphicsProcess::CreateDeferredResources() {
-    if (m_device == nullptr) {
-        return;
-    }
-    m_shadow_maps =
-        std::make_unique<ShadowMaps>(m_device.get(), g_shadow_map_size, g_shadow_split_count);
+void FrameRenderer::CreateDeferredResources(gfx::Device& device) {
+    m_device = &device;
+    m_shadow_maps = std::make_unique<ShadowMaps>(m_device, g_shadow_map_size, g_shadow_split_count);
     m_shadow_maps->Create();
-    m_gbuffer = std::make_unique<GBuffer>(m_device.get(), m_shadow_maps->Count());
-    if (!m_gbuffer->CreateTargets(g_render_settings.normalDeferredShaderQuality != 0)) {
+    m_gbuffer = std::make_unique<GBuffer>(m_device, m_shadow_maps->Count());
+    if (!m_gbuffer->CreateTargets(g_render_settings.normalDeferredShaderQuality)) {
         ShowGraphicsStartError();
         return;
     }
-    m_gbuffer->LoadLightingEffect(kArtPackage);
+    m_gbuffer->LoadLightingEffect(asset_path::kArtPackage);
 }
 
-bool GraphicsProcess::DeferredReady() const {
+void FrameRenderer::OnResetDevice() {
+    if (m_shadow_maps != nullptr) {
+        m_shadow_maps->OnResetDevice();
+    }
+    // A new size or a new precision setting takes effect here.
+    if (m_gbuffer != nullptr &&
+        !m_gbuffer->CreateTargets(g_render_settings.normalDeferredShaderQuality)) {
+        ShowGraphicsStartError();
+    }
+}
+
+bool FrameRenderer::DeferredReady() const {
     return m_gbuffer != nullptr && m_gbuffer->Ready();
 }
 
-void GraphicsProcess::RenderShadowMaps() {
-    Light* sun = m_lights.MainLight();
+void FrameRenderer::RenderShadowMaps() {
+    Light* sun = m_scene.Lights().MainLight();
     if (m_shadow_maps == nullptr || sun == nullptr) {
         return;
     }
-    m_shadow_maps->Render(*sun, m_render_camera, m_graphic_components, m_level_editor_present != 0);
+    m_shadow_maps->Render(*sun, m_render_camera, Components(), m_level_editor_present);
     m_shadow_maps_ready = m_shadow_maps->Ready();
 }
 
-void GraphicsProcess::SaveShadowSamplers() {
+void FrameRenderer::SaveShadowSamplers() {
     if (m_shadow_maps == nullptr || m_device == nullptr) {
         return;
     }
@@ -108,7 +122,7 @@ void GraphicsProcess::SaveShadowSamplers() {
     }
 }
 
-void GraphicsProcess::RestoreShadowSamplers() {
+void FrameRenderer::RestoreShadowSamplers() {
     if (m_shadow_maps == nullptr || m_device == nullptr) {
         return;
     }
@@ -119,7 +133,7 @@ void GraphicsProcess::RestoreShadowSamplers() {
     }
 }
 
-void GraphicsProcess::BindShadowMapsForward(gfx::Effect& effect) {
+void FrameRenderer::BindShadowMapsForward(gfx::Effect& effect) {
     if (m_shadow_maps == nullptr) {
         return;
     }
@@ -129,7 +143,7 @@ void GraphicsProcess::BindShadowMapsForward(gfx::Effect& effect) {
     SetShadowSampler(*m_device, kShadowStage, m_shadow_maps->Atlas());
 }
 
-void GraphicsProcess::BindGBuffer() {
+void FrameRenderer::BindGBuffer() {
     if (m_gbuffer == nullptr) {
         return;
     }
@@ -138,7 +152,7 @@ void GraphicsProcess::BindGBuffer() {
                     0);
 }
 
-void GraphicsProcess::RenderShadowedLight(float dt) {
+void FrameRenderer::RenderShadowedLight(float dt) {
     gfx::Effect* effect = m_gbuffer != nullptr ? m_gbuffer->LightingEffect() : nullptr;
     if (effect == nullptr) {
         return;
@@ -150,14 +164,13 @@ void GraphicsProcess::RenderShadowedLight(float dt) {
     }
     effect->SetMatrix("gView", m_render_camera.m_view.m);
     const RenderSettings& settings = g_render_settings;
-    RenderGlobalIllumination(dt, settings.shadows != 0 && m_shadow_maps_ready,
-                             settings.lightMultiplier);
+    RenderGlobalIllumination(dt, settings.shadows && m_shadow_maps_ready, settings.lightMultiplier);
 }
 
-void GraphicsProcess::RenderGlobalIllumination(float dt, bool shadows, float multiplier) {
+void FrameRenderer::RenderGlobalIllumination(float dt, bool shadows, float multiplier) {
     gfx::Effect& effect = *m_gbuffer->LightingEffect();
-    const Light* sun = m_lights.MainLight();
-    if (g_render_settings.sceneUpdate != 0 && sun != nullptr) {
+    const Light* sun = m_scene.Lights().MainLight();
+    if (g_render_settings.sceneUpdate && sun != nullptr) {
         m_gbuffer->SetGlobalLightParameters(dt, m_render_camera.m_eye, *sun, shadows, multiplier,
                                             g_render_settings.fogRange);
     }
@@ -181,9 +194,9 @@ void GraphicsProcess::RenderGlobalIllumination(float dt, bool shadows, float mul
     RestoreShadowSamplers();
 }
 
-void GraphicsProcess::RenderFoggedObjects() {
-    gfx::Effect* effect = Effects().Fogged();
-    const Light* sun = m_lights.MainLight();
+void FrameRenderer::RenderFoggedObjects() {
+    gfx::Effect* effect = m_resources.Effects().Fogged();
+    const Light* sun = m_scene.Lights().MainLight();
     if (m_no_shadow.empty() || effect == nullptr || sun == nullptr) {
         return;
     }
@@ -193,7 +206,7 @@ void GraphicsProcess::RenderFoggedObjects() {
     m_gbuffer->BindMaps(*effect);
     // The frame's fitted projection, so the depth test against the G-buffer's depth holds.
     const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
-    DrawListInFirstPass(*effect, m_device.get(), viewProjection, m_no_shadow,
+    DrawListInFirstPass(*effect, m_device, viewProjection, m_no_shadow,
                         [&](GraphicComponent& c, const GraphicDrawPass& pass) {
                             Float4x4 world = *c.GetWorldMatrix();
                             if (c.IsAnimated()) {
@@ -211,9 +224,9 @@ void GraphicsProcess::RenderFoggedObjects() {
                         });
 }
 
-void GraphicsProcess::RenderSimpleObjects() {
-    gfx::Effect* effect = Effects().Simple();
-    const Light* sun = m_lights.MainLight();
+void FrameRenderer::RenderSimpleObjects() {
+    gfx::Effect* effect = m_resources.Effects().Simple();
+    const Light* sun = m_scene.Lights().MainLight();
     if (m_park.empty() || effect == nullptr || sun == nullptr) {
         return;
     }
@@ -228,7 +241,7 @@ void GraphicsProcess::RenderSimpleObjects() {
     m_gbuffer->BindMaps(*effect);
     const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
     DrawListInFirstPass(
-        *effect, m_device.get(), viewProjection, m_park,
+        *effect, m_device, viewProjection, m_park,
         [&](GraphicComponent& c, const GraphicDrawPass& pass) {
             if (c.m_cast_shadow == 0 || c.m_excluded != 0) {
                 return;
@@ -244,7 +257,7 @@ void GraphicsProcess::RenderSimpleObjects() {
         });
 }
 
-void GraphicsProcess::RenderLocalIllumination() {
+void FrameRenderer::RenderLocalIllumination() {
     gfx::Effect* effect = m_gbuffer != nullptr ? m_gbuffer->LightingEffect() : nullptr;
     if (effect == nullptr) {
         return;
@@ -259,7 +272,7 @@ void GraphicsProcess::RenderLocalIllumination() {
     // The spheres' far sides are tested against the G-buffer's depth (the pass's states), so
     // they go under the projection the scene was drawn with.
     const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
-    const std::vector<Light*>& lights = m_lights.Lights();
+    const std::vector<Light*>& lights = m_scene.Lights().Lights();
     deferred::ForEachShiningVolume(
         lights, [&](const Light& light, const deferred::LightVolume& volume) {
             const Float4x4 world = deferred::VolumeWorld(volume);
@@ -280,11 +293,10 @@ void GraphicsProcess::RenderLocalIllumination() {
         });
     effect->End();
     m_gbuffer->DrawLightVolumes(lights, m_render_camera.m_projection,
-                                Pressed(m_graphics_input, input::key::I),
-                                Pressed(m_graphics_input, input::key::J));
+                                Pressed(Input(), input::key::I), Pressed(Input(), input::key::J));
 }
 
-void GraphicsProcess::PresentLightTarget() {
+void FrameRenderer::PresentLightTarget() {
     if (m_gbuffer == nullptr || m_gbuffer->LightTarget() == nullptr) {
         return;
     }
@@ -311,7 +323,7 @@ void GraphicsProcess::PresentLightTarget() {
     device.SetTexture(0, nullptr);
 }
 
-void GraphicsProcess::FinishDeferredFrame(bool filmPlaying) {
+void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
     const RenderSettings& settings = g_render_settings;
     m_gbuffer->RestoreBackBuffer();
     if (filmPlaying) {
@@ -320,19 +332,19 @@ void GraphicsProcess::FinishDeferredFrame(bool filmPlaying) {
     }
     RenderShadowedLight(m_frame_dt);
     MarkPass(m_probe, "sun light");
-    if (settings.sceneUpdate != 0) {
+    if (settings.sceneUpdate) {
         RenderFoggedObjects();
         RenderSimpleObjects();
         MarkPass(m_probe, "fogged and simple");
         RenderLocalIllumination();
         MarkPass(m_probe, "local lights");
-        RenderParticles(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
-                        m_render_camera.m_projection.m);
+        m_particles.Render(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
+                           m_render_camera.m_projection.m, filmPlaying);
         MarkPass(m_probe, "particles");
     }
     DrawForwardOverlays();
     m_device->SetBackBufferTarget();
-    if (m_post_chain == nullptr || settings.editorOff == 0) {
+    if (m_post.Chain() == nullptr || !settings.editorOff) {
         PresentLightTarget();
     } else {
         ComposeFinalImage(m_gbuffer->LightTarget(), m_gbuffer->PositionSpecular(), false);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/math_functions.h"
+#include "graphics/debug_keys.h"
+#include "graphics/frame_renderer.h"
 #include "graphics/graphic_component.h"
-#include "graphics/graphics_process.h"
 #include "graphics/overlay_lines.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
 #include "platform/gfx/device.h"
@@ -54,10 +56,10 @@ SavedStates BlendedStates(gfx::Device& device) {
 
 } // namespace
 
-void GraphicsProcess::DrawBlendedComponents(u8 GraphicComponent::*flag) {
+void FrameRenderer::DrawBlendedComponents(bool GraphicComponent::*flag) {
     std::vector<GraphicComponent*> drawn;
-    for (GraphicComponent* c : m_graphic_components) {
-        if (c->*flag != 0) {
+    for (GraphicComponent* c : Components()) {
+        if (c->*flag) {
             drawn.push_back(c);
         }
     }
@@ -67,30 +69,30 @@ void GraphicsProcess::DrawBlendedComponents(u8 GraphicComponent::*flag) {
     const SavedStates blended = BlendedStates(*m_device);
     // These components are shaded forward, with their opacity, on either path.
     RenderSettings& settings = g_render_settings;
-    const u8 deferred = settings.deferred;
-    if (deferred != 0) {
-        settings.deferred = 0;
+    const bool deferred = settings.deferred;
+    if (deferred) {
+        settings.deferred = false;
         SetObjectTechniques();
     }
     SaveShadowSamplers();
     DrawComponentsLit(drawn, false);
     RestoreShadowSamplers();
-    if (deferred != 0) {
+    if (deferred) {
         settings.deferred = deferred;
         SetObjectTechniques();
     }
 }
 
-void GraphicsProcess::DrawTransparentObjects() {
+void FrameRenderer::DrawTransparentObjects() {
     DrawBlendedComponents(&GraphicComponent::m_excluded);
 }
 
-void GraphicsProcess::DrawHighlightedObjects() {
+void FrameRenderer::DrawHighlightedObjects() {
     DrawBlendedComponents(&GraphicComponent::m_highlighted);
 }
 
-void GraphicsProcess::DrawColourLines(const std::vector<OverlayVertex>& vertices,
-                                      const Float4x4& world) {
+void FrameRenderer::DrawColourLines(const std::vector<OverlayVertex>& vertices,
+                                    const Float4x4& world) {
     if (vertices.size() < 2) {
         return;
     }
@@ -103,7 +105,7 @@ void GraphicsProcess::DrawColourLines(const std::vector<OverlayVertex>& vertices
                            vertices.data(), sizeof(OverlayVertex));
 }
 
-void GraphicsProcess::DrawFadingQuads() {
+void FrameRenderer::DrawFadingQuads() {
     gfx::Device& device = *m_device;
     const SavedStates blended = BlendedStates(device);
     const SavedStates unlit(
@@ -113,34 +115,36 @@ void GraphicsProcess::DrawFadingQuads() {
     device.SetTexture(0, nullptr);
     device.SetVertexLayout(gfx::VertexLayout::FadingQuad);
     device.SetTransform(gfx::TransformKind::World, Math::MatrixIdentity().m);
-    for (const auto& [name, group] : m_fading_quads.Groups()) {
-        if (group.vertices.size() < 3) {
+    for (const auto& [name, group] : m_scene.FadingQuadGroups().Groups()) {
+        if (group.m_vertices.size() < 3) {
             continue;
         }
         device.DrawPrimitiveUP(gfx::PrimitiveType::TriangleList,
-                               static_cast<u32>(group.vertices.size() / 3), group.vertices.data(),
-                               sizeof(FadingQuadVertex));
+                               static_cast<u32>(group.m_vertices.size() / 3),
+                               group.m_vertices.data(), sizeof(FadingQuadVertex));
     }
 }
 
-void GraphicsProcess::DrawCollisionBoundsDisplays() {
-    if (!BoundsDisplayOn(0) && !BoundsDisplayOn(1)) {
+void FrameRenderer::DrawCollisionBoundsDisplays() {
+    const bool boxes = m_debug.BoundsDisplayOn(0);
+    const bool spheres = m_debug.BoundsDisplayOn(1);
+    if (!boxes && !spheres) {
         return;
     }
     const SavedStates lines(*m_device, {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}});
     const std::vector<OverlayVertex> box = overlay_lines::UnitBox(kBoxColour);
     const std::vector<OverlayVertex> sphere = overlay_lines::UnitSphere(kSphereColour);
-    for (GraphicComponent* c : m_graphic_components) {
-        if (BoundsDisplayOn(0) && c->HasCollisionBox()) {
+    for (GraphicComponent* c : Components()) {
+        if (boxes && c->HasCollisionBox()) {
             DrawColourLines(box, c->GetCollisionBoxMatrix());
         }
-        if (BoundsDisplayOn(1) && c->HasCollisionSphere()) {
+        if (spheres && c->HasCollisionSphere()) {
             DrawColourLines(sphere, c->GetCollisionSphereMatrix());
         }
     }
 }
 
-void GraphicsProcess::DrawEditorOverlays() {
+void FrameRenderer::DrawEditorOverlays() {
     // The editor's marks show through whatever stands in front of what they mark.
     gfx::Device& device = *m_device;
     const Float4x4 identity = Math::MatrixIdentity();
@@ -149,13 +153,13 @@ void GraphicsProcess::DrawEditorOverlays() {
             device,
             {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}, {gfx::kRsZEnable, 0}});
         const std::vector<OverlayVertex> box = overlay_lines::UnitBox(kOrientedBoxColour);
-        for (GraphicComponent* c : m_graphic_components) {
-            if (c->m_oriented_box_display != 0) {
+        for (GraphicComponent* c : Components()) {
+            if (c->m_oriented_box_display) {
                 DrawColourLines(box, c->GetCollisionBoxMatrix());
             }
         }
-        for (GraphicComponent* c : m_graphic_components) {
-            if (c->m_editor_display[0] != 0) {
+        for (GraphicComponent* c : Components()) {
+            if (c->m_editor_box_mark) {
                 DrawColourLines(overlay_lines::BoxEdges(c->GetWorldBox(), kEditorColours[0]),
                                 identity);
             }
@@ -167,8 +171,8 @@ void GraphicsProcess::DrawEditorOverlays() {
         const SavedStates lines(
             device,
             {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}, {gfx::kRsZEnable, 0}});
-        for (GraphicComponent* c : m_graphic_components) {
-            if (c->m_editor_display[1] != 0) {
+        for (GraphicComponent* c : Components()) {
+            if (c->m_editor_corner_mark) {
                 DrawColourLines(overlay_lines::CornerTicks(c->GetWorldBox(), kEditorColours[1]),
                                 identity);
             }
@@ -178,8 +182,8 @@ void GraphicsProcess::DrawEditorOverlays() {
         const SavedStates lines(
             device,
             {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}, {gfx::kRsZEnable, 0}});
-        for (GraphicComponent* c : m_graphic_components) {
-            if (c->m_editor_display[2] != 0) {
+        for (GraphicComponent* c : Components()) {
+            if (c->m_editor_pin_mark) {
                 DrawColourLines(overlay_lines::TopPin(c->GetWorldBox(), m_render_camera.m_eye,
                                                       kEditorColours[2]),
                                 identity);
@@ -189,19 +193,19 @@ void GraphicsProcess::DrawEditorOverlays() {
     DrawHighlightedObjects();
 }
 
-void GraphicsProcess::DrawForwardOverlays() {
+void FrameRenderer::DrawForwardOverlays() {
     if (m_device == nullptr) {
         return;
     }
     gfx::Device& device = *m_device;
     device.SetTransform(gfx::TransformKind::View, m_render_camera.m_view.m);
     device.SetTransform(gfx::TransformKind::Projection, m_render_camera.m_projection.m);
-    const bool sceneUpdate = g_render_settings.sceneUpdate != 0;
+    const bool sceneUpdate = g_render_settings.sceneUpdate;
     if (sceneUpdate) {
         DrawFadingQuads();
     }
     DrawCollisionBoundsDisplays();
-    const bool editor = m_level_editor_present != 0;
+    const bool editor = m_level_editor_present;
     if (editor) {
         DrawEditorOverlays();
     }

@@ -1,5 +1,7 @@
-// One frame of the renderer, step by step: the debug keys, the time-driven effects, the
-// scene update (lights, lasers, camera), and the drawing of the sky and the overlays.
+// One frame of the renderer, step by step: the time steps, the scene update (particles,
+// lights, lasers, components, camera, culling), and the drawing of the frame in its path.
+
+#include "graphics/frame_renderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,27 +10,35 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/worker_pool.h"
 #include "game/player_info.h"
-#include "graphics/graphics_process.h"
-#include "graphics/key_state.h"
+#include "graphics/debug_keys.h"
+#include "graphics/film_and_video.h"
+#include "graphics/final_composition.h"
+#include "graphics/gbuffer.h"
+#include "graphics/graphic_component.h"
+#include "graphics/graphics_message_table.h"
+#include "graphics/laser_beams.h"
 #include "graphics/object_effects.h"
+#include "graphics/particle_drawing.h"
 #include "graphics/particle_system_manager.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/render_target_desc.h"
+#include "graphics/renderer_input.h"
+#include "graphics/renderer_resources.h"
+#include "graphics/screen_sprites.h"
+#include "graphics/shadow_maps.h"
 #include "graphics/sky.h"
 #include "graphics/texture_cache.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
-#include "platform/input/keys.h"
-#include "platform/system/log.h"
 #include "platform/system/message_box.h"
 
 namespace {
 
 constexpr float kMaxRealDt = 0.25f;
-constexpr float kExposureStep = 0.1f;
-constexpr float kLightMultiplierStep = 0.01f;
 
 // Writes the seconds between its making and its end into a frame timing.
 class StepTimer {
@@ -47,47 +57,72 @@ class StepTimer {
     std::chrono::steady_clock::time_point m_start;
 };
 
-using key_state::Held;
-using key_state::Pressed;
-
 void ReportSkyError(const std::string& text) {
     sys::ShowMessageBox("", text, sys::MessageBoxIcon::Error);
 }
 
 } // namespace
 
-void GraphicsProcess::CreateSceneObjects() {
-    m_lights.Clear();
-    m_lights.CreateSunLight();
-    // The nuke's flash lights the city around it while it burns.
-    ParticleSystemManager::Instance()->SetNukeLightHook(
-        [this](const Vector& position) { AddNukeLight(position); });
-    m_render_camera = RenderCamera(kFieldOfView);
-    if (m_device == nullptr) {
-        return;
-    }
-    m_sky = Sky::Create(*m_device, LoadCubeTextureFromPackage(kArtPackage), ReportSkyError);
-    if (!m_fonts.Load(kArtPackage)) {
-        sys::LogLine("Graphics: the screen fonts could not be loaded");
-    }
-}
+FrameRenderer::FrameRenderer(const Parts& parts)
+    : m_resources(parts.m_resources), m_input(parts.m_input), m_scene(parts.m_scene),
+      m_post(parts.m_post), m_particles(parts.m_particles), m_films(parts.m_films),
+      m_screen(parts.m_screen), m_lasers(parts.m_lasers), m_debug(parts.m_debug),
+      m_last_frame(std::chrono::steady_clock::now()) {}
 
-Light* GraphicsProcess::AddNukeLight(const Vector& position) {
-    return m_lights.AddNukeLight(position);
-}
+FrameRenderer::~FrameRenderer() = default;
 
-void GraphicsProcess::UpdateLaserBeams(float dt) {
-    m_lasers.Advance(dt, [](const char* name, const Vector& position) {
-        ParticleSystemManager::Instance()->CreateParticleSystem(name, &position);
+void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
+    constexpr const char* kPart = "frame";
+    table.Add(MSG_GRAPHICS_MOTION_BLUR, kPart, [this](BaseMessage& message, u32) {
+        m_motion_blur_timer = message.ValueOr<float>(0.0f);
+    });
+    table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
+        m_camera_shake_timer = message.ValueOr<float>(0.0f);
     });
 }
 
-void GraphicsProcess::Update(float dt) {
-    RenderSettings& settings = g_render_settings;
-    {
-        const DeviceLock lock;
-        settings.sceneUpdate = settings.componentUpdate;
+const InputState& FrameRenderer::Input() const {
+    return m_input.GraphicsInput();
+}
+
+const std::vector<GraphicComponent*>& FrameRenderer::Components() const {
+    return m_scene.GraphicComponents();
+}
+
+void FrameRenderer::CreateCamera() {
+    m_render_camera = RenderCamera(kFieldOfView);
+}
+
+void FrameRenderer::CreateSky() {
+    if (m_device == nullptr) {
+        return;
     }
+    m_sky =
+        Sky::Create(*m_device, LoadCubeTextureFromPackage(asset_path::kArtPackage), ReportSkyError);
+}
+
+void FrameRenderer::OnLostDevice() {
+    if (m_shadow_maps != nullptr) {
+        m_shadow_maps->OnLostDevice();
+    }
+    if (m_gbuffer != nullptr) {
+        m_gbuffer->ReleaseTargets();
+    }
+}
+
+void FrameRenderer::Release() {
+    m_gbuffer.reset();
+    m_shadow_maps.reset();
+    m_sky.reset();
+}
+
+void FrameRenderer::ForgetComponent(const Component* component) {
+    for (std::vector<GraphicComponent*>* list : {&m_visible, &m_no_shadow, &m_park}) {
+        list->erase(std::remove(list->begin(), list->end(), component), list->end());
+    }
+}
+
+void FrameRenderer::BeginFrame(float dt) {
     const auto now = std::chrono::steady_clock::now();
     m_real_dt = std::min(kMaxRealDt, std::chrono::duration<float>(now - m_last_frame).count());
     m_frame_dt = dt;
@@ -97,112 +132,31 @@ void GraphicsProcess::Update(float dt) {
     m_motion_blur_active = m_motion_blur_timer > 0.0f;
     m_camera_shake_timer -= dt;
     m_camera_shake_active = m_camera_shake_timer > 0.0f;
-
-    ApplyDebugKeys(dt);
-    UpdateFilmEffects(m_real_dt);
-
-    if (m_film_leader_playing != 0) {
-        UpdateFilmLeader(dt);
-    }
-    if (m_credits_playing != 0) {
-        UpdateCredits(dt);
-    }
-    UpdateScreenVideos(dt);
-    const bool filmPlaying = m_film_leader_playing != 0 || m_credits_playing != 0;
-    if (settings.sceneUpdate != 0) {
-        UpdateScene(dt, filmPlaying);
-    }
-    if (m_device != nullptr) {
-        DrawFrame(filmPlaying);
-    }
-    m_first_frame = 0;
 }
 
-void GraphicsProcess::ApplyDebugKeys(float dt) {
-    RenderSettings& settings = g_render_settings;
-    const InputState& input = m_graphics_input;
-    HandleParticleKeys();
-    if (Pressed(input, input::key::F)) {
-        if (Held(input, input::key::LeftShift)) {
-            bool quality = false;
-            Message<bool*> get(MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY, &quality);
-            SendMessage(&get, kHandlerId);
-            Message<bool> set(MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY, !quality);
-            SendMessage(&set, kHandlerId);
-        } else {
-            settings.deferred = settings.deferred != 0 ? 0 : 1;
-            SetObjectTechniques();
-        }
-    }
-    if (Pressed(input, input::key::Q)) {
-        settings.shadows = settings.shadows != 0 ? 0 : 1;
-        for (gfx::Effect* effect : {Effects().Phong(), Effects().Bump()}) {
-            if (effect != nullptr) {
-                effect->SetBool("render_shadows", settings.shadows != 0);
-            }
-        }
-    }
-    if (Pressed(input, input::key::Z)) {
-        settings.editorOff = settings.editorOff != 0 ? 0 : 1;
-        settings.editorOffDust = settings.editorOffDust != 0 ? 0 : 1;
-    }
-    if (Pressed(input, input::key::L)) {
-        m_object_list_display = m_object_list_display != 0 ? 0 : 1;
-    }
-    HandleLogoVideoKey();
-    ApplyExposureKeys();
-    UpdateDebugText(dt);
-    if (Held(input, input::key::E)) {
-        const bool minus = Held(input, input::key::NumpadMinus);
-        const bool plus = Held(input, input::key::NumpadPlus);
-        if (minus) {
-            settings.exposure -= kExposureStep;
-        }
-        if (plus) {
-            settings.exposure += kExposureStep;
-        }
-        sys::Log() << "Exposure: " << settings.exposure;
-    }
-    if (settings.exposurePending != 0) {
-        settings.exposure = settings.pendingExposure;
-        settings.exposurePending = 0;
-    }
-    if (Held(input, input::key::C)) {
-        if (Held(input, input::key::NumpadPlus)) {
-            settings.lightMultiplier += kLightMultiplierStep;
-        }
-        if (Held(input, input::key::NumpadMinus)) {
-            settings.lightMultiplier -= kLightMultiplierStep;
-        }
-        sys::Log() << "Light multiplier: " << settings.lightMultiplier;
-    }
-    if (settings.lightMultiplierPending != 0) {
-        settings.lightMultiplier = settings.pendingLightMultiplier;
-        settings.lightMultiplierPending = 0;
-    }
-}
-
-void GraphicsProcess::UpdateScene(float dt, bool filmPlaying) {
+void FrameRenderer::UpdateScene(float dt, bool filmPlaying) {
     {
         const StepTimer timer(m_timings.particles);
-        SetParticleCamera(&m_render_camera.m_eye.x, m_render_camera.m_view.m);
-        UpdateParticles(dt);
+        m_particles.SetCamera(&m_render_camera.m_eye.x, m_render_camera.m_view.m);
+        m_particles.Update(dt, filmPlaying);
     }
     const float fogRange = g_render_settings.fogRange;
-    m_lights.Update(dt, m_graphics_input, [this, fogRange](Light& light) {
+    m_scene.Lights().Update(dt, Input(), [this, fogRange](Light& light) {
         return IsLightVisible(m_render_camera, light, fogRange);
     });
-    HandleParticleEffectKeys();
-    UpdateLaserBeams(dt);
-    m_fading_quads.Update(dt);
+    m_particles.HandleEffectKeys(Input());
+    m_lasers.Advance(dt, [](const char* name, const Vector& position) {
+        ParticleSystemManager::Instance()->CreateParticleSystem(name, &position);
+    });
+    m_scene.FadingQuadGroups().Update(dt);
     {
         const StepTimer timer(m_timings.componentUpdate);
-        UpdateComponentsParallel(dt);
-        AdvanceAnimations(dt);
+        m_scene.UpdateComponentsParallel(dt);
+        m_scene.AdvanceAnimations(dt);
     }
     {
         const StepTimer timer(m_timings.skinning);
-        UpdateSkinning(dt);
+        m_scene.UpdateSkinning(dt);
     }
     UpdateCamera(dt);
 
@@ -221,19 +175,17 @@ void GraphicsProcess::UpdateScene(float dt, bool filmPlaying) {
     m_render_camera.ExtractPlanes(m_render_camera.m_view, m_render_camera.m_projection);
 }
 
-void GraphicsProcess::UpdateCamera(float dt) {
-    if (m_free_camera != 0) {
-        const InputState input = m_graphics_input;
+void FrameRenderer::UpdateCamera(float dt) {
+    if (m_input.IsFreeCamera()) {
+        const InputState input = Input();
         m_render_camera.UpdateFreeFly(input, dt);
         return;
     }
     // The player camera record carries the point looked at and the eye.
-    if (m_player_camera != nullptr) {
-        if (const PlayerInfo* info = m_player_camera->Payload<PlayerInfo>()) {
-            m_render_camera.SetPose(info->m_eye, info->m_target);
-        }
+    if (const PlayerInfo* info = m_input.PlayerCamera()) {
+        m_render_camera.SetPose(info->m_eye, info->m_target);
     }
-    if (m_camera_shake_active != 0) {
+    if (m_camera_shake_active) {
         // A long shake shakes hard, the end of one only jitters.
         if (m_camera_shake_timer > 0.5f) {
             m_render_camera.ShakeRandom(dt);
@@ -243,25 +195,23 @@ void GraphicsProcess::UpdateCamera(float dt) {
     }
 }
 
-void GraphicsProcess::RenderSkyDepthBuffer(const Float4x4& viewProjection) {
-    RenderTargetDesc* target = Effects().DepthTarget();
+void FrameRenderer::RenderSkyDepthBuffer(const Float4x4& viewProjection) {
+    RenderTargetDesc* target = m_resources.Effects().DepthTarget();
     if (target == nullptr || m_sky == nullptr) {
         return;
     }
-    BeginOffscreenTarget(*target);
+    BeginOffscreenTarget(*m_device, *target);
     m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDepthTechnique, 1.0f);
     RenderDepthObjects(viewProjection);
-    RestoreBackBuffer(*target);
+    RestoreBackBuffer(*m_device, *target);
 }
 
-void GraphicsProcess::SetPassProbe(PassProbe probe) {
+void FrameRenderer::SetPassProbe(PassProbe probe) {
     m_probe = std::move(probe);
-    if (m_post_chain != nullptr) {
-        m_post_chain->SetPassProbe(m_probe);
-    }
+    m_post.SetPassProbe(m_probe);
 }
 
-void GraphicsProcess::DrawFrame(bool filmPlaying) {
+void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) {
     const RenderSettings& settings = g_render_settings;
     gfx::Device& device = *m_device;
     MarkPass(m_probe, "scene update");
@@ -272,13 +222,13 @@ void GraphicsProcess::DrawFrame(bool filmPlaying) {
     device.SetTransform(gfx::TransformKind::View, view.m);
     const Float4x4 viewProjection = view * m_render_camera.m_projection;
     // Without its targets the deferred path cannot draw: the forward path stands in.
-    const bool forward = settings.deferred == 0 || !DeferredReady();
-    if (forward && settings.editorOff != 0) {
+    const bool forward = !settings.deferred || !DeferredReady();
+    if (forward && settings.editorOff) {
         RenderSkyDepthBuffer(viewProjection);
         MarkPass(m_probe, "depth image");
     }
     device.SetTransform(gfx::TransformKind::Projection, m_render_camera.m_projection.m);
-    if (settings.shadows != 0 && !filmPlaying && settings.sceneUpdate != 0) {
+    if (settings.shadows && !filmPlaying && settings.sceneUpdate) {
         RenderShadowMaps();
         MarkPass(m_probe, "shadow maps");
     }
@@ -287,9 +237,10 @@ void GraphicsProcess::DrawFrame(bool filmPlaying) {
     }
 
     // The forward path draws its scene into the chain's target when the chain composes it.
-    const bool throughChain = forward && m_post_chain != nullptr && settings.editorOff != 0;
+    PostProcessChain* chain = m_post.Chain();
+    const bool throughChain = forward && chain != nullptr && settings.editorOff;
     if (throughChain) {
-        m_post_chain->BeginSceneTarget();
+        chain->BeginSceneTarget();
         device.Clear(gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, 0xFF000000u, 1.0f,
                      0);
     }
@@ -297,7 +248,7 @@ void GraphicsProcess::DrawFrame(bool filmPlaying) {
         m_sky->Render(viewProjection, m_render_camera.m_eye);
         MarkPass(m_probe, "sky");
     }
-    if (!filmPlaying && settings.sceneUpdate != 0) {
+    if (!filmPlaying && settings.sceneUpdate) {
         // The sun's values reach the object effects here, so a turn or a change of
         // intensity shows at once.
         SetObjectTechniques();
@@ -312,13 +263,14 @@ void GraphicsProcess::DrawFrame(bool filmPlaying) {
         MarkPass(m_probe, "sky");
     }
     if (forward && !filmPlaying) {
-        RenderParticles(&m_render_camera.m_eye.x, view.m, m_render_camera.m_projection.m);
+        m_particles.Render(&m_render_camera.m_eye.x, view.m, m_render_camera.m_projection.m,
+                           filmPlaying);
         MarkPass(m_probe, "particles");
         DrawForwardOverlays();
     }
 
     if (throughChain) {
-        m_post_chain->EndSceneTarget();
+        chain->EndSceneTarget();
         device.SetBackBufferTarget();
         ComposeFinalImage(nullptr, nullptr, filmPlaying);
     }
@@ -327,20 +279,45 @@ void GraphicsProcess::DrawFrame(bool filmPlaying) {
     }
     device.SetBackBufferTarget();
     if (filmPlaying) {
-        RenderFilmVideoQuad();
+        m_films.RenderFilmVideoQuad();
     } else {
-        DrawVideoBackdrop();
+        m_films.DrawVideoBackdrop();
     }
-    RenderScratchLines();
-    RenderFilmEffects();
-    if (settings.sceneUpdate != 0) {
-        DrawSprites();
+    m_films.RenderScratchLines();
+    m_films.RenderFilmEffects();
+    if (settings.sceneUpdate) {
+        m_screen.DrawSprites();
     }
-    m_fonts.Draw(device, m_status_text, !m_fullscreen);
-    if (m_first_frame != 0) {
+    m_screen.DrawStatusText(device, windowed);
+    if (firstFrame) {
         device.Clear(gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
     }
     MarkPass(m_probe, "overlays");
     device.Present();
     MarkPass(m_probe, "present");
+}
+
+void FrameRenderer::ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth,
+                                      bool skipBloom) {
+    PostProcessChain* chain = m_post.Chain();
+    if (m_device == nullptr || chain == nullptr) {
+        return;
+    }
+    ComposeInputs inputs;
+    inputs.input = &Input();
+    inputs.depthTexture = sceneDepth;
+    const RenderTargetDesc* depthTarget = m_resources.Effects().DepthTarget();
+    if (inputs.depthTexture == nullptr && depthTarget != nullptr) {
+        inputs.depthTexture = depthTarget->Texture();
+    }
+    inputs.deferredResult = deferredResult;
+    inputs.cameraPosition[0] = m_render_camera.m_eye.x;
+    inputs.cameraPosition[1] = m_render_camera.m_eye.y;
+    inputs.cameraPosition[2] = m_render_camera.m_eye.z;
+    inputs.view = m_render_camera.m_view;
+    inputs.projection = m_render_camera.m_projection;
+    inputs.frameTime = m_real_dt;
+    inputs.skipBloom = skipBloom;
+    inputs.cameraShake = m_camera_shake_active;
+    chain->Compose(inputs);
 }

@@ -6,6 +6,8 @@
 #include "core/component.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
+#include "core/message.h"
+#include "graphics/graphics_message_table.h"
 
 namespace {
 
@@ -34,6 +36,25 @@ Quaternion BeamRotation(const Float3& d) {
 }
 
 } // namespace
+
+void LaserBeams::RegisterMessages(GraphicsMessageTable& table) {
+    constexpr const char* kPart = "lasers";
+    table.Add(MSG_GRAPHICS_LASER_BEAM_CREATION, kPart, [this](BaseMessage& message, u32) {
+        if (const LaserBeamInfo* beam = message.Payload<LaserBeamInfo>()) {
+            Create(*beam);
+        }
+    });
+    table.Add(MSG_GRAPHICS_LASER_BEAM_UPDATE, kPart, [this](BaseMessage& message, u32) {
+        if (const LaserBeamInfo* beam = message.Payload<LaserBeamInfo>()) {
+            Update(*beam);
+        }
+    });
+    table.Add(MSG_GRAPHICS_LASER_BEAM_DELETION, kPart, [this](BaseMessage& message, u32) {
+        if (const LaserBeamInfo* beam = message.Payload<LaserBeamInfo>()) {
+            Delete(*beam);
+        }
+    });
+}
 
 void LaserBeams::Create(const LaserBeamInfo& info) {
     m_beams.push_back(info);

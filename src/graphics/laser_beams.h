@@ -11,6 +11,7 @@
 #include "game/laser_beam_info.h"
 
 class GameObject;
+class GraphicsMessageTable;
 
 class LaserBeams {
   public:
@@ -18,6 +19,9 @@ class LaserBeams {
     static constexpr const char* kParticleSystem = "Laser";
     // Makes one particle system of the given name at a point.
     using Emit = std::function<void(const char* name, const Vector& position)>;
+
+    // MSG_GRAPHICS_LASER_BEAM_CREATION, _UPDATE and _DELETION: Create, Update and Delete.
+    void RegisterMessages(GraphicsMessageTable& table);
 
     void Create(const LaserBeamInfo& info);
     // Start, end, elapsed, duration and width of the first beam with the same component;

@@ -52,13 +52,13 @@ void Light::Update(float) {
 
 LightDefinition ReadLightDefinition(StreamMap& stream) {
     LightDefinition definition;
-    LightRecord& light = definition.light;
+    LightRecord& light = definition.m_light;
     std::string kind;
     stream.ReadString(kind);
     light.type = kind == "SPOT" ? LIGHT_SPOT : LIGHT_POINT;
     light.diffuse = ReadColor(stream);
     light.specular = ReadColor(stream);
-    definition.offset = ReadFloat3(stream);
+    definition.m_offset = ReadFloat3(stream);
     light.direction = ReadFloat3(stream);
     // A zero direction (a point light's usual value) stays zero instead of becoming NaN.
     if (Math::Vec3Length(light.direction) > 0.0f) {
@@ -70,9 +70,9 @@ LightDefinition ReadLightDefinition(StreamMap& stream) {
     stream.ReadFloat(light.attenuation0);
     stream.ReadFloat(light.attenuation1);
     stream.ReadFloat(light.attenuation2);
-    stream.ReadBool(definition.enabled);
-    stream.ReadFloat(definition.volumetricAmount);
-    stream.ReadBool(definition.alwaysVisible);
+    stream.ReadBool(definition.m_enabled);
+    stream.ReadFloat(definition.m_volumetric_amount);
+    stream.ReadBool(definition.m_always_visible);
     return definition;
 }
 

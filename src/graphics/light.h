@@ -92,11 +92,11 @@ class Light : public Component, public Allocator<Light> {
 
 // The values of a "Light" component in an object definition, in the order they are stored.
 struct LightDefinition {
-    LightRecord light;
-    Float3 offset;
-    bool enabled = false;
-    float volumetricAmount = 0.0f;
-    bool alwaysVisible = false;
+    LightRecord m_light;
+    Float3 m_offset;
+    bool m_enabled = false;
+    float m_volumetric_amount = 0.0f;
+    bool m_always_visible = false;
 };
 
 // Reads kind ("POINT" or "SPOT"; anything else is a point light), diffuse, specular,

@@ -64,7 +64,7 @@ void MeshCache::Clear() {
     m_static.clear();
     for (auto* cache : {&m_animated, &m_instances}) {
         for (auto& [name, entry] : *cache) {
-            DestroyFrameHierarchy(entry.record.m_root, m_allocator);
+            DestroyFrameHierarchy(entry.m_record.m_root, m_allocator);
         }
         cache->clear();
     }
@@ -82,7 +82,7 @@ bool MeshCache::Read(const std::string& name, gfx::XFile& file) {
 
 StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
     if (const auto found = m_static.find(name); found != m_static.end()) {
-        return found->second->record;
+        return found->second->m_record;
     }
     gfx::XFile file;
     if (!Read(name, file)) {
@@ -95,7 +95,7 @@ StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
         return {};
     }
     auto entry = std::make_unique<StaticEntry>();
-    entry->mesh = std::move(loaded.mesh);
+    entry->m_mesh = std::move(loaded.mesh);
     for (const gfx::MeshMaterial& material : loaded.materials) {
         MeshMaterialRecord record;
         record.m_diffuse = {material.diffuse[0], material.diffuse[1], material.diffuse[2],
@@ -103,17 +103,17 @@ StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
         record.m_power = material.power;
         record.m_specular = {material.specular[0], material.specular[1], material.specular[2]};
         record.m_emissive = {material.emissive[0], material.emissive[1], material.emissive[2]};
-        entry->materials.push_back(record);
-        entry->textures.push_back(material.textureFile.empty() || !m_textures
-                                      ? nullptr
-                                      : m_textures("assets/art/" + material.textureFile));
+        entry->m_materials.push_back(record);
+        entry->m_textures.push_back(material.textureFile.empty() || !m_textures
+                                        ? nullptr
+                                        : m_textures("assets/art/" + material.textureFile));
     }
-    StaticMeshRecord& record = entry->record;
-    MeasureMesh(*entry->mesh, true, record);
-    record.m_mesh = entry->mesh.get();
-    record.m_materials = entry->materials.data();
-    record.m_textures = entry->textures.data();
-    record.m_subset_count = static_cast<u32>(entry->materials.size());
+    StaticMeshRecord& record = entry->m_record;
+    MeasureMesh(*entry->m_mesh, true, record);
+    record.m_mesh = entry->m_mesh.get();
+    record.m_materials = entry->m_materials.data();
+    record.m_textures = entry->m_textures.data();
+    record.m_subset_count = static_cast<u32>(entry->m_materials.size());
     record.m_record_number = m_next_record++;
     const StaticMeshRecord result = record;
     m_static.emplace(name, std::move(entry));
@@ -131,7 +131,7 @@ AnimatedMeshRecord MeshCache::LoadAnimatedMeshInstance(const std::string& name) 
 AnimatedMeshRecord MeshCache::LoadAnimated(AnimatedMap& cache, const std::string& name,
                                            bool recentre) {
     if (const auto found = cache.find(name); found != cache.end()) {
-        return found->second.record;
+        return found->second.m_record;
     }
     gfx::XFile file;
     if (!Read(name, file)) {

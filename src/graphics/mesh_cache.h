@@ -57,13 +57,13 @@ class MeshCache {
 
   private:
     struct StaticEntry {
-        StaticMeshRecord record;
-        std::unique_ptr<gfx::Mesh> mesh;
-        std::vector<MeshMaterialRecord> materials;
-        std::vector<gfx::Texture*> textures;
+        StaticMeshRecord m_record;
+        std::unique_ptr<gfx::Mesh> m_mesh;
+        std::vector<MeshMaterialRecord> m_materials;
+        std::vector<gfx::Texture*> m_textures;
     };
     struct AnimatedEntry {
-        AnimatedMeshRecord record;
+        AnimatedMeshRecord m_record;
     };
     using AnimatedMap = std::map<std::string, AnimatedEntry>;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "graphics/graphics_process.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/renderer_resources.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
 
@@ -45,9 +45,9 @@ void ParticleSystemManager::SortBackToFront(const f32* eye) {
     });
 }
 
-void ParticleSystemManager::Render(GraphicsProcess& graphics, const f32* eye, const f32* view,
+void ParticleSystemManager::Render(RendererResources& resources, const f32* eye, const f32* view,
                                    const f32* projection) {
-    gfx::Device* device = graphics.GetDevice();
+    gfx::Device* device = resources.Device();
     m_drawn_particles = 0;
     if (device == nullptr) {
         return;
@@ -72,8 +72,8 @@ void ParticleSystemManager::Render(GraphicsProcess& graphics, const f32* eye, co
         if (s.renderInFog != 0 && std::sqrt(DistanceSquared(system->position, eye)) >= fogRange) {
             effectName = kObjectiveLightEffect;
         }
-        gfx::Effect* effect = graphics.GetParticleEffect(effectName);
-        gfx::Texture* texture = graphics.GetTexture(s.textureName);
+        gfx::Effect* effect = resources.GetParticleEffect(effectName);
+        gfx::Texture* texture = resources.GetTexture(s.textureName);
         if (effect != bound) {
             if (bound != nullptr) {
                 bound->EndPass();

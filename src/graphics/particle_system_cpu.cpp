@@ -180,7 +180,6 @@ void ParticleSystemCPU::Initialize() {
 ParticleSystemCPU* ParticleSystemCPU::Clone() const {
     ParticleSystemCPU* copy = new ParticleSystemCPU;
     copy->settings = settings;
-    copy->graphics = graphics;
     copy->position = Vector(settings.positionInitial[0], settings.positionInitial[1],
                             settings.positionInitial[2]);
     copy->previousPosition = copy->position;

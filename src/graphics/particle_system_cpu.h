@@ -12,8 +12,6 @@
 #include "core/types.h"
 #include "core/vector.h"
 
-class GraphicsProcess;
-
 // The settings of a definition file, with the values a template has before its file is
 // read. Low/High pairs bound uniform draws made per particle and per component.
 struct ParticleSettings {
@@ -147,7 +145,6 @@ class ParticleSystemCPU : public Component, public Allocator<ParticleSystemCPU> 
     void WriteVertices(Particle& particle, ParticleVertex* corners) const;
 
     ParticleSettings settings;
-    GraphicsProcess* graphics = nullptr;
     // The manager's camera; the default one looks down +z.
     const ParticleCamera* camera = nullptr;
     std::vector<Particle> particles;

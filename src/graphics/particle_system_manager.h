@@ -16,8 +16,8 @@
 
 class Component;
 class ComponentProcess;
-class GraphicsProcess;
 class ParticleSystemCPU;
+class RendererResources;
 class WorkerPool;
 struct ParticleCamera;
 
@@ -83,7 +83,9 @@ class ParticleSystemManager {
 
     // Draws every active, visible system back to front into the bound target; the live list
     // keeps the drawing order until the next sort. Matrices are row-major, for row vectors.
-    void Render(GraphicsProcess& graphics, const f32* eye, const f32* view, const f32* projection);
+    // The device, effects and textures are the renderer's resources.
+    void Render(RendererResources& resources, const f32* eye, const f32* view,
+                const f32* projection);
     // Larger keys are drawn first: the squared distance of the emitter plus "ZOrder".
     static f32 SortKey(const ParticleSystemCPU& system, const f32* eye);
     void SortBackToFront(const f32* eye);

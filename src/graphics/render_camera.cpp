@@ -183,11 +183,11 @@ void RenderCamera::SetPose(const Float3& eye, const Float3& target) {
 }
 
 u32 RenderCamera::Shake::Advance(float dt) {
-    timer += dt;
+    m_timer += dt;
     u32 flips = 0;
-    while (timer > kShakeStep) {
-        timer -= kShakeStep;
-        on = !on;
+    while (m_timer > kShakeStep) {
+        m_timer -= kShakeStep;
+        m_on = !m_on;
         ++flips;
     }
     return flips;
@@ -195,21 +195,21 @@ u32 RenderCamera::Shake::Advance(float dt) {
 
 void RenderCamera::ShakeJitter(float dt) {
     m_jitter.Advance(dt);
-    if (m_jitter.on) {
+    if (m_jitter.m_on) {
         m_eye.y += 1.0f;
         m_target.y += 1.0f;
     }
 }
 
 void RenderCamera::ShakeRandom(float dt) {
-    const bool wasOn = m_random.on;
+    const bool wasOn = m_random.m_on;
     const u32 flips = m_random.Advance(dt);
     // A new direction each time the toggle turns on (more than one flip in a long frame
     // still draws once: only the last turn matters for this frame).
-    if (m_random.on && (flips > 1 || !wasOn)) {
+    if (m_random.m_on && (flips > 1 || !wasOn)) {
         m_shake_direction = RandomUnitVector(m_random_engine);
     }
-    if (m_random.on) {
+    if (m_random.m_on) {
         m_eye = Add(m_eye, m_shake_direction);
         m_target = Add(m_target, m_shake_direction);
     }

@@ -90,8 +90,8 @@ class RenderCamera {
 
   private:
     struct Shake {
-        float timer = 0.0f;
-        bool on = false;
+        float m_timer = 0.0f;
+        bool m_on = false;
         // Whole 1/24 s steps passed in this update.
         u32 Advance(float dt);
     };

@@ -9,31 +9,31 @@ class GraphicsProcess;
 struct RenderSettings {
     f32 exposure = 4.0f;
     f32 pendingExposure = 4.0f;
-    u8 exposurePending = 0;
+    bool exposurePending = false;
     f32 fogRange = 400.0f;
     // Also the multiplier of the deferred sky.
     f32 lightMultiplier = 1.0f;
     f32 pendingLightMultiplier = 1.0f;
-    u8 lightMultiplierPending = 0;
+    bool lightMultiplierPending = false;
     f32 farDistance = 0.9749f;
     i32 threeDee = 1;
-    u8 motionBlur = 1;
-    u8 normalDeferredShaderQuality = 1;
-    u8 shadows = 1;
+    bool motionBlur = true;
+    bool normalDeferredShaderQuality = true;
+    bool shadows = true;
     // Messages switch scene updates off and on; each frame copies the switch into
     // sceneUpdate under the device mutex, so one frame never sees it change halfway.
-    u8 componentUpdate = 1;
+    bool componentUpdate = true;
     f32 colourFadeRate = 0.0f;
 
     // Frame flags.
-    u8 sceneUpdate = 1;
-    u8 particles = 1;
+    bool sceneUpdate = true;
+    bool particles = true;
     // The game starts in the deferred path; F switches to the forward path and back.
-    u8 deferred = 1;
+    bool deferred = true;
     // Both are the negation of the level-editor mode: the first gates the sky depth pass,
     // the off-screen target and post-processing, the second the film dust.
-    u8 editorOff = 1;
-    u8 editorOffDust = 1;
+    bool editorOff = true;
+    bool editorOffDust = true;
 };
 
 extern RenderSettings g_render_settings;

@@ -1,17 +1,18 @@
 #include "graphics/renderer_preloader.h"
 
 #include "graphics/graphics_process.h"
+#include "graphics/renderer_resources.h"
 
 void RendererPreloader::PreloadStaticMesh(const std::string& name) {
-    m_graphics->LoadStaticMesh(name);
+    m_graphics->Resources().LoadStaticMesh(name);
 }
 
 void RendererPreloader::PreloadAnimatedMesh(const std::string& name) {
-    m_graphics->LoadAnimatedMesh(name);
+    m_graphics->Resources().LoadAnimatedMesh(name);
 }
 
 void RendererPreloader::PreloadAnimatedMeshInstance(const std::string& name) {
-    m_graphics->LoadAnimatedMeshInstance(name);
+    m_graphics->Resources().LoadAnimatedMeshInstance(name);
 }
 
 // Builds the cached map; the copy that comes back is not needed.
@@ -20,5 +21,5 @@ void RendererPreloader::PreloadAnimationMap(const std::string& name) {
 }
 
 void RendererPreloader::PreloadTexture(const std::string& name) {
-    m_graphics->GetTexture(name);
+    m_graphics->Resources().GetTexture(name);
 }

@@ -42,7 +42,7 @@ FrustumBox BuildSplitBox(const RenderCamera& camera, float nearDistance, float f
 
 CasterState CasterStateOf(const GraphicComponent& c, const Float3& eye) {
     CasterState s;
-    s.definitionCastsShadow = c.GetDefinitionFlag1() != 0;
+    s.definitionCastsShadow = c.DefinitionCastsShadow();
     s.castShadow = c.m_cast_shadow != 0;
     s.excluded = c.m_excluded != 0;
     s.spawning = c.m_spawning != 0;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/game_object.h"
-#include "graphics/graphics_process.h"
 #include "platform/gfx/texture.h"
 
 namespace {
@@ -84,17 +83,8 @@ void SpriteTransformation2D(const float scalingCenter[2], float scalingRotation,
     Append(out, step);
 }
 
-SpriteComponent::SpriteComponent(GraphicsProcess* graphicsProcess, const char* textureFile)
-    : graphics(graphicsProcess) {
-    process = graphicsProcess;
-    TakeTexture(graphicsProcess != nullptr && textureFile != nullptr
-                    ? graphicsProcess->GetTexture(textureFile)
-                    : nullptr);
-}
-
-SpriteComponent::SpriteComponent(GraphicsProcess* graphicsProcess, gfx::Texture* spriteTexture)
-    : graphics(graphicsProcess) {
-    process = graphicsProcess;
+SpriteComponent::SpriteComponent(ComponentProcess* owningProcess, gfx::Texture* spriteTexture) {
+    process = owningProcess;
     TakeTexture(spriteTexture);
 }
 

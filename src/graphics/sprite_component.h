@@ -11,7 +11,7 @@ namespace gfx {
 class Texture;
 }
 
-class GraphicsProcess;
+class ComponentProcess;
 
 // A source rectangle in texels: left and top inside, right and bottom just outside.
 struct SpriteRect {
@@ -34,10 +34,9 @@ void SpriteTransformation2D(const float scalingCenter[2], float scalingRotation,
 
 class SpriteComponent : public Component, public Allocator<SpriteComponent> {
   public:
-    // The texture comes from the renderer's cache; a missing one leaves a 0 x 0 sprite.
-    SpriteComponent(GraphicsProcess* graphicsProcess, const char* textureFile);
-    // A texture the caller already has (null for none).
-    SpriteComponent(GraphicsProcess* graphicsProcess, gfx::Texture* spriteTexture);
+    // process: the owner the sprite is handed back to (null: none). A missing texture leaves
+    // a 0 x 0 sprite.
+    SpriteComponent(ComponentProcess* owningProcess, gfx::Texture* spriteTexture);
     ~SpriteComponent() override = default;
 
     // Follows the owner, then computes transform; dt is not used.
@@ -57,7 +56,6 @@ class SpriteComponent : public Component, public Allocator<SpriteComponent> {
     SpriteRect sourceRect;
     // Larger depths are drawn first, so smaller ones come on top.
     float depth = 0.0f;
-    GraphicsProcess* graphics = nullptr;
     gfx::Texture* texture = nullptr;
     bool visible = true;
     // A8R8G8B8, multiplied into the texture.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "graphics/graphics_process.h"
 #include "platform/system/log.h"
 #include "platform/system/message_box.h"
 
@@ -22,7 +21,7 @@ ExitHook SetGraphicsExitHook(ExitHook hook) {
 }
 
 void ShowGraphicsStartError() {
-    ShowGraphicsStartError(GraphicsProcess::kStartupErrorText);
+    ShowGraphicsStartError(kGraphicsStartErrorText);
 }
 
 void ShowGraphicsStartError(const std::string& text) {

@@ -4,14 +4,12 @@
 
 #include <list>
 
-class GraphicsProcess;
 class SpriteComponent;
 
 class TextGraphic {
   public:
     // Letters in the order of the text.
     std::list<SpriteComponent*> letters;
-    GraphicsProcess* graphics = nullptr;
 
     // Spreads the letters over the rectangle in equal cells, each letter scaled to fill its
     // cell; also for users that move a text.

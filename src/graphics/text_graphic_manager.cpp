@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/graphics_process.h"
+#include "graphics/screen_sprites.h"
 #include "graphics/sprite_component.h"
 #include "platform/system/log.h"
 
@@ -29,8 +29,7 @@ void TextGraphic::LayOut(const float* topLeft, const float* bottomRight) {
     }
 }
 
-TextGraphicManager::TextGraphicManager(GraphicsProcess* graphicsProcess)
-    : graphics(graphicsProcess) {
+TextGraphicManager::TextGraphicManager(ScreenSprites* screen) : m_screen(screen) {
     const auto set = [this](unsigned char c, const std::string& file) {
         m_letters[c] = kArtFolder + file;
     };
@@ -64,42 +63,38 @@ TextGraphic* TextGraphicManager::Display(const char* text, const float* topLeft,
         return nullptr;
     }
     auto* shown = new TextGraphic;
-    shown->graphics = graphics;
     for (const char* c = text; *c != '\0'; ++c) {
         const std::string& file = m_letters[static_cast<unsigned char>(*c)];
         if (file.empty()) {
             sys::Log() << "invalid character '" << *c << "' in the string: " << text;
             continue;
         }
-        auto* letter = new SpriteComponent(graphics, file.c_str());
-        if (graphics != nullptr) {
-            graphics->AddSprite(letter);
-        }
+        SpriteComponent* letter =
+            m_screen != nullptr ? m_screen->AddSprite(file)
+                                : new SpriteComponent(nullptr, static_cast<gfx::Texture*>(nullptr));
         shown->letters.push_back(letter);
     }
     shown->LayOut(topLeft, bottomRight);
-    texts.push_back(shown);
+    m_texts.push_back(shown);
     return shown;
 }
 
 void TextGraphicManager::Undisplay(TextGraphic* text) {
-    const auto found = std::find(texts.begin(), texts.end(), text);
-    if (found == texts.end()) {
+    const auto found = std::find(m_texts.begin(), m_texts.end(), text);
+    if (found == m_texts.end()) {
         return;
     }
     for (SpriteComponent* letter : text->letters) {
-        if (graphics != nullptr) {
-            graphics->RemoveComponent(letter);
-        } else {
+        if (m_screen == nullptr || !m_screen->RemoveSprite(letter)) {
             delete letter;
         }
     }
     delete text;
-    texts.erase(found);
+    m_texts.erase(found);
 }
 
 void TextGraphicManager::Clear() {
-    while (!texts.empty()) {
-        Undisplay(texts.front());
+    while (!m_texts.empty()) {
+        Undisplay(m_texts.front());
     }
 }

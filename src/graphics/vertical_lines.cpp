@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/color.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/sprite_batch.h"
 #include "graphics/sprite_component.h"
 #include "platform/system/crt_rand.h"
@@ -13,12 +14,11 @@ constexpr float kTick = 1.0f / 24.0f;
 
 } // namespace
 
-VerticalLines::VerticalLines(GraphicsProcess* graphics, SpriteBatch* batch, i32 screenHeight)
+VerticalLines::VerticalLines(RendererResources* resources, SpriteBatch* batch, i32 screenHeight)
     : m_batch(batch), m_height(screenHeight) {
     for (SpriteComponent*& sprite : m_sprites) {
-        sprite = graphics != nullptr
-                     ? new SpriteComponent(graphics, kImage)
-                     : new SpriteComponent(nullptr, static_cast<gfx::Texture*>(nullptr));
+        sprite = new SpriteComponent(nullptr, resources != nullptr ? resources->GetTexture(kImage)
+                                                                   : nullptr);
         sprite->visible = false;
         // Scaled about its middle, so the line's position is its centre and a line as high as
         // the screen placed at half the height covers it from top to bottom.
@@ -54,11 +54,11 @@ void VerticalLines::Update(float dt, i32 screenWidth) {
     for (u32 i = 0; i < kLineCount; ++i) {
         const Line& line = m_lines[i];
         SpriteComponent& sprite = *m_sprites[i];
-        const float rgba[4] = {std::clamp(line.grey, 0.0f, 1.0f), std::clamp(line.grey, 0.0f, 1.0f),
-                               std::clamp(line.grey, 0.0f, 1.0f),
-                               std::clamp(line.opacity, 0.0f, 1.0f)};
+        const float rgba[4] = {
+            std::clamp(line.m_grey, 0.0f, 1.0f), std::clamp(line.m_grey, 0.0f, 1.0f),
+            std::clamp(line.m_grey, 0.0f, 1.0f), std::clamp(line.m_opacity, 0.0f, 1.0f)};
         sprite.color = Color::ToARGB(rgba);
-        sprite.translation[0] = line.x - sprite.rotationCenter[0];
+        sprite.translation[0] = line.m_x - sprite.rotationCenter[0];
         sprite.translation[1] = static_cast<float>(m_height) * 0.5f - sprite.rotationCenter[1];
     }
 }
@@ -71,21 +71,21 @@ void VerticalLines::Tick(i32 screenWidth) {
         if (!sprite.visible) {
             if (crt::Rand() % 10 == 0) {
                 sprite.visible = true;
-                line.opacity = static_cast<float>(crt::Rand() % 20) * 0.05f * 0.35f;
+                line.m_opacity = static_cast<float>(crt::Rand() % 20) * 0.05f * 0.35f;
             } else {
-                line.opacity = 0.0f;
+                line.m_opacity = 0.0f;
             }
             if (crt::Rand() % 2 == 1) {
-                line.opacity = -line.opacity;
+                line.m_opacity = -line.m_opacity;
             }
-            line.x = static_cast<float>(crt::Rand() % screenWidth);
-            line.grey = static_cast<float>(crt::Rand() % 100) * 0.01f;
-            line.direction = static_cast<u8>(crt::Rand() % 2);
-            line.step = static_cast<float>(crt::Rand() % 5 + 1);
+            line.m_x = static_cast<float>(crt::Rand() % screenWidth);
+            line.m_grey = static_cast<float>(crt::Rand() % 100) * 0.01f;
+            line.m_drifts_left = crt::Rand() % 2 == 1;
+            line.m_step = static_cast<float>(crt::Rand() % 5 + 1);
         } else if (crt::Rand() % 4 == 0) {
             sprite.visible = false;
         } else {
-            line.x += line.direction == 0 ? line.step : -line.step;
+            line.m_x += line.m_drifts_left ? -line.m_step : line.m_step;
         }
     }
 }

@@ -7,7 +7,7 @@
 #include "core/memory_allocator.h"
 #include "core/types.h"
 
-class GraphicsProcess;
+class RendererResources;
 class SpriteBatch;
 class SpriteComponent;
 
@@ -17,17 +17,18 @@ class VerticalLines : public Allocator<VerticalLines> {
     static constexpr const char* kImage = "assets/art/whitesquare.bmp";
 
     struct Line {
-        float x = 0.0f;
-        float grey = 0.0f;
+        float m_x = 0.0f;
+        float m_grey = 0.0f;
         // Negative: the line shows nothing until it is hidden and rolled again.
-        float opacity = 0.0f;
-        // 0 drifts right, 1 left.
-        u8 direction = 0;
-        float step = 0.0f;
+        float m_opacity = 0.0f;
+        // Drifts to the left by m_step a tick, else to the right.
+        bool m_drifts_left = false;
+        float m_step = 0.0f;
     };
 
-    // Without a renderer the sprites have no texture (tests).
-    VerticalLines(GraphicsProcess* graphics, SpriteBatch* batch, i32 screenHeight);
+    // The sprites' texture comes from the renderer's resources; without them the sprites
+    // have no texture (tests).
+    VerticalLines(RendererResources* resources, SpriteBatch* batch, i32 screenHeight);
     ~VerticalLines();
     VerticalLines(const VerticalLines&) = delete;
     VerticalLines& operator=(const VerticalLines&) = delete;

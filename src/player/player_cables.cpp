@@ -17,10 +17,10 @@ namespace {
 constexpr const char* kBodyType = "RobotBody";
 
 struct CableRoute {
-    int joint;
+    int m_joint;
     // Body-local, then joint-local: the control points in the order they are handed over.
-    std::array<Vector, 2> body;
-    std::array<Vector, 2> limb;
+    std::array<Vector, 2> m_body;
+    std::array<Vector, 2> m_limb;
 };
 
 // Left leg, right leg, left arm, right arm, head.
@@ -93,16 +93,16 @@ void PlayerChildComponent::Update(float /*dt*/) {
     std::vector<Vector> points(4);
     for (std::size_t i = 0; i < m_cables.size(); ++i) {
         const CableRoute& route = kRoutes[i];
-        const GameObject* const limb = JointObject(body.parentObject, route.joint);
+        const GameObject* const limb = JointObject(body.parentObject, route.m_joint);
         // A rig without this joint leaves the cable where it last was.
         if (limb == nullptr) {
             continue;
         }
-        points[0] = route.body[0];
-        points[1] = route.body[1];
+        points[0] = route.m_body[0];
+        points[1] = route.m_body[1];
         for (std::size_t k = 0; k < 2; ++k) {
             const Vector world =
-                limb->position + Math::RotateByQuaternion(route.limb[k], limb->orientation);
+                limb->position + Math::RotateByQuaternion(route.m_limb[k], limb->orientation);
             points[2 + k] = Math::RotateByQuaternion(world - body.position, toBody);
         }
         m_cables[i]->SetControlPoints(points);

@@ -7,11 +7,11 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_handler.h"
 #include "core/message_types.h"
 #include "graphics/graphic_component.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
-#include "player/player_component.h"
 
 namespace player_effects {
 
@@ -54,14 +54,17 @@ void ShowGraphics(GameObject& object, bool shown) {
     }
 }
 
-} // namespace player_effects
-
-ParticleSystemCPU* PlayerComponent::CreateEffect(const char* name, const Vector& at) {
-    m_reply_particle_system = nullptr;
+void Request(MessageHandler& sender, const char* name, const Vector& at) {
     ParticleSystemInfo info;
     info.position = at;
     info.name = name;
     Message<ParticleSystemInfo> request(MSG_CREATE_PARTICLE_SYSTEM, info);
-    SendMessage(&request, HANDLER_GRAPHICS_PROCESS);
-    return m_reply_particle_system;
+    sender.SendMessage(&request, HANDLER_GRAPHICS_PROCESS);
 }
+
+void Blur(MessageHandler& sender, f32 amount) {
+    Message<float> blur(MSG_GRAPHICS_MOTION_BLUR, amount);
+    sender.SendMessage(&blur, HANDLER_GRAPHICS_PROCESS);
+}
+
+} // namespace player_effects

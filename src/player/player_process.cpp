@@ -14,6 +14,7 @@
 #include "graphics/game_camera.h"
 #include "platform/system/log.h"
 #include "player/player_component.h"
+#include "player/robot_camera.h"
 
 bool g_player_cutscene = false;
 i32 g_player_mode = 0;
@@ -31,11 +32,11 @@ constexpr f32 kIntroSlowSpan = 9.0f;
 constexpr f32 kReaimFrom = 4.0f;
 
 struct Sequence {
-    const char* name;
-    std::vector<unsigned int> keep;
-    bool disableAi;
-    bool hold;
-    f32 duration;
+    const char* m_name;
+    std::vector<unsigned int> m_keep;
+    bool m_disable_ai;
+    bool m_hold;
+    f32 m_duration;
 };
 
 const Sequence kSequences[] = {
@@ -247,17 +248,17 @@ PlayerProcess::View PlayerProcess::RobotView() const {
     const Vector position =
         player->owner != nullptr ? player->owner->position : Vector(0.0f, 0.0f, 0.0f);
     View view;
-    view.head = position + Vector(0.0f, PlayerComponent::kCameraHeight, 0.0f);
-    view.target = view.head + player->m_camera_offset;
-    view.orbit = player->Orbit();
-    view.eye = view.target + view.orbit;
+    view.m_head = position + Vector(0.0f, RobotCamera::kCameraHeight, 0.0f);
+    view.m_target = view.m_head + player->CameraOffset();
+    view.m_orbit = player->Orbit();
+    view.m_eye = view.m_target + view.m_orbit;
     return view;
 }
 
 void PlayerProcess::StartSequence(const std::string& name) {
     const Sequence* sequence = nullptr;
     for (const Sequence& s : kSequences) {
-        if (name == s.name) {
+        if (name == s.m_name) {
             sequence = &s;
         }
     }
@@ -266,26 +267,25 @@ void PlayerProcess::StartSequence(const std::string& name) {
     }
     PlayerComponent* const player = m_players.back();
 
-    Message<std::vector<unsigned int>> pause(MSG_LEVEL_PAUSE_PROCESSES, sequence->keep);
+    Message<std::vector<unsigned int>> pause(MSG_LEVEL_PAUSE_PROCESSES, sequence->m_keep);
     SendMessage(&pause, HANDLER_LEVEL_STATE);
-    if (sequence->disableAi) {
+    if (sequence->m_disable_ai) {
         BaseMessage ai(MSG_DISABLE_AI);
         SendMessage(&ai, HANDLER_AI_VIEW_PROCESS);
     }
-    m_ai_disabled = sequence->disableAi;
+    m_ai_disabled = sequence->m_disable_ai;
 
     g_player_cutscene = true;
     GameCamera& camera = g_game_camera;
     camera.time = 0.0f;
     camera.finished = false;
-    camera.name = sequence->name;
+    camera.name = sequence->m_name;
 
     if (name == "Mothership") {
-        player->m_camera_pitch = std::numbers::pi_v<f32> / 2.0f;
+        player->SetCameraPitch(std::numbers::pi_v<f32> / 2.0f);
     }
     if (name == "Win") {
-        player->m_pending_animation = "Victory";
-        player->m_pending_animation_delay = 2.1f;
+        player->PlayAfter("Victory", 2.1f);
     }
     const View view = RobotView();
     camera.ClearPathKeys();
@@ -294,15 +294,15 @@ void PlayerProcess::StartSequence(const std::string& name) {
     if (name == "Intro") {
         FillIntro(camera);
     } else if (name == "UFO") {
-        FillUfo(camera, view.target, view.eye);
+        FillUfo(camera, view.m_target, view.m_eye);
     } else if (name == "Mothership") {
-        FillMothership(camera, view.target, view.orbit, view.eye);
+        FillMothership(camera, view.m_target, view.m_orbit, view.m_eye);
     } else {
-        FillWin(camera, view.target, view.head, view.orbit, view.eye);
+        FillWin(camera, view.m_target, view.m_head, view.m_orbit, view.m_eye);
     }
-    camera.duration = sequence->duration;
+    camera.duration = sequence->m_duration;
     sys::Log() << "PlayerProcess: camera sequence " << camera.name << " starts";
-    if (sequence->hold) {
+    if (sequence->m_hold) {
         g_player_mode = 1;
     }
 }
@@ -342,9 +342,9 @@ void PlayerProcess::SequenceStep(float dt) {
             camera.targetKeys.size() >= 9) {
             const View view = RobotView();
             GameCamera::PathSegment& back = camera.GetPathKey(3);
-            back.curve.controlPoints.back() = view.eye;
+            back.curve.controlPoints.back() = view.m_eye;
             back.rebuild = true;
-            camera.GetTargetKey(8) = {view.target, 11.0f};
+            camera.GetTargetKey(8) = {view.m_target, 11.0f};
         }
     } else if (camera.name == "Mothership") {
         if (camera.time > kReaimFrom && robot && camera.pathKeys.size() >= 2 &&
@@ -352,9 +352,9 @@ void PlayerProcess::SequenceStep(float dt) {
             const View view = RobotView();
             GameCamera::PathSegment& back = camera.GetPathKey(1);
             back.rebuild = true;
-            back.curve.controlPoints.back() = view.eye;
-            camera.GetTargetKey(6) = {view.target, 11.5f};
-            camera.GetTargetKey(7) = {view.target, 12.5f};
+            back.curve.controlPoints.back() = view.m_eye;
+            camera.GetTargetKey(6) = {view.m_target, 11.5f};
+            camera.GetTargetKey(7) = {view.m_target, 12.5f};
         }
     }
 
@@ -384,10 +384,10 @@ void PlayerProcess::SequenceStep(float dt) {
     Vector look = target - eye;
     look.Normalize();
     Message<Vector> listener(MSG_SOUND_LISTENER_POSITION,
-                             eye + look * PlayerComponent::kListenerDistance);
+                             eye + look * RobotCamera::kListenerDistance);
     SendMessage(&listener, HANDLER_SOUND_PROCESS);
-    if (robot && m_players.back()->m_animation_controller != nullptr) {
-        m_players.back()->m_animation_controller->SetAnimationSpeed("Idle", kIdleSpeed);
+    if (robot && m_players.back()->Animation() != nullptr) {
+        m_players.back()->Animation()->SetAnimationSpeed("Idle", kIdleSpeed);
     }
 }
 

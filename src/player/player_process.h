@@ -45,25 +45,28 @@ class PlayerProcess : public ComponentListProcess {
     const std::vector<PlayerComponent*>& Players() const { return m_players; }
     const std::vector<PlayerChildComponent*>& Children() const { return m_children; }
 
+    // The controls every robot the process makes reads.
+    ControlsSource* Controls() const { return m_input; }
     // The health at or below which the robot dies.
-    f32 m_death_toggle = 0.0f;
-    ControlsSource* const m_input;
-    const bool m_editor_test;
-    bool m_ai_disabled = false;
-    const bool m_endless;
-    const bool m_tutorial;
-    bool m_first_update = true;
+    f32 DeathThreshold() const { return m_death_toggle; }
+    bool Endless() const { return m_endless; }
+    bool Tutorial() const { return m_tutorial; }
+    // A sequence switched the enemy AI off, to be switched on again when it ends.
+    bool AiDisabled() const { return m_ai_disabled; }
     // The audio service the robots load their sounds and start their hum through; the shell
     // sets it, tests may leave it null.
-    RobotAudio* m_audio = nullptr;
+    RobotAudio* Audio() const { return m_audio; }
+    void SetAudio(RobotAudio* audio) { m_audio = audio; }
+    // The level has begun: the first update starts no intro and wakes no triggers.
+    void SkipFirstUpdate() { m_first_update = false; }
 
   private:
     // The points a sequence starts and ends at, from the robot's own view.
     struct View {
-        Vector target;
-        Vector head;
-        Vector orbit;
-        Vector eye;
+        Vector m_target;
+        Vector m_head;
+        Vector m_orbit;
+        Vector m_eye;
     };
     View RobotView() const;
     void SequenceStep(float dt);
@@ -72,6 +75,14 @@ class PlayerProcess : public ComponentListProcess {
     // Wakes the level's triggers after delay seconds and logs how long the level has run.
     void ActivateTriggers(float delay);
 
+    f32 m_death_toggle = 0.0f;
+    ControlsSource* const m_input;
+    const bool m_editor_test;
+    bool m_ai_disabled = false;
+    const bool m_endless;
+    const bool m_tutorial;
+    bool m_first_update = true;
+    RobotAudio* m_audio = nullptr;
     std::vector<PlayerComponent*> m_players;
     std::vector<PlayerChildComponent*> m_children;
     // Seconds of play since the first update (its frame included), the opening flight too.

@@ -4,8 +4,8 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "game/sound_cue.h"
-#include "player/player_component.h"
 #include "player/robot_audio.h"
+#include "player/robot_punches.h"
 #include "player/struck_building.h"
 
 namespace robot_sounds {

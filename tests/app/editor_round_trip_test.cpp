@@ -64,7 +64,7 @@ class EditorRoundTripTest : public PropertyWindowTest {
     }
 
     void ChooseType(const std::string& type) {
-        const auto combo = m_editor->TypeCombo();
+        const auto combo = m_editor->Properties().TypeCombo();
         ASSERT_NE(combo, 0u);
         Window().SetCurSel(combo, Window().FindStringExact(combo, -1, type));
         Command(LevelEditor::ID_TYPE_COMBO, gui::kNotifySelChange);
@@ -110,10 +110,10 @@ TEST_F(EditorRoundTripTest, ALevelBuiltWithThePanelIsSavedAndLoadsBackAsBuilt) {
     // A new type while placing: the preview takes it, and the page shows its components.
     m_runner.m_answers.push_back(NewType("Lamp", false));
     Command(LevelEditor::ID_TYPE_ADD);
-    ASSERT_EQ(m_editor->CurrentTypeName(), "Lamp");
+    ASSERT_EQ(m_editor->Properties().CurrentTypeName(), "Lamp");
     m_runner.m_answers.push_back(ComponentKind("Light"));
     Command(LevelEditor::ID_COMPONENT_ADD);
-    EXPECT_EQ(m_editor->CurrentComponentName(), "Light");
+    EXPECT_EQ(m_editor->Properties().CurrentComponentName(), "Light");
     GameObject* lamp = Place({20.0f, 0.0f, 0.0f});
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->name, "Lamp");

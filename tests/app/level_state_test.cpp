@@ -208,8 +208,8 @@ TEST_F(LevelStateTest, ModesFollowTheScriptName) {
         EXPECT_EQ(logic->m_tutorial, row.tutorial);
         EXPECT_EQ(ProcessWithId<AIViewProcess>(*level, 12)->m_tutorial, row.tutorial);
         const auto* player = ProcessWithId<PlayerProcess>(*level, 11);
-        EXPECT_EQ(player->m_endless, row.endless);
-        EXPECT_EQ(player->m_tutorial, row.tutorial);
+        EXPECT_EQ(player->Endless(), row.endless);
+        EXPECT_EQ(player->Tutorial(), row.tutorial);
         EXPECT_EQ(ProcessWithId<BuildingProcess>(*level, 17)->m_endless, row.endless);
         level->Exit();
     }

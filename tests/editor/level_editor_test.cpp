@@ -138,7 +138,7 @@ TEST_F(LevelEditorTest, PlacedBlocksAreSolidSnappedAndRecorded) {
         EXPECT_EQ(m_scene->m_shown[block].m_opacity, 1.0f);
     }
     ASSERT_EQ(m_editor->Actions().size(), 3u);
-    EXPECT_EQ(m_editor->Actions()[0]->kind, static_cast<u32>(Kind::ACTION_CREATED));
+    EXPECT_EQ(m_editor->Actions()[0]->m_kind, static_cast<u32>(Kind::ACTION_CREATED));
 }
 
 TEST_F(LevelEditorTest, APlacementRestsAgainstTheFaceUnderTheCursor) {
@@ -216,7 +216,7 @@ TEST_F(LevelEditorTest, ATranslationDragMovesInWholeUnitsAndUndoPutsItBack) {
     EXPECT_EQ(block.position.x, start.x + 1.0f);
     EXPECT_EQ(block.position.y, start.y);
     Frame();
-    ASSERT_EQ(m_editor->Actions().back()->kind, static_cast<u32>(Kind::ACTION_TRANSLATE));
+    ASSERT_EQ(m_editor->Actions().back()->m_kind, static_cast<u32>(Kind::ACTION_TRANSLATE));
     Tap(input::key::Z, true);
     EXPECT_EQ(block.position.x, start.x);
 }
@@ -427,8 +427,8 @@ TEST_F(LevelEditorTest, ExtendingAGroupDropsTheRecordsOfTheGroupsItSwallows) {
     EXPECT_EQ(ObjectsNamed("Group").size(), 1u);
     EXPECT_EQ(group->childObjects.size(), 3u);
     for (const auto& action : m_editor->Actions()) {
-        if (action->kind == Kind::ACTION_GROUPED) {
-            EXPECT_EQ(action->objects, std::vector<GameObject*>{group});
+        if (action->m_kind == Kind::ACTION_GROUPED) {
+            EXPECT_EQ(action->m_objects, std::vector<GameObject*>{group});
         }
     }
     // Extending again with a second group: its members move over and it goes.
@@ -446,7 +446,7 @@ TEST_F(LevelEditorTest, ExtendingAGroupDropsTheRecordsOfTheGroupsItSwallows) {
     EXPECT_EQ(ObjectsNamed("Group").size(), 1u);
     EXPECT_EQ(group->childObjects.size(), 5u);
     for (const auto& action : m_editor->Actions()) {
-        EXPECT_FALSE(action->Names(second)) << action->kind;
+        EXPECT_FALSE(action->Names(second)) << action->m_kind;
     }
     // Every undo left acts on live objects.
     while (!m_editor->Actions().empty()) {
@@ -505,6 +505,40 @@ TEST_F(LevelEditorTest, TopViewAndBack) {
     Tap(input::key::P);
     EXPECT_FALSE(m_editor->TopView());
     EXPECT_EQ(m_scene->m_camera.m_position.z, before.m_position.z);
+}
+
+TEST_F(LevelEditorTest, LeavingTheEditorInTheTopViewGivesThePerspectiveCameraBack) {
+    const editor::CameraPose before = m_scene->m_camera;
+    Tap(input::key::T);
+    m_scene->m_editor_input.m_keys[input::key::Up] = INPUT_HELD;
+    Frame();
+    ASSERT_NE(m_scene->m_camera.m_position.y, before.m_position.y);
+    m_state->Exit();
+    EXPECT_EQ(m_scene->m_camera.m_position.x, before.m_position.x);
+    EXPECT_EQ(m_scene->m_camera.m_position.y, before.m_position.y);
+    EXPECT_EQ(m_scene->m_camera.m_position.z, before.m_position.z);
+    EXPECT_EQ(m_scene->m_camera.m_look_at.z, before.m_look_at.z);
+    m_state.reset();
+}
+
+// The state ends editing (as it does on leaving): the input goes back to the free camera and
+// nothing stays selected, dragged or placed, so the next frame touches no object.
+TEST_F(LevelEditorTest, WhenEditingEndsNothingStaysSelectedOrPlaced) {
+    const std::vector<GameObject*> placed = PlaceThree();
+    m_editor->Select(*placed[0]);
+    m_editor->Select(*placed[1]);
+    EnterPlacing();
+    const std::size_t withPreview = m_state->Objects().size();
+    Message<bool> done(MSG_LEVEL_EDITOR_MODE, false);
+    m_editor->HandleMessage(&done, HANDLER_LEVEL_EDITOR_STATE);
+    EXPECT_FALSE(m_editor->EditorInputOn());
+    EXPECT_FALSE(m_editor->Placing());
+    EXPECT_EQ(m_editor->PreviewObject(), nullptr);
+    EXPECT_TRUE(m_editor->Selection().empty());
+    Frame();
+    EXPECT_EQ(m_scene->m_shown[placed[0]].m_selected, 0);
+    EXPECT_EQ(m_scene->m_shown[placed[1]].m_selected, 0);
+    EXPECT_EQ(m_state->Objects().size(), withPreview) << "the preview is the state's to delete";
 }
 
 // The whole round: place, drag, undo, group, copy and paste, save through the dialog, and

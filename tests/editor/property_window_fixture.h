@@ -75,7 +75,7 @@ class PropertyWindowTest : public EditorTest {
         Frame();
     }
 
-    gui::ToolWindow& Window() { return m_editor->PropertyWindow(); }
+    gui::ToolWindow& Window() { return m_editor->Properties().Window(); }
 
     // A command as the panel queues it, handled in the next frame.
     void Command(i32 id, u32 notification = gui::kNotifyClicked) {
@@ -105,15 +105,17 @@ class PropertyWindowTest : public EditorTest {
         }
     }
 
-    std::string Field(std::size_t i) { return Window().GetText(m_editor->FieldHandle(i)); }
+    std::string Field(std::size_t i) {
+        return Window().GetText(m_editor->Properties().FieldHandle(i));
+    }
     void SetField(std::size_t i, const std::string& text) {
-        Window().SetText(m_editor->FieldHandle(i), text);
+        Window().SetText(m_editor->Properties().FieldHandle(i), text);
     }
 
     // The shown parameter rows as (label, text).
     std::vector<std::pair<std::string, std::string>> Rows() {
         std::vector<std::pair<std::string, std::string>> rows;
-        const auto& handles = m_editor->ParameterControls();
+        const auto& handles = m_editor->Properties().ParameterControls();
         for (std::size_t i = 0; i + 1 < handles.size(); i += 2) {
             rows.push_back({Window().GetText(handles[i]), Window().GetText(handles[i + 1])});
         }

@@ -38,7 +38,7 @@ StreamMap Lamp(const std::string& type, float range) {
 std::vector<u32> Kinds(const LevelEditor& editor) {
     std::vector<u32> kinds;
     for (const auto& action : editor.Actions()) {
-        kinds.push_back(action->kind);
+        kinds.push_back(action->m_kind);
     }
     return kinds;
 }
@@ -310,7 +310,7 @@ class PropertyPagesTest : public PropertyWindowTest {
     }
 
     void ChooseComponent(i32 index) {
-        Window().SetCurSel(m_editor->ComponentCombo(), index);
+        Window().SetCurSel(m_editor->Properties().ComponentCombo(), index);
         Command(LevelEditor::ID_COMPONENT_COMBO, gui::kNotifySelChange);
     }
 
@@ -342,26 +342,28 @@ TEST_F(PropertyPagesTest, PagesFollowTheSelection) {
     GameObject* a = Make("BuildingBlock", {0, 0, 0});
     GameObject* b = Make("Tiny", {10, 0, 0});
     GameObject* c = Make("Tiny", {-10, 0, 0});
-    EXPECT_EQ(m_editor->TypeCombo(), 0u) << "nothing selected: no page";
+    EXPECT_EQ(m_editor->Properties().TypeCombo(), 0u) << "nothing selected: no page";
     EXPECT_EQ(Field(0), "");
 
     SelectByClicks({a, b});
-    EXPECT_EQ(m_editor->ComponentCombo(), 0u);
-    ASSERT_NE(m_editor->TypeCombo(), 0u);
-    EXPECT_EQ(Window().GetCurSel(m_editor->TypeCombo()), gui::kError) << "mixed types show none";
+    EXPECT_EQ(m_editor->Properties().ComponentCombo(), 0u);
+    ASSERT_NE(m_editor->Properties().TypeCombo(), 0u);
+    EXPECT_EQ(Window().GetCurSel(m_editor->Properties().TypeCombo()), gui::kError)
+        << "mixed types show none";
 
     SelectByClicks({b, c});
-    EXPECT_EQ(m_editor->CurrentTypeName(), "Tiny");
-    EXPECT_EQ(Items(m_editor->ComponentCombo()), std::vector<std::string>{"Graphic"});
+    EXPECT_EQ(m_editor->Properties().CurrentTypeName(), "Tiny");
+    EXPECT_EQ(Items(m_editor->Properties().ComponentCombo()), std::vector<std::string>{"Graphic"});
     std::string shown;
-    Window().GetLBText(m_editor->TypeCombo(), Window().GetCurSel(m_editor->TypeCombo()), shown);
+    Window().GetLBText(m_editor->Properties().TypeCombo(),
+                       Window().GetCurSel(m_editor->Properties().TypeCombo()), shown);
     EXPECT_EQ(shown, "Tiny");
 
     GameObject* robot = m_state->CreateObject("Robot");
     robot->SetPosition(Vector(0, 0, 20));
     SelectByClicks({b, robot});
-    EXPECT_EQ(m_editor->TypeCombo(), 0u);
-    EXPECT_EQ(m_editor->ComponentCombo(), 0u);
+    EXPECT_EQ(m_editor->Properties().TypeCombo(), 0u);
+    EXPECT_EQ(m_editor->Properties().ComponentCombo(), 0u);
 }
 
 TEST_F(PropertyPagesTest, ARefreshWithTheSamePageKeepsUnappliedEdits) {
@@ -371,11 +373,11 @@ TEST_F(PropertyPagesTest, ARefreshWithTheSamePageKeepsUnappliedEdits) {
     SelectByClicks({a});
     ChooseComponent(1);
     ASSERT_EQ(Rows().size(), 1u);
-    Window().SetText(m_editor->ParameterControls()[1], "55");
+    Window().SetText(m_editor->Properties().ParameterControls()[1], "55");
     ClickAt({b->position.x, b->position.y, b->position.z});
     ASSERT_EQ(m_editor->Selection(), std::vector<GameObject*>{b});
     EXPECT_EQ(Rows()[0].second, "55");
-    EXPECT_EQ(m_editor->CurrentComponentName(), "Light");
+    EXPECT_EQ(m_editor->Properties().CurrentComponentName(), "Light");
 }
 
 TEST_F(PropertyPagesTest, ParameterRowsShowAndApplyEveryValueType) {
@@ -395,7 +397,7 @@ TEST_F(PropertyPagesTest, ParameterRowsShowAndApplyEveryValueType) {
     // Texts as typed, and what they apply as.
     const char* typed[] = {"box.x", "12x", "oops", "1.5e2", "-0.125", "True", "1,,2, 3", "9"};
     for (std::size_t i = 0; i < 8; ++i) {
-        Window().SetText(m_editor->ParameterControls()[2 * i + 1], typed[i]);
+        Window().SetText(m_editor->Properties().ParameterControls()[2 * i + 1], typed[i]);
     }
     Command(LevelEditor::ID_APPLY);
     ChooseComponent(0);
@@ -447,11 +449,11 @@ TEST_F(PropertyPagesTest, ApplyChangesOnlyTheChosenEntryOfAKind) {
     EnterWithTypes();
     GameObject* lamp = Make("Lamps", {0, 0, 0});
     SelectByClicks({lamp});
-    EXPECT_EQ(Items(m_editor->ComponentCombo()),
+    EXPECT_EQ(Items(m_editor->Properties().ComponentCombo()),
               (std::vector<std::string>{"Graphic", "Light", "Light"}));
     ChooseComponent(2);
     EXPECT_EQ(Rows(), (std::vector<std::pair<std::string, std::string>>{{"Range (float)", "20"}}));
-    Window().SetText(m_editor->ParameterControls()[1], "33");
+    Window().SetText(m_editor->Properties().ParameterControls()[1], "33");
     Command(LevelEditor::ID_APPLY);
     EXPECT_FLOAT_EQ(LampRange("Lamps", 0), 10.0f);
     EXPECT_FLOAT_EQ(LampRange("Lamps", 1), 33.0f);
@@ -465,8 +467,9 @@ TEST_F(PropertyPagesTest, AddComponentCopiesTheTemplateAndShowsTheNewEntry) {
     Command(LevelEditor::ID_COMPONENT_ADD);
     EXPECT_EQ(m_state->m_definitions["Lamps"].count(ComponentType::Light), 3u);
     EXPECT_FLOAT_EQ(LampRange("Lamps", 2), 99.0f);
-    EXPECT_EQ(Window().GetCurSel(m_editor->ComponentCombo()), 3) << "the last Light entry";
-    EXPECT_EQ(m_editor->CurrentComponentIndex(), 3u);
+    EXPECT_EQ(Window().GetCurSel(m_editor->Properties().ComponentCombo()), 3)
+        << "the last Light entry";
+    EXPECT_EQ(m_editor->Properties().CurrentComponentIndex(), 3u);
     EXPECT_EQ(Rows()[0].second, "99");
 
     // The dialog offers every kind, sorted; a kind the template lacks adds nothing.
@@ -499,11 +502,12 @@ TEST_F(PropertyPagesTest, DeleteComponentNamesTheEntryAmongItsKind) {
     Command(LevelEditor::ID_COMPONENT_DELETE);
     EXPECT_EQ(m_state->m_definitions["Lamps"].count(ComponentType::Light), 1u);
     EXPECT_FLOAT_EQ(LampRange("Lamps", 0), 10.0f);
-    EXPECT_EQ(Items(m_editor->ComponentCombo()), (std::vector<std::string>{"Graphic", "Light"}));
-    EXPECT_EQ(m_editor->CurrentComponentIndex(), 0u);
+    EXPECT_EQ(Items(m_editor->Properties().ComponentCombo()),
+              (std::vector<std::string>{"Graphic", "Light"}));
+    EXPECT_EQ(m_editor->Properties().CurrentComponentIndex(), 0u);
 
     // With no entry chosen nothing goes.
-    Window().SetCurSel(m_editor->ComponentCombo(), -1);
+    Window().SetCurSel(m_editor->Properties().ComponentCombo(), -1);
     Command(LevelEditor::ID_COMPONENT_DELETE);
     EXPECT_EQ(m_state->m_definitions["Lamps"].size(), 2u);
 }
@@ -553,7 +557,7 @@ TEST_F(PropertyPagesTest, ChangingTheTypeKeepsPlacesAndSelectionAndUndoesAsOneSt
     GameObject* b = Make("Tiny", {10, 0, 0});
     b->SetScale(Vector(2, 2, 2));
     SelectByClicks({a, b});
-    const auto combo = m_editor->TypeCombo();
+    const auto combo = m_editor->Properties().TypeCombo();
     Window().SetCurSel(combo, Window().FindStringExact(combo, -1, "Lamps"));
     Command(LevelEditor::ID_TYPE_COMBO, gui::kNotifySelChange);
     ASSERT_EQ(m_editor->Selection().size(), 2u);
@@ -564,7 +568,7 @@ TEST_F(PropertyPagesTest, ChangingTheTypeKeepsPlacesAndSelectionAndUndoesAsOneSt
     EXPECT_EQ(Kinds(*m_editor),
               (std::vector<u32>{Kind::ACTION_TYPE_CHANGED, Kind::ACTION_TYPE_CHANGED}));
     EXPECT_EQ(ObjectsNamed("BuildingBlock").size(), 0u);
-    EXPECT_EQ(m_editor->CurrentTypeName(), "Lamps");
+    EXPECT_EQ(m_editor->Properties().CurrentTypeName(), "Lamps");
 
     m_editor->Undo();
     EXPECT_EQ(ObjectsNamed("Lamps").size(), 0u);
@@ -594,7 +598,8 @@ TEST_F(PropertyPagesTest, DeletingATypeForgetsItsObjectsEverywhereFirst) {
     EXPECT_EQ(std::count(m_editor->TypeNames().begin(), m_editor->TypeNames().end(), "Tiny"), 0);
     EXPECT_EQ(m_editor->Clipboard(), nullptr);
     for (const auto& action : m_editor->Actions()) {
-        EXPECT_NE(action->kind, Kind::ACTION_TRANSLATE) << "the move of the freed objects is gone";
+        EXPECT_NE(action->m_kind, Kind::ACTION_TRANSLATE)
+            << "the move of the freed objects is gone";
     }
     EXPECT_EQ(m_editor->ObjectType(), firstName);
     // Undoing and pasting now touch nothing that was freed (the sanitizers watch).
@@ -607,7 +612,7 @@ TEST_F(PropertyPagesTest, DeletingATypeForgetsItsObjectsEverywhereFirst) {
 
     // With no entry chosen nothing happens.
     SelectByClicks({keep});
-    Window().SetCurSel(m_editor->TypeCombo(), -1);
+    Window().SetCurSel(m_editor->Properties().TypeCombo(), -1);
     const std::size_t names = m_editor->TypeNames().size();
     Command(LevelEditor::ID_TYPE_DELETE);
     EXPECT_EQ(m_editor->TypeNames().size(), names);

@@ -19,10 +19,13 @@
 #include "core/stream_map.h"
 #include "game/input_state.h"
 #include "game/player_info.h"
+#include "graphics/frame_renderer.h"
 #include "graphics/gbuffer.h"
 #include "graphics/graphics_process.h"
 #include "graphics/graphics_window_fixture.h"
 #include "graphics/light.h"
+#include "graphics/render_camera.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/shadow_maps.h"
 #include "platform/gfx/device.h"
@@ -134,7 +137,7 @@ class DeferredDevice : public GraphicsWindowFixture {
     }
     std::vector<u8> LightImage() const {
         return graphics->GetDevice()->ReadSurface(
-            *graphics->GetGBuffer()->LightTarget()->GetSurface());
+            *graphics->Frame().GetGBuffer()->LightTarget()->GetSurface());
     }
 
     std::vector<sys::MessageBoxRequest> m_boxes;
@@ -147,16 +150,16 @@ class DeferredDevice : public GraphicsWindowFixture {
 };
 
 TEST_F(DeferredDevice, TheGBufferHoldsTheWallAndTheLightPassReadsItBack) {
-    ASSERT_NE(graphics->GetGBuffer(), nullptr);
-    ASSERT_NE(graphics->GetGBuffer()->LightingEffect(), nullptr);
+    ASSERT_NE(graphics->Frame().GetGBuffer(), nullptr);
+    ASSERT_NE(graphics->Frame().GetGBuffer()->LightingEffect(), nullptr);
     AddWall();
     Frames(3);
     ASSERT_EQ(g_render_settings.deferred, 1);
     const auto centre = Pixel({0.0f, 0.0f, 9.0f});
     const std::vector<float> normals = graphics->GetDevice()->ReadSurfaceFloats(
-        *graphics->GetGBuffer()->NormalDiffuse()->GetSurface());
+        *graphics->Frame().GetGBuffer()->NormalDiffuse()->GetSurface());
     const std::vector<float> positions = graphics->GetDevice()->ReadSurfaceFloats(
-        *graphics->GetGBuffer()->PositionSpecular()->GetSurface());
+        *graphics->Frame().GetGBuffer()->PositionSpecular()->GetSurface());
     const std::size_t i = (static_cast<std::size_t>(centre.second) * m_width + centre.first) * 4;
     // The front face's normal (0, 0, -1) folds to (1, 1) in two channels.
     EXPECT_NEAR(normals[i], 1.0f, 1e-3f);
@@ -231,7 +234,7 @@ TEST_F(DeferredDevice, EverySplitShadowsItsOwnStretchOfTheGround) {
     AddBox(Vector(0.0f, -6.0f, 0.0f), Vector(100.0f, 1.0f, 300.0f));
     g_render_settings.editorOff = 0;
     Frames(3);
-    const ShadowMaps* maps = graphics->GetShadowMaps();
+    const ShadowMaps* maps = graphics->Frame().GetShadowMaps();
     ASSERT_NE(maps, nullptr);
     const u32 count = maps->Count();
     const auto splits = maps->Splits();
@@ -278,7 +281,7 @@ TEST_F(DeferredDevice, APointLightBrightensOnlyThePixelsInsideItsSphere) {
     Frames(3);
     const std::vector<u8> before = LightImage();
     // A nuke light of range 2 (radius 4) one unit in front of the wall.
-    graphics->AddNukeLight(Vector(6.0f, -3.0f, 8.0f));
+    graphics->Scene().AddNukeLight(Vector(6.0f, -3.0f, 8.0f));
     Frames(2);
     const std::vector<u8> after = LightImage();
     const auto inside = Pixel({6.0f, -3.0f, 9.0f});
@@ -294,7 +297,7 @@ TEST_F(DeferredDevice, ALightAroundTheEyeLightsTheSurfacesInsideItsSphere) {
     // A nuke light of range 15 (radius 30) between the eye and the wall: the eye and the
     // wall in front of it are inside, the sphere's far side lies well beyond the wall, past
     // the far plane fitted to the scene, and its near side behind the eye.
-    Light* light = graphics->AddNukeLight(Vector(0.0f, 2.0f, -5.0f));
+    Light* light = graphics->Scene().AddNukeLight(Vector(0.0f, 2.0f, -5.0f));
     ASSERT_NE(light, nullptr);
     light->m_light.range = 15.0f;
     Frames(2);
@@ -309,7 +312,7 @@ TEST_F(DeferredDevice, ASwitchedOffLightLightsNothing) {
     AddWall();
     Frames(3);
     const std::vector<u8> before = LightImage();
-    Light* light = graphics->AddNukeLight(Vector(6.0f, -3.0f, 8.0f));
+    Light* light = graphics->Scene().AddNukeLight(Vector(6.0f, -3.0f, 8.0f));
     ASSERT_NE(light, nullptr);
     // A badly damaged building switches its lights off: the pool must go with it.
     light->m_enabled = false;
@@ -322,14 +325,14 @@ TEST_F(DeferredDevice, ASwitchedOffLightLightsNothing) {
 TEST_F(DeferredDevice, TheLightVolumeDisplayDrawsTheSphereAndGoesAwayAgain) {
     AddWall();
     // Its sphere (radius 4) ends well before the wall: the light alone changes no pixel.
-    graphics->AddNukeLight(Vector(-8.0f, 4.0f, 0.0f));
+    graphics->Scene().AddNukeLight(Vector(-8.0f, 4.0f, 0.0f));
     Frames(3);
     const std::vector<u8> plain = LightImage();
     // Solid, so every pixel of the sphere changes, not only its wire frame.
     PressFor1Frame(input::key::J);
     PressFor1Frame(input::key::I);
     const std::vector<u8> shown = LightImage();
-    ASSERT_TRUE(graphics->GetGBuffer()->ShowsLightVolumes());
+    ASSERT_TRUE(graphics->Frame().GetGBuffer()->ShowsLightVolumes());
     // The sphere's centre, and a wall point well outside its radius of 4.
     const auto centre = Pixel({-8.0f, 4.0f, 0.0f});
     const auto outside = Pixel({8.0f, -4.0f, 9.0f});
@@ -337,7 +340,7 @@ TEST_F(DeferredDevice, TheLightVolumeDisplayDrawsTheSphereAndGoesAwayAgain) {
         << centre.first << ", " << centre.second;
     EXPECT_NEAR(Brightness(shown, outside), Brightness(plain, outside), 6);
     PressFor1Frame(input::key::I);
-    EXPECT_FALSE(graphics->GetGBuffer()->ShowsLightVolumes());
+    EXPECT_FALSE(graphics->Frame().GetGBuffer()->ShowsLightVolumes());
     const std::vector<u8> hidden = LightImage();
     EXPECT_NEAR(Brightness(hidden, centre), Brightness(plain, centre), 6);
 }

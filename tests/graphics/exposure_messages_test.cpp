@@ -7,8 +7,11 @@
 
 #include "core/message.h"
 #include "core/message_router.h"
+#include "game/input_state.h"
+#include "graphics/final_composition.h"
 #include "graphics/graphics_process.h"
 #include "graphics/hdr_bloom.h"
+#include "graphics/post_process_chain.h"
 #include "graphics/render_settings.h"
 #include "platform/input/keys.h"
 #include "support/component_fixture.h"
@@ -39,7 +42,7 @@ class ExposureMessages : public ::testing::Test {
 };
 
 TEST_F(ExposureMessages, StartEndAndTemporaryChangeRunTheFades) {
-    const ExposureFade& fade = graphics->ExposureFades();
+    const ExposureFade& fade = graphics->Post().ExposureFades();
     Send(Message<std::pair<float, float>>(MSG_GRAPHICS_EXPOSURE_CHANGE_START, {6.0f, 1.0f}));
     EXPECT_TRUE(fade.FadingIn());
     EXPECT_FALSE(fade.DelayedFadeOut());
@@ -63,19 +66,19 @@ TEST_F(ExposureMessages, EWithUpFadesInAndEWithDownFadesOut) {
     state.m_keys[input::key::Up] = INPUT_PRESSED;
     Send(Message<InputState>(MSG_GRAPHIC_INPUT, state));
     graphics->Update(0.01f);
-    EXPECT_TRUE(graphics->ExposureFades().FadingIn());
+    EXPECT_TRUE(graphics->Post().ExposureFades().FadingIn());
     state.m_keys[input::key::Up] = INPUT_UP;
     state.m_keys[input::key::Down] = INPUT_PRESSED;
     Send(Message<InputState>(MSG_GRAPHIC_INPUT, state));
     graphics->Update(0.01f);
-    EXPECT_TRUE(graphics->ExposureFades().FadingOut());
+    EXPECT_TRUE(graphics->Post().ExposureFades().FadingOut());
     // Without E the arrows do nothing.
     state.m_keys[input::key::E] = INPUT_UP;
     state.m_keys[input::key::Down] = INPUT_UP;
     state.m_keys[input::key::Up] = INPUT_PRESSED;
     Send(Message<InputState>(MSG_GRAPHIC_INPUT, state));
     graphics->Update(0.01f);
-    EXPECT_FALSE(graphics->ExposureFades().FadingIn());
+    EXPECT_FALSE(graphics->Post().ExposureFades().FadingIn());
 }
 
 } // namespace

@@ -17,9 +17,14 @@
 #include "core/stream_map.h"
 #include "game/input_state.h"
 #include "game/player_info.h"
+#include "graphics/debug_keys.h"
+#include "graphics/fading_quads.h"
+#include "graphics/frame_renderer.h"
 #include "graphics/graphic_component.h"
 #include "graphics/graphics_process.h"
 #include "graphics/graphics_window_fixture.h"
+#include "graphics/render_camera.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
 #include "platform/gfx/device.h"
@@ -164,8 +169,8 @@ TEST_F(ForwardPasses, NothingExcludedOrHighlightedLeavesTheFrameAndTheStatesAlon
     Draw();
     const std::vector<u8> before = graphics->GetDevice()->ReadBackBuffer();
     const std::vector<u32> states = BlendStates();
-    graphics->DrawTransparentObjects();
-    graphics->DrawHighlightedObjects();
+    graphics->Frame().DrawTransparentObjects();
+    graphics->Frame().DrawHighlightedObjects();
     EXPECT_EQ(BlendStates(), states);
     EXPECT_EQ(graphics->GetDevice()->ReadBackBuffer(), before);
 }
@@ -190,13 +195,13 @@ TEST_F(ForwardPasses, AFadingQuadShowsOnTheGroundByItsOpacity) {
     Draw();
     const Pixel sky = Centre();
     static const FadingQuadDefinition definition{0.0f, 0.0f};
-    FadingQuadGroup& group = graphics->FadingQuadGroups().Group("marks");
+    FadingQuadGroup& group = graphics->Scene().FadingQuadGroups().Group("marks");
     group.Add(Float3{0.0f, 0.0f, 0.0f}, 3.0f, &definition);
     Draw();
     const Pixel shown = Centre();
     // A white quad over the sky.
     EXPECT_GT(shown.Sum(), sky.Sum() + 60);
-    group.quads.front()->FadeOut();
+    group.m_quads.front()->FadeOut();
     for (int frame = 0; frame < 4; ++frame) {
         graphics->Update(0.016f);
     }
@@ -221,8 +226,8 @@ TEST_F(ForwardPasses, TheCollisionDisplaysDrawWireShapesOverTheirComponents) {
     Send(Message<InputState>(MSG_GRAPHIC_INPUT, InputState{}));
     FollowThePlayerCamera();
     Draw();
-    EXPECT_TRUE(graphics->BoundsDisplayOn(0));
-    EXPECT_TRUE(graphics->BoundsDisplayOn(1));
+    EXPECT_TRUE(graphics->Debug().BoundsDisplayOn(0));
+    EXPECT_TRUE(graphics->Debug().BoundsDisplayOn(1));
     const std::vector<u8> after = graphics->GetDevice()->ReadBackBuffer();
     EXPECT_GT(CountShifted(before, after, 0), 10);
     EXPECT_GT(CountShifted(before, after, 1), 10);
@@ -231,10 +236,10 @@ TEST_F(ForwardPasses, TheCollisionDisplaysDrawWireShapesOverTheirComponents) {
 // The editor's markers show only while the editor is present, each on its own byte.
 TEST_F(ForwardPasses, EditorMarkersShowWhileTheEditorIsPresent) {
     GraphicComponent* component = AddBox();
-    component->m_editor_display[0] = 1;
+    component->m_editor_box_mark = true;
     Draw();
     const std::vector<u8> without = graphics->GetDevice()->ReadBackBuffer();
-    graphics->m_level_editor_present = 1;
+    graphics->SetLevelEditorPresent(true);
     graphics->Update(0.016f);
     const std::vector<u8> with = graphics->GetDevice()->ReadBackBuffer();
     int changed = 0;

@@ -23,6 +23,7 @@
 #include "graphics/graphic_component.h"
 #include "graphics/graphics_process.h"
 #include "graphics/mesh_hierarchy.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "platform/gfx/mesh.h"
 #include "support/graphic_stream.h"
@@ -163,7 +164,7 @@ TEST_F(GraphicComponentTest, TheNineParametersReachTheComponent) {
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->process, m_graphics.get());
     EXPECT_EQ(component->GetMeshName(), "assets/art/box.x");
-    EXPECT_EQ(component->GetDefinitionFlag1(), 1);
+    EXPECT_TRUE(component->DefinitionCastsShadow());
     EXPECT_EQ(component->GetHdrMultiplier(), 2.0f);
     EXPECT_EQ(component->GetSpecularPower(), 16.0f);
     EXPECT_EQ(component->m_render_red, 1);
@@ -216,7 +217,7 @@ TEST_F(GraphicComponentTest, OnlyTheFirstCitizenIsRecordedUntilItGoes) {
     GraphicComponent* const second = Create("AI-Ground-Citizen", p);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(m_graphics->CitizenComponent(), first);
+    EXPECT_EQ(m_graphics->Scene().CitizenComponent(), first);
     EXPECT_TRUE(first->OwnsCitizenMesh());
     EXPECT_FALSE(second->OwnsCitizenMesh());
     // Citizens stay animated without animation sets and share one hierarchy.
@@ -224,13 +225,13 @@ TEST_F(GraphicComponentTest, OnlyTheFirstCitizenIsRecordedUntilItGoes) {
     EXPECT_EQ(first->GetRootFrame(), second->GetRootFrame());
 
     Remove(second); // leaves the shared hierarchy whole
-    EXPECT_EQ(m_graphics->CitizenComponent(), first);
+    EXPECT_EQ(m_graphics->Scene().CitizenComponent(), first);
     EXPECT_NE(FindFrame(first->GetRootFrame(), "Knee"), nullptr);
     Remove(first);
-    EXPECT_EQ(m_graphics->CitizenComponent(), nullptr);
-    EXPECT_FALSE(m_graphics->CitizenMeshBuilt());
+    EXPECT_EQ(m_graphics->Scene().CitizenComponent(), nullptr);
+    EXPECT_FALSE(m_graphics->Scene().CitizenMeshBuilt());
     GraphicComponent* const third = Create("AI-Ground-Citizen", p);
-    EXPECT_EQ(m_graphics->CitizenComponent(), third);
+    EXPECT_EQ(m_graphics->Scene().CitizenComponent(), third);
 }
 
 TEST_F(GraphicComponentTest, SkinningMovesTheWorkingMeshAfterABoneTurns) {
@@ -371,7 +372,7 @@ TEST_F(GraphicComponentTest, UpdateComponentReappliesTheDefinitionToItsType) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(crate->GetHdrMultiplier(), 5.0f);
     EXPECT_EQ(crate->m_render_red, 1);
-    EXPECT_EQ(crate->GetDefinitionFlag1(), 0);
+    EXPECT_FALSE(crate->DefinitionCastsShadow());
     EXPECT_EQ(crate->GetMeshName(), "assets/art/other.x");
     EXPECT_EQ(barrel->GetHdrMultiplier(), 2.0f);
     EXPECT_EQ(m_graphics->GraphicComponents().front(), crate); // other.x: the higher number
@@ -469,7 +470,7 @@ TEST_F(GraphicComponentTest, BreakingMakesOneObjectPerPieceInFrameOrder) {
         Message<std::pair<GraphicComponent*, bool>> message(MSG_GRAPHICS_BREAK_OBJECT,
                                                             {broken, true});
         m_graphics->HandleMessage(&message, 0);
-        EXPECT_TRUE(m_graphics->LastBreakFlag());
+        EXPECT_TRUE(m_graphics->Scene().LastBreakFlag());
         ASSERT_EQ(level.m_objects.size(), 2u) << c.type;
         EXPECT_EQ(level.m_objects[0]->name, "BuildingBlock");
         EXPECT_EQ(level.m_objects[1]->name, c.ballType);

@@ -18,9 +18,16 @@
 #include "game/input_state.h"
 #include "game/laser_beam_info.h"
 #include "game/player_info.h"
+#include "graphics/debug_keys.h"
+#include "graphics/frame_renderer.h"
 #include "graphics/graphics_process.h"
 #include "graphics/graphics_window_fixture.h"
+#include "graphics/laser_beams.h"
+#include "graphics/light.h"
+#include "graphics/render_camera.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
+#include "graphics/screen_sprites.h"
 #include "graphics/sky.h"
 #include "platform/gfx/device.h"
 #include "platform/input/keys.h"
@@ -83,7 +90,7 @@ class GraphicsFrame : public ::testing::Test {
 
 TEST_F(GraphicsFrame, PausedSceneUpdatesFreezeLightsLasersAndTheCamera) {
     Send(Message<LaserBeamInfo>(MSG_GRAPHICS_LASER_BEAM_CREATION, Beam()));
-    Light* nuke = graphics->AddNukeLight(Vector(0.0f, 0.0f, 0.0f));
+    Light* nuke = graphics->Scene().AddNukeLight(Vector(0.0f, 0.0f, 0.0f));
     InputState input;
     input.m_keys[input::key::W] = INPUT_HELD;
     Input(input);
@@ -146,14 +153,14 @@ TEST_F(GraphicsFrame, DebugKeysFlipTheirFlagsOnThePressOnly) {
     EXPECT_NE(g_render_settings.shadows, before.shadows);
     EXPECT_NE(g_render_settings.editorOff, before.editorOff);
     EXPECT_NE(g_render_settings.editorOffDust, before.editorOffDust);
-    EXPECT_TRUE(graphics->ObjectListDisplay());
+    EXPECT_TRUE(graphics->Debug().ObjectListDisplay());
     for (const u8 key : {input::key::F, input::key::Q, input::key::Z, input::key::L}) {
         input.m_keys[key] = INPUT_HELD;
     }
     Input(input);
     graphics->Update(0.016f);
     EXPECT_NE(g_render_settings.deferred, before.deferred);
-    EXPECT_TRUE(graphics->ObjectListDisplay());
+    EXPECT_TRUE(graphics->Debug().ObjectListDisplay());
 
     // Left Shift with F asks for the shader quality and sets its opposite instead.
     input = InputState{};
@@ -179,7 +186,7 @@ TEST_F(GraphicsFrame, TheCameraTakesTheEyeAndTargetOfThePlayerFeed) {
     EXPECT_FLOAT_EQ(render.m_near, 1.0f);
     EXPECT_FLOAT_EQ(render.m_far, 5000.0f);
     // The sun sits far behind the eye, along its direction.
-    const Light* sun = graphics->Lights().MainLight();
+    const Light* sun = graphics->Scene().Lights().MainLight();
     ASSERT_NE(sun, nullptr);
     EXPECT_NEAR(sun->m_light.position.x, -12.0f - sun->m_light.direction.x * 18200.0f, 0.01f);
 }
@@ -204,7 +211,7 @@ TEST_F(GraphicsFrame, DefinitionLightsAreMadeUpdatedAndRemoved) {
     ASSERT_NE(component, nullptr);
     auto* light = dynamic_cast<Light*>(component);
     ASSERT_NE(light, nullptr);
-    EXPECT_EQ(graphics->Lights().Lights().size(), 2u); // after the sun
+    EXPECT_EQ(graphics->Scene().Lights().Lights().size(), 2u); // after the sun
     GameObject lamp("StreetLamp");
     lamp.position = Vector(3.0f, 0.0f, 4.0f);
     light->owner = &lamp;
@@ -214,7 +221,7 @@ TEST_F(GraphicsFrame, DefinitionLightsAreMadeUpdatedAndRemoved) {
     EXPECT_EQ(light->m_light.ambient.r, 0.0f);
 
     graphics->RemoveComponent(component);
-    EXPECT_EQ(graphics->Lights().Lights().size(), 1u);
+    EXPECT_EQ(graphics->Scene().Lights().Lights().size(), 1u);
 }
 
 // With the offscreen driver: a real device on a real window.
@@ -241,8 +248,8 @@ class GraphicsFrameDevice : public GraphicsWindowFixture {
 };
 
 TEST_F(GraphicsFrameDevice, TheFirstFrameIsBlackThenTheSkyFillsTheBackground) {
-    ASSERT_NE(graphics->GetSky(), nullptr);
-    EXPECT_TRUE(graphics->Fonts().IsLoaded());
+    ASSERT_NE(graphics->Frame().GetSky(), nullptr);
+    EXPECT_TRUE(graphics->Screen().Fonts().IsLoaded());
     graphics->Update(0.016f);
     EXPECT_EQ(Brightness(32, 5), 0);
     graphics->Update(0.016f);

@@ -19,11 +19,20 @@
 #include "core/message_router.h"
 #include "core/stream_map.h"
 #include "core/thread.h"
+#include "game/input_state.h"
+#include "graphics/film_and_video.h"
+#include "graphics/frame_renderer.h"
 #include "graphics/graphics_process.h"
+#include "graphics/particle_drawing.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
+#include "graphics/render_camera.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/renderer_input.h"
+#include "graphics/renderer_resources.h"
+#include "graphics/screen_sprites.h"
 #include "graphics/sprite_component.h"
 #include "graphics/text_graphic.h"
 #include "graphics/video_manager.h"
@@ -196,13 +205,13 @@ TEST_F(GraphicsProcessMessages, SettingMessagesStoreTheirValues) {
     EXPECT_EQ(g_render_settings.farDistance, 0.98f);
     EXPECT_EQ(g_render_settings.colourFadeRate, -0.5f);
     EXPECT_EQ(g_render_settings.shadows, 0);
-    EXPECT_EQ(graphics->StatusText(), "12 BUILDINGS");
+    EXPECT_EQ(graphics->Screen().StatusText(), "12 BUILDINGS");
     graphics->Update(0.25f);
-    EXPECT_FLOAT_EQ(graphics->MotionBlurTimer(), 0.25f);
-    EXPECT_FLOAT_EQ(graphics->CameraShakeTimer(), 1.75f);
+    EXPECT_FLOAT_EQ(graphics->Frame().MotionBlurTimer(), 0.25f);
+    EXPECT_FLOAT_EQ(graphics->Frame().CameraShakeTimer(), 1.75f);
 
     Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, true));
-    EXPECT_TRUE(graphics->LevelEditorMode());
+    EXPECT_TRUE(graphics->Input().LevelEditorMode());
     EXPECT_EQ(g_render_settings.editorOff, 0);
     EXPECT_EQ(g_render_settings.editorOffDust, 0);
     Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, false));
@@ -210,47 +219,47 @@ TEST_F(GraphicsProcessMessages, SettingMessagesStoreTheirValues) {
 
     GameObject object("Tank");
     Send(Message<GameObject*>(MSG_LEVEL_OBJECT_CREATED, &object));
-    EXPECT_EQ(graphics->LevelObject(), &object);
+    EXPECT_EQ(graphics->Scene().LevelObject(), &object);
 }
 
 TEST_F(GraphicsProcessMessages, SpaceRoutesEditorInputToTheEditorAndBack) {
     InputState state;
     state.m_mouse_x = 7;
     Send(Message<InputState>(MSG_GRAPHIC_INPUT, state));
-    EXPECT_TRUE(graphics->IsFreeCamera());
+    EXPECT_TRUE(graphics->Input().IsFreeCamera());
     EXPECT_EQ(graphics->GraphicsInput().m_ui, 1);
     EXPECT_EQ(graphics->GraphicsInput().m_mouse_x, 7);
     Send(Message<int>(MSG_PLAYER_CAMERA, 0));
-    EXPECT_FALSE(graphics->IsFreeCamera());
+    EXPECT_FALSE(graphics->Input().IsFreeCamera());
     EXPECT_EQ(graphics->GraphicsInput().m_ui, 0);
 
     InputState space;
     space.m_keys[input::key::Space] = INPUT_PRESSED;
     space.m_mouse_x = 3;
     Send(Message<InputState>(MSG_EDITOR_INPUT, space));
-    EXPECT_TRUE(graphics->EditorInputRouting());
+    EXPECT_TRUE(graphics->Input().EditorInputRouting());
     EXPECT_EQ(graphics->EditorInput().m_mouse_x, 3);
     EXPECT_EQ(graphics->EditorInput().m_ui, 1);
     EXPECT_EQ(graphics->GraphicsInput().m_mouse_x, 0);
 
     space.m_keys[input::key::Space] = INPUT_HELD; // held is not pressed again
     Send(Message<InputState>(MSG_EDITOR_INPUT, space));
-    EXPECT_TRUE(graphics->EditorInputRouting());
+    EXPECT_TRUE(graphics->Input().EditorInputRouting());
 
     space.m_keys[input::key::Space] = INPUT_PRESSED;
     space.m_mouse_x = 9;
     Send(Message<InputState>(MSG_EDITOR_INPUT, space));
-    EXPECT_FALSE(graphics->EditorInputRouting());
-    EXPECT_TRUE(graphics->IsFreeCamera());
+    EXPECT_FALSE(graphics->Input().EditorInputRouting());
+    EXPECT_TRUE(graphics->Input().IsFreeCamera());
     EXPECT_EQ(graphics->GraphicsInput().m_mouse_x, 9);
     EXPECT_EQ(graphics->EditorInput().m_mouse_x, 0);
     EXPECT_EQ(graphics->EditorInput().m_ui, 0);
 
     // Leaving the editor routes its input to the camera again.
     Send(Message<InputState>(MSG_EDITOR_INPUT, space));
-    EXPECT_TRUE(graphics->EditorInputRouting());
+    EXPECT_TRUE(graphics->Input().EditorInputRouting());
     Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, false));
-    EXPECT_FALSE(graphics->EditorInputRouting());
+    EXPECT_FALSE(graphics->Input().EditorInputRouting());
 }
 
 TEST_F(GraphicsProcessMessages, ThePauseOfSceneUpdatesReachesTheFrameAtItsStart) {
@@ -371,11 +380,11 @@ TEST_F(GraphicsProcessMessages, CreditsWithoutVideoSwitchToTheMenuAtOnce) {
     testing::internal::CaptureStdout();
     Send(BaseMessage(MSG_GRAPHICS_PLAY_CREDITS));
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(graphics->AreCreditsPlaying());
+    EXPECT_TRUE(graphics->Films().AreCreditsPlaying());
     EXPECT_EQ(g_render_settings.colourFadeRate, 1.0f);
 
     graphics->Update(0.016f);
-    EXPECT_FALSE(graphics->AreCreditsPlaying());
+    EXPECT_FALSE(graphics->Films().AreCreditsPlaying());
     router.Update(0.05f);
     EXPECT_TRUE(game.received.empty());
     router.Update(0.06f);
@@ -396,9 +405,9 @@ TEST_F(GraphicsProcessMessages, CreditsRunForTheirVideoAndStoppingThemSwitchesNo
     ASSERT_TRUE(avi_fixture::WriteTinyAvi("assets/video/Credits.avi", {5})); // 0.5 s
     Send(BaseMessage(MSG_GRAPHICS_PLAY_CREDITS));
     graphics->Update(0.3f);
-    EXPECT_TRUE(graphics->AreCreditsPlaying());
+    EXPECT_TRUE(graphics->Films().AreCreditsPlaying());
     graphics->Update(0.3f);
-    EXPECT_FALSE(graphics->AreCreditsPlaying());
+    EXPECT_FALSE(graphics->Films().AreCreditsPlaying());
     router.Update(0.1f);
     EXPECT_EQ(game.Types(), std::vector<u32>{MSG_GAME_SWITCH_STATE});
     EXPECT_TRUE(VideoManager::Instance()->Videos().empty());
@@ -407,7 +416,7 @@ TEST_F(GraphicsProcessMessages, CreditsRunForTheirVideoAndStoppingThemSwitchesNo
     Send(BaseMessage(MSG_GRAPHICS_PLAY_CREDITS));
     graphics->Update(0.3f);
     Send(BaseMessage(MSG_GRAPHICS_STOP_CREDITS));
-    EXPECT_FALSE(graphics->AreCreditsPlaying());
+    EXPECT_FALSE(graphics->Films().AreCreditsPlaying());
     EXPECT_TRUE(VideoManager::Instance()->Videos().empty());
     graphics->Update(0.3f);
     router.Update(1.0f);
@@ -421,13 +430,13 @@ TEST_F(GraphicsProcessMessages, FilmLeaderWithoutVideoStartsAndEndsTheLevelsFilm
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(level.Types(), std::vector<u32>{MSG_LEVEL_FILM_LEAD_STARTED});
     EXPECT_EQ(input.Types(), std::vector<u32>{MSG_INPUT_DISABLE_MENU});
-    EXPECT_TRUE(graphics->IsFilmLeaderPlaying());
+    EXPECT_TRUE(graphics->Films().IsFilmLeaderPlaying());
 
     graphics->Update(0.016f);
     EXPECT_EQ(level.Types(),
               (std::vector<u32>{MSG_LEVEL_FILM_LEAD_STARTED, MSG_LEVEL_FILM_LEAD_ENDED}));
     EXPECT_EQ(input.Types(), (std::vector<u32>{MSG_INPUT_DISABLE_MENU, MSG_INPUT_ENABLE_MENU}));
-    EXPECT_FALSE(graphics->IsFilmLeaderPlaying());
+    EXPECT_FALSE(graphics->Films().IsFilmLeaderPlaying());
     EXPECT_FLOAT_EQ(g_render_settings.colourFadeRate, -0.0001f);
 }
 
@@ -449,7 +458,7 @@ TEST_F(GraphicsProcessMessages, FilmLeaderEndsWithItsOwnVideoWhateverElseIsLoade
     // Stopped early, the film leader sends no end.
     Send(BaseMessage(MSG_GRAPHICS_PLAY_FILM_LEAD));
     Send(BaseMessage(MSG_GRAPHICS_STOP_FILM_LEAD));
-    EXPECT_FALSE(graphics->IsFilmLeaderPlaying());
+    EXPECT_FALSE(graphics->Films().IsFilmLeaderPlaying());
     graphics->Update(1.0f);
     EXPECT_EQ(level.received.size(), 3u);
     EXPECT_EQ(level.Types().back(), MSG_LEVEL_FILM_LEAD_STARTED);
@@ -590,7 +599,7 @@ TEST_F(GraphicsProcessDevice, TheFilmQuadShowsTheDecodedFrameOfThePlayingFilm) {
     const ScratchDirectory here;
     ASSERT_TRUE(avi_fixture::WriteTinyAvi("assets/video/FilmLeader.avi", {5}));
     graphics->Update(0.0f); // the first frame shows black
-    graphics->PlayFilmLeader();
+    graphics->Films().PlayFilmLeader();
     graphics->Update(0.25f); // 250 ms at 10 pictures a second: picture 2
     Video* film = VideoManager::Instance()->Videos().front();
     EXPECT_EQ(film->lastFrame, 2);
@@ -625,7 +634,7 @@ TEST_F(GraphicsProcessDevice, ScreenSpritesAreDrawnEveryFrameAndPauseWithTheScen
     auto* sprite = new SpriteComponent(graphics.get(), texture.get());
     sprite->translation[0] = 8.0f;
     sprite->translation[1] = 4.0f;
-    graphics->AddSprite(sprite);
+    graphics->Screen().AddSprite(sprite);
     graphics->Update(0.01f);
     // The red sprite over the scene (sky behind it, which has green in it).
     const auto red = [device](u32 x, u32 row) {
@@ -641,7 +650,7 @@ TEST_F(GraphicsProcessDevice, ScreenSpritesAreDrawnEveryFrameAndPauseWithTheScen
     graphics->Update(0.01f);
     EXPECT_FALSE(red(9, 5));
     graphics->RemoveComponent(sprite);
-    EXPECT_TRUE(graphics->Sprites().empty());
+    EXPECT_TRUE(graphics->Screen().Sprites().empty());
     g_render_settings = RenderSettings{};
 }
 
@@ -654,13 +663,12 @@ TEST_F(GraphicsProcessMessages, SpriteComponentsAreMadeFromTheirStreamAndRemoved
     auto* sprite = dynamic_cast<SpriteComponent*>(component);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->process, graphics.get());
-    EXPECT_EQ(sprite->graphics, graphics.get());
-    ASSERT_EQ(graphics->Sprites().size(), 1u);
+    ASSERT_EQ(graphics->Screen().Sprites().size(), 1u);
     {
         GameObject button("Button");
         button.AddComponent(ComponentType::Sprite, sprite);
     } // hands the sprite back to the renderer, which deletes it
-    EXPECT_TRUE(graphics->Sprites().empty());
+    EXPECT_TRUE(graphics->Screen().Sprites().empty());
 }
 
 TEST_F(GraphicsProcessMessages, KeyVLoadsPausesAndUnloadsTheLogoVideo) {
@@ -675,7 +683,7 @@ TEST_F(GraphicsProcessMessages, KeyVLoadsPausesAndUnloadsTheLogoVideo) {
         Send(Message<InputState>(MSG_GRAPHIC_INPUT, InputState{}));
     };
     press(false);
-    EXPECT_TRUE(graphics->IsLogoVideoLoaded());
+    EXPECT_TRUE(graphics->Films().IsLogoVideoLoaded());
     ASSERT_EQ(VideoManager::Instance()->Videos().size(), 1u);
     Video* logo = VideoManager::Instance()->Videos().front();
     EXPECT_TRUE(logo->playing);
@@ -685,7 +693,7 @@ TEST_F(GraphicsProcessMessages, KeyVLoadsPausesAndUnloadsTheLogoVideo) {
     graphics->Update(0.1f);
     EXPECT_EQ(logo->timeMs, 100);
     press(true);
-    EXPECT_FALSE(graphics->IsLogoVideoLoaded());
+    EXPECT_FALSE(graphics->Films().IsLogoVideoLoaded());
     EXPECT_TRUE(VideoManager::Instance()->Videos().empty());
 }
 
@@ -727,7 +735,7 @@ TEST_F(GraphicsProcessDevice, AParticleIsDrawnFacingTheCameraAndFadesWithDistanc
         device->SetBackBufferTarget();
         device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
         testing::internal::CaptureStdout();
-        manager->Render(*graphics, eye, identity, projection);
+        manager->Render(graphics->Resources(), eye, identity, projection);
         testing::internal::GetCapturedStdout();
         return device->ReadBackBuffer()[(15u * 48u + 24u) * 4u];
     };

@@ -24,22 +24,22 @@ TEST(Light, TheDefinitionIsReadInItsOrderAndOnlyUpperCaseSpotMakesASpotLight) {
         StreamMap stream = LightDefinitionStream(kind);
         stream.BeginRead();
         const LightDefinition definition = ReadLightDefinition(stream);
-        EXPECT_EQ(definition.light.type, type) << kind;
-        EXPECT_FLOAT_EQ(definition.light.diffuse.g, 0.5f);
-        EXPECT_FLOAT_EQ(definition.light.specular.a, 0.4f);
-        EXPECT_FLOAT_EQ(definition.offset.y, 2.0f);
-        EXPECT_FLOAT_EQ(definition.light.direction.z, 1.0f); // normalised
-        EXPECT_FLOAT_EQ(definition.light.range, 30.0f);
-        EXPECT_FLOAT_EQ(definition.light.phi, 0.8f);
-        EXPECT_FLOAT_EQ(definition.light.theta, 0.4f);
-        EXPECT_FLOAT_EQ(definition.light.attenuation2, 0.01f);
-        EXPECT_TRUE(definition.enabled);
-        EXPECT_FLOAT_EQ(definition.volumetricAmount, 0.7f);
-        EXPECT_TRUE(definition.alwaysVisible);
+        EXPECT_EQ(definition.m_light.type, type) << kind;
+        EXPECT_FLOAT_EQ(definition.m_light.diffuse.g, 0.5f);
+        EXPECT_FLOAT_EQ(definition.m_light.specular.a, 0.4f);
+        EXPECT_FLOAT_EQ(definition.m_offset.y, 2.0f);
+        EXPECT_FLOAT_EQ(definition.m_light.direction.z, 1.0f); // normalised
+        EXPECT_FLOAT_EQ(definition.m_light.range, 30.0f);
+        EXPECT_FLOAT_EQ(definition.m_light.phi, 0.8f);
+        EXPECT_FLOAT_EQ(definition.m_light.theta, 0.4f);
+        EXPECT_FLOAT_EQ(definition.m_light.attenuation2, 0.01f);
+        EXPECT_TRUE(definition.m_enabled);
+        EXPECT_FLOAT_EQ(definition.m_volumetric_amount, 0.7f);
+        EXPECT_TRUE(definition.m_always_visible);
         // What the definition does not name stays zero.
-        EXPECT_EQ(definition.light.ambient.r, 0.0f);
-        EXPECT_EQ(definition.light.falloff, 0.0f);
-        EXPECT_EQ(definition.light.position.x, 0.0f);
+        EXPECT_EQ(definition.m_light.ambient.r, 0.0f);
+        EXPECT_EQ(definition.m_light.falloff, 0.0f);
+        EXPECT_EQ(definition.m_light.position.x, 0.0f);
     }
 }
 

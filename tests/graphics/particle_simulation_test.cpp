@@ -10,7 +10,9 @@
 #include "core/game_object.h"
 #include "core/message.h"
 #include "core/worker_pool.h"
+#include "game/input_state.h"
 #include "graphics/graphics_process.h"
+#include "graphics/particle_drawing.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
 #include "graphics/render_settings.h"
@@ -296,7 +298,7 @@ TEST_F(ParticleManagerUpdate, KeysStartSystemsSwitchEmissionAndParticles) {
     press(input::key::Digit4); // no third template: nothing
     ASSERT_EQ(manager->Systems().size(), 2u);
     press(input::key::M);
-    EXPECT_TRUE(graphics.ParticleEmissionStopped());
+    EXPECT_TRUE(graphics.Particles().EmissionStopped());
     for (const ParticleSystemCPU* system : manager->Systems()) {
         EXPECT_EQ(system->emissionStopped, 1);
     }

@@ -6,8 +6,10 @@
 
 #include "core/message.h"
 #include "core/message_router.h"
+#include "game/input_state.h"
 #include "graphics/graphics_process.h"
 #include "graphics/render_settings.h"
+#include "graphics/screen_sprites.h"
 #include "graphics/sprite_component.h"
 #include "graphics/text_graphic.h"
 #include "graphics/text_graphic_manager.h"
@@ -36,7 +38,7 @@ class TextGraphicTest : public ::testing::Test {
         const float topLeft[2] = {100.0f, 50.0f};
         const float bottomRight[2] = {400.0f, 80.0f};
         testing::internal::CaptureStdout();
-        TextGraphic* shown = graphics->TextGraphics().Display(text, topLeft, bottomRight);
+        TextGraphic* shown = graphics->Screen().TextGraphics().Display(text, topLeft, bottomRight);
         const std::string out = testing::internal::GetCapturedStdout();
         std::size_t start = 0;
         while (start < out.size()) {
@@ -72,11 +74,11 @@ TEST_F(TextGraphicTest, InvalidLettersAreLoggedAndTheRestFillEqualCells) {
         ++i;
     }
     // The letters are screen sprites of the renderer.
-    EXPECT_EQ(graphics->Sprites().size(), 6u);
+    EXPECT_EQ(graphics->Screen().Sprites().size(), 6u);
 }
 
 TEST_F(TextGraphicTest, OnlyTheLowerCaseXHasAnImageOfItsOwn) {
-    const TextGraphicManager& manager = graphics->TextGraphics();
+    const TextGraphicManager& manager = graphics->Screen().TextGraphics();
     EXPECT_EQ(manager.LetterFile('x'), "assets/art/x_.png");
     EXPECT_EQ(manager.LetterFile('X'), "assets/art/X.png");
     EXPECT_EQ(manager.LetterFile('2'), "assets/art/2.png");
@@ -113,15 +115,15 @@ TEST_F(TextGraphicTest, UndisplayingTwiceDeletesOnceAndTheMessagesDoBoth) {
     asker.SendMessage(&display, GraphicsProcess::kHandlerId);
     testing::internal::GetCapturedStdout();
     ASSERT_NE(request.textGraphic, nullptr);
-    EXPECT_EQ(graphics->Sprites().size(), 2u);
-    EXPECT_EQ(graphics->TextGraphics().Texts().size(), 1u);
+    EXPECT_EQ(graphics->Screen().Sprites().size(), 2u);
+    EXPECT_EQ(graphics->Screen().TextGraphics().Texts().size(), 1u);
 
     for (int i = 0; i < 2; ++i) {
         Message<TextGraphic*> undisplay(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT, request.textGraphic);
         asker.SendMessage(&undisplay, GraphicsProcess::kHandlerId);
     }
-    EXPECT_TRUE(graphics->Sprites().empty());
-    EXPECT_TRUE(graphics->TextGraphics().Texts().empty());
+    EXPECT_TRUE(graphics->Screen().Sprites().empty());
+    EXPECT_TRUE(graphics->Screen().TextGraphics().Texts().empty());
 }
 
 TEST_F(TextGraphicTest, LayOutScalesEachLetterToItsCell) {
@@ -152,9 +154,9 @@ TEST_F(TextGraphicTest, KeyTShowsMovesAndRemovesTheDebugText) {
     testing::internal::CaptureStdout();
     graphics->Update(0.0f);
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(graphics->Sprites().size(), 4u); // "AABC"
-    EXPECT_FLOAT_EQ(graphics->Sprites().front()->translation[0], 20.0f);
-    EXPECT_FLOAT_EQ(graphics->Sprites().front()->translation[1], 40.0f);
+    ASSERT_EQ(graphics->Screen().Sprites().size(), 4u); // "AABC"
+    EXPECT_FLOAT_EQ(graphics->Screen().Sprites().front()->translation[0], 20.0f);
+    EXPECT_FLOAT_EQ(graphics->Screen().Sprites().front()->translation[1], 40.0f);
 
     // Right for half a second moves both corners by 25.
     input.m_keys[input::key::Enter] = INPUT_UP;
@@ -162,14 +164,14 @@ TEST_F(TextGraphicTest, KeyTShowsMovesAndRemovesTheDebugText) {
     Message<InputState> right(MSG_GRAPHIC_INPUT, input);
     asker.SendMessage(&right, GraphicsProcess::kHandlerId);
     graphics->Update(0.5f);
-    EXPECT_FLOAT_EQ(graphics->Sprites().front()->translation[0], 45.0f);
+    EXPECT_FLOAT_EQ(graphics->Screen().Sprites().front()->translation[0], 45.0f);
 
     input.m_keys[input::key::Right] = INPUT_UP;
     input.m_keys[input::key::Backspace] = INPUT_PRESSED;
     Message<InputState> erase(MSG_GRAPHIC_INPUT, input);
     asker.SendMessage(&erase, GraphicsProcess::kHandlerId);
     graphics->Update(0.0f);
-    EXPECT_TRUE(graphics->Sprites().empty());
+    EXPECT_TRUE(graphics->Screen().Sprites().empty());
 }
 
 } // namespace

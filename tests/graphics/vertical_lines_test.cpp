@@ -26,7 +26,7 @@ TEST(VerticalLinesTest, LinesShowDriftAndStayTransparentWithANegativeOpacity) {
         float before[VerticalLines::kLineCount];
         bool wasVisible[VerticalLines::kLineCount];
         for (u32 i = 0; i < VerticalLines::kLineCount; ++i) {
-            before[i] = lines.LineAt(i).x;
+            before[i] = lines.LineAt(i).m_x;
             wasVisible[i] = lines.SpriteAt(i).visible;
         }
         lines.Update(1.0f / 24.0f, 800);
@@ -35,15 +35,16 @@ TEST(VerticalLinesTest, LinesShowDriftAndStayTransparentWithANegativeOpacity) {
             const SpriteComponent& sprite = lines.SpriteAt(i);
             if (wasVisible[i] && sprite.visible) {
                 // A visible line drifts by its step, even past the edges.
-                const float expected = before[i] + (line.direction == 0 ? line.step : -line.step);
-                EXPECT_FLOAT_EQ(line.x, expected);
+                const float expected =
+                    before[i] + (line.m_drifts_left ? -line.m_step : line.m_step);
+                EXPECT_FLOAT_EQ(line.m_x, expected);
                 sawDrift = true;
             }
-            if (sprite.visible && line.opacity < 0.0f) {
+            if (sprite.visible && line.m_opacity < 0.0f) {
                 EXPECT_EQ(sprite.color >> 24, 0u);
                 sawNegative = true;
             }
-            EXPECT_GE(line.step, sprite.visible || line.step > 0.0f ? 1.0f : 0.0f);
+            EXPECT_GE(line.m_step, sprite.visible || line.m_step > 0.0f ? 1.0f : 0.0f);
         }
     }
     EXPECT_TRUE(sawDrift);

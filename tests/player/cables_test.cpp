@@ -10,6 +10,7 @@
 #include "graphics/beam_mesh.h"
 #include "graphics/graphic_component.h"
 #include "hand_fixture.h"
+#include "player_test_access.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ TEST_F(Cables, TheHeadCableSwellsWhileTheHeadGrowsBack) {
     Step(0.1f);
     const BeamMesh* head = child->Cable(PlayerChildComponent::kHeadCable);
     ASSERT_NE(head, nullptr);
-    player->m_head_off_time = 0.0f;
-    player->m_head_thrown = 1;
+    PlayerTestAccess::HeadOffTime(*player) = 0.0f;
+    PlayerTestAccess::HeadThrown(*player) = 1;
     player->UpdateHeadRegrowth(2.0f);
     EXPECT_EQ(head->BulgeAmplitude(), 0.0f);
     player->UpdateHeadRegrowth(1.5f);

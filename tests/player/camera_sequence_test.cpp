@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player_level_fixture.h"
+#include "player_test_access.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class StoryLevel : public Level {};
 // Past the first frame, so the intro does not start on its own.
 class StoryLevelInPlay : public Level {
   protected:
-    StoryLevelInPlay() { process->m_first_update = false; }
+    StoryLevelInPlay() { process->SkipFirstUpdate(); }
 };
 
 class EndlessLevel : public Level {
@@ -67,7 +68,7 @@ TEST_F(StoryLevel, EachSequencePausesItsListSwitchesTheAiAndHoldsTheRobotAsItsTa
         ASSERT_EQ(pauses.size(), 1u);
         EXPECT_EQ(PauseList(pauses[0]), c.keep);
         EXPECT_EQ(Received(HANDLER_AI_VIEW_PROCESS, MSG_DISABLE_AI).size(), c.aiOff ? 1u : 0u);
-        EXPECT_EQ(process->m_ai_disabled, c.aiOff);
+        EXPECT_EQ(process->AiDisabled(), c.aiOff);
         EXPECT_TRUE(g_player_cutscene);
         EXPECT_EQ(g_player_mode, c.mode);
         EXPECT_EQ(g_game_camera.name, c.name);
@@ -105,7 +106,7 @@ TEST_F(StoryLevel,
     ASSERT_EQ(unpauses.size(), 1u);
     EXPECT_TRUE(PauseList(unpauses[0]).empty());
     EXPECT_EQ(Received(HANDLER_AI_VIEW_PROCESS, MSG_DISABLE_AI).size(), 2u);
-    EXPECT_FALSE(process->m_ai_disabled);
+    EXPECT_FALSE(process->AiDisabled());
     EXPECT_EQ(Received(HANDLER_TRIGGER_PROCESS, MSG_TRIGGERS_ACTIVATE).size(), 1u);
     // The robot took over and then the camera behind it.
     EXPECT_EQ(g_player_mode, 0);
@@ -155,10 +156,10 @@ TEST_F(StoryLevel, TheMothershipWayBackRoundsTheGateOnlyFromFarOutBehindIt) {
         SCOPED_TRACE(c.eyeX);
         SCOPED_TRACE(c.eyeZ);
         robot->position = Vector(c.eyeX, 0.0f, c.eyeZ - 42.0f);
-        player->m_yaw = 0.0f;
-        player->m_camera_pitch = 0.3f;
+        PlayerTestAccess::Yaw(*player) = 0.0f;
+        PlayerTestAccess::CameraPitch(*player) = 0.3f;
         Send(MSG_CAMERA_BOSS_DIE);
-        EXPECT_FLOAT_EQ(player->m_camera_pitch, std::numbers::pi_v<float> / 2.0f);
+        EXPECT_FLOAT_EQ(player->Camera().CameraPitch(), std::numbers::pi_v<float> / 2.0f);
         ASSERT_EQ(g_game_camera.pathKeys.size(), 2u);
         const auto& points = g_game_camera.pathKeys[1].curve.controlPoints;
         ASSERT_EQ(points.size(), 3u + c.detours);
@@ -218,8 +219,8 @@ TEST_F(StoryLevelInPlay, TheBossArrivalLooksAtWhereTheStoryLevelsNeedleStands) {
 
 TEST_F(StoryLevel, VictoryAsksTheRobotToCheerAfterItsDelay) {
     Send(MSG_CAMERA_PLAYER_WIN);
-    EXPECT_EQ(player->m_pending_animation, "Victory");
-    EXPECT_FLOAT_EQ(player->m_pending_animation_delay, 2.1f);
+    EXPECT_EQ(PlayerTestAccess::PendingAnimation(*player), "Victory");
+    EXPECT_FLOAT_EQ(PlayerTestAccess::PendingAnimationDelay(*player), 2.1f);
     ASSERT_EQ(g_game_camera.targetKeys.size(), 2u);
     EXPECT_NEAR(g_game_camera.targetKeys[1].point.y, 18.1f, 1e-5f);
 }
@@ -255,10 +256,10 @@ TEST_F(TutorialLevel, SequencesNeedARobot) {
 
 TEST_F(TutorialLevel, DisablingDeathsTwiceSwitchesThemOnAgain) {
     Send(MSG_DISABLE_DEALTH);
-    EXPECT_FLOAT_EQ(process->m_death_toggle, -50000.0f);
+    EXPECT_FLOAT_EQ(process->DeathThreshold(), -50000.0f);
     EXPECT_TRUE(g_player_invulnerable);
     Send(MSG_DISABLE_DEALTH);
-    EXPECT_FLOAT_EQ(process->m_death_toggle, 0.0f);
+    EXPECT_FLOAT_EQ(process->DeathThreshold(), 0.0f);
     EXPECT_FALSE(g_player_invulnerable);
 }
 
@@ -274,16 +275,16 @@ TEST(PlayerProcessLevels, EveryLevelStartsWithDeathsAndDamageOn) {
     player_level::Controls controls;
     PlayerProcess next(&controls, true, false);
     EXPECT_FALSE(g_player_invulnerable);
-    EXPECT_FLOAT_EQ(next.m_death_toggle, 0.0f);
+    EXPECT_FLOAT_EQ(next.DeathThreshold(), 0.0f);
     PlayerComponent robot("RobotBase", &controls, false);
     robot.process = &next;
     robot.TakeDamage(4.0f);
-    EXPECT_FLOAT_EQ(robot.m_health, 97.0f);
+    EXPECT_FLOAT_EQ(robot.Vitals().Health(), 97.0f);
     // One toggle switches both off.
     BaseMessage off(MSG_DISABLE_DEALTH);
     next.HandleMessage(&off, HANDLER_GAME);
     EXPECT_TRUE(g_player_invulnerable);
-    EXPECT_FLOAT_EQ(next.m_death_toggle, -50000.0f);
+    EXPECT_FLOAT_EQ(next.DeathThreshold(), -50000.0f);
 }
 
 TEST_F(TutorialLevel, TheProcessUpdatesTheRobotBeforeItsPartsAndForgetsRemovedOnes) {
@@ -297,17 +298,17 @@ TEST_F(TutorialLevel, TheProcessUpdatesTheRobotBeforeItsPartsAndForgetsRemovedOn
 }
 
 TEST_F(TutorialLevel, PowerUpsStopAtSevenAndStillNotifyTheBuildings) {
-    player->m_power_level = 6;
+    PlayerTestAccess::PowerLevel(*player) = 6;
     Send(MSG_PLAYER_POWERUP_LEVEL_INCREASE);
     Send(MSG_PLAYER_POWERUP_LEVEL_INCREASE);
-    EXPECT_EQ(player->m_power_level, 7);
+    EXPECT_EQ(player->Link().PowerLevel(), 7);
     EXPECT_EQ(Received(HANDLER_BUILDING_PROCESS, MSG_PLAYER_POWER_LEVEL).size(), 2u);
 }
 
 TEST_F(TutorialLevel, ExperienceReachesTheRobotsObjectOnce) {
     Message<double> xp(MSG_PLAYER_XP, 10.0);
     root.SendMessage(&xp, PlayerProcess::kHandlerId, HANDLER_GAME_LOGIC_PROCESS);
-    EXPECT_DOUBLE_EQ(player->m_experience, 2.0);
+    EXPECT_DOUBLE_EQ(player->Experience(), 2.0);
     const auto texts = Received(HANDLER_UI_PROCESS, MSG_BUILDING_COUNT);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->ValueOr<std::string>(""), "$2.00");

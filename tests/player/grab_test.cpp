@@ -5,6 +5,7 @@
 
 #include "core/math_functions.h"
 #include "hand_fixture.h"
+#include "player_test_access.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_P(GrabTable, TakesWhatTheCaseSays) {
     unitInReach = c.unit ? unit : nullptr;
     buildingInReach = c.building ? building : nullptr;
     if (c.headOff) {
-        player->m_head_off_time = 0.5f;
+        PlayerTestAccess::HeadOffTime(*player) = 0.5f;
     }
     if (c.press == Press::Tap) {
         Grab(INPUT_PRESSED);
@@ -50,7 +51,7 @@ TEST_P(GrabTable, TakesWhatTheCaseSays) {
     GameObject* expected = nullptr;
     switch (c.held) {
     case 'h':
-        expected = player->m_fake_head;
+        expected = player->Head().Loose();
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(expected->name, "FakeRobotHead");
         break;
@@ -63,11 +64,11 @@ TEST_P(GrabTable, TakesWhatTheCaseSays) {
     default:
         break;
     }
-    EXPECT_EQ(player->m_held_object, expected);
-    EXPECT_EQ(player->m_arm_state, expected != nullptr ? 1 : PlayerComponent::kArmFree);
+    EXPECT_EQ(player->Grab().Held(), expected);
+    EXPECT_EQ(player->Link().ArmState(), expected != nullptr ? 1 : PlayerComponent::kArmFree);
     EXPECT_EQ(Count(ai.received, MSG_AI_OBJECT_TO_GRAB), c.searched ? 1 : 0);
     EXPECT_EQ(Count(ai.received, MSG_GRAB), c.held == 'u' ? 1 : 0);
-    EXPECT_EQ(player->m_grab_hold_time, 0.0f);
+    EXPECT_EQ(PlayerTestAccess::GrabHoldTime(*player), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +89,7 @@ TEST_F(Hand, ThePulledHeadSitsAboveTheRobotAndTheRealHeadIsHidden) {
     robot->orientation = Math::QuaternionRotationMatrix(Math::MatrixRotationY(kPi / 2.0f));
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    GameObject* head = player->m_fake_head;
+    GameObject* head = player->Head().Loose();
     ASSERT_NE(head, nullptr);
     const Vector expected =
         robot->position + Math::RotateByQuaternion(Vector(0.0f, 16.0f, -5.0f), robot->orientation);
@@ -97,16 +98,16 @@ TEST_F(Hand, ThePulledHeadSitsAboveTheRobotAndTheRealHeadIsHidden) {
     EXPECT_NEAR(head->position.z, expected.z, 1e-4f);
     // The head itself, not the robot's turn, is what the hand keeps: a half turn about y.
     const Quaternion half = Math::QuaternionRotationMatrix(Math::MatrixRotationY(kPi));
-    EXPECT_NEAR(std::fabs(player->m_grab_orientation.y), std::fabs(half.y), 1e-5f);
+    EXPECT_NEAR(std::fabs(player->Grab().GrabOrientation().y), std::fabs(half.y), 1e-5f);
 }
 
 TEST_F(Hand, AHeadWithoutABodyIsDeletedAndTheRobotKeepsItsOwn) {
     headHasBody = false;
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    EXPECT_EQ(player->m_fake_head, nullptr);
-    EXPECT_EQ(player->m_held_object, nullptr);
-    EXPECT_EQ(player->m_arm_state, PlayerComponent::kArmFree);
+    EXPECT_EQ(player->Head().Loose(), nullptr);
+    EXPECT_EQ(player->Grab().Held(), nullptr);
+    EXPECT_EQ(player->Link().ArmState(), PlayerComponent::kArmFree);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0]->name, "FakeRobotHead");
 }
@@ -127,18 +128,18 @@ TEST_P(HoldAxis, LongObjectsHangDownTheArm) {
     robot->orientation = Math::QuaternionRotationMatrix(Math::MatrixRotationY(0.3f));
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    ASSERT_EQ(player->m_held_object, block);
-    EXPECT_EQ(player->m_hold_axis, c.axis);
+    ASSERT_EQ(player->Grab().Held(), block);
+    EXPECT_EQ(PlayerTestAccess::HoldAxis(*player), c.axis);
     Quaternion expected = robot->orientation;
     if (c.turn == 'z') {
         expected = Math::QuaternionRotationMatrix(Math::MatrixRotationZ(-kPi / 2.0f));
     } else if (c.turn == 'x') {
         expected = Math::QuaternionRotationMatrix(Math::MatrixRotationX(-kPi / 2.0f));
     }
-    EXPECT_NEAR(player->m_grab_orientation.x, expected.x, 1e-5f);
-    EXPECT_NEAR(player->m_grab_orientation.y, expected.y, 1e-5f);
-    EXPECT_NEAR(player->m_grab_orientation.z, expected.z, 1e-5f);
-    EXPECT_NEAR(player->m_grab_orientation.w, expected.w, 1e-5f);
+    EXPECT_NEAR(player->Grab().GrabOrientation().x, expected.x, 1e-5f);
+    EXPECT_NEAR(player->Grab().GrabOrientation().y, expected.y, 1e-5f);
+    EXPECT_NEAR(player->Grab().GrabOrientation().z, expected.z, 1e-5f);
+    EXPECT_NEAR(player->Grab().GrabOrientation().w, expected.w, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hand, HoldAxis,
@@ -154,10 +155,10 @@ class Throws : public Hand {
     GameObject* Throwing() {
         GameObject* box = Make("BuildingBlock", true, Vector(2.0f, 2.0f, 2.0f));
         box->position = Vector(0.0f, 20.0f, 0.0f);
-        player->m_held_object = box;
+        PlayerTestAccess::HeldObject(*player) = box;
         buildingsKnown.insert(box);
-        player->m_arm_state = 3;
-        player->m_arm_timer = 0.3f;
+        PlayerTestAccess::ArmState(*player) = 3;
+        PlayerTestAccess::ArmTimer(*player) = 0.3f;
         return box;
     }
 };
@@ -165,14 +166,14 @@ class Throws : public Hand {
 TEST_F(Throws, AStraightThrowFliesAlongTheAimWithHalfTheRobotsVelocity) {
     GameObject* box = Throwing();
     robot->velocity = Vector(10.0f, 0.0f, -4.0f);
-    player->m_camera_eye = Vector(0.0f, 20.0f, 40.0f);
-    player->m_camera_target = Vector(30.0f, 20.0f, 0.0f);
+    PlayerTestAccess::CameraEye(*player) = Vector(0.0f, 20.0f, 40.0f);
+    PlayerTestAccess::CameraTarget(*player) = Vector(30.0f, 20.0f, 0.0f);
     Grab(INPUT_UP, 0.05f);
     const Vector aim = Math::Vec3Normalize(Vector(30.0f, 0.0f, -40.0f));
     EXPECT_NEAR(box->velocity.x, aim.x * 250.0f + 5.0f, 1e-3f);
     EXPECT_NEAR(box->velocity.y, 0.0f, 1e-3f);
     EXPECT_NEAR(box->velocity.z, aim.z * 250.0f - 2.0f, 1e-3f);
-    EXPECT_EQ(player->m_held_object, nullptr);
+    EXPECT_EQ(player->Grab().Held(), nullptr);
     EXPECT_EQ(Count(ai.received, MSG_THROWN), 1);
 }
 
@@ -181,7 +182,7 @@ TEST_F(Throws, AThrowAtAUnit300AwayIsLiftedAndFliesAt500) {
     GameObject* unit = Make("AI-Fly-MediumUFO");
     unit->position = box->position + Vector(0.0f, 0.0f, -300.0f);
     units.insert(unit);
-    player->m_throw_target = unit;
+    PlayerTestAccess::ThrowTarget(*player) = unit;
     robot->velocity = Vector(10.0f, 0.0f, 0.0f);
     Grab(INPUT_UP, 0.05f);
     const Vector& v = box->velocity;
@@ -193,23 +194,23 @@ TEST_F(Throws, AThrowAtAUnit300AwayIsLiftedAndFliesAt500) {
 TEST_F(Throws, ThrowingThePulledHeadStartsTheRegrowthClock) {
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    GameObject* head = player->m_fake_head;
+    GameObject* head = player->Head().Loose();
     ASSERT_NE(head, nullptr);
-    player->m_arm_state = 3;
-    player->m_arm_timer = 0.3f;
+    PlayerTestAccess::ArmState(*player) = 3;
+    PlayerTestAccess::ArmTimer(*player) = 0.3f;
     Grab(INPUT_UP, 0.05f);
-    EXPECT_EQ(player->m_head_thrown, 1);
-    EXPECT_EQ(player->m_head_off_time, 0.0f);
-    EXPECT_EQ(player->m_held_object, nullptr);
+    EXPECT_EQ(PlayerTestAccess::HeadThrown(*player), 1);
+    EXPECT_EQ(player->Head().OffTime(), 0.0f);
+    EXPECT_EQ(player->Grab().Held(), nullptr);
     // The flying head may be blown up by its first contact: the robot keeps no pointer to it.
-    EXPECT_EQ(player->m_fake_head, nullptr);
+    EXPECT_EQ(player->Head().Loose(), nullptr);
 }
 
 TEST_F(Hand, TheReticleMovesToANewCandidateAndLeavesOnlyAUnitTheAIStillKnows) {
     GameObject* held = Make("BuildingBlock", true);
     buildingsKnown.insert(held);
-    player->m_held_object = held;
-    player->m_arm_state = 2;
+    PlayerTestAccess::HeldObject(*player) = held;
+    PlayerTestAccess::ArmState(*player) = 2;
     GameObject* first = Make("AI-Fly-MediumUFO");
     GameObject* second = Make("AI-Boss-Fly-UFO");
     GameObject* third = Make("AI-Ground-Tank");
@@ -227,7 +228,7 @@ TEST_F(Hand, TheReticleMovesToANewCandidateAndLeavesOnlyAUnitTheAIStillKnows) {
     Grab(INPUT_UP);
     EXPECT_EQ(first->GetComponent(ComponentType::ParticleSystem), nullptr);
     ASSERT_NE(second->GetComponent(ComponentType::ParticleSystem), nullptr);
-    EXPECT_EQ(player->m_throw_target, second);
+    EXPECT_EQ(player->Grab().ThrowTarget(), second);
 
     // The AI no longer knows the second unit: its reticle is left alone.
     units.erase(second);
@@ -235,30 +236,30 @@ TEST_F(Hand, TheReticleMovesToANewCandidateAndLeavesOnlyAUnitTheAIStillKnows) {
     Grab(INPUT_UP);
     EXPECT_NE(second->GetComponent(ComponentType::ParticleSystem), nullptr);
     EXPECT_NE(third->GetComponent(ComponentType::ParticleSystem), nullptr);
-    EXPECT_EQ(player->m_throw_target, third);
+    EXPECT_EQ(player->Grab().ThrowTarget(), third);
 }
 
 TEST_F(Hand, AUnitHeldWithTheHeadOffThatDiesEndsTheGrabUnread) {
     // The thrown head is still flying.
     GameObject* head = Make("FakeRobotHead", true);
-    player->m_fake_head = head;
-    player->m_head_off_time = 0.5f;
+    PlayerTestAccess::FakeHead(*player) = head;
+    PlayerTestAccess::HeadOffTime(*player) = 0.5f;
     others.push_back(NewObject("AI-Ground-Tank"));
     GameObject* unit = others.back().get();
     unitInReach = unit;
     units.insert(unit);
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    ASSERT_EQ(player->m_held_object, unit);
-    ASSERT_EQ(player->m_arm_state, 1);
+    ASSERT_EQ(player->Grab().Held(), unit);
+    ASSERT_EQ(player->Link().ArmState(), 1);
 
     // The unit dies and is gone; the next frame must not read it (the address sanitizer
     // reports it if it does).
     units.erase(unit);
     others.pop_back();
     Grab(INPUT_UP, 0.2f);
-    EXPECT_EQ(player->m_arm_state, PlayerComponent::kArmFree);
-    EXPECT_EQ(player->m_held_object, nullptr);
+    EXPECT_EQ(player->Link().ArmState(), PlayerComponent::kArmFree);
+    EXPECT_EQ(player->Grab().Held(), nullptr);
 }
 
 TEST_F(Hand, TheHeldObjectFollowsTheHandOnceTheGrabIsUnderWay) {
@@ -268,7 +269,7 @@ TEST_F(Hand, TheHeldObjectFollowsTheHandOnceTheGrabIsUnderWay) {
     parts[2]->position = Vector(5.0f, 12.0f, 1.0f);
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    ASSERT_EQ(player->m_arm_state, 1);
+    ASSERT_EQ(player->Link().ArmState(), 1);
     Grab(INPUT_UP, 0.2f);
     // Hung below the hand by 3 and by its extent along the hold axis.
     EXPECT_NEAR(block->position.x, 5.0f, 1e-4f);

@@ -13,6 +13,7 @@
 #include "core/bounds.h"
 #include "graphics/graphic_component.h"
 #include "graphics/particle_system_cpu.h"
+#include "player_test_access.h"
 #include "robot_moves_fixture.h"
 
 namespace hand {
@@ -94,8 +95,8 @@ class Hand : public robot_moves::RobotMoves {
         root.RegisterHandler(HANDLER_AI_VIEW_PROCESS, &ai);
         root.RegisterHandler(HANDLER_BUILDING_PROCESS, &buildings);
         root.RegisterHandler(HANDLER_GRAPHICS_PROCESS, &renderer);
-        player->m_camera_eye = Vector(0.0f, 20.0f, 40.0f);
-        player->m_camera_target = Vector(0.0f, 20.0f, 0.0f);
+        PlayerTestAccess::CameraEye(*player) = Vector(0.0f, 20.0f, 40.0f);
+        PlayerTestAccess::CameraTarget(*player) = Vector(0.0f, 20.0f, 0.0f);
     }
 
     ~Hand() override {
@@ -143,7 +144,7 @@ class Hand : public robot_moves::RobotMoves {
 
     // One frame of the hand with the grab control in this state.
     void Grab(u8 action, float dt = 0.1f) {
-        player->m_input.m_controls[CONTROL_GRAB_THROW] = action;
+        PlayerTestAccess::Input(*player).m_controls[CONTROL_GRAB_THROW] = action;
         player->UpdateGrab(dt);
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player_test_access.h"
 #include "robot_moves_fixture.h"
 
 namespace {
@@ -25,14 +26,14 @@ TEST_F(RobotMoves, TakeOffImpulseDependsOnKeysAndSpeed) {
     for (const TakeOffCase& c : cases) {
         SCOPED_TRACE(c.name);
         body->moves.clear();
-        player->m_jumping = 0;
-        player->m_airborne = 0;
+        PlayerTestAccess::Jumping(*player) = 0;
+        PlayerTestAccess::Airborne(*player) = 0;
         robot->velocity = c.velocity;
         Walk(c.move);
         Press(CONTROL_JUMP);
-        player->m_input = controls.bound;
+        PlayerTestAccess::Input(*player) = controls.bound;
         player->UpdateJump(0.01f, Quaternion{});
-        EXPECT_TRUE(player->m_jumping);
+        EXPECT_TRUE(PlayerTestAccess::Jumping(*player));
         ASSERT_FALSE(Lifts().empty());
         EXPECT_FLOAT_EQ(Lifts().front(), c.impulse);
         EXPECT_EQ(animation->GetCurrentAnimationName(), "Jump");
@@ -43,13 +44,13 @@ TEST_F(RobotMoves, FootJetsLiftOnlyFromPowerThreeWithAFallingThrust) {
     for (const int power : {2, 3}) {
         SCOPED_TRACE(power);
         body->moves.clear();
-        player->m_power_level = power;
-        player->m_jumping = 1;
-        player->m_airborne = 1;
-        player->m_jump_time = 0.25f;
+        PlayerTestAccess::PowerLevel(*player) = power;
+        PlayerTestAccess::Jumping(*player) = 1;
+        PlayerTestAccess::Airborne(*player) = 1;
+        PlayerTestAccess::JumpTime(*player) = 0.25f;
         robot->velocity = Vector(0.0f, 10.0f, 0.0f);
         Hold(CONTROL_JUMP);
-        player->m_input = controls.bound;
+        PlayerTestAccess::Input(*player) = controls.bound;
         player->UpdateJump(0.01f, Quaternion{});
         const bool lifts = power >= 3;
         ASSERT_EQ(Lifts().size(), lifts ? 1u : 0u);
@@ -64,7 +65,7 @@ TEST_F(RobotMoves, FootJetsLiftOnlyFromPowerThreeWithAFallingThrust) {
     }
     // Letting go hides them.
     Release(CONTROL_JUMP);
-    player->m_input = controls.bound;
+    PlayerTestAccess::Input(*player) = controls.bound;
     player->UpdateJump(0.01f, Quaternion{});
     EXPECT_EQ(jets[0]->invisible, 1);
     EXPECT_EQ(jets[4]->invisible, 1);
@@ -86,30 +87,30 @@ TEST_F(RobotMoves, ASecondPressLateInTheJumpStartsTheGroundPound) {
     for (const PoundCase& c : cases) {
         SCOPED_TRACE(c.name);
         body->moves.clear();
-        player->m_ground_pound = 0;
-        player->m_jumping = 1;
-        player->m_airborne = 1;
-        player->m_jump_time = c.jumpTime;
-        player->m_jump_press_time = c.sincePress;
+        PlayerTestAccess::GroundPound(*player) = 0;
+        PlayerTestAccess::Jumping(*player) = 1;
+        PlayerTestAccess::Airborne(*player) = 1;
+        PlayerTestAccess::JumpTime(*player) = c.jumpTime;
+        PlayerTestAccess::JumpPressTime(*player) = c.sincePress;
         robot->velocity = Vector(0.0f, 5.0f, 0.0f);
         Press(CONTROL_JUMP);
-        player->m_input = controls.bound;
+        PlayerTestAccess::Input(*player) = controls.bound;
         player->UpdateJump(0.01f, Quaternion{});
-        EXPECT_EQ(player->m_ground_pound, c.pounds ? 1 : 0);
+        EXPECT_EQ(PlayerTestAccess::GroundPound(*player), c.pounds ? 1 : 0);
         const auto lifts = Lifts();
         EXPECT_EQ(std::count(lifts.begin(), lifts.end(), -200.0f), c.pounds ? 1 : 0);
         if (c.jumpTime > 0.5f) {
-            EXPECT_FLOAT_EQ(player->m_jump_press_time, 0.0f);
+            EXPECT_FLOAT_EQ(PlayerTestAccess::JumpPressTime(*player), 0.0f);
         }
     }
 }
 
 TEST_F(RobotMoves, TheGroundPoundLandingShakesTheGroundWithElevenForces) {
     robot->position = Vector(10.0f, 20.0f, 30.0f);
-    player->m_jumping = 1;
-    player->m_ground_pound = 1;
-    player->m_jump_time = 1.2f;
-    player->m_jump_press_time = 0.5f;
+    PlayerTestAccess::Jumping(*player) = 1;
+    PlayerTestAccess::GroundPound(*player) = 1;
+    PlayerTestAccess::JumpTime(*player) = 1.2f;
+    PlayerTestAccess::JumpPressTime(*player) = 0.5f;
     player->UpdateJump(0.01f, Quaternion{});
     const auto forces = Forces();
     ASSERT_EQ(forces.size(), 11u);
@@ -141,23 +142,23 @@ TEST_F(RobotMoves, TheGroundPoundLandingShakesTheGroundWithElevenForces) {
     EXPECT_NEAR(std::fabs(forces[5].m_center.z - robot->position.z), 20.0f, 1e-3f);
     EXPECT_EQ(Floats(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_MOTION_BLUR), std::vector<float>{1.0f});
     EXPECT_EQ(Effects(), std::vector<std::string>{"RobotGroundPoundDust"});
-    EXPECT_FALSE(player->m_ground_pound);
-    EXPECT_FALSE(player->m_jumping);
+    EXPECT_FALSE(PlayerTestAccess::GroundPound(*player));
+    EXPECT_FALSE(PlayerTestAccess::Jumping(*player));
     EXPECT_FLOAT_EQ(animation->GetAnimationSpeed("Land"), 0.25f);
     EXPECT_EQ(animation->GetCurrentAnimationName(), "Land");
 
     // The slow landing blocks the next take-off.
     Press(CONTROL_JUMP);
-    player->m_input = controls.bound;
+    PlayerTestAccess::Input(*player) = controls.bound;
     player->UpdateJump(0.01f, Quaternion{});
-    EXPECT_FALSE(player->m_jumping);
+    EXPECT_FALSE(PlayerTestAccess::Jumping(*player));
 }
 
 TEST_F(RobotMoves, AGroundPoundLandingRightAfterThePressOnlyRaisesDust) {
-    player->m_jumping = 1;
-    player->m_ground_pound = 1;
-    player->m_jump_time = 0.7f;
-    player->m_jump_press_time = 0.05f;
+    PlayerTestAccess::Jumping(*player) = 1;
+    PlayerTestAccess::GroundPound(*player) = 1;
+    PlayerTestAccess::JumpTime(*player) = 0.7f;
+    PlayerTestAccess::JumpPressTime(*player) = 0.05f;
     player->UpdateJump(0.01f, Quaternion{});
     EXPECT_TRUE(Forces().empty());
     EXPECT_EQ(Effects(), std::vector<std::string>{"RobotLandingDust"});
@@ -165,19 +166,19 @@ TEST_F(RobotMoves, AGroundPoundLandingRightAfterThePressOnlyRaisesDust) {
 }
 
 TEST_F(RobotMoves, AnOrdinaryLandingPlaysTheFasterLandAndAllowsTheNextJump) {
-    player->m_jumping = 1;
-    player->m_jump_time = 0.9f;
-    player->m_last_velocity = Vector(0.0f, -100.0f, 0.0f);
+    PlayerTestAccess::Jumping(*player) = 1;
+    PlayerTestAccess::JumpTime(*player) = 0.9f;
+    PlayerTestAccess::LastVelocity(*player) = Vector(0.0f, -100.0f, 0.0f);
     player->UpdateJump(0.01f, Quaternion{});
-    EXPECT_FALSE(player->m_jumping);
-    EXPECT_TRUE(player->m_idle);
+    EXPECT_FALSE(PlayerTestAccess::Jumping(*player));
+    EXPECT_TRUE(PlayerTestAccess::Idle(*player));
     EXPECT_FLOAT_EQ(animation->GetAnimationSpeed("Land"), 0.5f);
-    EXPECT_FLOAT_EQ(player->m_punch_reset_time, 0.0f);
+    EXPECT_FLOAT_EQ(PlayerTestAccess::PunchResetTime(*player), 0.0f);
     EXPECT_EQ(Effects(), std::vector<std::string>{"RobotLandingDust"});
     Press(CONTROL_JUMP);
-    player->m_input = controls.bound;
+    PlayerTestAccess::Input(*player) = controls.bound;
     player->UpdateJump(0.01f, Quaternion{});
-    EXPECT_TRUE(player->m_jumping);
+    EXPECT_TRUE(PlayerTestAccess::Jumping(*player));
 }
 
 struct FallCase {
@@ -189,19 +190,19 @@ TEST_F(RobotMoves, StepOffALedgeFallsOnlyFromAboveTenUnits) {
     const FallCase cases[] = {{9.0f, false}, {11.0f, true}};
     for (const FallCase& c : cases) {
         SCOPED_TRACE(c.height);
-        player->m_falling = 0;
-        player->m_airborne = 1;
-        player->m_air_time = 0.3f;
+        PlayerTestAccess::Falling(*player) = 0;
+        PlayerTestAccess::Airborne(*player) = 1;
+        PlayerTestAccess::AirTime(*player) = 0.3f;
         robot->position = Vector(0.0f, c.height, 0.0f);
         robot->velocity = Vector(0.0f, -6.0f, 0.0f);
         player->UpdateJump(0.01f, Quaternion{});
-        EXPECT_EQ(player->m_falling, c.falls ? 1 : 0);
+        EXPECT_EQ(PlayerTestAccess::Falling(*player), c.falls ? 1 : 0);
         EXPECT_EQ(animation->GetCurrentAnimationName() == "Fall", c.falls);
     }
     // Touching down ends the fall with a landing.
-    player->m_airborne = 0;
+    PlayerTestAccess::Airborne(*player) = 0;
     player->UpdateJump(0.01f, Quaternion{});
-    EXPECT_FALSE(player->m_falling);
+    EXPECT_FALSE(PlayerTestAccess::Falling(*player));
     EXPECT_EQ(animation->GetCurrentAnimationName(), "Land");
 }
 
@@ -216,8 +217,8 @@ TEST_F(RobotMoves, DampingFollowsGroundAirAndFall) {
         {"ground", 0, 0, 4.0f}, {"air", 1, 0, 0.6f}, {"falling", 1, 1, 0.2f}};
     for (const DampingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        player->m_airborne = c.airborne;
-        player->m_falling = c.falling;
+        PlayerTestAccess::Airborne(*player) = c.airborne;
+        PlayerTestAccess::Falling(*player) = c.falling;
         robot->position = Vector(0.0f, 5.0f, 0.0f);
         player->UpdateJump(0.01f, Quaternion{});
         EXPECT_FLOAT_EQ(body->GetDamping(), c.damping);
@@ -252,14 +253,14 @@ TEST_F(RobotMoves, TakeOffFromASteadyWalkPlaysAStep) {
             animation->Update(c.walkFor);
         }
         sounds.played.clear();
-        player->m_jumping = 0;
-        player->m_airborne = 0;
-        player->m_idle = c.idle;
-        player->m_walking_forward = 1;
+        PlayerTestAccess::Jumping(*player) = 0;
+        PlayerTestAccess::Airborne(*player) = 0;
+        PlayerTestAccess::Idle(*player) = c.idle;
+        PlayerTestAccess::WalkingForward(*player) = 1;
         Press(CONTROL_JUMP);
-        player->m_input = controls.bound;
+        PlayerTestAccess::Input(*player) = controls.bound;
         player->UpdateJump(0.01f, Quaternion{});
-        ASSERT_TRUE(player->m_jumping);
+        ASSERT_TRUE(PlayerTestAccess::Jumping(*player));
         EXPECT_EQ(Steps(), c.sound ? 1 : 0);
         if (c.sound) {
             EXPECT_FLOAT_EQ(sounds.played.front().second, 1.0f);

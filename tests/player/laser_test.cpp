@@ -4,6 +4,7 @@
 #include "game/radial_force.h"
 #include "hand_fixture.h"
 #include "platform/system/crt_rand.h"
+#include "player_test_access.h"
 
 namespace {
 
@@ -14,12 +15,12 @@ class Laser : public Hand {
     Laser() {
         parts[1]->position = Vector(0.0f, 18.0f, 0.0f);
         // Aim straight down -z.
-        player->m_camera_eye = Vector(0.0f, 20.0f, 40.0f);
-        player->m_camera_target = Vector(0.0f, 20.0f, 0.0f);
+        PlayerTestAccess::CameraEye(*player) = Vector(0.0f, 20.0f, 40.0f);
+        PlayerTestAccess::CameraTarget(*player) = Vector(0.0f, 20.0f, 0.0f);
     }
 
     void Fire(u8 action, float dt = 0.05f) {
-        player->m_input.m_controls[CONTROL_LASER] = action;
+        PlayerTestAccess::Input(*player).m_controls[CONTROL_LASER] = action;
         player->UpdateLaser(dt);
     }
 
@@ -29,7 +30,7 @@ class Laser : public Hand {
 };
 
 TEST_F(Laser, AtPowerZeroNothingFires) {
-    player->m_power_level = 0;
+    PlayerTestAccess::PowerLevel(*player) = 0;
     Fire(INPUT_PRESSED);
     Fire(INPUT_RELEASED);
     Fire(INPUT_PRESSED);
@@ -37,29 +38,29 @@ TEST_F(Laser, AtPowerZeroNothingFires) {
         Fire(INPUT_HELD);
     }
     EXPECT_TRUE(created.empty());
-    EXPECT_TRUE(player->m_laser_beams.empty());
+    EXPECT_TRUE(player->Laser().Beams().empty());
 }
 
 TEST_F(Laser, HoldingExactlyPoint4FiresTheChargedShotInThatFrame) {
     Fire(INPUT_PRESSED, 0.1f);
     Fire(INPUT_HELD, 0.2f);
-    EXPECT_TRUE(player->m_laser_beams.empty());
+    EXPECT_TRUE(player->Laser().Beams().empty());
     Fire(INPUT_HELD, 0.2f);
-    ASSERT_EQ(player->m_laser_beams.size(), 1u);
-    EXPECT_EQ(player->m_laser_beams.front().charged, 1);
-    EXPECT_EQ(player->m_laser_firing, 1);
+    ASSERT_EQ(player->Laser().Beams().size(), 1u);
+    EXPECT_EQ(player->Laser().Beams().front().charged, 1);
+    EXPECT_EQ(PlayerTestAccess::LaserFiring(*player), 1);
     // Ends 400 ahead and 10 up.
-    const GameObject* end = player->m_laser_beams.front().target;
+    const GameObject* end = player->Laser().Beams().front().target;
     EXPECT_NEAR(end->position.z, -400.0f, 1e-3f);
     EXPECT_NEAR(end->position.y, 28.0f, 1e-3f);
     // The release afterwards fires nothing while the beam runs.
     Fire(INPUT_RELEASED);
-    EXPECT_EQ(player->m_laser_beams.size(), 1u);
+    EXPECT_EQ(player->Laser().Beams().size(), 1u);
 }
 
 TEST_F(Laser, TheChargedShotSends21WeakeningPushesAlongTheBeam) {
     Fire(INPUT_HELD, 0.4f);
-    ASSERT_EQ(player->m_laser_beams.size(), 1u);
+    ASSERT_EQ(player->Laser().Beams().size(), 1u);
     // The pushes wait out the clip's first 0.75 s and then sweep along within a second.
     root.Update(0.7f);
     EXPECT_TRUE(Pushes().empty());
@@ -72,7 +73,7 @@ TEST_F(Laser, TheChargedShotSends21WeakeningPushesAlongTheBeam) {
     ASSERT_EQ(pushes.size(), 21u);
     const u32 own = Body(robot)->GetId();
     const Vector origin = parts[1]->position + Vector(0.0f, -0.25f, -0.75f);
-    const Vector end = player->m_laser_end_points.back().position;
+    const Vector end = PlayerTestAccess::LaserEndPoints(*player).back().position;
     float s = 0.0f;
     for (const RadialForce& f : pushes) {
         const float w = std::min(1.25f - s, 1.0f);
@@ -95,16 +96,16 @@ class QuickInstead : public Laser, public ::testing::WithParamInterface<QuickCas
 
 TEST_P(QuickInstead, AChargedShotIsFiredQuick) {
     const QuickCase& c = GetParam();
-    player->m_airborne = c.airborne ? 1 : 0;
-    player->m_juggernaut = c.juggernaut ? 1 : 0;
+    PlayerTestAccess::Airborne(*player) = c.airborne ? 1 : 0;
+    PlayerTestAccess::Juggernaut(*player) = c.juggernaut ? 1 : 0;
     if (c.headOff) {
         // Thrown a second ago.
-        player->m_head_off_time = 1.0f;
+        PlayerTestAccess::HeadOffTime(*player) = 1.0f;
     }
     Fire(INPUT_HELD, 0.4f);
-    ASSERT_EQ(player->m_laser_beams.size(), 1u);
-    EXPECT_EQ(player->m_laser_beams.front().charged, 0);
-    EXPECT_EQ(player->m_laser_firing, 0);
+    ASSERT_EQ(player->Laser().Beams().size(), 1u);
+    EXPECT_EQ(player->Laser().Beams().front().charged, 0);
+    EXPECT_EQ(PlayerTestAccess::LaserFiring(*player), 0);
     EXPECT_EQ(Count(MSG_GRAPHICS_LASER_BEAM_CREATION), 1);
 }
 
@@ -123,8 +124,8 @@ TEST_F(Laser, AQuickShotWithNothingInReachScattersAheadAndNeverBelowTheGround) {
         parts[1]->position = Vector(0.0f, shot % 2 == 0 ? 2.0f : 40.0f, 0.0f);
         Fire(INPUT_PRESSED);
         Fire(INPUT_RELEASED);
-        ASSERT_FALSE(player->m_laser_end_points.empty());
-        const GameObject& end = player->m_laser_end_points.back();
+        ASSERT_FALSE(PlayerTestAccess::LaserEndPoints(*player).empty());
+        const GameObject& end = PlayerTestAccess::LaserEndPoints(*player).back();
         const Vector from = parts[1]->position;
         const float ahead = from.z - end.position.z;
         // The distance is 60 to 79.8 along the aim, with up to 10 of depth scatter either way.
@@ -147,7 +148,7 @@ TEST_F(Laser, TheScatterDrawsDepthHeightSideThenDistance) {
     parts[1]->position = Vector(0.0f, 100.0f, 0.0f);
     Fire(INPUT_PRESSED);
     Fire(INPUT_RELEASED);
-    const GameObject& end = player->m_laser_end_points.back();
+    const GameObject& end = PlayerTestAccess::LaserEndPoints(*player).back();
     EXPECT_NEAR(end.position.z, -(r4 * 0.2f + 60.0f) + (r1 * 0.2f - 10.0f), 1e-3f);
     EXPECT_NEAR(end.position.y, 100.0f + r2 * 0.4f - 30.0f, 1e-3f);
     EXPECT_NEAR(end.position.x, r3 * 0.6f - 30.0f, 1e-3f);
@@ -169,14 +170,14 @@ TEST_P(FinishedOn, TheTargetIsToldAndHitWhereTheCaseSays) {
     laserUnit = unit;
     Fire(INPUT_PRESSED);
     Fire(INPUT_RELEASED);
-    ASSERT_EQ(player->m_laser_beams.size(), 1u);
+    ASSERT_EQ(player->Laser().Beams().size(), 1u);
     const auto updates = Received(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_LASER_BEAM_UPDATE);
     ASSERT_FALSE(updates.empty());
     EXPECT_NEAR(updates.back()->Payload<LaserBeamInfo>()->m_end.y, 50.0f - c.below, 1e-4f);
     for (int i = 0; i < 10; ++i) {
         Fire(INPUT_UP);
     }
-    EXPECT_TRUE(player->m_laser_beams.empty());
+    EXPECT_TRUE(player->Laser().Beams().empty());
     EXPECT_EQ(Hand::Count(ai.received, MSG_LASER_OBJ), c.smoke ? 1 : 0);
     EXPECT_EQ(EffectCount("Firesmoke1"), c.smoke ? 1 : 0);
     EXPECT_EQ(EffectCount("Firesmoke2"), c.smoke ? 1 : 0);
@@ -192,32 +193,32 @@ INSTANTIATE_TEST_SUITE_P(Hand, FinishedOn,
 
 TEST_F(Laser, TheCooldownLastsSixSecondsAndItsGlowMovesToThePulledHead) {
     Fire(INPUT_HELD, 0.4f);
-    ASSERT_EQ(player->m_laser_beams.size(), 1u);
+    ASSERT_EQ(player->Laser().Beams().size(), 1u);
     // The clip ends: the beam is finished and the cooldown starts on the head.
     animation->m_animations["Laser"]->SetLooping(false);
-    for (int i = 0; i < 40 && !player->m_laser_beams.empty(); ++i) {
+    for (int i = 0; i < 40 && !player->Laser().Beams().empty(); ++i) {
         animation->Update(0.05f);
         Fire(INPUT_UP);
     }
-    ASSERT_TRUE(player->m_laser_beams.empty());
-    EXPECT_EQ(player->m_laser_firing, 0);
-    EXPECT_NEAR(player->m_laser_cooldown, 6.0f - 0.05f, 1e-4f);
+    ASSERT_TRUE(player->Laser().Beams().empty());
+    EXPECT_EQ(PlayerTestAccess::LaserFiring(*player), 0);
+    EXPECT_NEAR(player->Laser().Cooldown(), 6.0f - 0.05f, 1e-4f);
     ASSERT_NE(parts[1]->GetComponent(ComponentType::ParticleSystem), nullptr);
     // No shot during the cooldown.
     Fire(INPUT_PRESSED);
     Fire(INPUT_RELEASED);
-    EXPECT_TRUE(player->m_laser_beams.empty());
+    EXPECT_TRUE(player->Laser().Beams().empty());
 
     // Pulling the head off takes the glow along.
     Grab(INPUT_PRESSED);
     Grab(INPUT_RELEASED);
-    ASSERT_NE(player->m_fake_head, nullptr);
+    ASSERT_NE(player->Head().Loose(), nullptr);
     EXPECT_EQ(parts[1]->GetComponent(ComponentType::ParticleSystem), nullptr);
     auto* glow = dynamic_cast<ParticleSystemCPU*>(
-        player->m_fake_head->GetComponent(ComponentType::ParticleSystem));
+        player->Head().Loose()->GetComponent(ComponentType::ParticleSystem));
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->settings.systemName, "LaserCooldown");
-    EXPECT_NEAR(glow->settings.systemLife, player->m_laser_cooldown * 1000.0f, 1e-2f);
+    EXPECT_NEAR(glow->settings.systemLife, player->Laser().Cooldown() * 1000.0f, 1e-2f);
 }
 
 } // namespace

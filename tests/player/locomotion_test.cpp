@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "player_test_access.h"
 #include "robot_moves_fixture.h"
 
 namespace {
@@ -36,10 +37,10 @@ TEST_F(RobotMoves, TheChargeStartsOnADoubleTapOrTheChargeControlFromPowerFour) {
     };
     for (const ChargeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "power " << c.power << " gap " << c.tapGap);
-        player->m_juggernaut = 0;
-        player->m_juggernaut_time = 0.0f;
-        player->m_power_level = c.power;
-        player->m_forward_tap_time = c.tapGap;
+        PlayerTestAccess::Juggernaut(*player) = 0;
+        PlayerTestAccess::JuggernautTime(*player) = 0.0f;
+        PlayerTestAccess::PowerLevel(*player) = c.power;
+        PlayerTestAccess::ForwardTapTime(*player) = c.tapGap;
         Release(CONTROL_FORWARD);
         Release(CONTROL_CHARGE);
         Walk(Vector(0.0f, 0.0f, 0.0f));
@@ -51,7 +52,7 @@ TEST_F(RobotMoves, TheChargeStartsOnADoubleTapOrTheChargeControlFromPowerFour) {
             Press(CONTROL_CHARGE);
         }
         Frames(1, 0.01f);
-        EXPECT_EQ(player->m_juggernaut, c.starts ? 1 : 0);
+        EXPECT_EQ(PlayerTestAccess::Juggernaut(*player), c.starts ? 1 : 0);
         if (c.starts) {
             EXPECT_EQ(animation->GetCurrentAnimationName(), "Juggernaut");
         }
@@ -59,11 +60,11 @@ TEST_F(RobotMoves, TheChargeStartsOnADoubleTapOrTheChargeControlFromPowerFour) {
 }
 
 TEST_F(RobotMoves, TheChargeRunsForwardWithoutKeysForSevenTenthsThenDipsAndRecovers) {
-    player->m_power_level = 4;
+    PlayerTestAccess::PowerLevel(*player) = 4;
     Press(CONTROL_CHARGE);
     Frames(1, 0.01f);
     Release(CONTROL_CHARGE);
-    ASSERT_TRUE(player->m_juggernaut);
+    ASSERT_TRUE(PlayerTestAccess::Juggernaut(*player));
     EXPECT_NEAR(ForwardShare(body->moves, 0.01f), 1.8f, 1e-3f);
     // Two pushes ahead of the robot each frame.
     const auto forces = Forces();
@@ -72,7 +73,7 @@ TEST_F(RobotMoves, TheChargeRunsForwardWithoutKeysForSevenTenthsThenDipsAndRecov
     EXPECT_FLOAT_EQ(forces[0].m_radius, 20.0f);
     EXPECT_FLOAT_EQ(forces[1].m_force, 40.0f);
     int frames = 1;
-    while (player->m_juggernaut && frames < 200) {
+    while (PlayerTestAccess::Juggernaut(*player) && frames < 200) {
         Frames(1, 0.01f);
         ++frames;
     }
@@ -89,7 +90,7 @@ TEST_F(RobotMoves, TheChargeRunsForwardWithoutKeysForSevenTenthsThenDipsAndRecov
         lowest = std::min(lowest, ForwardShare(body->moves, 0.01f));
     }
     EXPECT_NEAR(lowest, 0.4f, 0.01f);
-    for (int i = 0; i < 10 && player->m_juggernaut_time > 0.0f; ++i) {
+    for (int i = 0; i < 10 && PlayerTestAccess::JuggernautTime(*player) > 0.0f; ++i) {
         Frames(1, 0.01f);
     }
     Frames(1, 0.01f);
@@ -97,14 +98,14 @@ TEST_F(RobotMoves, TheChargeRunsForwardWithoutKeysForSevenTenthsThenDipsAndRecov
 }
 
 TEST_F(RobotMoves, BackwardInputEndsTheCharge) {
-    player->m_power_level = 5;
+    PlayerTestAccess::PowerLevel(*player) = 5;
     Press(CONTROL_CHARGE);
     Frames(1, 0.01f);
-    ASSERT_TRUE(player->m_juggernaut);
+    ASSERT_TRUE(PlayerTestAccess::Juggernaut(*player));
     Release(CONTROL_CHARGE);
     Walk(Vector(0.0f, 0.0f, 1.0f));
     Frames(1, 0.01f);
-    EXPECT_FALSE(player->m_juggernaut);
+    EXPECT_FALSE(PlayerTestAccess::Juggernaut(*player));
 }
 
 struct PushCase {
@@ -132,11 +133,11 @@ TEST_F(RobotMoves, PushesFollowTheKeysAndTheAirState) {
         SCOPED_TRACE(c.name);
         body->moves.clear();
         Walk(c.move);
-        player->m_airborne = c.airborne;
-        player->m_light_jump = c.lightJump;
-        player->m_falling = c.falling;
-        player->m_jumping = 0;
-        player->m_input = controls.bound;
+        PlayerTestAccess::Airborne(*player) = c.airborne;
+        PlayerTestAccess::LightJump(*player) = c.lightJump;
+        PlayerTestAccess::Falling(*player) = c.falling;
+        PlayerTestAccess::Jumping(*player) = 0;
+        PlayerTestAccess::Input(*player) = controls.bound;
         Vector move;
         player->UpdateLocomotion(move, dt, Quaternion{});
         ASSERT_EQ(body->moves.size(), 2u);
@@ -154,7 +155,7 @@ TEST_F(RobotMoves, ALongFramePushesForNoMoreThanTheSimulatedSpan) {
         SCOPED_TRACE(dt);
         body->moves.clear();
         Walk(Vector(0, 0, -1));
-        player->m_input = controls.bound;
+        PlayerTestAccess::Input(*player) = controls.bound;
         Vector move;
         player->UpdateLocomotion(move, dt, Quaternion{});
         ASSERT_EQ(body->moves.size(), 2u);
@@ -183,12 +184,12 @@ TEST_F(RobotMoves, WalkClipsArePacedByTheThrust) {
 TEST_F(RobotMoves, GroundClipsFollowTheMoveAndTheWalksSwapAtTheMirrorTime) {
     Frames(1, 0.01f);
     EXPECT_EQ(animation->GetCurrentAnimationName(), "Idle");
-    EXPECT_TRUE(player->m_idle);
+    EXPECT_TRUE(PlayerTestAccess::Idle(*player));
 
     Walk(Vector(0.0f, 0.0f, -1.0f));
     Frames(1, 0.01f);
     EXPECT_EQ(animation->GetCurrentAnimationName(), "Walk");
-    EXPECT_FALSE(player->m_idle);
+    EXPECT_FALSE(PlayerTestAccess::Idle(*player));
     animation->SetAnimationTime("Walk", 0.5f);
 
     Walk(Vector(0.0f, 0.0f, 1.0f));
@@ -197,11 +198,11 @@ TEST_F(RobotMoves, GroundClipsFollowTheMoveAndTheWalksSwapAtTheMirrorTime) {
     // The forward walk went on for one more frame before the swap.
     const float walked = 0.5f + 0.01f * 3.0f * 0.6896551f;
     EXPECT_NEAR(animation->GetAnimationTime("WalkBackwards"), kWalkCycle - walked, 1e-4f);
-    EXPECT_FALSE(player->m_walking_forward);
+    EXPECT_FALSE(PlayerTestAccess::WalkingForward(*player));
 
     // From standing, backward keys start the backward walk.
     Walk(Vector(0.0f, 0.0f, 0.0f));
-    player->m_forward_tap_time = 1.0f;
+    PlayerTestAccess::ForwardTapTime(*player) = 1.0f;
     Frames(1, 0.01f);
     EXPECT_EQ(animation->GetCurrentAnimationName(), "Idle");
     Walk(Vector(0.0f, 0.0f, 1.0f));
@@ -219,7 +220,7 @@ TEST_F(RobotMoves, AWalkStartingDuringALandingTakesOverFromIt) {
     Walk(Vector(0.0f, 0.0f, -1.0f));
     Frames(1, 0.01f);
     EXPECT_EQ(animation->GetCurrentAnimationName(), "Walk");
-    EXPECT_FALSE(player->m_idle);
+    EXPECT_FALSE(PlayerTestAccess::Idle(*player));
 }
 
 TEST_F(RobotMoves, OneFootstepPerStepLengthOfWalking) {

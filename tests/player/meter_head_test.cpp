@@ -5,6 +5,7 @@
 
 #include "core/math_functions.h"
 #include "hand_fixture.h"
+#include "player_test_access.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ class Meter : public Hand, public ::testing::WithParamInterface<MeterCase> {};
 
 TEST_P(Meter, SparksOnlyWhenASegmentIsLostAndLightsUpToN) {
     const MeterCase& c = GetParam();
-    player->m_health = c.health;
+    PlayerTestAccess::Health(*player) = c.health;
     player->UpdateHealthMeter();
     EXPECT_EQ(EffectCount("RobotMeterSparks"), c.sparks);
-    EXPECT_EQ(player->m_meter_segments, std::min(c.n, 11));
+    EXPECT_EQ(player->Meter().Lit(), std::min(c.n, 11));
     for (u32 i = 0; i < kSegments; ++i) {
         EXPECT_EQ(Brightness(Segment(i)), static_cast<int>(i) <= c.n ? 15.0f : 1.0f) << i;
     }
@@ -41,13 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Hand, Meter,
                                            MeterCase{0.0f, 1, 0}));
 
 TEST_F(Hand, RisingHealthRelightsWithoutSparks) {
-    player->m_health = 40.0f;
+    PlayerTestAccess::Health(*player) = 40.0f;
     player->UpdateHealthMeter();
     ASSERT_EQ(EffectCount("RobotMeterSparks"), 1);
-    player->m_health = 90.0f;
+    PlayerTestAccess::Health(*player) = 90.0f;
     player->UpdateHealthMeter();
     EXPECT_EQ(EffectCount("RobotMeterSparks"), 1);
-    EXPECT_EQ(player->m_meter_segments, 4);
+    EXPECT_EQ(player->Meter().Lit(), 4);
     EXPECT_EQ(Brightness(Segment(10)), 15.0f);
     EXPECT_EQ(Brightness(Segment(11)), 1.0f);
 }
@@ -70,7 +71,7 @@ TEST_F(Hand, TheSegmentsRingTheChestInTheBodysFrame) {
 
 TEST_F(Hand, ARobotWithOnlyEightChildrenRunsTheMeter) {
     robot->childObjects.resize(8);
-    player->m_health = 10.0f;
+    PlayerTestAccess::Health(*player) = 10.0f;
     player->UpdateHealthMeter();
     EXPECT_EQ(EffectCount("RobotMeterSparks"), 1);
     robot->childObjects.resize(0);
@@ -83,8 +84,8 @@ class Regrowth : public Hand {
     Regrowth() {
         parts[0]->position = Vector(0.0f, 10.0f, 0.0f);
         parts[1]->position = Vector(0.0f, 17.0f, 0.0f);
-        player->m_head_off_time = 0.0f;
-        player->m_head_thrown = 1;
+        PlayerTestAccess::HeadOffTime(*player) = 0.0f;
+        PlayerTestAccess::HeadThrown(*player) = 1;
     }
     ~Regrowth() override { g_player_mode = 0; }
 };
@@ -94,15 +95,15 @@ TEST_F(Regrowth, TheFakeHeadGrowsBetweenTheBodyAndTheHeadFrom3To4Seconds) {
     EXPECT_TRUE(created.empty());
     player->UpdateHeadRegrowth(0.35f);
     ASSERT_EQ(created.size(), 1u);
-    GameObject* fake = player->m_fake_head;
+    GameObject* fake = player->Head().Loose();
     ASSERT_NE(fake, nullptr);
     const float f = 3.25f - 3.0f;
     EXPECT_NEAR(fake->scale.x, f, 1e-5f);
     EXPECT_NEAR(fake->position.y, 13.0f * (1.0f - f) + 17.0f * f, 1e-4f);
-    EXPECT_EQ(player->m_head_thrown, 0);
+    EXPECT_EQ(PlayerTestAccess::HeadThrown(*player), 0);
     player->UpdateHeadRegrowth(0.75f);
-    EXPECT_EQ(player->m_head_off_time, -1.0f);
-    EXPECT_EQ(player->m_fake_head, nullptr);
+    EXPECT_EQ(player->Head().OffTime(), -1.0f);
+    EXPECT_EQ(player->Head().Loose(), nullptr);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0], fake);
     EXPECT_EQ(created.size(), 1u);
@@ -114,30 +115,30 @@ TEST_F(Regrowth, AFrameFrom3To4SecondsCreatesAndDeletesTheHead) {
     ASSERT_EQ(created.size(), 1u);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0]->name, "FakeRobotHead");
-    EXPECT_EQ(player->m_fake_head, nullptr);
-    EXPECT_EQ(player->m_head_off_time, -1.0f);
+    EXPECT_EQ(player->Head().Loose(), nullptr);
+    EXPECT_EQ(player->Head().OffTime(), -1.0f);
 }
 
 TEST_F(Regrowth, InACameraHoldTheHeadGrowsTwiceAsFastAndTheSameHeadIsDeleted) {
-    player->m_head_off_time = 2.0f;
+    PlayerTestAccess::HeadOffTime(*player) = 2.0f;
     g_player_mode = 2;
     // 0.55 s of hold: 1.1 s of growth.
     player->Update(0.55f);
-    EXPECT_NEAR(player->m_head_off_time, 3.1f, 1e-4f);
+    EXPECT_NEAR(player->Head().OffTime(), 3.1f, 1e-4f);
     ASSERT_EQ(created.size(), 1u);
-    GameObject* grown = player->m_fake_head;
+    GameObject* grown = player->Head().Loose();
     ASSERT_NE(grown, nullptr);
     player->Update(0.5f);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0], grown);
-    EXPECT_EQ(player->m_head_off_time, -1.0f);
+    EXPECT_EQ(player->Head().OffTime(), -1.0f);
 }
 
 TEST_F(Hand, PowerLevelRisesToSevenAndTellsTheBuildings) {
-    player->m_power_level = 6;
+    PlayerTestAccess::PowerLevel(*player) = 6;
     player->IncreasePowerLevel();
     player->IncreasePowerLevel();
-    EXPECT_EQ(player->m_power_level, 7);
+    EXPECT_EQ(player->Link().PowerLevel(), 7);
     EXPECT_EQ(Count(buildings.received, MSG_PLAYER_POWER_LEVEL), 2);
 }
 

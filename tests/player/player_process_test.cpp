@@ -28,9 +28,9 @@ TEST(LevelProcesses, PlayerProcessKeepsItsConstructorArguments) {
         BoundControls bound;
     } controls;
     const PlayerProcess player(&controls, true, false);
-    EXPECT_EQ(player.m_input, &controls);
-    EXPECT_TRUE(player.m_endless);
-    EXPECT_FALSE(player.m_tutorial);
+    EXPECT_EQ(player.Controls(), &controls);
+    EXPECT_TRUE(player.Endless());
+    EXPECT_FALSE(player.Tutorial());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "animation/animation.h"
 #include "game/projectile.h"
+#include "player_test_access.h"
 #include "robot_moves_fixture.h"
 
 namespace {
@@ -47,8 +48,8 @@ class Punches : public RobotMoves {
         arm = NewObject("FakeRobotRightArm");
         arm->AddComponent(ComponentType::Bullet, &fired);
         parts[2]->position = Vector(3.0f, 4.0f, 5.0f);
-        player->m_camera_eye = Vector(0.0f, 0.0f, 10.0f);
-        player->m_camera_target = Vector(0.0f, 0.0f, 0.0f);
+        PlayerTestAccess::CameraEye(*player) = Vector(0.0f, 0.0f, 10.0f);
+        PlayerTestAccess::CameraTarget(*player) = Vector(0.0f, 0.0f, 0.0f);
     }
 
     ~Punches() override {
@@ -60,7 +61,7 @@ class Punches : public RobotMoves {
     // Runs frames until the right punch reaches the phase (at most the given seconds).
     float RunUntil(i32 phase, float seconds, float dt = 0.01f) {
         float t = 0.0f;
-        while (player->m_right_punch.phase != phase && t < seconds) {
+        while (player->Punches().Right().phase != phase && t < seconds) {
             Frames(1, dt);
             t += dt;
         }
@@ -69,7 +70,7 @@ class Punches : public RobotMoves {
 
     // A rocket punch at power 5, run until the arm flies.
     void FireRocket() {
-        player->m_power_level = 5;
+        PlayerTestAccess::PowerLevel(*player) = 5;
         controls.bound.m_left_control = 1;
         Press(CONTROL_PUNCH);
         Frames(1, 0.01f);
@@ -87,22 +88,22 @@ class Punches : public RobotMoves {
 };
 
 TEST_F(Punches, AtPowerOneThePunchReleasesAtOnceWithoutAForce) {
-    player->m_power_level = 1;
+    PlayerTestAccess::PowerLevel(*player) = 1;
     Press(CONTROL_PUNCH);
     Frames(1, 0.01f);
     Release(CONTROL_PUNCH);
     RunUntil(PunchState::kRest, 2.0f);
-    ASSERT_EQ(player->m_right_punch.phase, PunchState::kRest);
-    EXPECT_FLOAT_EQ(player->m_right_punch.charge, 0.3f);
+    ASSERT_EQ(player->Punches().Right().phase, PunchState::kRest);
+    EXPECT_FLOAT_EQ(player->Punches().Right().charge, 0.3f);
     EXPECT_TRUE(Forces().empty());
-    EXPECT_FLOAT_EQ(player->m_part_brightness[2], 1.0f);
+    EXPECT_FLOAT_EQ(PlayerTestAccess::PartBrightness(*player)[2], 1.0f);
     EXPECT_NEAR(animation->GetAnimationSpeed("Right Punch Rest"), 2.9f, 1e-5f);
     EXPECT_EQ(Floats(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_MOTION_BLUR), std::vector<float>{0.6f});
     ASSERT_FALSE(sounds.played.empty());
     EXPECT_EQ(sounds.played.front().first, "assets/sound fx/punch.mp3");
     // The arm is free once the rest clip ends.
     Frames(30, 0.01f);
-    EXPECT_EQ(player->m_arm_state, PlayerComponent::kArmFree);
+    EXPECT_EQ(player->Link().ArmState(), PlayerComponent::kArmFree);
 }
 
 struct ReleaseCase {
@@ -120,7 +121,7 @@ TEST_F(Punches, TheLongerTheChargeTheWiderAndHarderThePush) {
         PunchState punch;
         punch.phase = PunchState::kRelease;
         punch.speed = 0.5f;
-        player->m_part_brightness[2] = c.glow;
+        PlayerTestAccess::PartBrightness(*player)[2] = c.glow;
         animation->PlayAnimation(2, "Right Punch Release", -1.0f);
         animation->Update(1.0f);
         player->Punch(0.01f, Quaternion{}, punch, "Right", 2, 2);
@@ -133,25 +134,25 @@ TEST_F(Punches, TheLongerTheChargeTheWiderAndHarderThePush) {
         EXPECT_EQ(forces[0].m_center, Vector(3.0f, 3.0f, 5.0f));
         EXPECT_NEAR(Floats(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_MOTION_BLUR).at(0), c.blur,
                     1e-5f);
-        EXPECT_FLOAT_EQ(player->m_part_brightness[2], 1.0f);
+        EXPECT_FLOAT_EQ(PlayerTestAccess::PartBrightness(*player)[2], 1.0f);
     }
 }
 
 TEST_F(Punches, ARocketPunchWaitsForTheFullChargeEvenWhenLetGo) {
-    player->m_power_level = 5;
+    PlayerTestAccess::PowerLevel(*player) = 5;
     makeArm = false;
     controls.bound.m_left_control = 1;
     Press(CONTROL_PUNCH);
     Frames(1, 0.01f);
     Release(CONTROL_PUNCH);
-    ASSERT_TRUE(player->m_right_punch.rocket);
+    ASSERT_TRUE(player->Punches().Right().rocket);
     const float t = RunUntil(PunchState::kRelease, 3.0f);
     // 0.4 / 0.35 s of charge.
     EXPECT_NEAR(t + 0.01f, 0.4f / 0.35f, 0.03f);
     EXPECT_EQ(requested, "FakeRobotRightArm");
     // Without an arm made the punch goes on as an ordinary one.
-    EXPECT_EQ(player->m_right_punch.phase, PunchState::kRelease);
-    EXPECT_EQ(player->m_right_punch.rocket_arm, nullptr);
+    EXPECT_EQ(player->Punches().Right().phase, PunchState::kRelease);
+    EXPECT_EQ(player->Punches().Right().rocket_arm, nullptr);
 }
 
 struct HoldCase {
@@ -165,8 +166,8 @@ TEST_F(Punches, AtPowerFiveALongHoldFiresTheArmAndATapDoesNot) {
     for (const HoldCase& c : cases) {
         SCOPED_TRACE(c.name);
         requested.clear();
-        player->m_arm_state = PlayerComponent::kArmFree;
-        player->m_power_level = 5;
+        PlayerTestAccess::ArmState(*player) = PlayerComponent::kArmFree;
+        PlayerTestAccess::PowerLevel(*player) = 5;
         makeArm = false;
         Press(CONTROL_PUNCH);
         Frames(1, 0.01f);
@@ -182,10 +183,10 @@ TEST_F(Punches, AtPowerFiveALongHoldFiresTheArmAndATapDoesNot) {
 
 TEST_F(Punches, TheFlyingArmPushesUntilDeletedAndTheRealArmReturns) {
     FireRocket();
-    ASSERT_EQ(player->m_right_punch.phase, PunchState::kRocketFlight);
-    EXPECT_EQ(player->m_right_punch.rocket_arm, arm.get());
+    ASSERT_EQ(player->Punches().Right().phase, PunchState::kRocketFlight);
+    EXPECT_EQ(player->Punches().Right().rocket_arm, arm.get());
     EXPECT_TRUE(fired.fired);
-    EXPECT_EQ(player->m_part_hidden[2], 1);
+    EXPECT_EQ(PlayerTestAccess::PartHidden(*player)[2], 1);
     EXPECT_FALSE(Body(parts[2].get())->IsCollisionEnabled());
     EXPECT_EQ(arm->position, parts[2]->position);
     // Fired along the aim.
@@ -194,7 +195,7 @@ TEST_F(Punches, TheFlyingArmPushesUntilDeletedAndTheRealArmReturns) {
 
     std::vector<RadialForce> pushes;
     float t = 0.0f;
-    while (player->m_right_punch.rocket_arm != nullptr && t < 2.0f) {
+    while (player->Punches().Right().rocket_arm != nullptr && t < 2.0f) {
         Frames(1, 0.01f);
         t += 0.01f;
         for (const RadialForce& f : Forces()) {
@@ -212,40 +213,40 @@ TEST_F(Punches, TheFlyingArmPushesUntilDeletedAndTheRealArmReturns) {
     EXPECT_EQ(levelState.received.back(), static_cast<u32>(MSG_LEVEL_DELETE_OBJECT));
 
     // Still hidden until 0.9 s.
-    EXPECT_EQ(player->m_part_hidden[2], 1);
+    EXPECT_EQ(PlayerTestAccess::PartHidden(*player)[2], 1);
     const float back = RunUntil(PunchState::kRest, 1.0f);
     EXPECT_NEAR(t + back, 0.9f, 0.015f);
-    EXPECT_EQ(player->m_part_hidden[2], 0);
+    EXPECT_EQ(PlayerTestAccess::PartHidden(*player)[2], 0);
     EXPECT_TRUE(Body(parts[2].get())->IsCollisionEnabled());
 }
 
 TEST_F(Punches, AnArmThatDiesEarlyStopsThePushes) {
     FireRocket();
-    ASSERT_EQ(player->m_right_punch.phase, PunchState::kRocketFlight);
+    ASSERT_EQ(player->Punches().Right().phase, PunchState::kRocketFlight);
     Frames(10, 0.01f);
     EXPECT_FALSE(Forces().empty());
     armFlies = false;
     Frames(1, 0.01f);
-    EXPECT_EQ(player->m_right_punch.rocket_arm, nullptr);
+    EXPECT_EQ(player->Punches().Right().rocket_arm, nullptr);
     ClearRecords();
     RunUntil(PunchState::kRest, 1.0f);
     EXPECT_TRUE(Forces().empty());
     // Nothing left to delete: the projectile process already did.
     EXPECT_TRUE(Received(HANDLER_LEVEL_STATE, MSG_LEVEL_DELETE_OBJECT).empty());
-    EXPECT_EQ(player->m_part_hidden[2], 0);
+    EXPECT_EQ(PlayerTestAccess::PartHidden(*player)[2], 0);
 }
 
 TEST_F(Punches, AnArmInFlightWhenAHoldBeginsIsBackWhenItEnds) {
     FireRocket();
-    ASSERT_EQ(player->m_part_hidden[2], 1);
+    ASSERT_EQ(PlayerTestAccess::PartHidden(*player)[2], 1);
     // A camera hold takes the robot over mid-flight and hands it back later.
     g_player_mode = 1;
     Frames(100, 0.01f);
     g_player_mode = 3;
     Frames(1, 0.01f);
     EXPECT_EQ(g_player_mode, 0);
-    EXPECT_EQ(player->m_arm_state, PlayerComponent::kArmFree);
-    EXPECT_EQ(player->m_part_hidden[2], 0);
+    EXPECT_EQ(player->Link().ArmState(), PlayerComponent::kArmFree);
+    EXPECT_EQ(PlayerTestAccess::PartHidden(*player)[2], 0);
     EXPECT_TRUE(Body(parts[2].get())->IsCollisionEnabled());
 }
 
@@ -260,7 +261,8 @@ class RealPunches : public Punches {
     }
 
     bool Busy() const {
-        return player->m_arm_state != PlayerComponent::kArmFree || player->m_left_punching != 0;
+        return player->Link().ArmState() != PlayerComponent::kArmFree ||
+               PlayerTestAccess::LeftPunching(*player) != 0;
     }
 
     // A tap: down for a frame, noticed let go the next, then up. True when the right arm
@@ -268,7 +270,7 @@ class RealPunches : public Punches {
     bool Tap(float dt) {
         Press(CONTROL_PUNCH);
         Frames(1, dt);
-        const bool started = player->m_arm_state == PlayerComponent::kArmPunching;
+        const bool started = player->Link().ArmState() == PlayerComponent::kArmPunching;
         controls.bound.m_controls[CONTROL_PUNCH] = INPUT_RELEASED;
         Frames(1, dt);
         Release(CONTROL_PUNCH);
@@ -288,7 +290,7 @@ TEST_F(RealPunches, EveryTapStartsAPunchOnceTheArmsAreFree) {
                 waited += dt;
             }
             ASSERT_FALSE(Busy()) << "punch " << punch << " right phase "
-                                 << player->m_right_punch.phase;
+                                 << player->Punches().Right().phase;
             EXPECT_TRUE(Tap(dt)) << "punch " << punch;
         }
     }
@@ -310,10 +312,10 @@ TEST_F(RealPunches, AtPowerFiveTheHeldTimeNotTheFrameTimeDecidesTheRocket) {
     for (const SlowFrameCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "dt " << c.dt << " held " << c.held);
         requested.clear();
-        player->m_power_level = 5;
+        PlayerTestAccess::PowerLevel(*player) = 5;
         Press(CONTROL_PUNCH);
         Frames(1, c.dt);
-        ASSERT_EQ(player->m_arm_state, PlayerComponent::kArmPunching);
+        ASSERT_EQ(player->Link().ArmState(), PlayerComponent::kArmPunching);
         Hold(CONTROL_PUNCH);
         Frames(c.held, c.dt);
         controls.bound.m_controls[CONTROL_PUNCH] = INPUT_RELEASED;

@@ -15,6 +15,7 @@
 #include "game/sound_cue.h"
 #include "graphics/particle_system_cpu.h"
 #include "player_level_fixture.h"
+#include "player_test_access.h"
 
 namespace robot_moves {
 
@@ -57,7 +58,7 @@ class RobotMoves : public player_level::Level {
 
     RobotMoves() {
         // No intro sequence: the player steers from the first frame.
-        process->m_first_update = false;
+        process->SkipFirstUpdate();
         robot->RemoveComponent(Body(robot), false);
         body = new RecordingBody("RobotBase");
         robot->AddComponent(ComponentType::Physics, body);
@@ -90,7 +91,7 @@ class RobotMoves : public player_level::Level {
                 jets.push_back(jet);
             }
         }
-        player->m_sound_player = &sounds;
+        PlayerTestAccess::SoundPlayer(*player) = &sounds;
     }
 
     // The radial forces the robot sent to the physics.

@@ -12,6 +12,7 @@
 #include "player/player_component.h"
 #include "player/player_process.h"
 #include "player_level_fixture.h"
+#include "player_test_access.h"
 #include "robot_moves_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ class RobotPhysics : public physics_level::Level {
     RobotPhysics() {
         controls.bound.m_play = 1;
         players.Bind(&root, PlayerProcess::kHandlerId);
-        players.m_first_update = false;
+        players.SkipFirstUpdate();
     }
 
     player_level::Controls controls;
@@ -46,17 +47,17 @@ TEST_F(RobotPhysics, TheRobotFallsToTheGroundStandsAndTheCameraFollowsIt) {
     bool landed = false;
     for (int frame = 0; frame < 300; ++frame) {
         Step(1);
-        heardStep = heardStep || player->m_physics_stepped != 0;
+        heardStep = heardStep || PlayerTestAccess::PhysicsStepped(*player) != 0;
         // Down near the ground, its contact reached the robot at its feet.
-        landed = landed ||
-                 (robot->position.y < 10.0f && player->m_touching != 0 && player->m_airborne == 0);
+        landed = landed || (robot->position.y < 10.0f && PlayerTestAccess::Touching(*player) != 0 &&
+                            PlayerTestAccess::Airborne(*player) == 0);
         players.Update(1.0f / 60.0f);
     }
     EXPECT_TRUE(heardStep);
     EXPECT_TRUE(landed);
     EXPECT_NEAR(robot->position.y, 6.75f, 0.25f);
-    EXPECT_NEAR(player->m_camera_target.y, robot->position.y + 19.0f, 1e-3f);
-    EXPECT_NEAR(player->m_camera_eye.z, robot->position.z + 42.0f, 0.5f);
+    EXPECT_NEAR(player->Camera().Target().y, robot->position.y + 19.0f, 1e-3f);
+    EXPECT_NEAR(player->Camera().Eye().z, robot->position.z + 42.0f, 0.5f);
 
     robot->RemoveComponent(&animation, false);
     robot->RemoveComponent(player, true);
@@ -123,14 +124,14 @@ TEST_F(RobotOnThePlane, WalksForwardThenJumpsAndLands) {
     controls.bound.m_controls[CONTROL_JUMP] = INPUT_PRESSED;
     Run(1);
     controls.bound.m_controls[CONTROL_JUMP] = INPUT_UP;
-    EXPECT_TRUE(player->m_jumping);
+    EXPECT_TRUE(PlayerTestAccess::Jumping(*player));
     float highest = robot->position.y;
-    for (int i = 0; i < 300 && player->m_jumping; ++i) {
+    for (int i = 0; i < 300 && PlayerTestAccess::Jumping(*player); ++i) {
         Run(1);
         highest = std::max(highest, robot->position.y);
     }
     EXPECT_GT(highest, 10.0f);
-    EXPECT_FALSE(player->m_jumping);
+    EXPECT_FALSE(PlayerTestAccess::Jumping(*player));
     EXPECT_NEAR(robot->position.y, 6.75f, 1.0f);
 }
 
@@ -186,7 +187,7 @@ class PunchesOnThePlane : public RobotOnThePlane {
         };
         root.RegisterHandler(HANDLER_LEVEL_STATE, &levelState);
         root.RegisterHandler(HANDLER_BULLET_PROCESS, &bullets);
-        player->m_power_level = 7;
+        PlayerTestAccess::PowerLevel(*player) = 7;
     }
 
     ~PunchesOnThePlane() override {
@@ -199,10 +200,10 @@ class PunchesOnThePlane : public RobotOnThePlane {
         controls.bound.m_controls[CONTROL_PUNCH] = INPUT_PRESSED;
         Run(1);
         controls.bound.m_controls[CONTROL_PUNCH] = INPUT_UP;
-        for (int i = 0; i < frames && player->m_right_punch.phase != phase; ++i) {
+        for (int i = 0; i < frames && player->Punches().Right().phase != phase; ++i) {
             Run(1);
         }
-        return player->m_right_punch.phase == phase;
+        return player->Punches().Right().phase == phase;
     }
 
     static constexpr u32 kRightArm = 2;
@@ -239,7 +240,7 @@ TEST_F(PunchesOnThePlane, TheRocketArmLeavesAtAboutEightHundredUnitsASecond) {
     ASSERT_NE(flyingArm, nullptr);
     Step(1);
     EXPECT_NEAR(flyingArm->velocity.Length(), 800.0f, 20.0f);
-    const Vector aim = Math::Vec3Normalize(player->m_camera_target - player->m_camera_eye);
+    const Vector aim = Math::Vec3Normalize(player->Camera().Target() - player->Camera().Eye());
     EXPECT_GT(Math::Vec3Dot(Math::Vec3Normalize(flyingArm->velocity), aim), 0.99f);
 }
 

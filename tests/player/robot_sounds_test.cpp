@@ -11,6 +11,7 @@
 #include "player/robot_sounds.h"
 #include "player/struck_building.h"
 #include "player_level_fixture.h"
+#include "player_test_access.h"
 #include "robot_moves_fixture.h"
 
 namespace {
@@ -85,7 +86,7 @@ class RobotSounds : public player_level::Level {
 };
 
 TEST_F(RobotSounds, TheRobotLoadsItsSoundsAndStartsItsHumOnce) {
-    process->m_audio = &audio;
+    process->SetAudio(&audio);
     GiveSoundPlayer();
     player->Initialize();
     // Loaded at once; the hum waits for the first update, on the main thread.
@@ -105,7 +106,7 @@ TEST_F(RobotSounds, TheRobotLoadsItsSoundsAndStartsItsHumOnce) {
 }
 
 TEST_F(RobotSounds, WithoutASoundPlayerNothingIsLoadedOrStarted) {
-    process->m_audio = &audio;
+    process->SetAudio(&audio);
     player->Initialize();
     Frames(1);
     EXPECT_TRUE(audio.preloaded.empty());
@@ -135,8 +136,8 @@ TEST_F(RobotSounds, APunchingArmSoundsOnAStandingBuildingOnlyWhileReleasingOrAtR
         SCOPED_TRACE(std::string(c.part) + (c.loose ? " loose" : " standing") + " " +
                      std::to_string(c.right) + "/" + std::to_string(c.left));
         cue.played.clear();
-        player->m_right_punch.phase = c.right;
-        player->m_left_punch.phase = c.left;
+        PlayerTestAccess::RightPunch(*player).phase = c.right;
+        PlayerTestAccess::LeftPunch(*player).phase = c.left;
         Touch(PartNamed(c.part), BuildingNearby(c.loose), Vector(0.0f, 5.0f, 0.0f));
         const bool impact =
             std::find(cue.played.begin(), cue.played.end(),
@@ -148,7 +149,7 @@ TEST_F(RobotSounds, APunchingArmSoundsOnAStandingBuildingOnlyWhileReleasingOrAtR
 
 TEST_F(RobotSounds, AnyArmHittingSomethingOtherThanABuildingMakesNoImpactSound) {
     GiveSoundPlayer();
-    player->m_right_punch.phase = PunchState::kRelease;
+    PlayerTestAccess::RightPunch(*player).phase = PunchState::kRelease;
     Touch(PartNamed("RobotRightArm"), Other("AI-Ground-Citizen"), Vector(0.0f, 5.0f, 0.0f));
     EXPECT_TRUE(cue.played.empty());
 }

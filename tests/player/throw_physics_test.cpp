@@ -10,6 +10,7 @@
 #include "player/player_component.h"
 #include "player/player_process.h"
 #include "player_level_fixture.h"
+#include "player_test_access.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class ThrowThroughTheRobot : public physics_level::Level {
     ThrowThroughTheRobot() {
         controls.bound.m_play = 1;
         players.Bind(&root, PlayerProcess::kHandlerId);
-        players.m_first_update = false;
+        players.SkipFirstUpdate();
         physics_level::Record record;
         record.extents = Vector(4.0f, 6.75f, 4.0f);
         robot = Make("RobotBase", record, Vector(0.0f, 7.0f, 60.0f));
@@ -63,8 +64,8 @@ class ThrowThroughTheRobot : public physics_level::Level {
         physics_level::Record boxRecord;
         boxRecord.extents = Vector(1.0f, 1.0f, 1.0f);
         box = Make("Box", boxRecord, Vector(0.0f, 20.0f, -15.0f));
-        player->m_camera_eye = Vector(0.0f, 20.0f, 40.0f);
-        player->m_camera_target = Vector(0.0f, 20.0f, 0.0f);
+        PlayerTestAccess::CameraEye(*player) = Vector(0.0f, 20.0f, 40.0f);
+        PlayerTestAccess::CameraTarget(*player) = Vector(0.0f, 20.0f, 0.0f);
         buildings.player = player;
         root.RegisterHandler(HANDLER_BUILDING_PROCESS, &buildings);
     }
@@ -91,9 +92,9 @@ class ThrowThroughTheRobot : public physics_level::Level {
 TEST_F(ThrowThroughTheRobot, TheBoxLeavesAlongTheAimAndPassesThroughTheRobotsParts) {
     Step(1);
     robot->SetVelocity(Vector(6.0f, 0.0f, 0.0f));
-    player->m_held_object = box;
-    player->m_arm_state = 3;
-    player->m_arm_timer = 0.3f;
+    PlayerTestAccess::HeldObject(*player) = box;
+    PlayerTestAccess::ArmState(*player) = 3;
+    PlayerTestAccess::ArmTimer(*player) = 0.3f;
     player->UpdateGrab(kDt);
     // 250 along the aim (straight ahead, -z) plus half the robot's own velocity.
     EXPECT_NEAR(box->velocity.x, 3.0f, 1e-3f);
@@ -120,7 +121,7 @@ TEST_F(ThrowThroughTheRobot, TheBoxLeavesAlongTheAimAndPassesThroughTheRobotsPar
         Step(1);
         player->UpdateGrab(kDt);
     }
-    EXPECT_EQ(player->m_parts_collision_time, -1.0f);
+    EXPECT_EQ(PlayerTestAccess::PartsCollisionTime(*player), -1.0f);
     for (int k = 0; k < 3; ++k) {
         EXPECT_TRUE(Body(robot->childObjects[k])->IsCollisionEnabled()) << k;
     }

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/program.h"
 #include "platform/gfx/texture.h"
+#include "platform/system/log.h"
 
 namespace gfx {
 namespace {
@@ -288,7 +288,11 @@ bool Effect::Begin(u32* passes, u32 /*flags*/) {
     if (!m_built && !m_build_failed && m_device != nullptr) {
         std::string error;
         if (!Build(&error)) {
-            std::cerr << error << std::endl;
+            // GL's log ends with a line break of its own.
+            while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) {
+                error.pop_back();
+            }
+            sys::LogLine(error);
         }
     }
     const bool usable = m_built && m_technique < m_file->techniques.size();

@@ -79,7 +79,7 @@ class Effect {
     void Attach(Device& device, std::unique_ptr<StateDevice> states);
     // Render thread: compiles and links every pass of every technique; false with the
     // file, the pass and GL's log in *error. Begin builds an attached effect that was not
-    // built yet (its error then goes to stderr once); a failed build gives no passes.
+    // built yet (its error then goes to the log once); a failed build gives no passes.
     bool Build(std::string* error);
     bool IsBuilt() const { return m_built; }
 

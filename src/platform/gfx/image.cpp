@@ -1,11 +1,13 @@
 #include "platform/gfx/image.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace gfx {
 namespace {
@@ -186,41 +188,21 @@ bool DecodeImage(const u8* data, std::size_t size, Image& image, std::string* er
 }
 
 std::string EncodeBmp(const u8* rgba, i32 width, i32 height) {
-    const auto put = [](std::string& out, u32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        }
-    };
-    const u32 w = static_cast<u32>(std::max(width, 0));
-    const u32 h = static_cast<u32>(std::max(height, 0));
-    const u32 rowBytes = (w * 3 + 3) & ~3u;
-    const u32 pixelOffset = 14 + 40;
-    std::string out;
-    out.reserve(pixelOffset + static_cast<std::size_t>(rowBytes) * h);
-    out += "BM";
-    put(out, pixelOffset + rowBytes * h, 4);
-    put(out, 0, 4);
-    put(out, pixelOffset, 4);
-    put(out, 40, 4); // info header size
-    put(out, w, 4);
-    put(out, h, 4); // positive: rows stored bottom-up
-    put(out, 1, 2);
-    put(out, 24, 2);
-    put(out, 0, 4); // no compression
-    put(out, rowBytes * h, 4);
-    put(out, 2835, 4); // 72 dpi
-    put(out, 2835, 4);
-    put(out, 0, 4);
-    put(out, 0, 4);
-    for (u32 row = h; row-- > 0;) {
-        const u8* source = rgba + static_cast<std::size_t>(row) * w * 4;
-        for (u32 x = 0; x < w; ++x, source += 4) {
-            out.push_back(static_cast<char>(source[2]));
-            out.push_back(static_cast<char>(source[1]));
-            out.push_back(static_cast<char>(source[0]));
-        }
-        out.append(rowBytes - w * 3, '\0');
+    const i32 w = std::max(width, 0);
+    const i32 h = std::max(height, 0);
+    // Three components make stb write the 24-bit file, rows bottom-up and padded to words.
+    std::vector<u8> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (std::size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
     }
+    std::string out;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    stbi_write_bmp_to_func(append, &out, w, h, 3, rgb.data());
     return out;
 }
 

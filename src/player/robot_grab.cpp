@@ -1,5 +1,5 @@
-// The robot's right hand: picking up a unit, a building or its own head, carrying it, marking
-// the unit a throw would aim at, and the throw.
+#include "player/robot_grab.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -21,8 +21,12 @@
 #include "graphics/particle_system_cpu.h"
 #include "platform/physics/types.h"
 #include "platform/system/log.h"
-#include "player/player_component.h"
 #include "player/player_effects.h"
+#include "player/robot_camera.h"
+#include "player/robot_clips.h"
+#include "player/robot_head.h"
+#include "player/robot_laser.h"
+#include "player/robot_link.h"
 
 namespace {
 
@@ -34,25 +38,19 @@ constexpr f32 kPartsPassThrough = 0.75f;
 constexpr f32 kThrowSpeed = 250.0f;
 constexpr f32 kThrowSpin = 300.0f;
 constexpr f32 kThrownLifetime = 3.0f;
-constexpr f32 kTrackFade = 0.51f;
-constexpr f32 kDefaultBlend = -1.0f;
+using robot_clips::kDefaultBlend;
+using robot_clips::kTrackFade;
+
 constexpr const char* kThrowSound = "assets/sound fx/punch.mp3";
 constexpr const char* kReticle = "Reticle";
-
-PhysXComponent* BodyOf(const GameObject* object) {
-    return object != nullptr
-               ? dynamic_cast<PhysXComponent*>(object->GetComponent(ComponentType::Physics))
-               : nullptr;
-}
 
 f32 DistanceSq(const Vector& a, const Vector& b) {
     const Vector d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-// The aim from the camera's eye to its target; a zero vector stays as it is.
-Vector Aim(const Vector& target, const Vector& eye) {
-    const Vector d = target - eye;
+// The direction of length 1; a zero vector stays as it is.
+Vector Unit(const Vector& d) {
     return Math::Vec3Length(d) > 0.0f ? Vector(Math::Vec3Normalize(d)) : d;
 }
 
@@ -104,54 +102,54 @@ void SizeReticle(ParticleSystemCPU& reticle, const std::string& type) {
 
 } // namespace
 
-bool PlayerComponent::AskValid(GameObject* object, u32 type, u32 handler) {
-    m_reply_valid = 0;
-    Message<GameObject*> ask(type, object);
-    SendMessage(&ask, handler);
-    return m_reply_valid != 0;
+RobotGrab::RobotGrab(RobotLink& robot, RobotCamera& camera, RobotHead& head,
+                     const RobotLaser& laser)
+    : m_robot(robot), m_camera(camera), m_head(head), m_laser(laser) {}
+
+void RobotGrab::ReleaseForHold() {
+    const i32 arm = m_robot.ArmState();
+    if (arm == RobotLink::kArmHolding || arm == RobotLink::kArmThrowing) {
+        m_held_object = nullptr;
+        m_robot.SetArmState(RobotLink::kArmFree);
+    }
 }
 
-GameObject* PlayerComponent::AskObject(u32 type, u32 handler, const Vector& aim) {
-    m_reply_object = nullptr;
-    Message<std::pair<GameObject*, Vector>> ask(type, std::make_pair(owner, aim));
-    SendMessage(&ask, handler);
-    return m_reply_object;
-}
-
-void PlayerComponent::UnmarkThrowTarget(GameObject* unit) {
+void RobotGrab::UnmarkThrowTarget(GameObject* unit) {
     if (ParticleSystemCPU* reticle = FindReticle(unit)) {
         player_effects::Remove(*unit, reticle);
     }
 }
 
-void PlayerComponent::SetPartsCollision(bool enabled) {
-    for (const u32 k : {kRightArm, 1u, kBody}) {
-        if (PhysXComponent* body = PartBody(k)) {
+void RobotGrab::SetPartsCollision(bool enabled) {
+    for (const u32 k : {RobotLink::kRightArm, RobotLink::kHead, RobotLink::kBody}) {
+        if (PhysXComponent* body = m_robot.PartBody(k)) {
             body->SetCollisionEnabled(enabled);
         }
     }
 }
 
-void PlayerComponent::UpdateGrab(float dt) {
-    m_held_camera_offset = Vector(0.0f, 0.0f, 0.0f);
-    AnimationController* const anim = m_animation_controller;
-    if (owner == nullptr || anim == nullptr) {
+void RobotGrab::Update(float dt) {
+    m_camera.SetHeldOffset(Vector(0.0f, 0.0f, 0.0f));
+    AnimationController* const anim = m_robot.Animation();
+    if (m_robot.Object() == nullptr || anim == nullptr) {
         return;
     }
-    const u8 key = m_input.m_controls[CONTROL_GRAB_THROW];
+    const u8 key = m_robot.Input().m_controls[CONTROL_GRAB_THROW];
+    const bool laserFiring = m_robot.LaserFiring();
 
     // The held object may have been destroyed since the last frame. The robot's own head is
     // its own to keep; anything else is asked about before it is read.
-    if (m_arm_state >= 1 && m_arm_state <= 3 && m_held_object != nullptr &&
-        m_held_object != m_fake_head &&
-        !AskValid(m_held_object, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS) &&
-        !AskValid(m_held_object, MSG_BUILDING_VALID, HANDLER_BUILDING_PROCESS)) {
+    if (m_robot.ArmState() >= RobotLink::kArmGrabbing &&
+        m_robot.ArmState() <= RobotLink::kArmThrowing && m_held_object != nullptr &&
+        m_held_object != m_head.Loose() &&
+        !m_robot.AskValid(m_held_object, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS) &&
+        !m_robot.AskValid(m_held_object, MSG_BUILDING_VALID, HANDLER_BUILDING_PROCESS)) {
         anim->DisableTrack(2, kTrackFade);
         m_held_object = nullptr;
-        m_arm_state = kArmFree;
+        m_robot.SetArmState(RobotLink::kArmFree);
     }
 
-    if (m_arm_state == kArmFree && !m_laser_firing) {
+    if (m_robot.ArmState() == RobotLink::kArmFree && !laserFiring) {
         if ((key == INPUT_HELD && m_grab_hold_time > 0.0f) || key == INPUT_PRESSED) {
             m_grab_hold_time += dt;
         }
@@ -159,40 +157,41 @@ void PlayerComponent::UpdateGrab(float dt) {
             StartGrab();
         }
     }
-    if (!m_laser_firing && (key == INPUT_RELEASED || key == INPUT_UP)) {
+    if (!laserFiring && (key == INPUT_RELEASED || key == INPUT_UP)) {
         m_grab_hold_time = 0.0f;
     }
 
-    if (m_arm_state == 1) {
+    if (m_robot.ArmState() == RobotLink::kArmGrabbing) {
         m_arm_timer += dt;
         if (m_arm_timer >= kAttachAfter) {
             AttachHeldObject();
         }
         if (anim->IsAnimationFinished("Grab")) {
             anim->PlayAnimation(2, "Hold", kDefaultBlend);
-            m_arm_state = 2;
+            m_robot.SetArmState(RobotLink::kArmHolding);
             m_arm_timer = 0.0f;
-            if (PhysXComponent* body = BodyOf(m_held_object)) {
+            if (PhysXComponent* body = RobotLink::BodyOf(m_held_object)) {
                 body->SetCollisionEnabled(true);
             }
         }
     }
 
-    if (m_arm_state == 2) {
+    if (m_robot.ArmState() == RobotLink::kArmHolding) {
         HoldingStep(key);
     }
 
-    UpdateHeadRegrowth(dt);
+    m_head.Regrow(dt);
 
     if (m_parts_collision_time >= 0.0f) {
         m_parts_collision_time += dt;
-        if (m_parts_collision_time >= kPartsPassThrough && PartBody(kRightArm) != nullptr) {
+        if (m_parts_collision_time >= kPartsPassThrough &&
+            m_robot.PartBody(RobotLink::kRightArm) != nullptr) {
             m_parts_collision_time = -1.0f;
             SetPartsCollision(true);
         }
     }
 
-    if (m_arm_state == 3) {
+    if (m_robot.ArmState() == RobotLink::kArmThrowing) {
         m_arm_timer += dt;
         if (m_arm_timer <= kThrowRelease) {
             AttachHeldObject();
@@ -204,18 +203,21 @@ void PlayerComponent::UpdateGrab(float dt) {
         }
         if (anim->IsAnimationFinished("Throw")) {
             anim->DisableTrack(2, kTrackFade);
-            m_arm_state = kArmFree;
+            m_robot.SetArmState(RobotLink::kArmFree);
         }
     }
 }
 
-void PlayerComponent::StartGrab() {
+void RobotGrab::StartGrab() {
     m_held_object = nullptr;
     GameObject* taken = nullptr;
-    if (m_grab_hold_time < kLongPress || m_head_off_time >= 0.0f) {
-        const Vector aim = Aim(m_camera_target, m_camera_eye);
-        GameObject* const unit = AskObject(MSG_AI_OBJECT_TO_GRAB, HANDLER_AI_VIEW_PROCESS, aim);
-        GameObject* const building = AskObject(MSG_BUILDING_TO_GRAB, HANDLER_BUILDING_PROCESS, aim);
+    GameObject* const owner = m_robot.Object();
+    if (m_grab_hold_time < kLongPress || m_head.OffTime() >= 0.0f) {
+        const Vector aim = m_camera.Aim();
+        GameObject* const unit =
+            m_robot.AskObject(MSG_AI_OBJECT_TO_GRAB, HANDLER_AI_VIEW_PROCESS, owner, aim);
+        GameObject* const building =
+            m_robot.AskObject(MSG_BUILDING_TO_GRAB, HANDLER_BUILDING_PROCESS, owner, aim);
         const Vector p = owner->position + Vector(0.0f, 15.0f, 0.0f);
         if (unit != nullptr && building != nullptr) {
             // At equal distances the building is taken.
@@ -226,13 +228,15 @@ void PlayerComponent::StartGrab() {
         }
         if (taken != nullptr && taken == unit) {
             Message<unsigned int> grab(MSG_GRAB, unit->id);
-            SendMessage(&grab, HANDLER_AI_VIEW_PROCESS);
+            m_robot.Send(grab, HANDLER_AI_VIEW_PROCESS);
         }
         m_held_object = taken;
     }
     m_grab_hold_time = 0.0f;
-    if (taken == nullptr && m_head_off_time < 0.0f) {
-        PullHead();
+    if (taken == nullptr && m_head.OffTime() < 0.0f) {
+        if (GameObject* const head = m_head.PullOff(m_laser.Cooldown())) {
+            m_held_object = head;
+        }
     }
     if (m_held_object != nullptr) {
         sys::Log() << "PlayerComponent: grabs " << m_held_object->name << " at "
@@ -242,52 +246,10 @@ void PlayerComponent::StartGrab() {
     }
 }
 
-void PlayerComponent::PullHead() {
-    m_reply_object = nullptr;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string("FakeRobotHead"));
-    SendMessage(&create, HANDLER_LEVEL_STATE);
-    GameObject* const head = m_reply_object;
-    if (head == nullptr) {
-        return;
-    }
-    if (BodyOf(head) == nullptr) {
-        // A head that cannot fly is no head to throw: the robot keeps its own.
-        Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, head);
-        SendMessage(&remove, HANDLER_LEVEL_STATE);
-        return;
-    }
-    m_held_object = head;
-    m_fake_head = head;
-    head->SetOrientation(owner->orientation);
-    head->SetPosition(owner->position +
-                      Math::RotateByQuaternion(Vector(0.0f, 16.0f, -5.0f), owner->orientation));
-    head->NotifyComponents();
-    GameObject* const realHead = Part(1);
-    if (m_laser_cooldown > 0.0f) {
-        // The cooldown glow goes with the head.
-        if (ParticleSystemCPU* glow = CreateEffect("LaserCooldown", head->position)) {
-            glow->settings.systemLife = m_laser_cooldown * 1000.0f;
-            player_effects::Attach(*head, glow);
-        }
-        if (realHead != nullptr) {
-            const auto systems = realHead->components.find(ComponentType::ParticleSystem);
-            if (systems != realHead->components.end() && !systems->second.empty()) {
-                player_effects::Remove(*realHead,
-                                       dynamic_cast<ParticleSystemCPU*>(systems->second.front()));
-            }
-        }
-    }
-    if (realHead != nullptr) {
-        player_effects::ShowGraphics(*realHead, false);
-        if (PhysXComponent* body = BodyOf(realHead)) {
-            body->SetCollisionEnabled(false);
-        }
-    }
-}
-
-void PlayerComponent::BeginHolding() {
+void RobotGrab::BeginHolding() {
     GameObject* const held = m_held_object;
-    m_grab_orientation = held == m_fake_head
+    const GameObject* const owner = m_robot.Object();
+    m_grab_orientation = held == m_head.Loose()
                              ? Math::QuaternionRotationMatrix(Math::MatrixRotationY(kPi))
                              : owner->orientation;
     m_hold_axis = 1;
@@ -315,52 +277,56 @@ void PlayerComponent::BeginHolding() {
         }
     }
     EachHoldable(held, [](Holdable& h) { h.SetHeld(); });
-    if (PhysXComponent* body = BodyOf(held)) {
+    if (PhysXComponent* body = RobotLink::BodyOf(held)) {
         body->SetCollisionEnabled(false);
     }
     m_arm_timer = 0.0f;
-    m_arm_state = 1;
-    m_animation_controller->PlayAnimation(2, "Grab", kDefaultBlend);
-    m_animation_controller->AdjustAnimation(
-        "Grab", Math::RotateByQuaternion(held->position - owner->position,
-                                         Math::QuaternionInverse(owner->orientation)));
+    m_robot.SetArmState(RobotLink::kArmGrabbing);
+    AnimationController* const anim = m_robot.Animation();
+    anim->PlayAnimation(2, "Grab", kDefaultBlend);
+    anim->AdjustAnimation("Grab",
+                          Math::RotateByQuaternion(held->position - owner->position,
+                                                   Math::QuaternionInverse(owner->orientation)));
 }
 
-void PlayerComponent::HoldingStep(u8 key) {
+void RobotGrab::HoldingStep(u8 key) {
     AttachHeldObject();
-    Vector aim = Aim(m_camera_target, m_camera_eye);
+    Vector aim = m_camera.Aim();
     aim.y += 0.1f;
-    aim = Aim(aim, Vector(0.0f, 0.0f, 0.0f));
-    GameObject* const candidate =
-        AskObject(MSG_AI_OBJECT_TO_THROW_TO, HANDLER_AI_VIEW_PROCESS, aim);
+    aim = Unit(aim);
+    GameObject* const candidate = m_robot.AskObject(MSG_AI_OBJECT_TO_THROW_TO,
+                                                    HANDLER_AI_VIEW_PROCESS, m_robot.Object(), aim);
     if (candidate != nullptr && FindReticle(candidate) == nullptr) {
-        if (ParticleSystemCPU* reticle = CreateEffect(kReticle, candidate->position)) {
+        if (ParticleSystemCPU* reticle = m_robot.CreateEffect(kReticle, candidate->position)) {
             SizeReticle(*reticle, candidate->name);
             player_effects::Attach(*candidate, reticle);
         }
     }
     if (m_throw_target != nullptr && m_throw_target != candidate &&
-        AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+        m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
         UnmarkThrowTarget(m_throw_target);
     }
     m_throw_target = candidate;
-    if (m_arm_state == 2 && !m_laser_firing && key == INPUT_PRESSED) {
-        m_animation_controller->PlayAnimation(2, "Throw", kDefaultBlend);
-        PlayOnce(kThrowSound, 1.0f);
+    if (m_robot.ArmState() == RobotLink::kArmHolding && !m_robot.LaserFiring() &&
+        key == INPUT_PRESSED) {
+        m_robot.Animation()->PlayAnimation(2, "Throw", kDefaultBlend);
+        m_robot.PlayOnce(kThrowSound, 1.0f);
         if (m_throw_target != nullptr &&
-            AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+            m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
             UnmarkThrowTarget(m_throw_target);
         }
-        m_arm_state = 3;
+        m_robot.SetArmState(RobotLink::kArmThrowing);
         m_arm_timer = 0.0f;
     }
 }
 
-void PlayerComponent::Throw() {
+void RobotGrab::Throw() {
     GameObject* const held = m_held_object;
-    const Vector a = Aim(m_camera_target, m_camera_eye);
-    const bool targeted = m_throw_target != nullptr &&
-                          AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
+    const GameObject* const owner = m_robot.Object();
+    const Vector a = m_camera.Aim();
+    const bool targeted =
+        m_throw_target != nullptr &&
+        m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
     Vector d = a;
     if (targeted) {
         d = m_throw_target->position - held->position;
@@ -376,10 +342,10 @@ void PlayerComponent::Throw() {
     sys::Log() << "PlayerComponent: throws " << held->name << " at " << held->velocity.x << ", "
                << held->velocity.y << ", " << held->velocity.z;
     Message<GameObject*> thrown(MSG_THROWN, held);
-    SendMessage(&thrown, HANDLER_AI_VIEW_PROCESS);
+    m_robot.Send(thrown, HANDLER_AI_VIEW_PROCESS);
     const bool spent = m_throw_target == nullptr;
     EachHoldable(held, [spent](Holdable& h) { h.SetThrown(kThrownLifetime, spent); });
-    if (PhysXComponent* body = BodyOf(held)) {
+    if (PhysXComponent* body = RobotLink::BodyOf(held)) {
         body->SetDamping(0.0f);
         if (body->GetActor() != nullptr) {
             body->ApplyDamping();
@@ -388,16 +354,12 @@ void PlayerComponent::Throw() {
         body->SetKinematic(false);
         body->ClearBodyFlags(physics::body_flag::kFrozen);
     }
-    if (held == m_fake_head) {
-        // The thrown head is the projectiles' now: it may blow up on its first contact, so
-        // the robot keeps no hold of it (a new one grows from the neck).
-        m_head_thrown = 1;
-        m_head_off_time = 0.0f;
-        m_fake_head = nullptr;
+    if (held == m_head.Loose()) {
+        m_head.Thrown();
     }
-    if (PartBody(kRightArm) != nullptr) {
+    if (m_robot.PartBody(RobotLink::kRightArm) != nullptr) {
         m_parts_collision_time = 0.0f;
-        GameObject* const arm = Part(kRightArm);
+        GameObject* const arm = m_robot.Part(RobotLink::kRightArm);
         if (arm != nullptr && arm->boundingSphere != nullptr) {
             // The robot's own body does not stop what it has just thrown.
             SetPartsCollision(false);
@@ -407,16 +369,17 @@ void PlayerComponent::Throw() {
     m_throw_target = nullptr;
 }
 
-void PlayerComponent::AttachHeldObject() {
+void RobotGrab::AttachHeldObject() {
     GameObject* const held = m_held_object;
     if (held == nullptr) {
         return;
     }
-    GameObject* hand = Part(kRightArm);
-    if (m_animation_controller != nullptr && m_animation_controller->m_skeleton != nullptr &&
-        m_animation_controller->m_skeleton->m_joints.size() > Skeleton::kRightArm) {
+    GameObject* hand = m_robot.Part(RobotLink::kRightArm);
+    const AnimationController* const anim = m_robot.Animation();
+    if (anim != nullptr && anim->m_skeleton != nullptr &&
+        anim->m_skeleton->m_joints.size() > Skeleton::kRightArm) {
         if (auto* joint = dynamic_cast<JointComponent*>(
-                m_animation_controller->m_skeleton->m_joints[Skeleton::kRightArm].get())) {
+                anim->m_skeleton->m_joints[Skeleton::kRightArm].get())) {
             if (joint->owner != nullptr) {
                 hand = joint->owner;
             }
@@ -437,7 +400,7 @@ void PlayerComponent::AttachHeldObject() {
         e[2] = ext.z;
     }
     const int axis = m_hold_axis >= 0 && m_hold_axis < 3 ? m_hold_axis : 1;
-    if (BodyOf(held) != nullptr && held->boundingBox != nullptr) {
+    if (RobotLink::BodyOf(held) != nullptr && held->boundingBox != nullptr) {
         o.y -= e[axis];
         if (e[axis] <= 1.0f) {
             o.y -= 1.0f;
@@ -449,6 +412,6 @@ void PlayerComponent::AttachHeldObject() {
         f32 v[3] = {e[0], e[1], e[2]};
         v[axis] = 0.0f;
         const f32 across = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        m_held_camera_offset = Vector(-std::max((across - 5.0f) * 0.1f, 0.0f), 0.0f, 0.0f);
+        m_camera.SetHeldOffset(Vector(-std::max((across - 5.0f) * 0.1f, 0.0f), 0.0f, 0.0f));
     }
 }

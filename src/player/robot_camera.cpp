@@ -1,4 +1,5 @@
-// The robot's third-person camera and its mouse look.
+#include "player/robot_camera.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -10,8 +11,8 @@
 #include "core/message_types.h"
 #include "game/controls_source.h"
 #include "game/player_info.h"
-#include "player/player_component.h"
 #include "player/player_process.h"
+#include "player/robot_link.h"
 
 namespace {
 
@@ -42,13 +43,41 @@ f32 Approach(f32 value, f32 goal, f32 rate) {
 
 } // namespace
 
-Vector PlayerComponent::Orbit() const {
+RobotCamera::RobotCamera(RobotLink& robot)
+    : m_robot(robot), m_pitch(kPi / 2.0f), m_camera_pitch(kPi / 2.0f) {}
+
+Vector RobotCamera::Orbit() const {
     return Vector(std::sin(m_yaw) * std::sin(m_camera_pitch), std::cos(m_camera_pitch),
                   std::cos(m_yaw) * std::sin(m_camera_pitch)) *
            kOrbitRadius;
 }
 
-void PlayerComponent::UpdateCamera(float dt, const Quaternion& q) {
+Vector RobotCamera::Aim() const {
+    const Vector d = m_camera_target - m_camera_eye;
+    return Math::Vec3Length(d) > 0.0f ? Vector(Math::Vec3Normalize(d)) : d;
+}
+
+void RobotCamera::FaceSequence(const Quaternion& heading) {
+    // The heading's facing decides the yaw the sequence starts and ends at.
+    const f32 a = 2.0f * heading.x * heading.z - 2.0f * heading.w * heading.y;
+    const f32 c = 1.0f - (2.0f * heading.y * heading.y + 2.0f * heading.x * heading.x);
+    const f32 b = 2.0f * (heading.x * heading.w + heading.y * heading.z);
+    const f32 length = std::sqrt(a * a + b * b + c * c);
+    if (length > 0.0f) {
+        m_yaw = kTwoPi - (std::atan2(-c / length, -a / length) + kPi / 2.0f);
+    }
+    m_pitch = kPi / 2.0f;
+    m_camera_pitch = kPi / 2.0f;
+}
+
+void RobotCamera::ResetView() {
+    m_pitch = kPi / 2.0f;
+    m_camera_pitch = kPi / 2.0f;
+    m_yaw = 0.0f;
+}
+
+void RobotCamera::Update(float dt, const Quaternion& q) {
+    const GameObject* const owner = m_robot.Object();
     if (owner == nullptr) {
         return;
     }
@@ -83,7 +112,7 @@ void PlayerComponent::UpdateCamera(float dt, const Quaternion& q) {
         m_yaw = Approach(a, targetYaw, rate);
     }
 
-    Vector move = m_input.m_movement;
+    Vector move = m_robot.Input().m_movement;
     if (g_player_mode != 0) {
         move = Vector(0.0f, 0.0f, 0.0f);
     }
@@ -110,16 +139,16 @@ void PlayerComponent::UpdateCamera(float dt, const Quaternion& q) {
     PlayerInfo info;
     info.m_target = m_camera_target;
     info.m_eye = m_camera_eye;
-    info.m_controls = m_input;
+    info.m_controls = m_robot.Input();
     Message<PlayerInfo> feed(MSG_PLAYER_CAMERA, info);
-    SendMessage(&feed, HANDLER_GRAPHICS_PROCESS);
+    m_robot.Send(feed, HANDLER_GRAPHICS_PROCESS);
     Message<Vector> listener(MSG_SOUND_LISTENER_POSITION,
                              m_camera_eye - orbit * (kListenerDistance / orbit.Length()));
-    SendMessage(&listener, HANDLER_SOUND_PROCESS);
+    m_robot.Send(listener, HANDLER_SOUND_PROCESS);
 }
 
-void PlayerComponent::UpdateMouseLook(Quaternion& heading) {
-    f32 s = m_laser_firing ? kLaserSensitivity : kLookSensitivity;
+void RobotCamera::MouseLook(Quaternion& heading, bool bowed, bool dying) {
+    f32 s = m_robot.LaserFiring() ? kLaserSensitivity : kLookSensitivity;
     if (g_player_mode != 0) {
         s = kHoldSensitivity;
     }
@@ -127,21 +156,20 @@ void PlayerComponent::UpdateMouseLook(Quaternion& heading) {
     f32 dy = 0.0f;
     if (m_first_mouse_frame) {
         m_first_mouse_frame = 0;
-    } else if (m_input_controls != nullptr) {
-        const BoundControls& controls = m_input_controls->GetBoundControls();
+    } else if (m_robot.Controls() != nullptr) {
+        const BoundControls& controls = m_robot.Controls()->GetBoundControls();
         dx = controls.m_mouse_x;
         dy = controls.m_mouse_y;
     }
-    if (std::fabs(dx) >= kMinTurn && g_player_mode == 0 && !m_dying && owner != nullptr) {
+    GameObject* const owner = m_robot.Object();
+    if (std::fabs(dx) >= kMinTurn && g_player_mode == 0 && !dying && owner != nullptr) {
         heading.Integrate(Vector(0.0f, 1.0f, 0.0f), -dx * s * kTurnScale);
         owner->SetOrientation(Math::QuaternionMultiply(heading, owner->lastOrientation));
     }
     m_pitch -= kPi * s * kPitchScale * dy;
     m_pitch = std::fmin(std::fmax(m_pitch, kPitchMargin), kPi - kPitchMargin);
-    if (m_animation_controller != nullptr) {
-        const bool bowed =
-            m_juggernaut || m_animation_controller->GetCurrentAnimationName() == "Die";
-        m_animation_controller->SetRotationAngle(kUpperBodyLayer,
-                                                 bowed ? kPi * 0.125f : kPi / 2.0f - m_pitch);
+    if (AnimationController* const anim = m_robot.Animation()) {
+        const bool bent = bowed || anim->GetCurrentAnimationName() == "Die";
+        anim->SetRotationAngle(kUpperBodyLayer, bent ? kPi * 0.125f : kPi / 2.0f - m_pitch);
     }
 }

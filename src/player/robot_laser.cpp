@@ -1,6 +1,5 @@
-// The robot's laser: a tap fires a quick beam from the head at the unit in the aim or at a
-// scattered point ahead; a long hold fires the charged beam with its train of pushes and
-// its cooldown. The renderer draws the beams from the messages sent here.
+#include "player/robot_laser.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -18,8 +17,15 @@
 #include "graphics/particle_system_cpu.h"
 #include "platform/system/crt_rand.h"
 #include "platform/system/log.h"
-#include "player/player_component.h"
 #include "player/player_effects.h"
+#include "player/robot_camera.h"
+#include "player/robot_clips.h"
+#include "player/robot_grab.h"
+#include "player/robot_head.h"
+#include "player/robot_jump.h"
+#include "player/robot_link.h"
+#include "player/robot_locomotion.h"
+#include "player/robot_sounds.h"
 
 namespace {
 
@@ -30,8 +36,9 @@ constexpr f32 kCooldown = 6.0f;
 constexpr f32 kQuickWidth = 3.0f;
 constexpr f32 kChargedWidth = 6.0f;
 constexpr f32 kChargedReach = 400.0f;
-constexpr f32 kDefaultBlend = -1.0f;
-constexpr const char* kLaserSound = "./assets/sound fx/laser.mp3";
+using robot_clips::kDefaultBlend;
+
+constexpr const char* kLaserSound = robot_sounds::kLaser;
 constexpr const char* kEndPoint = "Empty";
 const Vector kEyeOffset(0.0f, -0.25f, -0.75f);
 
@@ -45,34 +52,43 @@ Vector Offset(const GameObject& object, const Vector& local) {
 
 } // namespace
 
-void PlayerComponent::SendBeam(u32 type, const ActiveLaserBeam& beam, const LaserBeamInfo& info) {
+RobotLaser::RobotLaser(RobotLink& robot, const RobotCamera& camera, const RobotHead& head,
+                       const RobotGrab& grab, RobotLocomotion& walk, const RobotJump& jump)
+    : m_robot(robot), m_camera(camera), m_head(head), m_grab(grab), m_walk(walk), m_jump(jump) {}
+
+void RobotLaser::StopForHold() {
+    m_robot.SetLaserFiring(false);
+}
+
+void RobotLaser::SendBeam(u32 type, const ActiveLaserBeam& beam, const LaserBeamInfo& info) {
     LaserBeamInfo sent = info;
     sent.m_beam = BeamGraphic(beam.beam_object);
     Message<LaserBeamInfo> msg(type, sent);
-    SendMessage(&msg, HANDLER_GRAPHICS_PROCESS);
+    m_robot.Send(msg, HANDLER_GRAPHICS_PROCESS);
 }
 
-bool PlayerComponent::IsEndPoint(const GameObject* object) const {
+bool RobotLaser::IsEndPoint(const GameObject* object) const {
     return std::any_of(m_laser_end_points.begin(), m_laser_end_points.end(),
                        [object](const GameObject& e) { return &e == object; });
 }
 
-void PlayerComponent::UpdateLaser(float dt) {
+void RobotLaser::Update(float dt) {
+    const AnimationController* const anim = m_robot.Animation();
+    const BoundControls& input = m_robot.Input();
     // The beams in flight.
     for (auto it = m_laser_beams.begin(); it != m_laser_beams.end();) {
         ActiveLaserBeam& beam = *it;
         beam.age += dt;
-        const bool finished = beam.charged
-                                  ? m_animation_controller == nullptr ||
-                                        m_animation_controller->IsAnimationFinished("Laser")
-                                  : beam.age > kQuickLength;
+        const bool finished = beam.charged ? anim == nullptr || anim->IsAnimationFinished("Laser")
+                                           : beam.age > kQuickLength;
         if (!finished) {
-            const bool valid = AskValid(beam.target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
+            const bool valid =
+                m_robot.AskValid(beam.target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
             if (!valid && !IsEndPoint(beam.target)) {
                 // The unit died: the beam ends with the next frame.
                 beam.age = 1.0f;
             } else {
-                UpdateLaserBeam(beam);
+                UpdateBeam(beam);
             }
             ++it;
             continue;
@@ -84,7 +100,7 @@ void PlayerComponent::UpdateLaser(float dt) {
     // A long hold charges the shot.
     bool charged = false;
     for (const u32 i : {0u, 1u}) {
-        const u8 key = m_input.m_controls[i == 0 ? CONTROL_LASER : CONTROL_LASER_ALT];
+        const u8 key = input.m_controls[i == 0 ? CONTROL_LASER : CONTROL_LASER_ALT];
         if (key == INPUT_HELD || key == INPUT_RELEASED) {
             m_laser_hold_time[i] += dt;
             if (m_laser_hold_time[i] >= kChargeTime) {
@@ -94,18 +110,18 @@ void PlayerComponent::UpdateLaser(float dt) {
             }
         }
     }
-    const bool released = m_input.m_controls[CONTROL_LASER] == INPUT_RELEASED ||
-                          m_input.m_controls[CONTROL_LASER_ALT] == INPUT_RELEASED;
-    if (!m_laser_firing && m_power_level >= 1 && m_laser_cooldown <= 0.0f &&
+    const bool released = input.m_controls[CONTROL_LASER] == INPUT_RELEASED ||
+                          input.m_controls[CONTROL_LASER_ALT] == INPUT_RELEASED;
+    if (!m_robot.LaserFiring() && m_robot.PowerLevel() >= 1 && m_laser_cooldown <= 0.0f &&
         (released || charged)) {
-        if (m_head_off_time >= 2.5f) {
+        if (m_head.OffTime() >= 2.5f) {
             // The head is about to grow back: no shot, and the hold times keep counting.
             return;
         }
-        FireLaser(charged);
+        Fire(charged);
     }
     for (const u32 i : {0u, 1u}) {
-        const u8 key = m_input.m_controls[i == 0 ? CONTROL_LASER : CONTROL_LASER_ALT];
+        const u8 key = input.m_controls[i == 0 ? CONTROL_LASER : CONTROL_LASER_ALT];
         if (key == INPUT_RELEASED || key == INPUT_UP) {
             m_laser_hold_time[i] = 0.0f;
         }
@@ -113,15 +129,15 @@ void PlayerComponent::UpdateLaser(float dt) {
     m_laser_cooldown -= dt;
 }
 
-void PlayerComponent::FinishBeam(ActiveLaserBeam& beam) {
+void RobotLaser::FinishBeam(ActiveLaserBeam& beam) {
     GameObject* const target = beam.target;
-    if (AskValid(target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+    if (m_robot.AskValid(target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
         if (target->name.find("AI-Ground-Citizen") == std::string::npos) {
             for (const char* smoke : {"Firesmoke1", "Firesmoke2"}) {
-                player_effects::Attach(*target, CreateEffect(smoke, target->position));
+                player_effects::Attach(*target, m_robot.CreateEffect(smoke, target->position));
             }
             Message<GameObject*> hit(MSG_LASER_OBJ, target);
-            SendMessage(&hit, HANDLER_AI_VIEW_PROCESS);
+            m_robot.Send(hit, HANDLER_AI_VIEW_PROCESS);
         }
     } else if (IsEndPoint(target)) {
         m_laser_end_points.remove_if([target](const GameObject& e) { return &e == target; });
@@ -131,48 +147,40 @@ void PlayerComponent::FinishBeam(ActiveLaserBeam& beam) {
         info.m_width = kQuickWidth;
         SendBeam(MSG_GRAPHICS_LASER_BEAM_DELETION, beam, info);
     }
-    Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, beam.beam_object);
-    SendMessage(&remove, HANDLER_LEVEL_STATE);
+    m_robot.DeleteObject(beam.beam_object);
     if (beam.charged) {
-        m_laser_firing = 0;
+        m_robot.SetLaserFiring(false);
         m_laser_cooldown = kCooldown;
-        if (m_animation_controller != nullptr) {
-            m_animation_controller->PlayAnimation(0, "Idle", kDefaultBlend);
+        if (AnimationController* const anim = m_robot.Animation()) {
+            anim->PlayAnimation(0, "Idle", kDefaultBlend);
         }
-        m_idle = 1;
-        if (GameObject* head = Part(1)) {
-            player_effects::Attach(*head, CreateEffect("LaserCooldown", head->position));
+        m_walk.SetIdle();
+        if (GameObject* head = m_robot.Part(RobotLink::kHead)) {
+            player_effects::Attach(*head, m_robot.CreateEffect("LaserCooldown", head->position));
         }
     }
 }
 
-void PlayerComponent::FireLaser(bool charged) {
-    GameObject* source = m_fake_head != nullptr && m_head_off_time <= 3.0f ? m_fake_head : Part(1);
+void RobotLaser::Fire(bool charged) {
+    GameObject* const loose = m_head.Loose();
+    GameObject* source =
+        loose != nullptr && m_head.OffTime() <= 3.0f ? loose : m_robot.Part(RobotLink::kHead);
     if (source == nullptr) {
         return;
     }
-    const bool headOff = m_fake_head != nullptr || m_head_off_time >= 0.0f;
-    if (charged && (m_airborne || m_juggernaut || m_jumping || headOff)) {
+    if (charged && (m_jump.Airborne() || m_walk.Juggernaut() || m_jump.Jumping() || m_head.Off())) {
         charged = false;
     }
     if (charged) {
-        m_laser_firing = 1;
-        if (m_animation_controller != nullptr) {
-            m_animation_controller->PlayAnimation(0, "Laser", kDefaultBlend);
+        m_robot.SetLaserFiring(true);
+        if (AnimationController* const anim = m_robot.Animation()) {
+            anim->PlayAnimation(0, "Laser", kDefaultBlend);
         }
     }
-    Vector aim = m_camera_target - m_camera_eye;
-    if (Math::Vec3Length(aim) > 0.0f) {
-        aim = Math::Vec3Normalize(aim);
-    }
-    m_reply_object = nullptr;
+    const Vector aim = m_camera.Aim();
     GameObject* target = nullptr;
     if (!charged) {
-        m_reply_object = nullptr;
-        Message<std::pair<GameObject*, Vector>> ask(MSG_AI_OBJECT_TO_LASER,
-                                                    std::make_pair(source, aim));
-        SendMessage(&ask, HANDLER_AI_VIEW_PROCESS);
-        target = m_reply_object;
+        target = m_robot.AskObject(MSG_AI_OBJECT_TO_LASER, HANDLER_AI_VIEW_PROCESS, source, aim);
     }
     if (target == nullptr) {
         GameObject& end = m_laser_end_points.emplace_back(kEndPoint);
@@ -191,12 +199,9 @@ void PlayerComponent::FireLaser(bool charged) {
         end.SetPosition(at);
         target = &end;
     }
-    m_reply_object = nullptr;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string("LaserBeam"));
-    SendMessage(&create, HANDLER_LEVEL_STATE);
-    GameObject* const beamObject = m_reply_object;
+    GameObject* const beamObject = m_robot.CreateObject("LaserBeam");
     if (target->name != kEndPoint) {
-        player_effects::Attach(*target, CreateEffect("LaserExplosion", target->position));
+        player_effects::Attach(*target, m_robot.CreateEffect("LaserExplosion", target->position));
     }
     if (beamObject == nullptr) {
         return;
@@ -205,13 +210,13 @@ void PlayerComponent::FireLaser(bool charged) {
                << target->name;
     ActiveLaserBeam beam{beamObject, target, 0.0f, static_cast<u8>(charged ? 1 : 0), 0};
     if (!charged) {
-        PlayOnce(kLaserSound, 0.85f);
+        m_robot.PlayOnce(kLaserSound, 0.85f);
         LaserBeamInfo info;
         info.m_width = kQuickWidth;
         SendBeam(MSG_GRAPHICS_LASER_BEAM_CREATION, beam, info);
         beam.created = 1;
-    } else if (PhysXComponent* body = Body()) {
-        const GameObject* const head = Part(1);
+    } else if (PhysXComponent* body = m_robot.Body()) {
+        const GameObject* const head = m_robot.Part(RobotLink::kHead);
         const Vector origin = head != nullptr ? Offset(*head, kEyeOffset) : source->position;
         // The pushes sweep from the head to the end point in the second after the clip's
         // first 0.75 s, weakening over the last quarter.
@@ -220,22 +225,23 @@ void PlayerComponent::FireLaser(bool charged) {
             RadialForce push(target->position * s + origin * (1.0f - s), 75.0f * w, 250.0f * w,
                              0.0f, body->GetId(), 0, RadialForce::kForce);
             Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
-            SendMessage(&msg, HANDLER_PHYSX_PROCESS, kChargedDelay + s);
+            m_robot.Send(msg, HANDLER_PHYSX_PROCESS, kChargedDelay + s);
         }
     }
     m_laser_beams.push_back(beam);
-    UpdateLaserBeam(m_laser_beams.back());
+    UpdateBeam(m_laser_beams.back());
 }
 
-void PlayerComponent::UpdateLaserBeam(ActiveLaserBeam& beam) {
+void RobotLaser::UpdateBeam(ActiveLaserBeam& beam) {
     Vector start;
-    GameObject* const head = Part(1);
-    if (m_fake_head != nullptr && m_fake_head == m_held_object) {
-        if (GameObject* arm = Part(kRightArm)) {
+    GameObject* const head = m_robot.Part(RobotLink::kHead);
+    GameObject* const loose = m_head.Loose();
+    if (loose != nullptr && loose == m_grab.Held()) {
+        if (GameObject* arm = m_robot.Part(RobotLink::kRightArm)) {
             start = Offset(*arm, Vector(0.0f, -5.777f, -0.75f));
         }
-    } else if (m_fake_head != nullptr && m_head_off_time <= 2.65f) {
-        start = Offset(*m_fake_head, kEyeOffset);
+    } else if (loose != nullptr && m_head.OffTime() <= 2.65f) {
+        start = Offset(*loose, kEyeOffset);
     } else if (head != nullptr) {
         start = Offset(*head, kEyeOffset);
     }
@@ -243,7 +249,7 @@ void PlayerComponent::UpdateLaserBeam(ActiveLaserBeam& beam) {
     const bool shown = !beam.charged || (e > 0.0f && e <= 1.0f);
     if (shown) {
         if (!beam.created) {
-            PlayOnce(kLaserSound, 0.95f);
+            m_robot.PlayOnce(kLaserSound, 0.95f);
             LaserBeamInfo info;
             info.m_width = beam.charged ? kChargedWidth : kQuickWidth;
             SendBeam(MSG_GRAPHICS_LASER_BEAM_CREATION, beam, info);

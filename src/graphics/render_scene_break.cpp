@@ -1,16 +1,18 @@
 // Breaking a breakable object: every mesh container of its pieces hierarchy becomes a level
 // object of its own, drawn with the piece's mesh where the piece was drawn.
+#include "graphics/render_scene.h"
+
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/process.h"
 #include "game/piece_body.h"
 #include "graphics/graphic_component.h"
-#include "graphics/graphics_process.h"
 #include "graphics/mesh_hierarchy.h"
 
-void GraphicsProcess::BreakObject(GraphicComponent* component, bool flag) {
+void RenderScene::BreakObject(GraphicComponent* component, bool flag) {
     if (component == nullptr || component->GetSecondHierarchy() == 0 ||
         component->GetSecondRootFrame() == nullptr) {
         return;
@@ -20,7 +22,7 @@ void GraphicsProcess::BreakObject(GraphicComponent* component, bool flag) {
     BreakFrame(component->GetSecondRootFrame(), component);
 }
 
-void GraphicsProcess::BreakFrame(Frame* frame, GraphicComponent* broken) {
+void RenderScene::BreakFrame(Frame* frame, GraphicComponent* broken) {
     for (; frame != nullptr; frame = frame->m_sibling) {
         for (MeshContainer* c = frame->m_mesh_container; c != nullptr; c = c->m_next) {
             BreakPiece(c->m_name, c, frame, broken);
@@ -29,15 +31,15 @@ void GraphicsProcess::BreakFrame(Frame* frame, GraphicComponent* broken) {
     }
 }
 
-void GraphicsProcess::BreakPiece(const std::string& name, MeshContainer* container, Frame* frame,
-                                 GraphicComponent* broken) {
+void RenderScene::BreakPiece(const std::string& name, MeshContainer* container, Frame* frame,
+                             GraphicComponent* broken) {
     GameObject* const owner = broken->owner;
     const bool ball = name.find("Sphere") != std::string::npos && owner != nullptr &&
                       owner->name == "BuildingBowlingAlley";
     m_level_object = nullptr;
     Message<std::string> create(MSG_LEVEL_CREATE_OBJECT,
                                 ball ? "BuildingBowlingBall" : "BuildingBlock");
-    SendMessage(&create, HANDLER_LEVEL_STATE, 0.0f);
+    m_process.SendMessage(&create, HANDLER_LEVEL_STATE, 0.0f);
     GameObject* const piece = m_level_object;
     if (piece == nullptr) {
         return;
@@ -68,9 +70,8 @@ void GraphicsProcess::BreakPiece(const std::string& name, MeshContainer* contain
     }
 }
 
-void GraphicsProcess::SendPieceBody(GameObject& piece, const GraphicComponent& graphic,
-                                    const GraphicComponent& broken,
-                                    const std::string& containerName) {
+void RenderScene::SendPieceBody(GameObject& piece, const GraphicComponent& graphic,
+                                const GraphicComponent& broken, const std::string& containerName) {
     float pieceBox[6];
     float brokenBox[6];
     graphic.GetLocalBox(pieceBox);
@@ -87,5 +88,5 @@ void GraphicsProcess::SendPieceBody(GameObject& piece, const GraphicComponent& g
     body.m_sphere = containerName.find(PieceBody::kSphereName) != std::string::npos;
     body.m_awake = m_break_flag;
     Message<PieceBody> message(MSG_PHYSICS_PIECE_BODY, body);
-    SendMessage(&message, piece.id);
+    m_process.SendMessage(&message, piece.id);
 }

@@ -1,0 +1,254 @@
+#include "editor/action_history.h"
+
+#include <algorithm>
+
+#include "core/game_object.h"
+#include "editor/groups.h"
+#include "editor/selection_set.h"
+#include "editor/special_types.h"
+#include "editor/state_link.h"
+#include "editor/window_refresh.h"
+#include "platform/system/log.h"
+
+namespace editor {
+
+namespace {
+
+bool Contains(const std::vector<GameObject*>& list, const GameObject* object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+} // namespace
+
+bool EditorAction::Names(const GameObject* object) const {
+    if (Contains(m_objects, object)) {
+        return true;
+    }
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [object](const std::vector<GameObject*>& c) { return Contains(c, object); });
+}
+
+std::unique_ptr<EditorAction> ActionHistory::Build(u32 kind,
+                                                   const std::vector<GameObject*>& objects) {
+    auto action = std::make_unique<EditorAction>();
+    action->m_kind = kind;
+    for (GameObject* object : objects) {
+        action->m_objects.push_back(object);
+        action->m_ids.push_back(object->id);
+        const bool all = kind > ACTION_SCALE;
+        if (kind == ACTION_TRANSLATE || all) {
+            action->m_positions.push_back(object->position);
+        }
+        if (kind == ACTION_ROTATE || all) {
+            action->m_orientations.push_back(object->orientation);
+        }
+        if (kind == ACTION_SCALE || all) {
+            action->m_scales.push_back(object->scale);
+        }
+        if (all) {
+            action->m_names.push_back(object->name);
+            action->m_children.push_back(object->childObjects);
+        }
+    }
+    return action;
+}
+
+void ActionHistory::Record(u32 kind, const std::vector<GameObject*>& objects) {
+    m_actions.push_back(Build(kind, objects));
+}
+
+void ActionHistory::RecordAction(u32 kind) {
+    Record(kind, m_selection.Objects());
+}
+
+void ActionHistory::Replace(const std::vector<Replacement>& replacements) {
+    // One pass per entry: a new object may sit at the address a replaced one had, so an
+    // entry already changed must not be matched again.
+    const auto find = [&replacements](const GameObject* object, const u32* id) {
+        for (const Replacement& r : replacements) {
+            if (r.m_from == object && (id == nullptr || r.m_from_id == *id)) {
+                return &r;
+            }
+        }
+        return static_cast<const Replacement*>(nullptr);
+    };
+    for (auto& action : m_actions) {
+        for (std::size_t i = 0; i < action->m_objects.size(); ++i) {
+            if (const Replacement* r = find(action->m_objects[i], &action->m_ids[i])) {
+                action->m_objects[i] = r->m_to;
+                action->m_ids[i] = r->m_to->id;
+            }
+        }
+        for (auto& members : action->m_children) {
+            for (GameObject*& member : members) {
+                if (const Replacement* r = find(member, nullptr)) {
+                    member = r->m_to;
+                }
+            }
+        }
+    }
+}
+
+void ActionHistory::RecreateObjects(EditorAction& action) {
+    std::vector<Replacement> replacements;
+    for (std::size_t i = 0; i < action.m_objects.size(); ++i) {
+        GameObject* made = m_link.Create(action.m_names[i]);
+        if (made == nullptr) {
+            continue;
+        }
+        made->SetPosition(action.m_positions[i]);
+        made->SetOrientation(action.m_orientations[i]);
+        made->SetScale(action.m_scales[i]);
+        replacements.push_back({action.m_objects[i], action.m_ids[i], made});
+    }
+    Replace(replacements);
+}
+
+void ActionHistory::DropRecordsNaming(const GameObject* object) {
+    m_actions.erase(std::remove_if(m_actions.begin(), m_actions.end(),
+                                   [object](const std::unique_ptr<EditorAction>& action) {
+                                       return action->Names(object);
+                                   }),
+                    m_actions.end());
+}
+
+void ActionHistory::Undo() {
+    if (m_actions.empty()) {
+        return;
+    }
+    m_refresh.MarkAll();
+    std::unique_ptr<EditorAction> action = std::move(m_actions.back());
+    m_actions.pop_back();
+    switch (action->m_kind) {
+    case ACTION_TRANSLATE:
+        for (std::size_t i = 0; i < action->m_objects.size(); ++i) {
+            action->m_objects[i]->SetPosition(action->m_positions[i]);
+        }
+        break;
+    case ACTION_ROTATE:
+        for (std::size_t i = 0; i < action->m_objects.size(); ++i) {
+            action->m_objects[i]->SetOrientation(action->m_orientations[i]);
+        }
+        break;
+    case ACTION_SCALE:
+        for (std::size_t i = 0; i < action->m_objects.size(); ++i) {
+            action->m_objects[i]->SetScale(action->m_scales[i]);
+        }
+        break;
+    case ACTION_CREATED:
+        for (GameObject* object : action->m_objects) {
+            m_link.Delete(object);
+        }
+        break;
+    case ACTION_DELETED:
+        RecreateObjects(*action);
+        break;
+    case ACTION_TYPE_CHANGED:
+        UndoTypeChange(*action);
+        break;
+    case ACTION_GROUPED: {
+        std::vector<GameObject*> groups = action->m_objects;
+        m_groups.Ungroup(groups, false, false);
+        break;
+    }
+    case ACTION_UNGROUPED:
+        UndoUngroup(*action);
+        break;
+    default:
+        break;
+    }
+    m_groups.ApplyGroupTransform();
+}
+
+void ActionHistory::UndoTypeChange(const EditorAction& action) {
+    // The record of the objects that replaced the old ones; the one before it names the old.
+    for (GameObject* object : action.m_objects) {
+        m_link.Delete(object);
+    }
+    if (!m_actions.empty()) {
+        std::unique_ptr<EditorAction> before = std::move(m_actions.back());
+        m_actions.pop_back();
+        RecreateObjects(*before);
+    }
+}
+
+void ActionHistory::UndoUngroup(const EditorAction& action) {
+    for (std::size_t i = 0; i < action.m_objects.size(); ++i) {
+        if (action.m_names[i] != kGroupType) {
+            continue;
+        }
+        GameObject* old = action.m_objects[i];
+        const u32 oldId = action.m_ids[i];
+        m_selection.Clear();
+        if (m_groups.Group(action.m_children[i]) && !m_selection.Empty()) {
+            Replace({{old, oldId, m_selection.Objects().front()}});
+        }
+    }
+}
+
+void ActionHistory::Copy() {
+    if (m_selection.Empty()) {
+        return;
+    }
+    sys::Log() << "Copied " << m_selection.Objects().size() << " objects to clipboard.";
+    m_clipboard = Build(ACTION_CREATED, m_selection.Objects());
+}
+
+void ActionHistory::Paste() {
+    if (!m_clipboard) {
+        return;
+    }
+    sys::Log() << "Pasted " << m_clipboard->m_objects.size() << " objects from clipboard.";
+    m_selection.DeselectAll();
+    for (std::size_t i = 0; i < m_clipboard->m_objects.size(); ++i) {
+        GameObject* made = m_link.Create(m_clipboard->m_names[i]);
+        if (made == nullptr) {
+            continue;
+        }
+        made->SetPosition(m_clipboard->m_positions[i]);
+        made->SetOrientation(m_clipboard->m_orientations[i]);
+        made->SetScale(m_clipboard->m_scales[i]);
+        m_selection.Select(*made);
+    }
+    RecordAction(ACTION_CREATED);
+}
+
+void ActionHistory::ForgetType(const std::string& type,
+                               const std::function<bool(const GameObject*)>& doomed) {
+    if (m_clipboard) {
+        EditorAction& clip = *m_clipboard;
+        EditorAction kept;
+        kept.m_kind = clip.m_kind;
+        for (std::size_t i = 0; i < clip.m_names.size(); ++i) {
+            if (clip.m_names[i] == type) {
+                continue;
+            }
+            kept.m_objects.push_back(clip.m_objects[i]);
+            kept.m_ids.push_back(clip.m_ids[i]);
+            kept.m_positions.push_back(clip.m_positions[i]);
+            kept.m_orientations.push_back(clip.m_orientations[i]);
+            kept.m_scales.push_back(clip.m_scales[i]);
+            kept.m_names.push_back(clip.m_names[i]);
+            kept.m_children.push_back(clip.m_children[i]);
+        }
+        if (kept.m_names.empty()) {
+            m_clipboard.reset();
+        } else {
+            clip = std::move(kept);
+        }
+    }
+    const auto touches = [&](const std::unique_ptr<EditorAction>& action) {
+        if (std::any_of(action->m_objects.begin(), action->m_objects.end(), doomed) ||
+            std::find(action->m_names.begin(), action->m_names.end(), type) !=
+                action->m_names.end()) {
+            return true;
+        }
+        return std::any_of(action->m_children.begin(), action->m_children.end(),
+                           [&](const std::vector<GameObject*>& members) {
+                               return std::any_of(members.begin(), members.end(), doomed);
+                           });
+    };
+    m_actions.erase(std::remove_if(m_actions.begin(), m_actions.end(), touches), m_actions.end());
+}
+
+} // namespace editor

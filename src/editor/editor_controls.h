@@ -1,0 +1,71 @@
+#pragma once
+// Where the keyboard and mouse reach the editor: each frame it reads the editor's copy of
+// the input and turns it into editing. Space switches the input between the editor and the
+// free camera; Ctrl with a letter copies, pastes, undoes, loads, saves, groups and ungroups;
+// Shift switches placing on and off; T and P the top view; in placing mode the wheel and the
+// left button place; otherwise the mouse picks, selects, deletes and drags handles, and
+// Tab, W, E and R choose the transform mode. While the property panel holds the keyboard or
+// the mouse none of this runs.
+#include "core/types.h"
+#include "editor/editor_parts.h"
+
+namespace editor {
+
+// Who shows the property window and tells whether it holds the keyboard or the mouse.
+class PanelFocus {
+  public:
+    virtual ~PanelFocus() = default;
+    virtual bool PanelWantsInput() const = 0;
+};
+
+class EditorControls {
+  public:
+    explicit EditorControls(const EditorParts& parts);
+
+    // One frame: the status lines shown, then the input turned into editing.
+    void Update(float dt);
+    // Editing ends: the input goes back to the camera, nothing is selected, dragged or
+    // placed.
+    void EndEditing();
+
+    bool EditorInputOn() const { return m_editor_input != 0; }
+    void SetPanelFocus(PanelFocus* focus) { m_panel_focus = focus; }
+
+  private:
+    bool Pressed(u32 key) const;
+    bool Held(u32 key) const;
+    bool CtrlHeld() const;
+    bool ButtonIs(u32 button, u32 state) const;
+    bool CursorInside() const;
+
+    void ShowStatus(float dt);
+    void Frame(float dt);
+    bool ToggleInputRouting();
+    void CtrlShortcuts();
+    void ModeAndCameraKeys(float dt);
+    void Modifying();
+    void HoverHandles();
+    void RightClickDelete();
+    void DeleteSelection();
+    void ModeKeys();
+    void LeftClick();
+
+    EditorScene& m_scene;
+    StateLink& m_link;
+    StatusLines& m_status;
+    WindowRefresh& m_refresh;
+    OverlayMarks& m_marks;
+    SelectionSet& m_selection;
+    const ScenePicker& m_picker;
+    Manipulator& m_manipulator;
+    TopViewCamera& m_camera;
+    Placement& m_placement;
+    ActionHistory& m_history;
+    Groups& m_groups;
+    EditorFiles& m_files;
+    PanelFocus* m_panel_focus = nullptr;
+    u8 m_editor_input = 0;
+    u8 m_panel_had_input = 0;
+};
+
+} // namespace editor

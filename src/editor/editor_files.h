@@ -1,0 +1,34 @@
+#pragma once
+// Loading and saving the level from the editor: the quick form on the temporary level, the
+// other through the file dialogs. The level editor state does the reading and writing.
+#include <string>
+
+namespace editor {
+
+class FileDialogService;
+class StateLink;
+class StatusLines;
+
+// The level the quick load and save use.
+inline constexpr const char* kQuickLevel = "./assets/levels/level_temp.lua";
+
+class EditorFiles {
+  public:
+    // Without dialogs only the quick forms do anything.
+    EditorFiles(StateLink& link, StatusLines& status, FileDialogService* dialogs)
+        : m_link(link), m_status(status), m_dialogs(dialogs) {}
+
+    void LoadLevel(bool quick);
+    void SaveLevel(bool quick);
+    // The state's answer to a save.
+    void OnSaved(bool saved);
+    const std::string& LastSavePath() const { return m_last_save_path; }
+
+  private:
+    StateLink& m_link;
+    StatusLines& m_status;
+    FileDialogService* m_dialogs;
+    std::string m_last_save_path;
+};
+
+} // namespace editor

@@ -1,0 +1,45 @@
+#include "editor/state_link.h"
+
+#include "core/handler_ids.h"
+#include "core/message.h"
+#include "core/message_handler.h"
+#include "editor/manipulator.h"
+#include "editor/overlay_marks.h"
+#include "editor/selection_set.h"
+
+namespace editor {
+
+GameObject* StateLink::Create(const std::string& type) {
+    m_object = nullptr;
+    Message<std::string> request(MSG_LEVEL_CREATE_OBJECT, type);
+    Send(request);
+    return m_object;
+}
+
+void StateLink::Delete(GameObject* object) {
+    if (object == nullptr) {
+        return;
+    }
+    m_selection.Remove(object);
+    m_marks.Forget(object);
+    m_manipulator.Forget(object);
+    Message<GameObject*> request(MSG_LEVEL_DELETE_OBJECT, object);
+    Send(request);
+}
+
+const ComponentDefinitionList& StateLink::ComponentList(const std::string& type) {
+    m_components.clear();
+    Message<std::string> request(MSG_COMPONENT_LIST, type);
+    Send(request);
+    return m_components;
+}
+
+void StateLink::Send(BaseMessage& message) {
+    SendTo(message, HANDLER_LEVEL_EDITOR_STATE);
+}
+
+void StateLink::SendTo(BaseMessage& message, u32 handler) {
+    m_editor.SendMessage(&message, handler);
+}
+
+} // namespace editor

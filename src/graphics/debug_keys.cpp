@@ -1,0 +1,125 @@
+#include "graphics/debug_keys.h"
+
+#include <utility>
+
+#include "core/handler_ids.h"
+#include "core/message.h"
+#include "core/message_handler.h"
+#include "graphics/key_state.h"
+#include "graphics/object_effects.h"
+#include "graphics/render_settings.h"
+#include "graphics/renderer_resources.h"
+#include "platform/gfx/effect.h"
+#include "platform/input/keys.h"
+#include "platform/system/log.h"
+
+namespace {
+
+constexpr float kExposureStep = 0.1f;
+constexpr float kLightMultiplierStep = 0.01f;
+// The exposure fades of the keys E+Up and E+Down.
+constexpr float kDebugExposureTarget = -5.0f;
+constexpr float kDebugExposureFadeIn = 3.0f;
+constexpr float kDebugExposureFadeOut = 5.0f;
+
+using key_state::Held;
+using key_state::Pressed;
+
+} // namespace
+
+DebugKeys::DebugKeys(MessageHandler& renderer, RendererResources& resources)
+    : m_renderer(renderer), m_resources(resources) {}
+
+bool DebugKeys::ApplySwitchKeys(const InputState& input) {
+    RenderSettings& settings = g_render_settings;
+    bool pathSwitched = false;
+    if (Pressed(input, input::key::F)) {
+        if (Held(input, input::key::LeftShift)) {
+            bool quality = false;
+            Message<bool*> get(MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY, &quality);
+            m_renderer.SendMessage(&get, HANDLER_GRAPHICS_PROCESS);
+            Message<bool> set(MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY, !quality);
+            m_renderer.SendMessage(&set, HANDLER_GRAPHICS_PROCESS);
+        } else {
+            settings.deferred = !settings.deferred;
+            pathSwitched = true;
+        }
+    }
+    if (Pressed(input, input::key::Q)) {
+        settings.shadows = !settings.shadows;
+        ObjectEffects& effects = m_resources.Effects();
+        for (gfx::Effect* effect : {effects.Phong(), effects.Bump()}) {
+            if (effect != nullptr) {
+                effect->SetBool("render_shadows", settings.shadows);
+            }
+        }
+    }
+    if (Pressed(input, input::key::Z)) {
+        settings.editorOff = !settings.editorOff;
+        settings.editorOffDust = !settings.editorOffDust;
+    }
+    if (Pressed(input, input::key::L)) {
+        m_object_list_display = !m_object_list_display;
+    }
+    return pathSwitched;
+}
+
+void DebugKeys::ApplyExposureFadeKeys(const InputState& input) {
+    if (!Held(input, input::key::E)) {
+        return;
+    }
+    if (Pressed(input, input::key::Up)) {
+        Message<std::pair<float, float>> start(MSG_GRAPHICS_EXPOSURE_CHANGE_START,
+                                               {kDebugExposureTarget, kDebugExposureFadeIn});
+        m_renderer.HandleMessage(&start, HANDLER_GRAPHICS_PROCESS);
+    }
+    if (Pressed(input, input::key::Down)) {
+        Message<float> end(MSG_GRAPHICS_EXPOSURE_CHANGE_END, kDebugExposureFadeOut);
+        m_renderer.HandleMessage(&end, HANDLER_GRAPHICS_PROCESS);
+    }
+}
+
+void DebugKeys::ApplyTuningKeys(const InputState& input) {
+    RenderSettings& settings = g_render_settings;
+    if (Held(input, input::key::E)) {
+        if (Held(input, input::key::NumpadMinus)) {
+            settings.exposure -= kExposureStep;
+        }
+        if (Held(input, input::key::NumpadPlus)) {
+            settings.exposure += kExposureStep;
+        }
+        sys::Log() << "Exposure: " << settings.exposure;
+    }
+    if (settings.exposurePending) {
+        settings.exposure = settings.pendingExposure;
+        settings.exposurePending = false;
+    }
+    if (Held(input, input::key::C)) {
+        if (Held(input, input::key::NumpadPlus)) {
+            settings.lightMultiplier += kLightMultiplierStep;
+        }
+        if (Held(input, input::key::NumpadMinus)) {
+            settings.lightMultiplier -= kLightMultiplierStep;
+        }
+        sys::Log() << "Light multiplier: " << settings.lightMultiplier;
+    }
+    if (settings.lightMultiplierPending) {
+        settings.lightMultiplier = settings.pendingLightMultiplier;
+        settings.lightMultiplierPending = false;
+    }
+}
+
+void DebugKeys::ApplySceneDrawKey(const InputState& input) {
+    if (Pressed(input, input::key::Digit8)) {
+        m_scene_draw = !m_scene_draw;
+    }
+}
+
+void DebugKeys::ApplyBoundsKeys(const InputState& input) {
+    if (Pressed(input, input::key::Digit9)) {
+        m_box_display = !m_box_display;
+    }
+    if (Pressed(input, input::key::Digit0)) {
+        m_sphere_display = !m_sphere_display;
+    }
+}

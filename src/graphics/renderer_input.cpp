@@ -1,0 +1,71 @@
+#include "graphics/renderer_input.h"
+
+#include "core/message.h"
+#include "game/player_info.h"
+#include "graphics/graphics_message_table.h"
+#include "graphics/render_settings.h"
+#include "platform/input/keys.h"
+
+RendererInput::RendererInput() = default;
+
+RendererInput::~RendererInput() = default;
+
+void RendererInput::RegisterMessages(GraphicsMessageTable& table) {
+    constexpr const char* kPart = "input";
+    table.Add(MSG_LEVEL_EDITOR_MODE, kPart,
+              [this](BaseMessage& message, u32) { OnLevelEditorMode(message); });
+    table.Add(MSG_PLAYER_CAMERA, kPart,
+              [this](BaseMessage& message, u32) { OnPlayerCamera(message); });
+    table.Add(MSG_GRAPHIC_INPUT, kPart,
+              [this](BaseMessage& message, u32) { OnGraphicInput(message); });
+    table.Add(MSG_EDITOR_INPUT, kPart,
+              [this](BaseMessage& message, u32) { OnEditorInput(message); });
+}
+
+const PlayerInfo* RendererInput::PlayerCamera() const {
+    return m_player_camera != nullptr ? m_player_camera->Payload<PlayerInfo>() : nullptr;
+}
+
+void RendererInput::OnLevelEditorMode(const BaseMessage& message) {
+    const bool on = message.ValueOr<bool>(false);
+    m_level_editor_mode = on;
+    if (!on) {
+        m_editor_input_routing = false;
+    }
+    g_render_settings.editorOff = !on;
+    g_render_settings.editorOffDust = !on;
+}
+
+void RendererInput::OnPlayerCamera(const BaseMessage& message) {
+    m_player_camera.reset(message.Clone());
+    m_graphics_input.m_ui = 0;
+    m_free_camera = false;
+}
+
+void RendererInput::OnGraphicInput(const BaseMessage& message) {
+    if (const InputState* state = message.Payload<InputState>()) {
+        m_graphics_input = *state;
+        m_graphics_input.m_ui = 1;
+        m_free_camera = true;
+    }
+}
+
+void RendererInput::OnEditorInput(const BaseMessage& message) {
+    const InputState* state = message.Payload<InputState>();
+    if (state == nullptr) {
+        return;
+    }
+    if (state->m_keys[input::key::Space] == INPUT_PRESSED) {
+        m_editor_input_routing = !m_editor_input_routing;
+    }
+    if (!m_editor_input_routing) {
+        m_free_camera = true;
+        m_graphics_input = *state;
+        m_graphics_input.m_ui = 1;
+        m_editor_input = InputState{};
+    } else {
+        m_editor_input = *state;
+        m_editor_input.m_ui = 1;
+        m_graphics_input = InputState{};
+    }
+}

@@ -1,0 +1,94 @@
+// Hits on the robot's body parts: damage to the robot, blur and the effects at the contact
+// point, and the sound of a punch landing on a building.
+#include <string>
+
+#include "PhysX/physx_component.h"
+#include "core/component_type.h"
+#include "core/game_object.h"
+#include "core/message.h"
+#include "core/message_types.h"
+#include "game/collision.h"
+#include "player/player_component.h"
+#include "player/player_effects.h"
+#include "player/player_process.h"
+#include "player/robot_contact.h"
+#include "player/robot_sounds.h"
+
+namespace robot_contact {
+
+bool NameHas(const std::string& type, const char* part) {
+    return type.find(part) != std::string::npos;
+}
+
+GameObject* OtherObject(const Collision& contact, const GameObject* self) {
+    const PhysXComponent* own =
+        self != nullptr
+            ? dynamic_cast<const PhysXComponent*>(self->GetComponent(ComponentType::Physics))
+            : nullptr;
+    const PhysXComponent* other =
+        contact.m_first == own && own != nullptr ? contact.m_second : contact.m_first;
+    return other != nullptr ? other->owner : nullptr;
+}
+
+} // namespace robot_contact
+
+void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
+    if (msg == nullptr || msg->type != MSG_PHYSICS_COLLISION || g_player_cutscene) {
+        return;
+    }
+    const Collision* contact = msg->Payload<Collision>();
+    if (contact == nullptr || contact->m_kind == Collision::kNone) {
+        return;
+    }
+    GameObject* const other = robot_contact::OtherObject(*contact, owner);
+    if (other == nullptr) {
+        return;
+    }
+    GameObject* const robot = owner != nullptr ? owner->parentObject : nullptr;
+    auto* const player =
+        robot != nullptr
+            ? dynamic_cast<PlayerComponent*>(robot->GetComponent(ComponentType::Player))
+            : nullptr;
+    const auto damage = [&](f32 amount) {
+        if (player != nullptr) {
+            player->TakeDamage(amount);
+        }
+    };
+    const std::string& type = other->name;
+    const bool building = other->GetComponent(ComponentType::Building) != nullptr;
+    if (type == "Rocket" || type == "Missile") {
+        damage(3.0f);
+        player_effects::Blur(*this, 0.5f);
+        player_effects::Request(*this, "Sparks", contact->m_point);
+    } else if (type == "LaserPulse") {
+        damage(1.0f);
+        player_effects::Blur(*this, 0.5f);
+        player_effects::Request(*this, "Sparks", contact->m_point);
+    } else if (type == "LaserPulseSmall") {
+        damage(1.0f / 2.0f);
+        player_effects::Blur(*this, 0.5f);
+        player_effects::Request(*this, "Sparks", contact->m_point);
+    } else if (type == "Bullet") {
+        damage(1.0f);
+        player_effects::Blur(*this, 0.25f);
+        player_effects::Request(*this, "Sparks", contact->m_point);
+    } else if (building) {
+        player_effects::Blur(*this, 0.25f);
+        player_effects::Request(*this, "dust_small", contact->m_point);
+    } else if (type == "BuildingGasStation") {
+        player_effects::Blur(*this, 0.5f);
+    } else if (robot_contact::NameHas(type, "GateBlocker")) {
+        damage(0.5f);
+        player_effects::Blur(*this, 0.05f);
+        player_effects::Request(*this, "ElectricSparks", contact->m_point);
+        robot_sounds::PlayOnce(robot_sounds::SoundPlayerOf(robot),
+                               robot_sounds::kElectricalExplosion,
+                               robot_sounds::kElectricalExplosionVolume);
+    }
+    if (player != nullptr &&
+        robot_sounds::PunchImpact(*other, owner->name, player->Punches().Right().phase,
+                                  player->Punches().Left().phase)) {
+        robot_sounds::PlayOnce(robot_sounds::SoundPlayerOf(robot), robot_sounds::kPunchImpact,
+                               robot_sounds::kPunchImpactVolume);
+    }
+}

@@ -1,0 +1,129 @@
+#include "player/robot_head.h"
+
+#include <algorithm>
+
+#include "PhysX/physx_component.h"
+#include "core/component_type.h"
+#include "core/game_object.h"
+#include "core/math_functions.h"
+#include "game/holdable.h"
+#include "graphics/particle_system_cpu.h"
+#include "player/player_component.h"
+#include "player/player_effects.h"
+#include "player/robot_link.h"
+
+namespace {
+
+constexpr f32 kRegrowStart = 3.0f;
+constexpr f32 kRegrowEnd = 4.0f;
+
+} // namespace
+
+RobotHead::RobotHead(RobotLink& robot) : m_robot(robot) {}
+
+void RobotHead::Thrown() {
+    // The thrown head is the projectiles' now: it may blow up on its first contact, so the
+    // robot keeps no hold of it (a new one grows from the neck).
+    m_head_thrown = 1;
+    m_head_off_time = 0.0f;
+    m_fake_head = nullptr;
+}
+
+GameObject* RobotHead::PullOff(f32 laserCooldown) {
+    GameObject* const head = m_robot.CreateObject("FakeRobotHead");
+    if (head == nullptr) {
+        return nullptr;
+    }
+    if (RobotLink::BodyOf(head) == nullptr) {
+        // A head that cannot fly is no head to throw: the robot keeps its own.
+        m_robot.DeleteObject(head);
+        return nullptr;
+    }
+    m_fake_head = head;
+    const GameObject* const owner = m_robot.Object();
+    head->SetOrientation(owner->orientation);
+    head->SetPosition(owner->position +
+                      Math::RotateByQuaternion(Vector(0.0f, 16.0f, -5.0f), owner->orientation));
+    head->NotifyComponents();
+    GameObject* const realHead = m_robot.Part(RobotLink::kHead);
+    if (laserCooldown > 0.0f) {
+        // The cooldown glow goes with the head.
+        if (ParticleSystemCPU* glow = m_robot.CreateEffect("LaserCooldown", head->position)) {
+            glow->settings.systemLife = laserCooldown * 1000.0f;
+            player_effects::Attach(*head, glow);
+        }
+        if (realHead != nullptr) {
+            const auto systems = realHead->components.find(ComponentType::ParticleSystem);
+            if (systems != realHead->components.end() && !systems->second.empty()) {
+                player_effects::Remove(*realHead,
+                                       dynamic_cast<ParticleSystemCPU*>(systems->second.front()));
+            }
+        }
+    }
+    if (realHead != nullptr) {
+        player_effects::ShowGraphics(*realHead, false);
+        if (PhysXComponent* body = RobotLink::BodyOf(realHead)) {
+            body->SetCollisionEnabled(false);
+        }
+    }
+    return head;
+}
+
+void RobotHead::Regrow(float dt) {
+    GameObject* const body = m_robot.Part(RobotLink::kBody);
+    GameObject* const head = m_robot.Part(RobotLink::kHead);
+    auto* const cables =
+        body != nullptr
+            ? dynamic_cast<PlayerChildComponent*>(body->GetComponent(ComponentType::PlayerChild))
+            : nullptr;
+    const auto bulge = [cables](f32 amplitude, f32 centre, f32 spread) {
+        if (cables != nullptr) {
+            cables->SetBulge(amplitude, centre, spread);
+        }
+    };
+    if (m_head_off_time < 0.0f) {
+        bulge(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    m_head_off_time += dt;
+    if (m_head_off_time < kRegrowStart) {
+        bulge(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    if (m_head_thrown) {
+        if (GameObject* grown = m_robot.CreateObject("FakeRobotHead")) {
+            m_fake_head = grown;
+            grown->SetScale(Vector(0.1f, 0.1f, 0.1f));
+            grown->NotifyComponents();
+            if (auto* holdable =
+                    dynamic_cast<Holdable*>(grown->GetComponent(ComponentType::Bullet))) {
+                holdable->SetHeld();
+            }
+        }
+        m_head_thrown = 0;
+    }
+    const f32 f = std::min(1.0f - (kRegrowEnd - m_head_off_time), 1.0f);
+    if (m_head_off_time < kRegrowEnd) {
+        bulge(f, 1.5f * f, 0.5f * f);
+    } else {
+        bulge(0.0f, 0.0f, 0.0f);
+    }
+    if (body != nullptr && head != nullptr && m_fake_head != nullptr) {
+        m_fake_head->SetPosition((body->position + Vector(0.0f, 3.0f, 0.0f)) * (1.0f - f) +
+                                 head->position * f);
+        m_fake_head->SetScale(Vector(f, f, f));
+        m_fake_head->SetOrientation(head->orientation);
+    }
+    if (m_head_off_time >= kRegrowEnd) {
+        if (head != nullptr) {
+            player_effects::ShowGraphics(*head, true);
+            if (auto* physics =
+                    dynamic_cast<PhysXComponent*>(head->GetComponent(ComponentType::Physics))) {
+                physics->SetCollisionEnabled(true);
+            }
+        }
+        m_head_off_time = -1.0f;
+        m_robot.DeleteObject(m_fake_head);
+        m_fake_head = nullptr;
+    }
+}
