@@ -1,12 +1,16 @@
-// The signs that tell a new player what to do: each sign the tutorial and the story place is
-// a mesh whose face carries a picture of a sign with writing on it (a yellow face, dark
-// lines of letters one under another), and the markers of the objectives are beams drawn
-// with a texture of their own, visible through the fog.
+// What shows a new player what to do and what happens: each sign the tutorial and the story
+// place is a mesh whose face carries a picture of a sign with writing on it (a yellow face,
+// dark lines of letters one under another); the markers of the objectives are beams drawn
+// with a texture of their own, visible through the fog; and the laser beam's mesh, stretched
+// the way the renderer stretches it, shows its outside.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
 
+#include <array>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,92 @@ TEST(GuideSigns, ObjectiveMarkersAreBeamsSeenThroughTheFog) {
     EXPECT_GT(middle.a, 200);
     EXPECT_LT(beam.At(0, beam.height / 2).a, 60);
     EXPECT_LT(beam.At(beam.width / 2, 0).a, 60);
+}
+
+struct Point {
+    float x, y, z;
+};
+
+Point Minus(const Point& a, const Point& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+Point Cross(const Point& a, const Point& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Dot(const Point& a, const Point& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The points and triangles of a list of a text .X mesh that starts at `at`: a count, the
+// entries ("x;y;z;," or "3;a,b,c;,"), then the next count and its entries.
+struct XMeshLists {
+    std::vector<Point> points;
+    std::vector<std::array<int, 3>> triangles;
+};
+
+XMeshLists ReadLists(const std::string& text, std::size_t at) {
+    XMeshLists lists;
+    std::string rest = text.substr(at);
+    for (char& c : rest) {
+        if (c == ';' || c == ',') {
+            c = ' ';
+        }
+    }
+    std::istringstream in(rest);
+    std::size_t count = 0;
+    in >> count;
+    for (std::size_t i = 0; i < count && in; ++i) {
+        Point p{};
+        in >> p.x >> p.y >> p.z;
+        lists.points.push_back(p);
+    }
+    in >> count;
+    for (std::size_t i = 0; i < count && in; ++i) {
+        int corners = 0;
+        std::array<int, 3> t{};
+        in >> corners >> t[0] >> t[1] >> t[2];
+        EXPECT_EQ(corners, 3);
+        lists.triangles.push_back(t);
+    }
+    return lists;
+}
+
+// The renderer stretches the beam between its ends with the signed length as its x scale,
+// which is negative: mirrored so, every triangle must face out of the box (wound as the
+// renderer's front faces are, clockwise seen from outside, like the box meshes the content
+// generator writes) and its normals must point out, or the beam shows its dark inside.
+TEST(GuideSigns, TheLaserBeamStretchedWithANegativeLengthShowsItsOutside) {
+    const std::string mesh = ReadPackaged("art", "assets/art/laser_beam.X");
+    const std::size_t body = mesh.find('{', mesh.find("Mesh "));
+    const std::size_t normals = mesh.find('{', mesh.find("MeshNormals"));
+    ASSERT_NE(body, std::string::npos);
+    ASSERT_NE(normals, std::string::npos);
+    XMeshLists shape = ReadLists(mesh, body + 1);
+    XMeshLists facing = ReadLists(mesh, normals + 1);
+    ASSERT_FALSE(shape.triangles.empty());
+    ASSERT_EQ(facing.triangles.size(), shape.triangles.size());
+    for (Point& p : shape.points) {
+        p.x = -p.x;
+    }
+    for (Point& n : facing.points) {
+        n.x = -n.x;
+    }
+    for (std::size_t i = 0; i < shape.triangles.size(); ++i) {
+        SCOPED_TRACE("triangle " + std::to_string(i));
+        const auto& t = shape.triangles[i];
+        const Point& a = shape.points.at(static_cast<std::size_t>(t[0]));
+        const Point& b = shape.points.at(static_cast<std::size_t>(t[1]));
+        const Point& c = shape.points.at(static_cast<std::size_t>(t[2]));
+        // The box is centred on the origin: its middle is outward from there.
+        const Point middle{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
+        EXPECT_GT(Dot(Cross(Minus(b, a), Minus(c, a)), middle), 0.0f) << "faces inwards";
+        for (const int k : facing.triangles[i]) {
+            EXPECT_GT(Dot(facing.points.at(static_cast<std::size_t>(k)), middle), 0.0f)
+                << "a normal points inwards";
+        }
+    }
 }
 
 } // namespace

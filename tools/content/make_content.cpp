@@ -756,9 +756,6 @@ std::vector<Mesh> Meshes() {
         {"mothership_turret",
          {alien, dark},
          {{0, 0, 0, 22, 14, 22, 0}, {0, -9, 0, 14, 4, 14, 1}, {0, -4, 16, 5, 5, 16, 1}}},
-        // One unit long along x and centred: the renderer stretches it between a beam's ends
-        // (with a negative x scale, so it is closed all round and shows from either side).
-        {"laser_beam", {{1.0f, 0.3f, 0.2f, 1.0f, ""}}, {{0, 0, 0, 1, 0.3f, 0.3f, 0}}},
     };
     // The mothership's turrets hang on tubes, and the robot's body cables are tubes too.
     static const char* const kTubeNames[] = {"mothership_tube0",
@@ -1403,7 +1400,9 @@ void WriteDeferredLighting(const fs::path& templatePath, const fs::path& shaders
 }
 
 #include "guide_content.h"
+#include "laser_beam_mesh.h"
 #include "overlays.h"
+#include "robot_meter_mesh.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -1439,6 +1438,8 @@ int main(int argc, char** argv) {
         WriteDriveInScreen(data / "art" / "meshes");
         guide_content::WriteTextures(data / "art" / "textures");
         guide_content::WriteMeshes(data / "art" / "meshes");
+        WriteLaserBeam(data / "art" / "meshes");
+        WriteMeterSegment(data / "art" / "meshes");
         WriteAnimations(data / "art" / "animations");
         WriteSounds(data / "sounds");
         WriteVideos(data / "video");
