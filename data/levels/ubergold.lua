@@ -86,6 +86,9 @@ SignBarrier("CardboardCity_RightMouse", 500)
 -- The tanks.
 Place("AI-Ground-TankObjective", -60, 2.5, 420)
 Place("AI-Ground-TankObjective", -80, 2.5, 380)
+-- Two tanks hold the street at the district's north end; they turn and fire but never move.
+Place("AI-Ground-TankGuard", -45, 2.5, 470)
+Place("AI-Ground-TankGuard", -95, 2.5, 470)
 -- No tank trigger: each one switches the units' thinking over when it fires, and the end of
 -- the opening flight fires them all, so a single one would leave every unit of the story,
 -- the bosses with them, standing idle.
@@ -133,7 +136,9 @@ Tower(3, 4, 3, -180, -1200)
 -- "Bullet"
 local spawns = {
     {"CitizenSpawner", -55, 1, 1080},
+    {"CitizenWalkSpawner", -45, 1, 1060},
     {"CitizenSpawner", -90, 1, 1180},
+    {"CitizenWalkSpawner", -95, 1, 1160},
     {"SpawnTraffic", -60, 1.5, 1130},
     {"SpawnTraffic", -85, 1.5, 1250},
     {"SpawnTank", -70, 2.5, 1300},
@@ -146,6 +151,7 @@ local spawns = {
     {"SpawnTransport", -70, 80, 1650},
     {"SpawnMediumUFO", -70, 100, 1550},
     {"CitizenSpawner", -60, 1, 620},
+    {"CitizenWalkSpawner", -75, 1, 640},
     {"SpawnTraffic", -80, 1.5, 580},
     {"SpawnTank", -70, 2.5, 430},
     {"SpawnTruck", -60, 2.5, 250},

@@ -228,10 +228,14 @@ void WriteTextures(const fs::path& textures) {
     }
     WritePng(textures / "beacon.png", BeaconImage());
     WritePng(textures / "barrier_stripes.png", BarrierImage());
+    // The maps of the signs, the barrier and the meter's lamps: painted faces, flat to the
+    // touch, with a faint sheen.
+    WritePng(textures / "plain_normal.png", Image(512, 512, {128, 128, 255, 255}));
+    WritePng(textures / "plain_specular.png", Image(512, 512, {70, 70, 70, 255}));
 }
 
 void WriteMeshes(const fs::path& meshes) {
-    const Material frame{0.2f, 0.2f, 0.22f, 8.0f, ""};
+    const Material frame{0.5f, 0.5f, 0.52f, 8.0f, ""};
     for (const Sign& sign : Signs()) {
         // The face lights itself a little, so a sign in the shade still reads.
         const std::string texture = std::string(sign.file) + ".png";
