@@ -1,5 +1,8 @@
--- The tutorial: a quiet corner of the city with room to practise, one tower of building
--- blocks to knock down and two buildings to throw things at.
+-- The tutorial: a quiet corner of the city laid out ahead of the robot, which starts at the
+-- origin facing south (-z), +x on its left. A sign stands before each lesson, facing the
+-- start, saying which control to use and what to do: walk to the tower, punch it down, throw
+-- a block at the house, jump and pound the ground, burn the store with the laser. Each
+-- lesson is a short walk from the one before, and the first view holds the way to the tower.
 --
 -- Object types are named in double quotes, one to a line: the resource loader reads the
 -- script that way to find what to load before the level starts.
@@ -19,23 +22,36 @@ Place("InvisiblePlane", 0, 0, 0)
 
 Place("Robot", 0, 6.75, 0)
 
-Place("LightPost", -25, 6.1, 30)
-Place("LightPost", 25, 6.1, 30)
-Place("BuildingApartment", -60, 20.5, 80)
-Place("BuildingStore", 60, 6, 80)
+-- Walking: the first sign stands ahead on the left.
+Place("LightPost", -25, 6.1, -20)
+Place("LightPost", 25, 6.1, -20)
+Place("TutorialSignWalk", 22, 11, -45)
 
--- Marked objectives to practise on, and citizens to step around.
-Place("BuildingHighClassObjective", -120, 36, -60)
-Place("BuildingGasObjective", 120, 6, -60)
-Place("CitizenSpawner", 0, 0, -120)
-
--- A tower of 3 x 2 x 3 blocks: eight in each layer's walls and one in the roof.
+-- Punching: a tower of 3 x 2 x 3 blocks (eight in each layer's walls and one in the roof)
+-- ahead on the right, beside the robot in the first view: x = -43 .. -13, its north face at
+-- z = -100; its sign stands on its right.
+Place("TutorialSignPunch", -62, 11, -90)
 for j = 0, 1 do
     for i = 0, 2 do
         for k = 0, 2 do
             if i ~= 1 or k ~= 1 or j == 1 then
-                Place("BuildingBlock", (i - 1) * 10.01, j * 10.01 + 5.005, 60 + (k - 1) * 10.01)
+                Place("BuildingBlock", -28 + (i - 1) * 10.01, j * 10.01 + 5.005,
+                      -115 + (k - 1) * 10.01)
             end
         end
     end
 end
+
+-- Grabbing and throwing: the blocks knocked off the tower, and the house beyond them.
+Place("TutorialSignGrab", 20, 11, -130)
+Place("BuildingApartment", 40, 20.5, -180)
+
+-- Jumping and pounding: the open ground past the tower.
+Place("TutorialSignJump", -30, 11, -175)
+
+-- The laser: the store on the left, past its sign.
+Place("TutorialSignLaser", 30, 11, -220)
+Place("BuildingStore", 65, 6, -260)
+
+-- Citizens to step around, beyond the lessons.
+Place("CitizenSpawner", 0, 0, -300)

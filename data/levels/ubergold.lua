@@ -45,6 +45,14 @@ local function Barrier(typeName, z)
     end
 end
 
+-- A barrier of three signs across the same width, at z, facing the robot as it comes from
+-- the north: each says what to do to open it.
+local function SignBarrier(typeName, z)
+    for x = -106, -14, 46 do
+        Place(typeName, x, 11.5, z)
+    end
+end
+
 -- Ordinary blocks along both sides of the street, north to south.
 local kinds = {
     {"BuildingApartment", 20.5},
@@ -68,12 +76,12 @@ end
 Place("BuildingApartmentObjective", -10, 20.5, 780)
 Place("BuildingApartmentObjective", -120, 20.5, 740)
 Place("SmokeStack", -40, 15.5, 820)
-Barrier("CardboardCity_LeftMouse", 690)
+SignBarrier("CardboardCity_LeftMouse", 690)
 
 -- The high-class district.
 Place("BuildingHighClassObjective", -10, 36, 600)
 Place("BuildingHighClassObjective", -125, 36, 560)
-Barrier("CardboardCity_RightMouse", 500)
+SignBarrier("CardboardCity_RightMouse", 500)
 
 -- The tanks.
 Place("AI-Ground-TankObjective", -60, 2.5, 420)
@@ -84,12 +92,12 @@ Place("AI-Ground-TankGuard", -95, 2.5, 470)
 -- No tank trigger: each one switches the units' thinking over when it fires, and the end of
 -- the opening flight fires them all, so a single one would leave every unit of the story,
 -- the bosses with them, standing idle.
-Barrier("CardboardCity_Laser", 320)
+SignBarrier("CardboardCity_Laser", 320)
 
 -- The gas stations.
 Place("BuildingGasObjective", -10, 6, 240)
 Place("BuildingGasObjective", -125, 6, 200)
-Barrier("CardboardCity_GasStation", 140)
+SignBarrier("CardboardCity_GasStation", 140)
 
 -- The headquarters, and the ambush square walled off beyond it.
 Place("BuildingBaseHeadquarters", -10, 36, 40)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "PhysX/physx_component.h"
@@ -30,6 +31,9 @@
 #include "platform/system/log.h"
 #include "platform/system/message_box.h"
 #include "platform/window/cursor.h"
+#include "player/player_component.h"
+#include "player/player_process.h"
+#include "player/robot_pose.h"
 
 namespace {
 
@@ -384,6 +388,27 @@ void Game::AddFrameShares() {
                 m_health.AddShare(share.name, timing.seconds);
             }
         }
+    }
+    AddRobotReadings(*top);
+}
+
+void Game::AddRobotReadings(GameState& state) {
+    for (const boost::shared_ptr<Process>& process : state.m_process_manager.processes) {
+        const auto* players = dynamic_cast<const PlayerProcess*>(process.get());
+        if (players == nullptr || players->Players().empty()) {
+            continue;
+        }
+        const RobotPose pose = PoseOf(players->Players().front()->Link());
+        const auto text = [](f32 value) {
+            std::ostringstream number;
+            number << value;
+            return number.str();
+        };
+        m_health.SetReading("robot_at", text(pose.position.x) + "," + text(pose.position.y) + "," +
+                                            text(pose.position.z));
+        m_health.SetReading("robot_tilt_deg", text(pose.tilt_degrees));
+        m_health.SetReading("robot_reach", text(pose.farthest_part));
+        return;
     }
 }
 

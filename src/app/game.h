@@ -153,6 +153,8 @@ class Game : public MessageHandler {
     void SendStoredOptions();
     // The frame's work by subsystem, for the health lines.
     void AddFrameShares();
+    // Where the robot of a level stands and how whole it is, for the health lines.
+    void AddRobotReadings(GameState& state);
     void SetWindowFocus();
     u64 ReadCounter() const;
     u64 CounterFrequency() const;

@@ -17,6 +17,16 @@ void HealthReport::AddShare(const std::string& name, double seconds) {
     m_shares.emplace_back(name, seconds);
 }
 
+void HealthReport::SetReading(const std::string& name, const std::string& value) {
+    for (auto& [readingName, reading] : m_readings) {
+        if (readingName == name) {
+            reading = value;
+            return;
+        }
+    }
+    m_readings.emplace_back(name, value);
+}
+
 void HealthReport::Frame(double seconds) {
     if (m_interval <= 0.0) {
         return;
@@ -56,6 +66,9 @@ std::string HealthReport::Line() const {
     const double frames = static_cast<double>(std::max<u64>(m_frames, 1));
     for (const auto& [name, total] : m_shares) {
         line << ' ' << name << "_ms=" << total * 1000.0 / frames;
+    }
+    for (const auto& [name, value] : m_readings) {
+        line << ' ' << name << '=' << value;
     }
     return line.str();
 }

@@ -20,6 +20,10 @@ class HealthReport {
     // each share's mean per frame of the interval.
     void AddShare(const std::string& name, double seconds);
 
+    // Sets a reading the line gives as it stands when it is written ("name=value"), such as
+    // where the robot is; readings are kept from line to line until set again.
+    void SetReading(const std::string& name, const std::string& value);
+
     // Counts one frame of the given real length; writes the line when an interval is full.
     void Frame(double seconds);
 
@@ -34,4 +38,5 @@ class HealthReport {
     u64 m_frames = 0;
     // In the order first added, so the line reads the same every interval.
     std::vector<std::pair<std::string, double>> m_shares;
+    std::vector<std::pair<std::string, std::string>> m_readings;
 };

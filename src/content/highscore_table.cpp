@@ -62,6 +62,10 @@ int HighscoreTable::Insert(const std::string& name, f64 score) {
 bool ReadHighscores(const std::string& path, HighscoreTable& table) {
     table.m_names.clear();
     table.m_values.clear();
+    if (ReportNotYetSaved(path)) {
+        table.AppendDefaults();
+        return false;
+    }
     try {
         ticpp::Document document;
         document.LoadFile(path);

@@ -154,6 +154,10 @@ const OptionTable<KeyBindings>& ControlsTable() {
 template <class Options>
 bool ReadOptionFile(const std::string& path, const char* root, const OptionTable<Options>& table,
                     Options& options) {
+    if (ReportNotYetSaved(path)) {
+        options = Options::Defaults();
+        return false;
+    }
     ticpp::Document document;
     ticpp::Element rootElement;
     try {

@@ -23,8 +23,11 @@ inline std::size_t& NeighbourAt(FocusNeighbours& neighbours, FocusDirection dire
     return neighbours[static_cast<std::size_t>(direction)];
 }
 
-// positions: the widgets' top-left corners in pixels (y grows downwards), in screen order.
-// Each widget gets its nearest neighbour in each direction (the nearer across breaks a tie in
-// distance, the earlier one a full tie) and, where there is none, the farthest one the other
-// way round, so a single column wraps from its bottom to its top.
+// positions: the widgets' centres in pixels (y grows downwards), in screen order. Each
+// widget gets, in each direction, the nearest widget on that side, a step across counting
+// more than a step along (twice up and down, four times sideways), so that Left and Right
+// keep to the row and Up and Down to the column where the layout has one; where that side
+// is empty, the farthest one the other way round,
+// weighed the same, so a column wraps from its bottom to its top and a row from its end to
+// its start. Equal weights go to the nearer across, then to the earlier widget.
 std::vector<FocusNeighbours> LinkFocusGraph(const std::vector<Vector>& positions);

@@ -190,6 +190,7 @@ void UIProcess::TogglePause(bool howToPlay) {
         m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
         m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
         m_messenger.Send(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kRendererId);
+        ShowInGameDisplay(false);
         if (howToPlay) {
             m_messenger.SetExposure(kInGameExposure);
             ShowScreen("Controls Options");
@@ -209,7 +210,19 @@ void UIProcess::TogglePause(bool howToPlay) {
         m_messenger.Send(MSG_SOUND_UNMUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
         m_messenger.SetExposure(m_level_exposure);
         HideScreen();
+        ShowInGameDisplay(true);
         m_messenger.Send(MSG_UNPAUSE_MUSIC, kGameLogicId);
+    }
+}
+
+void UIProcess::ShowInGameDisplay(bool shown) {
+    const std::vector<GameObject*>& screen = m_screens.Objects();
+    for (std::size_t i = 0; i < m_components.Size(); ++i) {
+        auto* text = dynamic_cast<TextUIComponent*>(m_components.At(i));
+        if (text != nullptr &&
+            std::find(screen.begin(), screen.end(), text->owner) == screen.end()) {
+            text->SetHidden(!shown);
+        }
     }
 }
 
@@ -240,8 +253,8 @@ void UIProcess::EndOfPlay(f64 score) {
     m_messenger.SetExposure(kInGameExposure);
     ShowScreen("Highscore");
     m_highscores.Show();
-    // The screen has no default focus: the name field takes the keyboard at once, so a
-    // player without a mouse can enter a name too.
+    // The name field has the focus and takes the keys at once, so a player without a mouse
+    // can enter a name too.
     if (InputUIComponent* field = m_highscores.Field()) {
         m_focus.SetFocus(field);
         field->Activate(false);

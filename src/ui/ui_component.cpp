@@ -128,6 +128,12 @@ bool UIComponent::InBox(i32 x, i32 y, f32 w, f32 h) const {
     return p.x <= fx && fx <= p.x + w && p.y <= fy && fy <= p.y + h;
 }
 
+Vector UIComponent::ScreenCentre() const {
+    const Screen screen = ScreenSpace();
+    return Vector(m_position.x * screen.m_width, m_position.y * screen.m_usable + screen.m_top,
+                  m_position.z);
+}
+
 void UIComponent::Layout() {
     const Screen screen = ScreenSpace();
     const f32 s = screen.m_unit;
@@ -303,9 +309,7 @@ TextUIComponent::TextUIComponent(std::string elementName, std::string text)
 }
 
 TextUIComponent::~TextUIComponent() {
-    if (m_displayed) {
-        Withdraw();
-    }
+    Withdraw();
 }
 
 void TextUIComponent::InitializeByName() {
@@ -316,30 +320,45 @@ void TextUIComponent::InitializeByName() {
 
 void TextUIComponent::DisplayOnce() {
     m_text_graphic.text = m_text.c_str();
-    if (!m_displayed) {
-        Display();
-        m_displayed = true;
-    }
+    Display();
 }
 
 void TextUIComponent::SetText(const std::string& text) {
     m_text = text;
     m_text_graphic.text = m_text.c_str();
-    if (m_displayed) {
-        Withdraw();
-    }
+    Withdraw();
     Display();
-    m_displayed = true;
+}
+
+void TextUIComponent::SetHidden(bool hidden) {
+    m_hidden = hidden;
+    if (hidden) {
+        Withdraw();
+    } else {
+        Display();
+        Update(0.0f);
+    }
 }
 
 void TextUIComponent::Display() {
+    // Read-outs and empty score rows wait for their text; the renderer takes an empty one
+    // for a fault.
+    if (m_displayed || m_hidden || m_text.empty()) {
+        return;
+    }
     MessageOf<MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT> show(&m_text_graphic);
     SendMessage(&show, HANDLER_GRAPHICS_PROCESS);
+    m_displayed = true;
 }
 
 void TextUIComponent::Withdraw() {
+    if (!m_displayed) {
+        return;
+    }
     MessageOf<MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT> hide(m_text_graphic.textGraphic);
     SendMessage(&hide, HANDLER_GRAPHICS_PROCESS);
+    m_text_graphic.textGraphic = nullptr;
+    m_displayed = false;
 }
 
 void TextUIComponent::Layout() {

@@ -60,6 +60,8 @@ class UIComponent : public Component, public Allocator<UIComponent> {
     void ForgetNeighbour(const Component* widget);
     // Centre of the widget: x in window widths, y in usable heights; z goes to the object.
     const Vector& Position() const { return m_position; }
+    // The centre in client-area pixels (z as the object's).
+    Vector ScreenCentre() const;
     const Vector& Scale() const { return m_scale; }
     // In 1024-wide units; for texts the size of one letter.
     f32 Width() const { return m_width; }
@@ -183,15 +185,18 @@ class TextUIComponent : public PooledUIComponent<TextUIComponent> {
 
     void InitializeByName() override;
     void Layout() override;
-    // Replaces the text on screen: a displayed one is withdrawn first. The widget counts as
-    // displayed afterwards, so it never owns more than one text on screen.
+    // Replaces the text on screen: a displayed one is withdrawn first, so the widget never
+    // owns more than one text on screen. An empty text has nothing to show and is not sent.
     void SetText(const std::string& text);
     const std::string& Text() const { return m_text; }
+    // A hidden text stays off the screen, its changes kept for when it shows again.
+    void SetHidden(bool hidden);
+    bool IsDisplayed() const { return m_displayed; }
     // What the renderer is handed: the characters, the corners and its handle of the text.
     const TextGraphicStruct& Graphic() const { return m_text_graphic; }
 
   protected:
-    // Shows the text when it is not on screen yet.
+    // Shows the text when it is not on screen yet (and is neither empty nor hidden).
     void DisplayOnce();
     // Sets the corners of the text and has the renderer spread the letters between them.
     void PlaceText(f32 x1, f32 y1, f32 x2, f32 y2);
@@ -202,7 +207,9 @@ class TextUIComponent : public PooledUIComponent<TextUIComponent> {
 
     std::string m_text;
     TextGraphicStruct m_text_graphic;
+    // The text is on screen (the renderer holds it).
     bool m_displayed = false;
+    bool m_hidden = false;
 };
 
 class InputUIComponent : public PooledUIComponent<InputUIComponent, TextUIComponent> {

@@ -178,7 +178,7 @@ void UIFocus::Link(const std::vector<GameObject*>& objects) {
     for (GameObject* object : objects) {
         if (UIComponent* widget = WidgetOf(object)) {
             widgets.push_back(widget);
-            positions.push_back(object->position);
+            positions.push_back(widget->ScreenCentre());
         }
     }
     const std::vector<FocusNeighbours> graph = LinkFocusGraph(positions);

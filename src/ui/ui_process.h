@@ -127,6 +127,9 @@ class UIProcess : public ComponentListProcess {
     // Any key or button pressed this frame moves the intro screen on to the next state.
     void AdvanceOnInput(const std::string& next);
     void TogglePause(bool howToPlay);
+    // The in-game display (the score) steps aside while a pause screen is up, so the pages
+    // are never drawn over it.
+    void ShowInGameDisplay(bool shown);
     // The game is over with the given score: everything stops, the in-game display goes and
     // the name entry starts.
     void EndOfPlay(f64 score);

@@ -125,9 +125,11 @@ std::vector<ScreenRecord> BuildScreenTable() {
          object_type::kPlayFeatureFilmButton,
          {object_type::kPlayFeatureFilmButton, object_type::kPlayEndlessButton,
           object_type::kTutorialButton, object_type::kPlayReturnButton}},
+        // The controls picture has no widget: any key leaves it.
         {"Display Controls", "", {object_type::kControls}},
-        {"Highscore", "", {}},
-        {"Highscore Display", "", {}},
+        // The name field and the way back take the keyboard as the tables show.
+        {"Highscore", object_type::kHighscoreInput, {}},
+        {"Highscore Display", object_type::kCancelButton, {}},
     };
     std::vector<std::string>& entry = screens[10].m_elements;
     AppendHighscoreRows(entry);

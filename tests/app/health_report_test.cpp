@@ -33,4 +33,25 @@ TEST(HealthReport, OneLinePerFullIntervalWithFiguresTheSoakReadsBack) {
     EXPECT_NE(output.find("frame_max_ms=500"), std::string::npos) << output;
 }
 
+// Readings stand as last set, each once and in the order first set, on every line after.
+TEST(HealthReport, ReadingsStandAsLastSetOnEveryLine) {
+    testing::internal::CaptureStdout();
+    HealthReport report(1.0);
+    report.SetReading("robot_at", "1,2,3");
+    report.SetReading("robot_tilt_deg", "4");
+    report.Frame(1.0);
+    report.SetReading("robot_at", "5,6,7");
+    report.Frame(1.0);
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    const std::size_t second = output.find("Health: ", 1);
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::string first = output.substr(0, second);
+    const std::string next = output.substr(second);
+    EXPECT_NE(first.find(" robot_at=1,2,3 robot_tilt_deg=4"), std::string::npos) << first;
+    EXPECT_NE(next.find(" robot_at=5,6,7 robot_tilt_deg=4"), std::string::npos) << next;
+    EXPECT_EQ(next.find("1,2,3"), std::string::npos) << next;
+    EXPECT_EQ(game_process::ReadHealthLines(output).size(), 2u) << output;
+}
+
 } // namespace

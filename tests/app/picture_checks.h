@@ -382,6 +382,63 @@ inline void ExpectCredits(const ScreenshotImage& credits) {
     EXPECT_EQ(CreditsFaults(credits), "") << "the credits";
 }
 
+// A sign of the tutorial or of the story's barriers: a yellow face with dark letters on it.
+// The sunny or shaded face is yellow (red and green well above blue, green near red, unlike
+// the orange of a highlighted button); its letters and the drawn key or mouse put dark
+// pixels into the same cells, so a plain yellow surface does not count.
+inline bool IsSignYellow(const Rgb& c) {
+    return c.r > 120.0f && c.g > 0.68f * c.r && c.r - c.b > 60.0f && c.g - c.b > 40.0f;
+}
+
+// The cells (of a 32 x 16 grid over the scene between x0 and x1) where a sign shows with its
+// writing: mostly sign yellow, with dark pixels among it.
+inline int SignCells(const ScreenshotImage& image, float x0, float x1) {
+    int signs = 0;
+    for (const Cell& cell : Grid(image, 0.0f, 1.0f, 32, 16, x0, x1)) {
+        const int yellow = CountPixels(image, cell.x0, cell.y0, cell.x1, cell.y1, IsSignYellow);
+        const int ink = CountPixels(image, cell.x0, cell.y0, cell.x1, cell.y1,
+                                    [](const Rgb& p) { return p.Luma() < 90.0f; });
+        const float pixels = (cell.x1 - cell.x0) * (cell.y1 - cell.y0) *
+                             static_cast<float>(image.Width() * image.Height());
+        signs += static_cast<float>(yellow) > 0.4f * pixels && ink >= 3;
+    }
+    return signs;
+}
+
+inline void ExpectASign(const ScreenshotImage& image, float x0, float x1, int cells,
+                        const std::string& what) {
+    EXPECT_GE(SignCells(image, x0, x1), cells) << what << ": no written sign there";
+}
+
+// The beam of light over a marked objective: a narrow upright streak of warm, bright colour
+// rising into the sky, which has no such colour of its own (a lit window is paler).
+inline bool IsBeacon(const Rgb& c) {
+    return c.r > 190.0f && c.g > 110.0f && c.b < 100.0f && c.r - c.b > 120.0f;
+}
+
+// The beams in the upper half of the scene: columns (of 64) in which beacon pixels stand in
+// at least `rows` of the half's 12 rows, one above the other.
+inline int BeaconColumns(const ScreenshotImage& image, int rows = 4) {
+    const Band band = SceneRows(image);
+    int beams = 0;
+    for (int column = 0; column < 64; ++column) {
+        const float x0 = column / 64.0f;
+        const float x1 = (column + 1) / 64.0f;
+        int lit = 0;
+        for (int row = 0; row < 12; ++row) {
+            const float y0 = band.At(0.5f * row / 12.0f);
+            const float y1 = band.At(0.5f * (row + 1) / 12.0f);
+            lit += CountPixels(image, x0, y0, x1, y1, IsBeacon) >= 3;
+        }
+        beams += lit >= rows;
+    }
+    return beams;
+}
+
+inline void ExpectABeacon(const ScreenshotImage& image, const std::string& what) {
+    EXPECT_GE(BeaconColumns(image), 1) << what << ": no beam of light over a marked objective";
+}
+
 // The menu: the street scene under the sky, the drive-in screen's video, the buttons.
 inline void ExpectMenuPicture(const ScreenshotImage& menu) {
     ExpectSkyAbove(menu, "the menu");

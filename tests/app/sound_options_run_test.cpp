@@ -1,10 +1,13 @@
 // A new player changes an option in the menu of the real game and finds it kept: the master
 // volume is lowered with the arrow keys on the sound page, applied, and the game quit from
 // the menu; the saved file holds the new volume, and the page shows it at the next start.
+// On the way the graphics page is looked at before and after the main screen's FULLSCREEN
+// button takes the game into a window: its check box shows the mode the game is in.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +24,38 @@ using game_process::ScriptedPlayer;
 
 class SoundOptionsRun : public ui_fixture::ShippedUIFixture {};
 
+// The mean luma of the middle of a check box of the graphics page, whose centre sits at 0.9
+// of the width and at `row` of the 16:10 area centred in the frame: a tick is white.
+float BoxLuma(const ScreenshotImage& image, float row) {
+    const float w = static_cast<float>(image.Width());
+    const float h = static_cast<float>(image.Height());
+    const float usable = std::min(h / w, 0.625f) * w;
+    const float y = ((h - usable) * 0.5f + row * usable) / h;
+    const float half = 15.0f / w;
+    const float halfY = 15.0f / h;
+    return image.Mean(0.9f - half, y - halfY, 0.9f + half, y + halfY).Luma();
+}
+
+// On the graphics page, from the main screen's OPTIONS button: the screenshot taken there,
+// and back to the options list by CANCEL.
+bool LookAtTheGraphicsPage(ScriptedPlayer& player, ScreenshotImage& page) {
+    return player.MoveFocus("Down", "OptionsButton") &&
+           player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus() &&
+           player.Activate("UIProcess::ShowScreen: Graphics Options\n") && player.WaitForFocus() &&
+           player.Screenshot(page) && player.MoveFocus("Up", "CancelButton") &&
+           player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus();
+}
+
+// The fullscreen box (row 0.7) looks like the ticked shadows box (0.4) or like the empty 3D
+// box (0.6) above it.
+void ExpectTheFullscreenBox(const ScreenshotImage& page, bool ticked, const std::string& what) {
+    const float fullscreen = BoxLuma(page, 0.7f);
+    const float tick = BoxLuma(page, 0.4f);
+    const float empty = BoxLuma(page, 0.6f);
+    ASSERT_GT(tick, empty + 25.0f) << what << ": the shadows and 3D boxes look alike";
+    EXPECT_NEAR(fullscreen, ticked ? tick : empty, 10.0f) << what;
+}
+
 TEST_F(SoundOptionsRun, TheMasterVolumeLoweredInTheMenuIsSavedAndShownAtTheNextStart) {
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(), {keys.Variable()});
@@ -29,9 +64,10 @@ TEST_F(SoundOptionsRun, TheMasterVolumeLoweredInTheMenuIsSavedAndShownAtTheNextS
 
     ASSERT_TRUE(player.WaitForFocus()) << game.Output();
     ASSERT_EQ(player.Focus(), "PlayButton") << game.Output();
-    ASSERT_TRUE(player.MoveFocus("Down", "OptionsButton")) << game.Output();
-    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Options\n")) << game.Output();
-    ASSERT_TRUE(player.WaitForFocus()) << game.Output();
+    // The game starts on the whole screen, and the box says so.
+    ScreenshotImage page;
+    ASSERT_TRUE(LookAtTheGraphicsPage(player, page)) << game.Output();
+    ExpectTheFullscreenBox(page, true, "on the whole screen");
     ASSERT_TRUE(player.MoveFocus("Down", "SoundOptionsButton")) << game.Output();
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Sound Options\n")) << game.Output();
     ASSERT_TRUE(player.WaitForFocus()) << game.Output();
@@ -55,6 +91,18 @@ TEST_F(SoundOptionsRun, TheMasterVolumeLoweredInTheMenuIsSavedAndShownAtTheNextS
     ASSERT_TRUE(player.MoveFocus("Up", "OptionsReturnButton")) << game.Output();
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main\n")) << game.Output();
     ASSERT_TRUE(player.WaitForFocus()) << game.Output();
+
+    // FULLSCREEN takes the game into a window of its resolution (1024 x 640 by default),
+    // and the graphics page's box is empty now.
+    ASSERT_TRUE(player.MoveFocus("Down", "FullscreenButton")) << game.Output();
+    ASSERT_TRUE(player.Activate("UIProcess::Activate: FullscreenButton\n")) << game.Output();
+    ASSERT_TRUE(LookAtTheGraphicsPage(player, page)) << game.Output();
+    EXPECT_EQ(page.Width(), 1024);
+    EXPECT_EQ(page.Height(), 640);
+    ExpectTheFullscreenBox(page, false, "in a window");
+    ASSERT_TRUE(player.MoveFocus("Up", "OptionsReturnButton")) << game.Output();
+    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main\n")) << game.Output();
+    ASSERT_TRUE(player.WaitForFocus()) << game.Output();
     ASSERT_TRUE(player.MoveFocus("Down", "QuitButton")) << game.Output();
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main Quit\n")) << game.Output();
     ASSERT_TRUE(player.WaitForFocus()) << game.Output();
@@ -67,6 +115,7 @@ TEST_F(SoundOptionsRun, TheMasterVolumeLoweredInTheMenuIsSavedAndShownAtTheNextS
     const SoundOptions* stored = ParserProcess::LoadSoundOptions(&parser, true);
     ASSERT_NE(stored, nullptr);
     EXPECT_NEAR(stored->m_master_volume, lowered, 1e-4f);
+    EXPECT_FALSE(ParserProcess::LoadGraphicsOptions(&parser, true)->m_fullscreen);
 
     // The next start: the same keys reach the page, whose read-out shows the stored volume.
     Start("Menu");

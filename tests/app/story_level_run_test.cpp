@@ -1,8 +1,9 @@
 // The built game played headless into the feature film's level: the opening flight runs out,
-// only then do the level's triggers wake, and the player walks the robot down the street to the
-// first district's apartments and punches one down, its punches and a ground pound blurring
-// the picture. The robot is steered by where it says it halts after each step and stands at
-// each punch, never by how long a key is held, so a slow build walks the same way.
+// only then do the level's triggers wake, the player sees the first barrier's signs and the
+// beams over the marked apartments, and walks the robot down the street to the first
+// district's apartments and punches one down, its punches and a ground pound blurring the
+// picture. The robot is steered by where it says it halts after each step and stands at each
+// punch, never by how long a key is held, so a slow build walks the same way.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,13 @@ void PlayTheStoryLevel(bool punchDown) {
     ASSERT_TRUE(player.Reach("MSG_TRIGGERS_ACTIVATE to ")) << game.Output().substr(playFrom);
     RobotDriver robot(player);
     ASSERT_TRUE(robot.TakeOver()) << game.Output().substr(playFrom);
+    // The player's first view down the street: the first barrier's signs stand behind the
+    // apartments, saying what opens it, and a beam of light rises over each marked apartment.
+    ScreenshotImage street;
+    ASSERT_TRUE(player.Screenshot(street)) << game.Output().substr(playFrom);
+    game_process::ExpectALitTexturedScene(street, "the street at the start");
+    picture_checks::ExpectASign(street, 0.2f, 0.8f, 4, "the first barrier");
+    picture_checks::ExpectABeacon(street, "the marked apartments");
 
     if (punchDown) {
         // Cheat: the units stop thinking (F11), so that no car or citizen comes between the

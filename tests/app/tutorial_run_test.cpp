@@ -1,6 +1,7 @@
 // The built game played headless through the tutorial by keys alone: from the menu into the
 // tutorial's practice ground, where play starts at once (no opening flight, no triggers, no
-// objective script), then its lessons one after another: walking round the tower of blocks,
+// objective script) with the lessons and their signs in view, then its lessons one after
+// another: walking to the tower of blocks,
 // punching it until a block breaks, grabbing and throwing what lies about, firing the laser;
 // and out through the pause screen, the tutorial having no ending of its own. Each step waits
 // for the log line of the one before.
@@ -25,35 +26,29 @@ using game_process::Where;
 
 constexpr const char* kTutorial = "./assets/levels/tutorial_extended.lua";
 
-// The robot starts at the origin facing south (-z); W walks it forward, S back, D to its
-// right (-x), A to its left. The tower of blocks stands behind it, 30 units square around
-// x = 0, z = 60: its north face at z = 75. The robot goes round it on the west, clear of the
-// lamp post at (-25, 30) and the apartment at x = -70..-50, z = 69.5..90.5, to stand north
-// of the tower facing it; walking forward from there the face stops it and its fists land.
-// Going back it keeps between the two: the apartment, heavy, stops a robot that walks into it.
-constexpr float kWestOf = -31.0f;
-constexpr float kEastOfTheApartment = -44.0f;
-constexpr float kNorthOf = 84.0f;
+// The robot starts at the origin facing south (-z), +x on its left; W walks it forward, S
+// back, D to its right (-x), A to its left. The lessons lie ahead: the tower of blocks stands
+// on the right of the way, 30 units square around x = -28, z = -115, its north face at
+// z = -100. The robot steps right until it stands before the face, walks forward until it is
+// near, then walks on punching until the face stops it and its fists land.
+constexpr float kTowerX = -28.0f;
 constexpr float kFacingX = 6.0f;
+constexpr float kNearTheFace = -90.0f;
 
 // The practice ground: the robot never leaves it. (Its own punches once flung it millions of
 // units away through the blocks they sent flying into it.)
 bool OnTheGround(const Spot& at) {
-    return std::fabs(at.x) < 200.0f && std::fabs(at.z) < 200.0f && at.y < 50.0f;
+    return std::fabs(at.x) < 200.0f && at.z > -320.0f && at.z < 100.0f && at.y < 50.0f;
 }
 
 const char* NextStep(const Spot& at) {
-    if (at.z < kNorthOf) {
-        // Back past the tower on its west side first.
-        if (at.x > kWestOf) {
-            return "D";
-        }
-        return at.x < kEastOfTheApartment ? "A" : "S";
+    if (at.x > kTowerX + kFacingX) {
+        return "D";
     }
-    if (at.x < -kFacingX) {
+    if (at.x < kTowerX - kFacingX) {
         return "A";
     }
-    return at.x > kFacingX ? "D" : "";
+    return at.z > kNearTheFace ? "W" : "";
 }
 
 TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
@@ -76,14 +71,11 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     // No opening flight: the player has the robot at once, where the level placed it, and a
     // first step to its right moves it from there (a step lasts as long as its frame, and the
     // first frames of play are long ones under the sanitizers: it may carry the robot far).
-    RobotDriver robot(player);
-    ASSERT_TRUE(robot.Step("D")) << game.Output().substr(playFrom);
-    EXPECT_LT(robot.At().x, 0.0f) << Where(robot.At());
-    EXPECT_GT(robot.At().x, -40.0f) << Where(robot.At());
-    EXPECT_NEAR(robot.At().z, 0.0f, 2.0f) << Where(robot.At());
-    EXPECT_EQ(game.Output().find("PlayerProcess: camera sequence", playFrom), std::string::npos);
-    // The level fades in from the film leader over its first frames: a picture is taken
-    // again, a few times at most, until the fade has run its course.
+    // The first view, from where the level places the robot: the practice ground lies ahead,
+    // the first sign (walking) on the left and the punching lesson's sign on the right, each
+    // a lit face with its writing. The level fades in from the film leader over its first
+    // frames: a picture is taken again, a few times at most, until the fade has run its
+    // course.
     ScreenshotImage start;
     for (int i = 0; i < 4 && (i == 0 || start.DistinctColours() <= 64); ++i) {
         ASSERT_TRUE(player.Screenshot(start)) << game.Output().substr(playFrom);
@@ -91,9 +83,18 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     game_process::ExpectALitTexturedScene(start, "the tutorial's start");
     picture_checks::ExpectSkyAbove(start, "the tutorial's start");
     picture_checks::ExpectTexturedGround(start, "the tutorial's start");
+    picture_checks::ExpectASign(start, 0.0f, 0.5f, 3, "the tutorial's start, on the left");
+    picture_checks::ExpectASign(start, 0.5f, 1.0f, 3, "the tutorial's start, on the right");
 
-    // Walking: round the tower to its north face. A step moves the robot by as much as its
-    // frame lasted, so on a slow machine it may overshoot and step back.
+    RobotDriver robot(player);
+    ASSERT_TRUE(robot.Step("D")) << game.Output().substr(playFrom);
+    EXPECT_LT(robot.At().x, 0.0f) << Where(robot.At());
+    EXPECT_GT(robot.At().x, -40.0f) << Where(robot.At());
+    EXPECT_NEAR(robot.At().z, 0.0f, 2.0f) << Where(robot.At());
+    EXPECT_EQ(game.Output().find("PlayerProcess: camera sequence", playFrom), std::string::npos);
+
+    // Walking to the tower's north face. A step moves the robot by as much as its frame
+    // lasted, so on a slow machine it may overshoot and step back.
     const std::string broke = "MSG_BUILDING_DESTRUCTION to 16: {BuildingBlock, ";
     for (int i = 0; i < 300 && game.Output().find(broke, playFrom) == std::string::npos; ++i) {
         const Spot& at = robot.At();

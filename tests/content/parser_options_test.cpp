@@ -70,7 +70,15 @@ TEST_F(ParserOptions, EverythingHasItsDefaultsWithoutFilesAndTheSaveFolderIsMade
     EXPECT_EQ(keys->m_sensitivity_y, 1.0f);
     const std::string log = ::testing::internal::GetCapturedStdout();
 
-    EXPECT_NE(log.find("graphics_options.xml"), std::string::npos) << log;
+    // A first run is told the defaults are used, one line a file, and no failure.
+    for (const char* file :
+         {"graphics_options.xml", "sound_options.xml", "keyboard_controls.xml"}) {
+        const std::size_t at = log.find(file);
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::size_t end = log.find('\n', at);
+        EXPECT_NE(log.substr(at, end - at).find("the defaults are used"), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("Cannot open"), std::string::npos) << log;
     EXPECT_TRUE(fs::is_directory(home.SaveFolder()));
     // Reading creates the folders but writes no file.
     EXPECT_TRUE(fs::is_empty(home.SaveFolder()));

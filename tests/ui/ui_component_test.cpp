@@ -2,6 +2,7 @@
 // and the texts they put on screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,42 @@ TEST_F(Texts, ATextSetBeforeItsWidgetIsPlacedIsShownOnceAndWithdrawnWithIt) {
     // Deleting the object takes its one text off the screen.
     ui->HideScreen();
     EXPECT_EQ(Count(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT), 1u);
+}
+
+// An empty text has nothing to show: the renderer is not asked (it would take it for a
+// fault), and the first real text is shown once; emptying it again withdraws it.
+TEST_F(Texts, AnEmptyTextIsNotSentAndAHiddenOneKeepsItsChangesForLater) {
+    Start("Level", 6);
+    ui->ShowElement("ScoreText");
+    Frame();
+    auto* score = static_cast<TextUIComponent*>(ui->FindComponentByObjectName("ScoreText"));
+    ASSERT_NE(score, nullptr);
+    const std::size_t shown = Count(MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::size_t displays;
+        std::size_t withdrawals;
+        bool displayed;
+    };
+    const std::vector<Step> steps = {
+        {"emptied", [&] { score->SetText(""); }, 0, 1, false},
+        {"empty again", [&] { score->SetText(""); }, 0, 1, false},
+        {"placed again while empty", [&] { score->InitializeByName(); }, 0, 1, false},
+        {"given a text", [&] { score->SetText("12"); }, 1, 1, true},
+        {"hidden", [&] { score->SetHidden(true); }, 1, 2, false},
+        {"changed while hidden", [&] { score->SetText("13"); }, 1, 2, false},
+        {"shown", [&] { score->SetHidden(false); }, 2, 2, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(Count(MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT) - shown, step.displays);
+        EXPECT_EQ(Count(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT), step.withdrawals);
+        EXPECT_EQ(score->IsDisplayed(), step.displayed);
+        EXPECT_EQ(score->Graphic().textGraphic != nullptr, step.displayed);
+    }
+    EXPECT_STREQ(score->Graphic().text, "13");
 }
 
 TEST_F(Texts, AWidgetOfANameNoTableListsStaysAtTheDefaults) {

@@ -119,7 +119,8 @@ inline ComponentDefinitionList DefinitionByName(const std::string& name) {
     };
     std::string type = "UIElement";
     int sprites = 1;
-    const std::string text = name == "ScoreText" ? "" : name;
+    // The score starts at nothing scored, as the shipped definition has it.
+    const std::string text = name == "ScoreText" ? "0" : name;
     if (ends("Button")) {
         type = "UIButton";
         sprites = 2;

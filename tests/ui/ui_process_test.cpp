@@ -111,21 +111,25 @@ TEST_F(Screens, AnUnknownScreenLeavesTheCurrentOneAsItIs) {
     EXPECT_EQ(ui->ScreenObjects(), shown);
 }
 
-TEST_F(Screens, ScreensWithoutADefaultFocusFocusNothingUntilTheMouseComes) {
+TEST_F(Screens, TheControlsPictureFocusesNothingAndTheScoreScreensTheirOneWidget) {
     Start("Level", 6);
-    for (const char* screen : {"Display Controls", "Highscore", "Highscore Display"}) {
-        SCOPED_TRACE(screen);
-        ui->ShowScreen(screen);
-        EXPECT_EQ(ui->Focus(), nullptr);
-        Press(input::key::Down);
-        EXPECT_EQ(ui->Focus(), nullptr);
-    }
-    // Hovering finds the one button of the high-score table.
+    ui->ShowScreen("Display Controls");
+    EXPECT_EQ(ui->Focus(), nullptr);
+    Press(input::key::Down);
+    EXPECT_EQ(ui->Focus(), nullptr);
+    // A keyboard alone gets out of the high-score table: its way back has the focus.
     ui->ShowScreen("Highscore Display");
-    const window::Point cancel = CentreOf("CancelButton");
-    MoveCursor(cancel.x, cancel.y);
-    Frame();
     EXPECT_EQ(FocusName(), "CancelButton");
+    ui->ShowScreen("Highscore");
+    EXPECT_EQ(FocusName(), "HighscoreInput");
+}
+
+TEST_F(Screens, ReturnLeavesTheHighScoreTableForTheOptionsList) {
+    Start("Menu");
+    ui->ShowScreen("Highscore Display");
+    Frame();
+    Press(input::key::Enter);
+    EXPECT_EQ(ui->CurrentScreen(), "Options");
 }
 
 TEST_F(Screens, AnElementTheStateCannotMakeIsLeftOut) {
@@ -172,12 +176,15 @@ TEST_F(Screens, UpFromTheResolutionSliderWrapsToTheNearestBottomButton) {
               ui->FindComponentByObjectName("ShadowMapSizeSlider"));
     // Texts take no part.
     EXPECT_EQ(ui->FindWidget(ui->FindComponentByObjectName("ResolutionText")->owner), nullptr);
-    // Left of the leftmost button wraps to the rightmost column, to the box nearest in y.
+    // Sideways the buttons keep to their row: left of the leftmost one wraps to the
+    // rightmost, and left of that comes the middle one, not the sliders above it.
     UIComponent* apply = ui->FindComponentByObjectName("ApplyButton");
+    UIComponent* cancel = ui->FindComponentByObjectName("CancelButton");
     EXPECT_EQ(apply->Neighbour(FocusDirection::Right),
               ui->FindComponentByObjectName("DefaultButton"));
-    EXPECT_EQ(apply->Neighbour(FocusDirection::Left),
-              ui->FindComponentByObjectName("FullscreenCheckBox"));
+    EXPECT_EQ(apply->Neighbour(FocusDirection::Left), cancel);
+    EXPECT_EQ(cancel->Neighbour(FocusDirection::Left),
+              ui->FindComponentByObjectName("DefaultButton"));
 }
 
 // ---- Focus and activation ----------------------------------------------------------------
@@ -560,6 +567,31 @@ TEST_F(Pause, F1OpensTheControlsPageAndTheFrameAfterAPauseTakesNoInput) {
     // The key that paused is not seen by the new screen.
     Press(input::key::Down);
     EXPECT_EQ(FocusName(), "InvertYAxisCheckBox");
+}
+
+// The pages of the pause menu cover the whole screen; the score steps aside while they are
+// up, keeps counting, and comes back with play.
+TEST_F(Pause, TheScoreStepsAsideWhileThePauseScreensAreUp) {
+    Start("Level", 6);
+    // The level makes its score display itself; it is on no screen of the UI.
+    state->Create("ScoreText");
+    Frame();
+    auto* score = static_cast<TextUIComponent*>(ui->FindComponentByObjectName("ScoreText"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_TRUE(score->IsDisplayed());
+    Trigger(true);
+    EXPECT_EQ(ui->CurrentScreen(), "Controls Options");
+    EXPECT_FALSE(score->IsDisplayed());
+    // The page's own texts are up.
+    auto* label = static_cast<TextUIComponent*>(ui->FindComponentByObjectName("PunchText"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->IsDisplayed());
+    Message<std::string> count(MSG_BUILDING_COUNT, "$5.00");
+    game.SendMessage(&count, UIProcess::kHandlerId);
+    EXPECT_FALSE(score->IsDisplayed());
+    Trigger();
+    EXPECT_TRUE(score->IsDisplayed());
+    EXPECT_EQ(score->Text(), "$5.00");
 }
 
 TEST_F(Pause, TriggersOutsideALevelAreIgnored) {

@@ -746,9 +746,6 @@ std::vector<Mesh> Meshes() {
     std::vector<Mesh> meshes = {
         {"box", {roof}, {{0, 0, 0, 2, 2, 2, 0}}},
         {"unitcube", {roof}, {{0, 0, 0, 1, 1, 1, 0}}},
-        // One unit long along x and centred: the renderer stretches it between a beam's ends
-        // (with a negative x scale, so it is closed all round and shows from either side).
-        {"laser_beam", {{1.0f, 0.3f, 0.2f, 1.0f, ""}}, {{0, 0, 0, 1, 0.3f, 0.3f, 0}}},
     };
     return meshes;
 }
@@ -1365,7 +1362,10 @@ void WriteDeferredLighting(const fs::path& templatePath, const fs::path& shaders
     }
 }
 
+#include "guide_content.h"
+#include "laser_beam_mesh.h"
 #include "overlays.h"
+#include "robot_meter_mesh.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -1405,6 +1405,10 @@ int main(int argc, char** argv) {
         alien_content::WriteSurfaces(data / "art" / "textures");
         alien_content::WriteMeshes(data / "art" / "meshes");
         WriteUnitSphere(data / "art" / "meshes", {0.25f, 0.25f, 0.28f, 4.0f, ""});
+        guide_content::WriteTextures(data / "art" / "textures");
+        guide_content::WriteMeshes(data / "art" / "meshes");
+        WriteLaserBeam(data / "art" / "meshes");
+        WriteMeterSegment(data / "art" / "meshes");
         WriteAnimations(data / "art" / "animations");
         WriteSounds(data / "sounds");
         WriteVideos(data / "video");

@@ -246,6 +246,11 @@ void Window::Focus() {
 
 void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen) {
+        // Back in a window, at the game's resolution again: some window systems keep the
+        // screen's size, and the frame and the menus are laid out for this one.
+        Resize(m_width, m_height);
+    }
 }
 
 void Window::Resize(i32 width, i32 height) {
