@@ -8,6 +8,7 @@
 #include "core/math_functions.h"
 #include "game/holdable.h"
 #include "graphics/particle_system_cpu.h"
+#include "player/graphic_looks.h"
 #include "player/player_component.h"
 #include "player/player_effects.h"
 #include "player/robot_link.h"
@@ -27,6 +28,26 @@ void RobotHead::Thrown() {
     m_head_thrown = 1;
     m_head_off_time = 0.0f;
     m_fake_head = nullptr;
+}
+
+void RobotHead::PutBack() {
+    if (m_fake_head == nullptr || m_head_off_time >= 0.0f) {
+        return;
+    }
+    m_robot.DeleteObject(m_fake_head);
+    m_fake_head = nullptr;
+    ShowRealHead(true);
+}
+
+void RobotHead::ShowRealHead(bool shown) {
+    GameObject* const head = m_robot.Part(RobotLink::kHead);
+    if (head == nullptr) {
+        return;
+    }
+    graphic_looks::SetShown(*head, shown);
+    if (PhysXComponent* body = RobotLink::BodyOf(head)) {
+        body->SetCollisionEnabled(shown);
+    }
 }
 
 GameObject* RobotHead::PullOff(f32 laserCooldown) {
@@ -60,12 +81,7 @@ GameObject* RobotHead::PullOff(f32 laserCooldown) {
             }
         }
     }
-    if (realHead != nullptr) {
-        player_effects::ShowGraphics(*realHead, false);
-        if (PhysXComponent* body = RobotLink::BodyOf(realHead)) {
-            body->SetCollisionEnabled(false);
-        }
-    }
+    ShowRealHead(false);
     return head;
 }
 
@@ -115,13 +131,7 @@ void RobotHead::Regrow(float dt) {
         m_fake_head->SetOrientation(head->orientation);
     }
     if (m_head_off_time >= kRegrowEnd) {
-        if (head != nullptr) {
-            player_effects::ShowGraphics(*head, true);
-            if (auto* physics =
-                    dynamic_cast<PhysXComponent*>(head->GetComponent(ComponentType::Physics))) {
-                physics->SetCollisionEnabled(true);
-            }
-        }
+        ShowRealHead(true);
         m_head_off_time = -1.0f;
         m_robot.DeleteObject(m_fake_head);
         m_fake_head = nullptr;

@@ -15,6 +15,8 @@ class RobotHead {
     GameObject* PullOff(f32 laserCooldown);
     // The head in the hand was thrown: it is the projectiles' now, and a new one will grow.
     void Thrown();
+    // A hold begins with the head in the hand: that head goes and the robot's own is back.
+    void PutBack();
     // Counts the time since the head came off and grows it back after 3 s, over 1 s.
     void Regrow(float dt);
 
@@ -27,6 +29,9 @@ class RobotHead {
 
   private:
     friend struct PlayerTestAccess;
+
+    // The robot's own head seen and solid, or hidden and passed through.
+    void ShowRealHead(bool shown);
 
     RobotLink& m_robot;
     GameObject* m_fake_head = nullptr;

@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "core/message_types.h"
 #include "platform/system/log.h"
+#include "player/graphic_looks.h"
 #include "player/player_process.h"
 #include "player/robot_link.h"
 #include "player/robot_looks.h"
@@ -32,6 +33,9 @@ void RobotVitals::TakeDamage(float amount) {
     }
     if (!m_robot.Tutorial()) {
         m_health -= m_damage_rate * amount * 0.75f;
+    }
+    if (!(m_hit_flash > 0.0f)) {
+        m_flash_told = 0;
     }
     m_hit_flash = m_hit_flash * 0.5f + std::max(m_damage_rate * amount * 0.1875f, 1.0f) * 0.25f;
     m_looks.HighlightAll(m_robot.PowerLevel() >= 1);
@@ -83,6 +87,14 @@ void RobotVitals::HitFlash(float dt, bool rightArmGlows, bool leftArmGlows) {
             m_looks.SetBrightness(k, on ? kFlashBrightness : 1.0f);
         }
     }
+    GameObject* const body = m_robot.Part(RobotLink::kBody);
+    if (on && !m_flash_told && body != nullptr) {
+        // Once a flash: how the renderer draws the body now, read back from its graphic.
+        m_flash_told = 1;
+        sys::Log() << "PlayerComponent: the robot flashes, its body drawn at brightness "
+                   << graphic_looks::Brightness(*body).value_or(1.0f)
+                   << (graphic_looks::Highlighted(*body) ? ", highlighted" : ", not highlighted");
+    }
 }
 
 void RobotVitals::GrowDamageRate(float dt) {
@@ -108,5 +120,6 @@ void RobotVitals::Respawn() {
     m_health = kRespawnHealth;
     m_regenerating = 1;
     m_hit_flash = kRespawnFlash;
+    m_flash_told = 0;
     m_dying = 0;
 }
