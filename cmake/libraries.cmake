@@ -1,4 +1,7 @@
 # One static library per layer, linked strictly downwards (ARCHITECTURE.md has the order).
+# This is the one source of the layers: scripts/check-includes reads each gorvane_library and
+# its target_link_libraries here, and lets a folder include only the folders of the libraries
+# it links, directly or through another.
 # Sources are picked up by glob, so adding a file to a folder, or a folder under
 # src/platform/ that does not exist yet, needs no change here. Third-party libraries are
 # linked privately by the one platform layer that wraps them, so nothing above sees their
@@ -79,7 +82,8 @@ target_link_libraries(gorvane_player PUBLIC gorvane_game gorvane_animation gorva
                       gorvane_graphics)
 
 gorvane_library(gorvane_city city)
-target_link_libraries(gorvane_city PUBLIC gorvane_game gorvane_physx)
+# The buildings implement the robot's StruckBuilding.
+target_link_libraries(gorvane_city PUBLIC gorvane_game gorvane_physx gorvane_player)
 
 gorvane_library(gorvane_ai ai)
 target_link_libraries(gorvane_ai PUBLIC gorvane_game gorvane_city gorvane_animation gorvane_player)

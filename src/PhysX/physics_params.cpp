@@ -6,7 +6,7 @@ PhysicsParams PhysicsParams::Read(StreamMap& stream) {
     PhysicsParams params;
     bool sleeping = false;
     if (stream.ReadBool(sleeping)) {
-        params.m_sleeping = sleeping ? 1 : 0;
+        params.m_sleeping = sleeping;
     }
     stream.ReadFloat(params.m_mass_divisor);
     stream.ReadFloat(params.m_reserved);

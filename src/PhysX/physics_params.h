@@ -14,8 +14,8 @@ struct PhysicsParams {
     // Values missing at the end of the stream leave their fields at the defaults.
     static PhysicsParams Read(StreamMap& stream);
 
-    // Nonzero: the body starts asleep.
-    u8 m_sleeping = 0;
+    // The body starts asleep.
+    bool m_sleeping = false;
     // Every shape's base mass is divided by it.
     f32 m_mass_divisor = 0.0f;
     // Kept for the editor; no physics operation uses it.

@@ -28,10 +28,6 @@ constexpr float kCeilingHeight = 300.0f;
 // The swept box around a fast body is the body's box grown by this on every side.
 constexpr float kCcdSkin = 2.0f;
 
-bool Contains(const std::string& name, const char* text) {
-    return name.find(text) != std::string::npos;
-}
-
 physics::Vec3 ToVec3(const Vector& v) {
     return physics::Vec3{v.x, v.y, v.z};
 }
@@ -83,10 +79,10 @@ void EnableCcd(physics::ActorDesc& desc, const Vector& extents, float threshold)
 
 PhysXComponent::PhysXComponent(const std::string& objectType, const PhysicsParams& params,
                                PhysXProcess* physXProcess)
-    : DefinitionComponent(objectType), m_process(physXProcess), m_sleeping(params.m_sleeping != 0),
+    : DefinitionComponent(objectType), m_process(physXProcess), m_sleeping(params.m_sleeping),
       m_mass_divisor(params.m_mass_divisor), m_reserved(params.m_reserved),
       m_damping(params.m_damping), m_radius(params.m_radius), m_extents(params.m_extents),
-      m_collision_mesh(params.m_collision_mesh) {}
+      m_collision_mesh(params.m_collision_mesh), m_kind(objectType) {}
 
 PhysXComponent::~PhysXComponent() {
     ReleaseActor();
@@ -100,9 +96,9 @@ void PhysXComponent::ReleaseActor() {
 }
 
 void PhysXComponent::Initialize() {
-    if (Contains(m_object_type, "InvisiblePlane")) {
+    if (m_kind.In(TypeFamily::kInvisiblePlane)) {
         m_shape_kind = kPlane;
-    } else if (Contains(m_object_type, "Sphere") || m_object_type == "FakeRobotHead") {
+    } else if (m_kind.In(TypeFamily::kSphere) || m_kind.Is(ObjectTypeId::kFakeRobotHead)) {
         m_shape_kind = kSphere;
     }
 }
@@ -175,25 +171,26 @@ void PhysXComponent::CreateActor() {
 
     // The first row that matches the type name applies.
     bool trigger = false;
-    if (Contains(type, "Trigger")) {
+    if (m_kind.In(TypeFamily::kTrigger)) {
         trigger = true;
         desc.body = physics::BodyKind::kKinematic;
         box.trigger = true;
         desc.mass = shapeMass;
         desc.inertia = physics::Vec3{1.0f, 1.0f, 1.0f};
-    } else if (Contains(type, "FakeRobot")) {
+    } else if (m_kind.In(TypeFamily::kFakeRobot)) {
         desc.bodyFlags |= physics::body_flag::kFrozenRot;
         EnableCcd(desc, m_extents, 500.0f);
-    } else if (Contains(type, "Robot") || Contains(type, "AnimTest")) {
+    } else if (m_kind.In(TypeFamily::kRobot) || m_kind.In(TypeFamily::kAnimTest)) {
         desc.bodyFlags |= physics::body_flag::kFrozenRot;
         EnableCcd(desc, m_extents, 100.0f);
-    } else if (Contains(type, "CardboardCity") || Contains(type, "GateBlocker") ||
-               Contains(type, "AI-Boss-Fly-Mothership") || Contains(type, "Coil") ||
-               Contains(type, "WallboardArrow") || Contains(type, "BuildingMarketHeavy")) {
+    } else if (m_kind.In(TypeFamily::kCardboardCity) || m_kind.In(TypeFamily::kGateBlocker) ||
+               m_kind.In(TypeFamily::kBossMothership) || m_kind.In(TypeFamily::kCoil) ||
+               m_kind.In(TypeFamily::kWallboardArrow) ||
+               m_kind.In(TypeFamily::kBuildingMarketHeavy)) {
         desc.body = physics::BodyKind::kKinematic;
         box.mass = 0.0f;
         EnableCcd(desc, m_extents, 100.0f);
-    } else if (type == "BuildingNeedle") {
+    } else if (m_kind.Is(ObjectTypeId::kBuildingNeedle)) {
         desc.body = physics::BodyKind::kKinematic;
     }
 
@@ -208,7 +205,7 @@ void PhysXComponent::CreateActor() {
             physics::ShapeDesc floor;
             floor.kind = physics::ShapeKind::kPlane;
             desc.shapes.push_back(floor);
-            if (Contains(type, "InvisiblePlane")) {
+            if (m_kind.In(TypeFamily::kInvisiblePlane)) {
                 physics::ShapeDesc ceiling = floor;
                 ceiling.planeNormal = physics::Vec3{0.0f, -1.0f, 0.0f};
                 ceiling.planeDistance = -kCeilingHeight;
@@ -269,15 +266,17 @@ void PhysXComponent::CreateActor() {
 
     // Per-type body flags.
     if (desc.body != physics::BodyKind::kStatic) {
-        if (Contains(type, "Ground-")) {
+        if (m_kind.In(TypeFamily::kGround)) {
             desc.bodyFlags |= physics::body_flag::kFrozenRot | physics::body_flag::kFrozenPosY;
-        } else if (Contains(type, "Fly-")) {
+        } else if (m_kind.In(TypeFamily::kFly)) {
             m_gravity_enabled = false;
             desc.bodyFlags |= physics::body_flag::kFrozenRot | physics::body_flag::kFrozenPosY;
-        } else if (type == "Rocket" || type == "Bullet" || type == "LaserPulse") {
+        } else if (m_kind.Is(ObjectTypeId::kRocket) || m_kind.Is(ObjectTypeId::kBullet) ||
+                   m_kind.Is(ObjectTypeId::kLaserPulse)) {
             m_gravity_enabled = false;
             desc.bodyFlags |= physics::body_flag::kFrozenRot;
-        } else if (type == "FakeRobotRightArm" || type == "FakeRobotLeftArm") {
+        } else if (m_kind.Is(ObjectTypeId::kFakeRobotRightArm) ||
+                   m_kind.Is(ObjectTypeId::kFakeRobotLeftArm)) {
             m_gravity_enabled = false;
         }
     }
@@ -287,7 +286,7 @@ void PhysXComponent::CreateActor() {
     desc.pose.position = ToVec3(object.position);
     desc.pose.orientation = ToActorQuat(object.orientation);
     // Robot parts never touch one another; everything else touches every other id.
-    desc.groupsMask = Contains(type, "Robot") || Contains(type, "AnimTest") ? 0u : m_id;
+    desc.groupsMask = m_kind.In(TypeFamily::kRobot) || m_kind.In(TypeFamily::kAnimTest) ? 0u : m_id;
     desc.userData = this;
 
     m_actor = scene->CreateActor(desc);
@@ -443,7 +442,7 @@ void PhysXComponent::AddTorque(const Vector& torque) {
 void PhysXComponent::ApplyParams(const PhysicsParams& params) {
     m_mass_divisor = params.m_mass_divisor;
     m_reserved = params.m_reserved;
-    SetSleeping(params.m_sleeping != 0);
+    SetSleeping(params.m_sleeping);
     SetDamping(params.m_damping);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "PhysX/physics_params.h"
+#include "content/object_types.h"
 #include "core/definition_component.h"
 #include "core/memory_allocator.h"
 #include "core/physics_body.h"
@@ -109,6 +110,8 @@ class PhysXComponent : public DefinitionComponent,
     float GetMassDivisor() const { return m_mass_divisor; }
     // "false" unless the body uses a mesh collision shape.
     const std::string& GetCollisionMesh() const { return m_collision_mesh; }
+    // What the body's type name tells (its shape and flags depend on it), made once.
+    const ObjectKind& Kind() const { return m_kind; }
 
   private:
     PhysXProcess* const m_process;
@@ -126,4 +129,5 @@ class PhysXComponent : public DefinitionComponent,
     u32 m_id = 0;
     u32 m_shape_kind = kBox;
     std::string m_collision_mesh;
+    const ObjectKind m_kind;
 };

@@ -19,7 +19,7 @@ PhysXComponent* ComponentOf(const physics::Actor* actor) {
 }
 
 bool IsRobotBase(const PhysXComponent* component) {
-    return component != nullptr && component->m_object_type.find("RobotBase") != std::string::npos;
+    return component != nullptr && component->Kind().In(TypeFamily::kRobotBase);
 }
 
 void SendCollision(PhysXComponent* to, const Collision& collision) {

@@ -7,8 +7,8 @@
 
 #include "ai/ai_view_component.h"
 #include "ai/ai_view_process.h"
-#include "ai/unit_names.h"
 #include "ai/unit_services.h"
+#include "content/object_types.h"
 #include "core/bounds.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -116,9 +116,8 @@ void AI_Movement::Steer(float dt, Kind kind) {
             unit.SendMessage(&arrived, self->id);
         }
         // A looping track keeps its points; the arrival handling cycles them.
-        const std::string& name = self->name;
-        const bool keep = kind == Kind::Tank &&
-                          (name == "AI-Ground-CarGame" || name == "AI-Ground-CitizenCardboard");
+        const bool keep = kind == Kind::Tank && (unit.Is(ObjectTypeId::kAIGroundCarGame) ||
+                                                 unit.Is(ObjectTypeId::kAIGroundCitizenCardboard));
         if (!keep) {
             unit.m_waypoints.clear();
         }
@@ -129,7 +128,7 @@ void AI_Movement::Steer(float dt, Kind kind) {
     AIViewProcess* const process = unit.Process();
     switch (kind) {
     case Kind::Tank:
-        if (self->name != "AI-Ground-CarGame" && s > 0.0f) {
+        if (!unit.Is(ObjectTypeId::kAIGroundCarGame) && s > 0.0f) {
             if (process != nullptr) {
                 AvoidBuildings(*process);
             }

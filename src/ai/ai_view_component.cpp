@@ -6,8 +6,9 @@
 #include "ai/ai_movement.h"
 #include "ai/ai_view_process.h"
 #include "ai/state_machine.h"
-#include "ai/unit_names.h"
 #include "ai/unit_services.h"
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -17,29 +18,24 @@
 
 namespace {
 
-constexpr const char* kTankShotPath = "./assets/sound fx/tank_shot.mp3";
-constexpr const char* kTankLoopPath = "./assets/sound fx/tank.mp3";
-constexpr const char* kHelicopterShotPath = "./assets/sound fx/helicopter_shot.mp3";
-constexpr const char* kHelicopterLoopPath = "./assets/sound fx/helicopter.mp3";
-
 enum class MovementKind { None, Tank, Helicopter, Missile };
 
 struct MovementRow {
-    NameRule rule;
+    TypeRule rule;
     MovementKind kind;
 };
 
 // First match wins. The exclusions name the mothership's part types exactly; the parts
 // themselves are named "AI-Boss-Fly-Mothership..." and so fall through to the flyers' row.
 constexpr MovementRow kMovementRows[] = {
-    {{"Tank", NameRule::Contains}, MovementKind::Tank},
-    {{"Ground-", NameRule::Contains}, MovementKind::Tank},
-    {{"AI-Fly-UFOChild", NameRule::Is}, MovementKind::None},
-    {{"AI-Fly-MothershipTurret", NameRule::Is}, MovementKind::None},
-    {{"AI-Fly-MothershipHatch", NameRule::Is}, MovementKind::None},
-    {{"AI-Fly-MothershipBFG", NameRule::Is}, MovementKind::None},
-    {{"Fly-", NameRule::Contains}, MovementKind::Helicopter},
-    {{"AI-Seek-Missile", NameRule::Is}, MovementKind::Missile},
+    {TypeRule::In(TypeFamily::kTank), MovementKind::Tank},
+    {TypeRule::In(TypeFamily::kGround), MovementKind::Tank},
+    {TypeRule::Is(ObjectTypeId::kAIFlyUFOChild), MovementKind::None},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMothershipTurret), MovementKind::None},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMothershipHatch), MovementKind::None},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMothershipBFG), MovementKind::None},
+    {TypeRule::In(TypeFamily::kFly), MovementKind::Helicopter},
+    {TypeRule::Is(ObjectTypeId::kAISeekMissile), MovementKind::Missile},
 };
 
 AI_Movement* MakeMovement(MovementKind kind, AIViewComponent* owner) {
@@ -56,17 +52,18 @@ AI_Movement* MakeMovement(MovementKind kind, AIViewComponent* owner) {
     return nullptr;
 }
 
-u8 SeparationClass(const std::string& name) {
-    const bool ground = Contains(name, "Ground-") && name != "AI-Ground-Citizen";
-    return static_cast<u8>((ground ? 1u : 0u) | (Contains(name, "Fly-") ? 2u : 0u));
+u8 SeparationClass(const ObjectKind& kind) {
+    const bool ground = kind.In(TypeFamily::kGround) && !kind.Is(ObjectTypeId::kAIGroundCitizen);
+    return static_cast<u8>((ground ? 1u : 0u) | (kind.In(TypeFamily::kFly) ? 2u : 0u));
 }
 
 } // namespace
 
 AIViewComponent::AIViewComponent(const std::string& objectType, const StreamMap& stream)
-    : DefinitionComponent(objectType), m_stream(stream) {}
+    : DefinitionComponent(objectType), m_stream(stream), m_kind(objectType) {}
 
-AIViewComponent::AIViewComponent(const std::string& objectType) : DefinitionComponent(objectType) {}
+AIViewComponent::AIViewComponent(const std::string& objectType)
+    : DefinitionComponent(objectType), m_kind(objectType) {}
 
 AIViewComponent::~AIViewComponent() {
     m_object = nullptr;
@@ -93,6 +90,7 @@ void AIViewComponent::ChangeTo(i32 id) {
 }
 
 void AIViewComponent::Initialize() {
+    m_kind = ObjectKind(Name());
     m_stream.BeginRead();
     std::string definitionName;
     std::string componentName;
@@ -137,17 +135,16 @@ void AIViewComponent::Initialize() {
     AIViewProcess* const ai = Process();
     m_target = ai != nullptr ? ai->GetPlayerObject() : nullptr;
     m_expired = false;
-    const std::string& name = Name();
-    if (ai != nullptr && ai->m_endlessMode && name == "AI-Fly-MediumUFO") {
+    if (ai != nullptr && ai->m_endlessMode && Is(ObjectTypeId::kAIFlyMediumUFO)) {
         m_maxHealth = 135;
         m_health = 135;
     }
 
-    m_separation_class = SeparationClass(name);
+    m_separation_class = SeparationClass(m_kind);
     m_soundInstance = nullptr;
     MovementKind kind = MovementKind::None;
     for (const MovementRow& row : kMovementRows) {
-        if (row.rule.Matches(name)) {
+        if (row.rule.Matches(m_kind)) {
             kind = row.kind;
             break;
         }
@@ -162,14 +159,14 @@ void AIViewComponent::Initialize() {
     const char* shot = nullptr;
     const char* loop = nullptr;
     f32 volume = 0.0f;
-    if (name.find("Tank") != std::string::npos) {
-        shot = kTankShotPath;
-        loop = kTankLoopPath;
+    if (In(TypeFamily::kTank)) {
+        shot = asset_path::kTankShotSound;
+        loop = asset_path::kTankLoopSound;
         volume = 0.45f;
     } else if (kind == MovementKind::Helicopter &&
-               (name == "AI-Fly-Helicopter" || name == "AI-Fly-Transport")) {
-        shot = kHelicopterShotPath;
-        loop = kHelicopterLoopPath;
+               (Is(ObjectTypeId::kAIFlyHelicopter) || Is(ObjectTypeId::kAIFlyTransport))) {
+        shot = asset_path::kHelicopterShotSound;
+        loop = asset_path::kHelicopterLoopSound;
         volume = 0.7f;
     }
     if (loop == nullptr || !audio->Preload(*owner, shot)) {
@@ -202,8 +199,7 @@ void AIViewComponent::Update(float dt) {
 
 void AIViewComponent::UpdateHitFlash(float dt) {
     m_timeSinceHit += dt;
-    const std::string& name = Name();
-    if (name != "AI-Boss-Fly-UFO" && name.find("Mothership") == std::string::npos) {
+    if (!Is(ObjectTypeId::kAIBossFlyUFO) && !In(TypeFamily::kMothership)) {
         return;
     }
     AIViewProcess* const ai = Process();
@@ -223,21 +219,20 @@ void AIViewComponent::UpdateDistanceRules() {
         return;
     }
     const f32 d2 = (m_target->position - owner->position).LengthSquared();
-    const std::string& name = Name();
     const bool contains = [&] {
         return InState(STATE_GRABBED) || InState(STATE_TANK_DROPPED) ||
-               InState(STATE_MEDIUM_UFO_ENTRY) || name.find("Boss") != std::string::npos ||
-               name.find("Citizen") != std::string::npos || name == "AI-Fly-Transport" ||
-               name == "AI-Fly-UFOChild";
+               InState(STATE_MEDIUM_UFO_ENTRY) || In(TypeFamily::kAnyBoss) ||
+               In(TypeFamily::kCitizen) || Is(ObjectTypeId::kAIFlyTransport) ||
+               Is(ObjectTypeId::kAIFlyUFOChild);
     }();
     if (!contains) {
-        const f32 r = name.find("AI-Ground-Tank") != std::string::npos ? 200.0f : 250.0f;
+        const f32 r = In(TypeFamily::kGroundTank) ? 200.0f : 250.0f;
         m_speed = static_cast<f32>(std::ceil(static_cast<double>(d2) / (r * r)) * m_baseSpeed);
         if (d2 > 361201.0f) {
             m_expired = true;
         }
     }
-    if (name.find("Citizen") != std::string::npos) {
+    if (In(TypeFamily::kCitizen)) {
         AIViewProcess* const ai = Process();
         const f32 limit = ai != nullptr && ai->m_tutorial ? 400.0f : 251.0f;
         if (d2 > limit * limit) {
@@ -247,12 +242,11 @@ void AIViewComponent::UpdateDistanceRules() {
 }
 
 void AIViewComponent::TakeDamage(i32 amount) {
-    const std::string& name = Name();
     AIViewProcess* const ai = Process();
     const bool shielded = ai != nullptr && ai->m_ufoShield;
-    if (InState(STATE_GRABBED) || name == "AI-Boss-Fly-MothershipBase" ||
-        name == "AI-Boss-Fly-MothershipBFG" ||
-        (shielded && (name == "AI-Boss-Fly-UFO" || name == "AI-Fly-UFOChild"))) {
+    if (InState(STATE_GRABBED) || Is(ObjectTypeId::kAIBossFlyMothershipBase) ||
+        Is(ObjectTypeId::kAIBossFlyMothershipBFG) ||
+        (shielded && (Is(ObjectTypeId::kAIBossFlyUFO) || Is(ObjectTypeId::kAIFlyUFOChild)))) {
         return;
     }
     UnitLook* const look = ai != nullptr ? ai->Look() : nullptr;
@@ -260,7 +254,7 @@ void AIViewComponent::TakeDamage(i32 amount) {
         m_health -= amount;
         m_timeSinceHit = 0.0f;
         if (look != nullptr && owner != nullptr && look->HasGraphic(*owner) &&
-            name != "AI-Boss-Fly-UFO") {
+            !Is(ObjectTypeId::kAIBossFlyUFO)) {
             // A unit without health to speak of animates at full hurry.
             const f32 ratio = m_maxHealth > 0 ? static_cast<f32>(m_health) / m_maxHealth : 0.0f;
             look->SetAnimationSpeedAll(*owner, std::max(3.0f * (1.0f - ratio), 1.0f));
@@ -269,13 +263,13 @@ void AIViewComponent::TakeDamage(i32 amount) {
     if (m_health >= 0) {
         return;
     }
-    if (name == "AI-Boss-Fly-UFO" && !m_expired && !InState(STATE_UFO_DIE)) {
+    if (Is(ObjectTypeId::kAIBossFlyUFO) && !m_expired && !InState(STATE_UFO_DIE)) {
         ToggleDeathLook();
         ChangeTo(STATE_UFO_DIE);
-    } else if (name == "AI-Boss-Fly-Flythra" && !m_expired && !InState(STATE_FLYTHRA_DIE)) {
+    } else if (Is(ObjectTypeId::kAIBossFlyFlythra) && !m_expired && !InState(STATE_FLYTHRA_DIE)) {
         ToggleDeathLook();
         ChangeTo(STATE_FLYTHRA_DIE);
-    } else if (name != "AI-Boss-Fly-MothershipBase" && name != "AI-Boss-Fly-UFO") {
+    } else if (!Is(ObjectTypeId::kAIBossFlyMothershipBase) && !Is(ObjectTypeId::kAIBossFlyUFO)) {
         Expire();
     }
 }
@@ -291,7 +285,7 @@ void AIViewComponent::ToggleDeathLook() {
 }
 
 void AIViewComponent::Expire() {
-    if (InState(STATE_GRABBED) || Name() == "AI-Boss-Fly-UFO") {
+    if (InState(STATE_GRABBED) || Is(ObjectTypeId::kAIBossFlyUFO)) {
         return;
     }
     m_expired = true;

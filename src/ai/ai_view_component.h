@@ -1,10 +1,12 @@
 #pragma once
 // The "AIView" component: an enemy unit, boss part or citizen driven by the AI, and the
 // unit's blackboard, which its state machine, states and movement model read and write
-// directly. Unit kinds are told apart by the owner's object type name.
+// directly. Unit kinds are told apart by the owner's object type name, read once into the
+// unit's ObjectKind.
 #include <list>
 #include <string>
 
+#include "content/object_types.h"
 #include "core/definition_component.h"
 #include "core/memory_allocator.h"
 #include "core/stream_map.h"
@@ -40,6 +42,11 @@ class AIViewComponent : public DefinitionComponent, public Allocator<AIViewCompo
 
     // The unit's own type name (its object's, or the definition's before it has one).
     const std::string& Name() const;
+    // What that name tells: made from the definition's name, and again from the object's once
+    // the unit is initialized.
+    const ObjectKind& Kind() const { return m_kind; }
+    bool Is(ObjectTypeId id) const { return m_kind.Is(id); }
+    bool In(TypeFamily family) const { return m_kind.In(family); }
     // Whether the current state is the unit's state of that id.
     bool InState(i32 id) const;
     // Switches to the unit's state of that id; keeps the current one when the unit lacks it.
@@ -78,6 +85,9 @@ class AIViewComponent : public DefinitionComponent, public Allocator<AIViewCompo
     // Which units push each other apart, from the type name once it is known: bit 0 ground
     // units other than the plain citizen, bit 1 flyers. Two units push when they share a bit.
     u8 m_separation_class = 0;
+
+  private:
+    ObjectKind m_kind;
 
   private:
     void OnSeekArrival();

@@ -11,8 +11,8 @@
 #include "ai/ai_view_process.h"
 #include "ai/shot_aim.h"
 #include "ai/state_machine.h"
-#include "ai/unit_names.h"
 #include "ai/unit_services.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -27,7 +27,7 @@ namespace {
 enum class Arrival { CycleWaypoints, Change, Missile };
 
 struct ArrivalRow {
-    NameRule rule;
+    TypeRule rule;
     Arrival action;
     i32 state;
     // The change is skipped while the unit is in this state (STATE_NULL: never).
@@ -35,38 +35,38 @@ struct ArrivalRow {
 };
 
 constexpr ArrivalRow kArrivalRows[] = {
-    {{"AI-Ground-CarGame", NameRule::Is}, Arrival::CycleWaypoints, STATE_NULL, STATE_NULL},
-    {{"AI-Ground-CitizenCardboard", NameRule::Is}, Arrival::CycleWaypoints, STATE_NULL, STATE_NULL},
-    {{"AI-Ground-Tank", NameRule::Contains}, Arrival::Change, STATE_TANK_ATTACK, STATE_NULL},
-    {{"AI-Ground-Truck", NameRule::Is}, Arrival::Change, STATE_TRUCK_ATTACK, STATE_NULL},
-    {{"AI-Ground-Jeep", NameRule::Is}, Arrival::Change, STATE_JEEP_ATTACK, STATE_NULL},
-    {{"AI-Fly-Helicopter", NameRule::Is}, Arrival::Change, STATE_HELICOPTER_ATTACK, STATE_NULL},
-    {{"AI-Fly-Transport", NameRule::Is}, Arrival::Change, STATE_TRANSPORT_DROP, STATE_NULL},
-    {{"AI-Boss-Fly-MothershipBase", NameRule::Is},
-     Arrival::Change,
-     STATE_MOTHERSHIP_ATTACK,
+    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), Arrival::CycleWaypoints, STATE_NULL, STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIGroundCitizenCardboard), Arrival::CycleWaypoints, STATE_NULL,
+     STATE_NULL},
+    {TypeRule::In(TypeFamily::kGroundTank), Arrival::Change, STATE_TANK_ATTACK, STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), Arrival::Change, STATE_TRUCK_ATTACK, STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), Arrival::Change, STATE_JEEP_ATTACK, STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), Arrival::Change, STATE_HELICOPTER_ATTACK,
+     STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), Arrival::Change, STATE_TRANSPORT_DROP,
+     STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBase), Arrival::Change, STATE_MOTHERSHIP_ATTACK,
      STATE_MOTHERSHIP_DIE},
-    {{"AI-Boss-Fly-UFO", NameRule::Is}, Arrival::Change, STATE_UFO_ATTACK, STATE_UFO_DIE},
-    {{"AI-Fly-MediumUFO", NameRule::Is}, Arrival::Change, STATE_MEDIUM_UFO_ATTACK, STATE_NULL},
-    {{"AI-Boss-Fly-Flythra", NameRule::Is},
-     Arrival::Change,
-     STATE_FLYTHRA_ATTACK,
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), Arrival::Change, STATE_UFO_ATTACK, STATE_UFO_DIE},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), Arrival::Change, STATE_MEDIUM_UFO_ATTACK,
+     STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyFlythra), Arrival::Change, STATE_FLYTHRA_ATTACK,
      STATE_FLYTHRA_DIE},
-    {{"AI-Seek-Missile", NameRule::Is}, Arrival::Missile, STATE_NULL, STATE_NULL},
+    {TypeRule::Is(ObjectTypeId::kAISeekMissile), Arrival::Missile, STATE_NULL, STATE_NULL},
 };
 
 // The laser shots of the saucers: their scale and how far below the unit they leave.
 struct PulseRow {
-    const char* name;
+    ObjectTypeId type;
     Vector scale;
     f32 drop;
 };
 
 const PulseRow kPulseRows[] = {
-    {"AI-Boss-Fly-UFO", Vector(14.5f, 6.0f, 6.0f), 7.5f},
-    {"AI-Fly-MediumUFO", Vector(10.0f, 4.0f, 4.0f), 6.0f},
-    {"AI-Fly-UFOChild", Vector(5.0f, 2.0f, 2.0f), 5.0f},
-    {"AI-Boss-Fly-MothershipTurret", Vector(14.5f, 6.0f, 6.0f), 0.0f},
+    {ObjectTypeId::kAIBossFlyUFO, Vector(14.5f, 6.0f, 6.0f), 7.5f},
+    {ObjectTypeId::kAIFlyMediumUFO, Vector(10.0f, 4.0f, 4.0f), 6.0f},
+    {ObjectTypeId::kAIFlyUFOChild, Vector(5.0f, 2.0f, 2.0f), 5.0f},
+    {ObjectTypeId::kAIBossFlyMothershipTurret, Vector(14.5f, 6.0f, 6.0f), 0.0f},
 };
 
 // Types whose arrival no row names: reported once each.
@@ -136,18 +136,17 @@ void AimAndLaunch(GameObject* target, GameObject* shot, const Launch& launch) {
 } // namespace
 
 void AIViewComponent::HandleMessage(BaseMessage* msg, u32 fromId) {
-    const std::string& name = Name();
     switch (msg->type) {
     case MSG_SEEK_ARRIVAL:
         OnSeekArrival();
         break;
     case MSG_GRAB:
-        if (!Contains(name, "Citizen") && !Contains(name, "Boss-")) {
+        if (!In(TypeFamily::kCitizen) && !In(TypeFamily::kBoss)) {
             ChangeTo(STATE_GRABBED);
         }
         break;
     case MSG_THROWN:
-        if (!Contains(name, "AI-Ground-Citizen") && !Contains(name, "Boss-")) {
+        if (!In(TypeFamily::kGroundCitizen) && !In(TypeFamily::kBoss)) {
             ChangeTo(STATE_THROWN);
         }
         break;
@@ -155,7 +154,7 @@ void AIViewComponent::HandleMessage(BaseMessage* msg, u32 fromId) {
         OnLaser();
         break;
     case MSG_CITIZEN_PANIC:
-        if (Contains(name, "AI-Ground-Citizen") && !InState(STATE_CITIZEN_PANIC)) {
+        if (In(TypeFamily::kGroundCitizen) && !InState(STATE_CITIZEN_PANIC)) {
             ChangeTo(STATE_CITIZEN_PANIC);
         }
         break;
@@ -191,7 +190,7 @@ void AIViewComponent::OnSeekArrival() {
     }
     const std::string& name = Name();
     for (const ArrivalRow& row : kArrivalRows) {
-        if (!row.rule.Matches(name)) {
+        if (!row.rule.Matches(Kind())) {
             continue;
         }
         switch (row.action) {
@@ -224,17 +223,16 @@ void AIViewComponent::RaiseGlow(f32 step) {
 }
 
 void AIViewComponent::OnLaser() {
-    const std::string& name = Name();
-    if (name == "AI-Boss-Fly-MothershipBase" || name == "AI-Boss-Fly-MothershipBFG") {
+    if (Is(ObjectTypeId::kAIBossFlyMothershipBase) || Is(ObjectTypeId::kAIBossFlyMothershipBFG)) {
         return;
     }
-    if (name == "AI-Ground-CitizenCardboard") {
+    if (Is(ObjectTypeId::kAIGroundCitizenCardboard)) {
         if (!InState(STATE_THROWN)) {
             ChangeTo(STATE_THROWN);
         }
-    } else if (Contains(name, "Boss-")) {
+    } else if (In(TypeFamily::kBoss)) {
         TakeDamage(19);
-    } else if (Contains(name, "Fly-")) {
+    } else if (In(TypeFamily::kFly)) {
         RaiseGlow(0.3f);
         TakeDamage(25 + crt::Rand() % 10);
         if (m_health < 50) {
@@ -253,19 +251,19 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
     if (created == nullptr || owner == nullptr) {
         return;
     }
-    const std::string& name = Name();
     GameObject* const unit = owner;
     const Vector& at = unit->position;
+    const ObjectKind createdKind(created->name);
 
     for (const PulseRow& row : kPulseRows) {
-        if (name != row.name) {
+        if (!Is(row.type)) {
             continue;
         }
-        if (!Contains(created->name, "LaserPulse")) {
+        if (!createdKind.In(TypeFamily::kLaserPulse)) {
             return;
         }
         created->SetScale(row.scale);
-        const bool turret = name == "AI-Boss-Fly-MothershipTurret";
+        const bool turret = Is(ObjectTypeId::kAIBossFlyMothershipTurret);
         const Vector point = turret
                                  ? at + RotateByUnit(unit->orientation, Vector(0.0f, -15.0f, 0.0f))
                                  : Vector(at.x, at.y - row.drop, at.z);
@@ -285,12 +283,12 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
         return;
     }
 
-    if (name == "AI-Boss-Fly-Flythra") {
-        if (created->name == "LaserBeam") {
+    if (Is(ObjectTypeId::kAIBossFlyFlythra)) {
+        if (createdKind.Is(ObjectTypeId::kLaserBeam)) {
             created->SetPosition(Vector(at.x, at.y - 7.5f, at.z));
             created->NotifyComponents();
         }
-    } else if (name == "AI-Fly-Helicopter") {
+    } else if (Is(ObjectTypeId::kAIFlyHelicopter)) {
         const f32 side = crt::Rand() % 2 == 0 ? -1.0f : 2.0f;
         const Quaternion& q = unit->orientation;
         created->SetPosition(Vector(at.x, at.y - 0.4f, at.z) + Quaternion::GetDirection(q) +
@@ -299,22 +297,22 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
         Message<std::pair<std::pair<GameObject*, GameObject*>, bool>> passThrough(
             MSG_PHYSICS_SET_OBJECTS_COLLIDABLE, {{created, unit}, false});
         SendMessage(&passThrough, HANDLER_PHYSX_PROCESS);
-    } else if (name == "AI-Ground-Truck") {
+    } else if (Is(ObjectTypeId::kAIGroundTruck)) {
         const i32 k = crt::Rand() % 6;
         // The remainder is truncated toward zero: k = 0 gives -3.
         const f32 x = static_cast<f32>((k - 1) % 3) * 3.0f;
         created->SetPosition(at + Vector(x, 2.0f - static_cast<f32>(k / 3), 0.0f));
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {12.0f, 20.0f, 3.0f, 75.0f});
-    } else if (name == "AI-Ground-Jeep") {
+    } else if (Is(ObjectTypeId::kAIGroundJeep)) {
         created->SetPosition(at + Vector(3.0f, 4.0f, 0.0f));
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {13.0f, 14.0f, 0.2f, 75.0f, 2.0f});
-    } else if (Contains(name, "AI-Ground-Tank")) {
+    } else if (In(TypeFamily::kGroundTank)) {
         created->SetPosition(at + RotateByUnit(unit->orientation, Vector(0.0f, 2.0f, -6.0f)));
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {12.0f, 20.0f, 3.0f, 75.0f});
-    } else if (name == "Tiny") {
+    } else if (Is(ObjectTypeId::kTiny)) {
         created->SetPosition(at + Quaternion::GetDirection(unit->orientation) * 4.5f);
         const Vector robot = m_target != nullptr ? m_target->position : Vector();
         const Vector d = (robot - created->position).Normalize();
@@ -326,12 +324,11 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
 void AIViewComponent::OnCollision(BaseMessage* msg) {
     const Collision* const contact = msg->Payload<Collision>();
     AIViewProcess* const ai = Process();
-    const std::string& name = Name();
     if (contact == nullptr || (ai != nullptr && ai->paused) ||
-        name == "AI-Boss-Fly-MothershipBase" || name == "AI-Boss-Fly-MothershipBFG") {
+        Is(ObjectTypeId::kAIBossFlyMothershipBase) || Is(ObjectTypeId::kAIBossFlyMothershipBFG)) {
         return;
     }
-    if (name == "AI-Boss-Fly-MothershipBFGCore" && (contact->m_events & 2u) == 0) {
+    if (Is(ObjectTypeId::kAIBossFlyMothershipBFGCore) && (contact->m_events & 2u) == 0) {
         return;
     }
     if (contact->m_first == nullptr || contact->m_second == nullptr) {
@@ -343,11 +340,13 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
         return;
     }
     GameObject* const other = first == owner ? second : first;
-    const std::string& otherName = other->name;
+    const ObjectKind& firstKind = contact->m_first->Kind();
+    const ObjectKind& secondKind = contact->m_second->Kind();
+    const ObjectKind& otherKind = first == owner ? secondKind : firstKind;
 
-    if (name == "AI-Ground-CitizenCardboard" || name == "AI-Ground-CarGame") {
-        if (Contains(second->name, "Building") || Contains(second->name, "CardboardCity") ||
-            Contains(second->name, "AI-")) {
+    if (Is(ObjectTypeId::kAIGroundCitizenCardboard) || Is(ObjectTypeId::kAIGroundCarGame)) {
+        if (secondKind.In(TypeFamily::kBuilding) || secondKind.In(TypeFamily::kCardboardCity) ||
+            secondKind.In(TypeFamily::kAIUnit)) {
             if (!InState(STATE_CITIZEN_PANIC) && !InState(STATE_THROWN)) {
                 CycleWaypoints();
             }
@@ -356,14 +355,14 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
         }
         return;
     }
-    if (Contains(name, "AI-Ground-Citizen")) {
-        if (Contains(first->name, "AI-Ground-Citizen") && InState(STATE_CITIZEN_PANIC)) {
+    if (In(TypeFamily::kGroundCitizen)) {
+        if (firstKind.In(TypeFamily::kGroundCitizen) && InState(STATE_CITIZEN_PANIC)) {
             AIViewComponent* const panicked = UnitOf(first);
             if (panicked != nullptr && !panicked->InState(STATE_CITIZEN_PANIC)) {
                 panicked->ChangeTo(STATE_CITIZEN_PANIC);
             }
         }
-        if (Contains(otherName, "Robot")) {
+        if (otherKind.In(TypeFamily::kRobot)) {
             Expire();
         } else if (other->GetComponent(ComponentType::Building) != nullptr &&
                    other->velocity.LengthSquared() > 36.0f) {
@@ -372,23 +371,24 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
         return;
     }
 
-    if (Contains(name, "AI-Ground-Tank") && InState(STATE_TANK_DROPPED) &&
-        otherName == "InvisiblePlane") {
+    if (In(TypeFamily::kGroundTank) && InState(STATE_TANK_DROPPED) &&
+        otherKind.Is(ObjectTypeId::kInvisiblePlane)) {
         if (PhysXComponent* const body = BodyOf(owner)) {
             body->Land();
             body->FreezePositionY();
         }
         ChangeTo(STATE_TANK_SEEK);
     }
-    if (Contains(name, "Boss-") &&
-        (otherName == "RobotBase" || otherName == "RobotLeg" || otherName == "RobotBody")) {
+    if (In(TypeFamily::kBoss) &&
+        (otherKind.Is(ObjectTypeId::kRobotBase) || otherKind.Is(ObjectTypeId::kRobotLeg) ||
+         otherKind.Is(ObjectTypeId::kRobotBody))) {
         TakeDamage(51);
         return;
     }
-    if (Contains(otherName, "Fake")) {
-        if (Contains(name, "Boss-")) {
+    if (otherKind.In(TypeFamily::kFake)) {
+        if (In(TypeFamily::kBoss)) {
             TakeDamage(60);
-        } else if (name == "AI-Fly-MediumUFO") {
+        } else if (Is(ObjectTypeId::kAIFlyMediumUFO)) {
             TakeDamage(60);
             const Vector robot = m_target != nullptr ? m_target->position : Vector();
             owner->MovePhysics((owner->position - robot).Normalize() * 155.0f);
@@ -400,15 +400,17 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
     AIViewComponent* const otherUnit = UnitOf(other);
     const bool thrownHit =
         (otherUnit != nullptr && otherUnit->InState(STATE_THROWN)) || InState(STATE_THROWN);
-    if (Contains(otherName, "AI-") && !Contains(otherName, "AI-Ground-Citizen") && thrownHit) {
-        if (Contains(name, "Boss-") || name == "AI-Fly-MediumUFO") {
+    if (otherKind.In(TypeFamily::kAIUnit) && !otherKind.In(TypeFamily::kGroundCitizen) &&
+        thrownHit) {
+        if (In(TypeFamily::kBoss) || Is(ObjectTypeId::kAIFlyMediumUFO)) {
             TakeDamage(35);
-            if (otherName != "AI-Boss-Fly-UFO" && otherName != "AI-Fly-UFOChild" &&
-                name != "AI-Boss-Fly-Flythra" && otherUnit != nullptr) {
+            if (!otherKind.Is(ObjectTypeId::kAIBossFlyUFO) &&
+                !otherKind.Is(ObjectTypeId::kAIFlyUFOChild) &&
+                !Is(ObjectTypeId::kAIBossFlyFlythra) && otherUnit != nullptr) {
                 otherUnit->Expire();
             }
-        } else if (Contains(otherName, "Boss-")) {
-            if (name != "AI-Fly-UFOChild") {
+        } else if (otherKind.In(TypeFamily::kBoss)) {
+            if (!Is(ObjectTypeId::kAIFlyUFOChild)) {
                 Expire();
             }
         } else {
@@ -423,11 +425,11 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
         (other->velocity.LengthSquared() > 225.0f || InState(STATE_THROWN))) {
         // The building's destruction flag is not reachable from here yet: an intact building.
         const bool destroyed = false;
-        if (Contains(name, "Boss-")) {
+        if (In(TypeFamily::kBoss)) {
             TakeDamage(destroyed ? 8 : 20);
-        } else if (name == "AI-Fly-UFOChild") {
+        } else if (Is(ObjectTypeId::kAIFlyUFOChild)) {
             TakeDamage(destroyed ? 13 : 25);
-        } else if (name == "AI-Fly-MediumUFO") {
+        } else if (Is(ObjectTypeId::kAIFlyMediumUFO)) {
             TakeDamage(destroyed ? 20 : 30);
         } else {
             Expire();
@@ -436,16 +438,15 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
 }
 
 void AIViewComponent::OnForce() {
-    const std::string& name = Name();
-    if (name == "AI-Ground-CitizenCardboard") {
+    if (Is(ObjectTypeId::kAIGroundCitizenCardboard)) {
         if (!InState(STATE_THROWN) && !InState(STATE_CITIZEN_PANIC)) {
             ChangeTo(STATE_THROWN);
         }
-    } else if (name == "AI-Fly-MediumUFO") {
+    } else if (Is(ObjectTypeId::kAIFlyMediumUFO)) {
         TakeDamage(20);
-    } else if (Contains(name, "Boss-")) {
+    } else if (In(TypeFamily::kBoss)) {
         TakeDamage(3);
-    } else if (name == "AI-Fly-UFOChild" || name == "AI-Ground-Citizen") {
+    } else if (Is(ObjectTypeId::kAIFlyUFOChild) || Is(ObjectTypeId::kAIGroundCitizen)) {
         TakeDamage(9);
     } else {
         Expire();

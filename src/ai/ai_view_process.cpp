@@ -7,10 +7,11 @@
 #include "PhysX/physx_component.h"
 #include "ai/ai_view_component.h"
 #include "ai/state_machine.h"
-#include "ai/unit_names.h"
 #include "ai/unit_services.h"
 #include "city/spawn_point_component.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/bounds.h"
 #include "core/component_header.h"
 #include "core/component_type.h"
@@ -24,13 +25,11 @@
 namespace {
 
 constexpr const char* kPreloadedSounds[] = {
-    "./assets/sound fx/tank_shot.mp3",
-    "./assets/sound fx/helicopter_shot.mp3",
-    "./assets/sound fx/helicopter.mp3",
-    "./assets/sound fx/building_demolition_2.mp3",
+    asset_path::kTankShotSound,
+    asset_path::kHelicopterShotSound,
+    asset_path::kHelicopterLoopSound,
+    asset_path::kDemolitionSound,
 };
-constexpr const char* kDemolitionSound = "./assets/sound fx/building_demolition_2.mp3";
-constexpr const char* kExplosionSound = "./assets/sound fx/medium_explosion.mp3";
 constexpr i32 kMaxPending = std::numeric_limits<i32>::max();
 
 i32 SaturatingAdd(i32 a, i32 b) {
@@ -82,7 +81,8 @@ Component* AIViewProcess::CreateComponent(StreamMap* parameters) {
             point = m_components.Create<SpawnPointComponent>(this, header.m_object_type);
         }
         m_spawnPoints.push_back(point);
-        if (m_tutorial && header.m_object_type == "CitizenSpawner" && m_spawn_link != nullptr) {
+        if (m_tutorial && header.m_object_type == object_type::kCitizenSpawner &&
+            m_spawn_link != nullptr) {
             m_spawn_link->SetSpawnParameters(*point, 0.0f, 400.0f);
         }
         return point;
@@ -148,24 +148,23 @@ void AIViewProcess::HandleDead(AIViewComponent* unit) {
         return;
     }
     const std::string name = obj->name;
-    if (name == "AI-Boss-Fly-MothershipBase") {
+    if (unit->Is(ObjectTypeId::kAIBossFlyMothershipBase)) {
         return;
     }
-    PlayDeathEffect(unit, name, obj);
+    PlayDeathEffect(unit, obj);
     Message<std::string> died(MSG_AGENT_DIED, name);
     SendMessage(&died, HANDLER_GAME_LOGIC_PROCESS);
-    PlayDeathSound(unit, name, obj);
+    PlayDeathSound(unit, obj);
     Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, obj);
     SendMessage(&remove, HANDLER_LEVEL_STATE);
 }
 
-void AIViewProcess::PlayDeathEffect(AIViewComponent* unit, const std::string& name,
-                                    GameObject* obj) {
-    if (Contains(name, "AI-Ground-Citizen")) {
+void AIViewProcess::PlayDeathEffect(AIViewComponent* unit, GameObject* obj) {
+    if (unit->In(TypeFamily::kGroundCitizen)) {
         CreateParticleSystem("CitizenDeath", obj->position);
         return;
     }
-    if (!Contains(name, "AI-")) {
+    if (!unit->In(TypeFamily::kAIUnit)) {
         CreateParticleSystem("explosion", obj->position);
         return;
     }
@@ -174,7 +173,7 @@ void AIViewProcess::PlayDeathEffect(AIViewComponent* unit, const std::string& na
         m_look->SetRenderRed(*obj, false);
         m_look->SetHdrMultiplier(*obj, 1.0f);
     }
-    if (Contains(name, "UFO")) {
+    if (unit->In(TypeFamily::kUFO)) {
         unit->RemoveLaserBeams();
     }
     CreateParticleSystem("unitexplosion", obj->position);
@@ -201,25 +200,25 @@ SoundInstance* AIViewProcess::RequestSoundInstance(const std::string& path) {
     return m_soundInstance;
 }
 
-void AIViewProcess::PlayDeathSound(AIViewComponent* unit, const std::string& name,
-                                   GameObject* obj) {
-    if (name == "Tiny" || name == "AI-Boss-Fly-UFO" || name == "AI-Boss-Fly-Flythra") {
-        SoundInstance* const instance = RequestSoundInstance(kDemolitionSound);
+void AIViewProcess::PlayDeathSound(AIViewComponent* unit, GameObject* obj) {
+    if (unit->Is(ObjectTypeId::kTiny) || unit->Is(ObjectTypeId::kAIBossFlyUFO) ||
+        unit->Is(ObjectTypeId::kAIBossFlyFlythra)) {
+        SoundInstance* const instance = RequestSoundInstance(asset_path::kDemolitionSound);
         if (instance != nullptr && m_audio != nullptr) {
             m_audio->Play(instance, 1.0f, false);
         }
-    } else if (Contains(name, "AI-Ground-Citizen")) {
-        SoundInstance* const instance = RequestSoundInstance(kExplosionSound);
+    } else if (unit->In(TypeFamily::kGroundCitizen)) {
+        SoundInstance* const instance = RequestSoundInstance(asset_path::kMediumExplosionSound);
         if (instance != nullptr && m_audio != nullptr) {
             m_audio->PlayAt(instance, 0.5f, obj->position);
         }
-    } else if (Contains(name, "AI-Fly-Transport")) {
+    } else if (unit->In(TypeFamily::kFlyTransport)) {
         // The carried vehicle falls when its transport dies on the way in.
         if (unit->InState(STATE_TRANSPORT_SEEK) && !obj->childObjects.empty()) {
             Physics()->LetFall(*obj->childObjects.front());
         }
     } else {
-        SoundInstance* const instance = RequestSoundInstance(kExplosionSound);
+        SoundInstance* const instance = RequestSoundInstance(asset_path::kMediumExplosionSound);
         if (instance != nullptr && m_audio != nullptr) {
             m_audio->PlayAt(instance, 1.0f, obj->position);
         }
@@ -227,8 +226,8 @@ void AIViewProcess::PlayDeathSound(AIViewComponent* unit, const std::string& nam
 }
 
 bool AIViewProcess::SkippedBy(Query query, AIViewComponent* unit) const {
-    const std::string& name = unit->Name();
-    if (m_ufoShield && (name == "AI-Boss-Fly-UFO" || name == "AI-Fly-UFOChild")) {
+    if (m_ufoShield &&
+        (unit->Is(ObjectTypeId::kAIBossFlyUFO) || unit->Is(ObjectTypeId::kAIFlyUFOChild))) {
         return true;
     }
     if (unit->InState(STATE_GRABBED) || unit->InState(STATE_THROWN) || unit->m_expired) {
@@ -238,9 +237,11 @@ bool AIViewProcess::SkippedBy(Query query, AIViewComponent* unit) const {
     case Query::Laser:
         return unit->InState(STATE_CITIZEN_PANIC) || unit->m_lifetimeOn;
     case Query::Grab:
-        return Contains(name, "AI-Ground-Citizen") || name == "Tiny" || name == "AI-Boss-Fly-UFO";
+        return unit->In(TypeFamily::kGroundCitizen) || unit->Is(ObjectTypeId::kTiny) ||
+               unit->Is(ObjectTypeId::kAIBossFlyUFO);
     case Query::Throw:
-        return Contains(name, "Citizen") || Contains(name, "Car") || name == "AI-Fly-UFOChild";
+        return unit->In(TypeFamily::kCitizen) || unit->In(TypeFamily::kCar) ||
+               unit->Is(ObjectTypeId::kAIFlyUFOChild);
     }
     return false;
 }
@@ -293,8 +294,7 @@ GameObject* AIViewProcess::FindTarget(Query query, const std::pair<GameObject*, 
         if (unit->owner == nullptr || SkippedBy(query, unit)) {
             continue;
         }
-        const std::string& name = unit->Name();
-        const bool core = name == "AI-Boss-Fly-MothershipBFGCore";
+        const bool core = unit->Is(ObjectTypeId::kAIBossFlyMothershipBFGCore);
         Vector point = unit->owner->position;
         if (query == Query::Laser && core) {
             point = point + Vector(0.0f, -20.0f, 0.0f);
@@ -332,8 +332,8 @@ GameObject* AIViewProcess::FindTarget(Query query, const std::pair<GameObject*, 
             continue;
         }
         // The laser prefers any unit to a citizen.
-        if (query == Query::Laser && best != nullptr &&
-            Contains(best->Name(), "AI-Ground-Citizen") && !Contains(name, "AI-Ground-Citizen")) {
+        if (query == Query::Laser && best != nullptr && best->In(TypeFamily::kGroundCitizen) &&
+            !unit->In(TypeFamily::kGroundCitizen)) {
             bestScore = 1.25f;
         }
         const f32 score = (1.0f - along) + term;
@@ -368,7 +368,7 @@ std::vector<Component*> AIViewProcess::SelectSpawnPoints(SpawnStruct& s) {
         const f32 dz = at.z - target.z;
         const f32 d2 = dx * dx + dz * dz;
         m_spawn_link->StoreTargetDistance(*point, d2);
-        if (!(s.m_radius * s.m_radius > d2) && s.m_type_name != "AI-Fly-Transport") {
+        if (!(s.m_radius * s.m_radius > d2) && s.m_type_name != object_type::kAIFlyTransport) {
             continue;
         }
         const bool inZone = s.m_zone >= 2 || m_endlessMode || (s.m_zone == 0 && at.z >= -337.0f) ||
@@ -427,10 +427,11 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
                                                                       : Query::Throw;
             found = FindTarget(query, *request);
             if (query == Query::Laser && found != nullptr) {
-                if (found->name == "Tiny") {
+                const ObjectKind foundKind(found->name);
+                if (foundKind.Is(ObjectTypeId::kTiny)) {
                     BaseMessage kraid(MSG_LASER_KRAID);
                     SendMessage(&kraid, found->id);
-                } else if (Contains(found->name, "AI-Ground-Citizen")) {
+                } else if (foundKind.In(TypeFamily::kGroundCitizen)) {
                     BaseMessage panic(MSG_CITIZEN_PANIC);
                     SendMessage(&panic, found->id);
                 }
@@ -447,8 +448,7 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         break;
     case MSG_KILL_ALL_AI_AGENTS:
         for (AIViewComponent* unit : m_units) {
-            const std::string& name = unit->Name();
-            if (name != "Tiny" && !Contains(name, "Boss-")) {
+            if (!unit->Is(ObjectTypeId::kTiny) && !unit->In(TypeFamily::kBoss)) {
                 unit->m_expired = true;
             }
         }
@@ -459,7 +459,7 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     case MSG_TUTORIAL_LASER_OBJ_LIGHTS:
         if (m_look != nullptr) {
             for (AIViewComponent* unit : m_units) {
-                if (unit->owner != nullptr && unit->Name() == "AI-Ground-TankObjective") {
+                if (unit->owner != nullptr && unit->Is(ObjectTypeId::kAIGroundTankObjective)) {
                     m_look->AddObjectiveMarker(*unit->owner);
                 }
             }

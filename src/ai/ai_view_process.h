@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/level_links.h"
+#include "ai/mothership_states.h"
 #include "city/spawn_point_component.h"
 #include "core/component_list_process.h"
 #include "core/handler_ids.h"
@@ -18,6 +19,7 @@
 
 class AIViewComponent;
 class BuildingIndex;
+class FlyerServices;
 class GameObject;
 class SoundInstance;
 class SpawnPointLink;
@@ -57,6 +59,14 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     UnitLook* Look() const { return m_look; }
     UnitAudio* Audio() const { return m_audio; }
     SpawnPointLink* SpawnPoints() const { return m_spawn_link; }
+    // What a flyer's laser and collisions do to the robot and bodies; not owned, null puts
+    // back the player and physics components' own.
+    void SetFlyerServices(FlyerServices* flyers) { m_flyers = flyers; }
+    FlyerServices& Flyers() const;
+    // What the mothership does through the subsystems above; not owned, null for none.
+    void SetMothershipLinks(MothershipLinks* links) { m_mothership.SetLinks(links); }
+    // The mothership's shared values in this level.
+    MothershipFamily& Mothership() { return m_mothership; }
 
     // Asks the sound process for an instance of path (MSG_GET_SOUND_INSTANCE); null when
     // none came back.
@@ -80,8 +90,8 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     enum class Query { Laser, Grab, Throw };
 
     void HandleDead(AIViewComponent* unit);
-    void PlayDeathEffect(AIViewComponent* unit, const std::string& name, GameObject* obj);
-    void PlayDeathSound(AIViewComponent* unit, const std::string& name, GameObject* obj);
+    void PlayDeathEffect(AIViewComponent* unit, GameObject* obj);
+    void PlayDeathSound(AIViewComponent* unit, GameObject* obj);
     GameObject* FindTarget(Query query, const std::pair<GameObject*, Vector>& request);
     bool SkippedBy(Query query, AIViewComponent* unit) const;
     bool LineClear(AIViewComponent* unit, const Vector& eye, const Vector& toUnit, f32 dist);
@@ -94,6 +104,8 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     UnitAudio* m_audio = nullptr;
     SpawnPointLink* m_spawn_link = nullptr;
     UnitPhysics* m_physics = nullptr;
+    FlyerServices* m_flyers = nullptr;
+    MothershipFamily m_mothership;
     // The building process's quadtree as the index the queries and movement search.
     QuadtreeBuildingIndex m_quadtree_index;
 };

@@ -9,6 +9,8 @@
 #include "ai/state.h"
 #include "ai/state_machine.h"
 #include "ai/unit_services.h"
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/bounds.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -22,12 +24,10 @@
 
 namespace {
 
-FlyerServices* g_flyer_services = nullptr;
-
 // One burst pattern: count pulses step seconds apart, starting again once the weapon timer
 // has passed base.
 struct PulseBurst {
-    const char* m_name; // null: every other unit
+    ObjectTypeId m_type; // kOther: every other unit
     i32 m_count;
     f32 m_step;
     f32 m_base;
@@ -37,10 +37,11 @@ struct PulseBurst {
 };
 
 constexpr PulseBurst kBursts[] = {
-    {"AI-Boss-Fly-UFO", 7, 0.33f, 4.0f, "LaserPulse", 22.5f, 0.95f},
-    {"AI-Boss-Fly-MothershipTurret", 10, 0.33f, 4.0f, "LaserPulse", 19.5f, 0.85f},
-    {"AI-Fly-MediumUFO", 2, 0.25f, 1.5f, "LaserPulseSmall", 16.5f, 0.75f},
-    {nullptr, 4, 0.6f, 4.5f, "LaserPulseSmall", 16.5f, 0.65f},
+    {ObjectTypeId::kAIBossFlyUFO, 7, 0.33f, 4.0f, object_type::kLaserPulse, 22.5f, 0.95f},
+    {ObjectTypeId::kAIBossFlyMothershipTurret, 10, 0.33f, 4.0f, object_type::kLaserPulse, 19.5f,
+     0.85f},
+    {ObjectTypeId::kAIFlyMediumUFO, 2, 0.25f, 1.5f, object_type::kLaserPulseSmall, 16.5f, 0.75f},
+    {ObjectTypeId::kOther, 4, 0.6f, 4.5f, object_type::kLaserPulseSmall, 16.5f, 0.65f},
 };
 
 // The turret stops sending pulses once its timer is this far on (and then starts over).
@@ -49,9 +50,9 @@ constexpr f32 kBeamHit = 3.5f;
 // The robot's body parts are its first children.
 constexpr std::size_t kRobotParts = 6;
 
-const PulseBurst& BurstOf(const std::string& name) {
+const PulseBurst& BurstOf(const AIViewComponent& unit) {
     for (const PulseBurst& burst : kBursts) {
-        if (burst.m_name == nullptr || name == burst.m_name) {
+        if (burst.m_type == ObjectTypeId::kOther || unit.Is(burst.m_type)) {
             return burst;
         }
     }
@@ -130,13 +131,20 @@ void FlyerServices::SetCollisionEnabled(GameObject& object, bool enabled) {
     }
 }
 
-FlyerServices* Flyers() {
+FlyerServices& FlyerServices::Defaults() {
+    // Holds nothing: every level may share it.
     static FlyerServices defaults;
-    return g_flyer_services != nullptr ? g_flyer_services : &defaults;
+    return defaults;
 }
 
-void SetFlyerServices(FlyerServices* services) {
-    g_flyer_services = services;
+FlyerServices& AIViewProcess::Flyers() const {
+    return m_flyers != nullptr ? *m_flyers : FlyerServices::Defaults();
+}
+
+FlyerServices& FlyersOf(const State& state) {
+    AIViewComponent* const unit = state.Unit();
+    AIViewProcess* const ai = unit != nullptr ? unit->Process() : nullptr;
+    return ai != nullptr ? ai->Flyers() : FlyerServices::Defaults();
 }
 
 BeamAim AimBeam(const Vector& origin, const Vector& target) {
@@ -158,10 +166,10 @@ void FireLaserPulse(State& state, f32& pulseTimer) {
     AIViewProcess* const ai = unit->Process();
     UnitAudio* const audio = ai != nullptr ? ai->Audio() : nullptr;
     SoundInstance* const instance =
-        audio != nullptr ? audio->PlayerInstance(*self, kLaserSoundPath) : nullptr;
+        audio != nullptr ? audio->PlayerInstance(*self, asset_path::kLaserSound) : nullptr;
 
-    const PulseBurst& burst = BurstOf(unit->Name());
-    const bool turret = unit->Name() == "AI-Boss-Fly-MothershipTurret";
+    const PulseBurst& burst = BurstOf(*unit);
+    const bool turret = unit->Is(ObjectTypeId::kAIBossFlyMothershipTurret);
     if ((!turret || pulseTimer < kPulseCutoff) && unit->router != nullptr) {
         Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string(burst.m_projectile));
         unit->SendMessage(&create, HANDLER_LEVEL_STATE);
@@ -190,7 +198,7 @@ void FireLaserBeam(State& state, f32 interval, f32 spreadBase) {
     }
     unit->m_createdObject = nullptr;
     if (unit->router != nullptr) {
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string("LaserBeam"));
+        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string(object_type::kLaserBeam));
         unit->SendMessage(&create, HANDLER_LEVEL_STATE);
     }
     GameObject* const beam = unit->m_createdObject;
@@ -206,7 +214,7 @@ void FireLaserBeam(State& state, f32 interval, f32 spreadBase) {
                      BeamInfo(origin, aim.m_end, beam, 0.0f));
 
         unit->m_soundInstance = nullptr;
-        Message<std::string> sound(MSG_GET_SOUND_INSTANCE, std::string(kLaserSoundPath));
+        Message<std::string> sound(MSG_GET_SOUND_INSTANCE, std::string(asset_path::kLaserSound));
         unit->SendMessage(&sound, HANDLER_SOUND_PROCESS);
         AIViewProcess* const ai = unit->Process();
         if (unit->m_soundInstance != nullptr && ai != nullptr && ai->Audio() != nullptr) {
@@ -239,7 +247,7 @@ void AdvanceLaserBeams(State& state, float dt) {
             const Vector origin = self->position - Vector(0.0f, 5.0f, 0.0f);
             GameObject* const robot = state.Target();
             if (robot != nullptr && HitsRobot(*robot, origin, beam.m_end - origin)) {
-                Flyers()->DamageRobot(*robot, kBeamHit);
+                FlyersOf(state).DamageRobot(*robot, kBeamHit);
             }
             beam.m_hit_delay = -1.0f;
         }
@@ -269,7 +277,7 @@ void UpdateLaserBeamGraphic(State& state, const BeamRecord& beam) {
         return;
     }
     Vector origin = self->position - Vector(0.0f, 5.0f, 0.0f);
-    if (unit->Name() == "AI-Boss-Fly-Flythra") {
+    if (unit->Is(ObjectTypeId::kAIBossFlyFlythra)) {
         // The flying boss fires from its mouth.
         origin = self->position + state.Facing() * 39.0f + Vector(0.0f, 33.0f, 0.0f);
     }

@@ -10,7 +10,6 @@ class GameObject;
 class State;
 struct BeamRecord;
 
-inline constexpr const char* kLaserSoundPath = "./assets/sound fx/laser.mp3";
 // How long a beam sweeps from its origin to its end, and the beam's drawn width.
 inline constexpr f32 kBeamLife = 0.4f;
 inline constexpr f32 kBeamWidth = 12.0f;
@@ -21,16 +20,16 @@ inline constexpr f32 kBeamWidth = 12.0f;
 class FlyerServices {
   public:
     virtual ~FlyerServices() = default;
+    // The player and physics components' own, shared by every level that sets none.
+    static FlyerServices& Defaults();
     // The robot's Player component takes a hit; nothing without one.
     virtual void DamageRobot(GameObject& robot, f32 amount);
     // Nothing for an object without a physics component.
     virtual void SetCollisionEnabled(GameObject& object, bool enabled);
 };
 
-// The installed services, or the defaults.
-FlyerServices* Flyers();
-// Null puts the defaults back.
-void SetFlyerServices(FlyerServices* services);
+// The services of the state's level (AIViewProcess::SetFlyerServices), or the defaults.
+FlyerServices& FlyersOf(const State& state);
 
 // Fires the next pulse of the unit's burst once the unit's weapon timer has passed the
 // state's pulse timer, and steps the burst on.

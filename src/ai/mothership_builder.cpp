@@ -4,6 +4,7 @@
 
 #include "PhysX/physx_component.h"
 #include "animation/composite_part.h"
+#include "content/object_types.h"
 #include "core/asset_paths.h"
 #include "core/component.h"
 #include "core/game_object.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kMothershipTube = "AI-Boss-Fly-MothershipTube";
+constexpr const char* kMothershipTube = object_type::kAIBossFlyMothershipTube;
 
 PhysXComponent* BodyOf(GameObject* object) {
     return object != nullptr
@@ -49,14 +50,14 @@ StreamMap MothershipTubeParameters(u32 index) {
 }
 
 GameObject* CreateMothership(GameState& state) {
-    GameObject* const base = state.CreateObject("AI-Boss-Fly-MothershipBase");
+    GameObject* const base = state.CreateObject(object_type::kAIBossFlyMothershipBase);
     if (base == nullptr) {
         return nullptr;
     }
-    HangOn(base, state.CreateObject("AI-Boss-Fly-MothershipBFG"));
-    HangOn(base, state.CreateObject("AI-Boss-Fly-MothershipBFGCore"));
+    HangOn(base, state.CreateObject(object_type::kAIBossFlyMothershipBFG));
+    HangOn(base, state.CreateObject(object_type::kAIBossFlyMothershipBFGCore));
     for (u32 i = 0; i < kMothershipTurrets; ++i) {
-        GameObject* const turret = state.CreateObject("AI-Boss-Fly-MothershipTurret");
+        GameObject* const turret = state.CreateObject(object_type::kAIBossFlyMothershipTurret);
         if (turret == nullptr) {
             continue;
         }
@@ -69,7 +70,7 @@ GameObject* CreateMothership(GameState& state) {
         HangOn(base, turret);
     }
     for (u32 i = 0; i < kMothershipHatches; ++i) {
-        HangOn(base, state.CreateObject("AI-Boss-Fly-MothershipHatch"));
+        HangOn(base, state.CreateObject(object_type::kAIBossFlyMothershipHatch));
     }
     return base;
 }

@@ -10,7 +10,9 @@
 #include "ai/state.h"
 #include "ai/state_machine.h"
 #include "animation/graphics_animation.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/bounds.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -27,22 +29,6 @@
 #include "platform/system/crt_rand.h"
 #include "platform/system/log.h"
 
-std::vector<GameObject*> g_mothershipParts;
-bool g_mothershipInactive = false;
-f32 g_entryStartZ = 0.0f;
-std::vector<std::unique_ptr<BeamMesh>> g_tubeBeams;
-f32 g_hatchSpawnRate = 1.0f;
-f32 g_bfgPower = 0.4f;
-f32 g_deathTime = 0.0f;
-f32 g_explosionRadius = 0.0f;
-Vector g_explosionCentreOffset(0.0f, 0.0f, 0.0f);
-f32 g_fireClock = 0.0f;
-f32 g_fireAllowance = 0.0f;
-f32 g_smokeClock = 0.0f;
-f32 g_smokeAllowance = 0.0f;
-f32 g_sinkSpeed = 0.0f;
-bool g_firstStageEnded = false;
-
 namespace {
 
 constexpr f32 kPi = 3.14159265358979f;
@@ -51,19 +37,7 @@ constexpr f32 kDyingTurnStep = 0.000165f;
 constexpr f32 kPartsHeight = 42.065f;
 constexpr f32 kArrivalZ = -800.0f;
 constexpr f32 kSunkHeight = 40.0f;
-constexpr const char* kMediumUfo = "AI-Fly-MediumUFO";
-constexpr const char* kOpenSound = "./assets/sound fx/bfg_open.mp3";
-constexpr const char* kChargeSound = "./assets/sound fx/bfg_charge.mp3";
-constexpr const char* kShotSound = "./assets/sound fx/bfg_shot.mp3";
-constexpr const char* kExplosionSound = "./assets/sound fx/mothership_explosion.mp3";
-constexpr const char* kDemolitionSound = "./assets/sound fx/building_demolition_2.mp3";
 constexpr u32 kMusicGroup = 1;
-
-MothershipLinks g_no_links;
-MothershipLinks* g_links = &g_no_links;
-// The gun's current sound: requested persistent, so the sound process never frees it while
-// it is held here; released before the next request and by the death sequence.
-SoundInstance* g_gun_sound = nullptr;
 
 f32 Clamp01(f32 v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -78,8 +52,11 @@ void MarkMoved(GameObject& object) {
     object.positionChanged = true;
 }
 
-GameObject* Part(u32 index) {
-    return index < g_mothershipParts.size() ? g_mothershipParts[index] : nullptr;
+// The boss's shared values, kept by the unit's AI process; null for a unit outside one.
+MothershipFamily* FamilyOf(const State& state) {
+    AIViewComponent* const unit = state.Unit();
+    AIViewProcess* const ai = unit != nullptr ? unit->Process() : nullptr;
+    return ai != nullptr ? &ai->Mothership() : nullptr;
 }
 
 AIViewComponent* UnitOf(GameObject& object) {
@@ -144,68 +121,16 @@ SoundInstance* RequestSound(AIViewComponent& unit, const std::string& path) {
     return unit.m_soundInstance;
 }
 
-void ReleaseGunSound(AIViewComponent* gun) {
-    if (g_gun_sound == nullptr) {
-        return;
-    }
-    if (SoundControl* const sounds = g_links->Sounds()) {
-        sounds->Stop(g_gun_sound);
-        sounds->MarkRelease(g_gun_sound);
-    }
-    if (gun != nullptr && gun->m_soundInstance == g_gun_sound) {
-        gun->m_soundInstance = nullptr;
-    }
-    g_gun_sound = nullptr;
-}
-
-void PlayGunSound(AIViewComponent& gun, const std::string& path) {
-    ReleaseGunSound(&gun);
-    SoundInstance* const instance = RequestSound(gun, path);
-    SoundControl* const sounds = g_links->Sounds();
-    if (instance == nullptr || sounds == nullptr) {
-        gun.m_soundInstance = nullptr;
-        return;
-    }
-    sounds->MarkPersistent(instance);
-    sounds->SetGroup(instance, kMusicGroup);
-    sounds->Play(instance, 1.0f, false);
-    g_gun_sound = instance;
-}
-
-// A one-shot the unit does not keep: the sound process frees it when it ends.
-void PlayOneShot(AIViewComponent& unit, const std::string& path) {
-    SoundInstance* const instance = RequestSound(unit, path);
-    if (instance != nullptr && g_links->Sounds() != nullptr) {
-        g_links->Sounds()->Play(instance, 1.0f, false);
-    }
-    unit.m_soundInstance = nullptr;
-}
-
 Vector MothershipOffset(const GameObject& base, const Vector& offset) {
     return Vector::Transform(offset, Math::MatrixRotationQuaternion(base.orientation));
 }
 
 // Turn, prune, place and sway: what every base state does first each frame.
-void DriveBoss(GameObject& base, f32 step, float dt, GameObject* target) {
+void DriveBoss(MothershipFamily& family, GameObject& base, f32 step, float dt, GameObject* target) {
     TurnMothership(base, step);
-    PruneMothershipParts(&base);
-    PlaceMothershipParts(&base);
-    UpdateMothershipTurrets(dt, target);
-}
-
-void SetUpTubes() {
-    g_tubeBeams.clear();
-    for (u32 j = 0; j < kMothershipTubeCount; ++j) {
-        g_tubeBeams.push_back(std::make_unique<BeamMesh>());
-        GameObject* const turret = Part(kMothershipFirstTurret + j);
-        GraphicComponent* const tube = turret != nullptr ? GraphicOf(*turret, 1) : nullptr;
-        if (tube == nullptr) {
-            sys::Log() << "Mothership turret " << j << " has no tube; it hangs without one";
-            continue;
-        }
-        // The bent tube leaves its straight box; it must never be culled.
-        g_tubeBeams.back()->Create(tube, 5.0f);
-    }
+    family.PruneParts(&base);
+    family.PlaceParts(&base);
+    family.UpdateTurrets(dt, target);
 }
 
 // --- the base ------------------------------------------------------------------------------
@@ -213,17 +138,21 @@ void SetUpTubes() {
 class MothershipSpawn_State : public PooledState<MothershipSpawn_State> {
   public:
     void Update(float dt) override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         GameObject* const base = Self();
         AIViewComponent* const unit = Unit();
         if (base == nullptr || unit == nullptr) {
             return;
         }
-        g_mothershipParts = base->childObjects;
-        g_mothershipInactive = true;
-        SetUpTubes();
+        family->m_parts = base->childObjects;
+        family->m_inactive = true;
+        family->SetUpTubes();
         TurnMothership(*base, kTurnStep);
-        PlaceMothershipParts(base);
-        UpdateMothershipTurrets(dt, Target());
+        family->PlaceParts(base);
+        family->UpdateTurrets(dt, Target());
         SwitchTo(STATE_MOTHERSHIP_ENTRY);
         Message<bool> shadows(MSG_GRAPHICS_ENABLE_SHADOWS, false);
         unit->SendMessage(&shadows, HANDLER_GRAPHICS_PROCESS);
@@ -232,24 +161,32 @@ class MothershipSpawn_State : public PooledState<MothershipSpawn_State> {
             height -= base->boundingBox->m_extents.y;
         }
         PostFloat(*unit, MSG_BUILDINGS_MAX_RESPAWN_HEIGHT, height, HANDLER_BUILDING_PROCESS);
-        g_hatchSpawnRate = 1.0f;
+        family->m_hatch_spawn_rate = 1.0f;
     }
 };
 
 class MothershipEntry_State : public PooledState<MothershipEntry_State> {
   public:
     void Enter() override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         if (GameObject* const base = Self()) {
-            g_entryStartZ = base->position.z;
+            family->m_entry_start_z = base->position.z;
         }
     }
     void Update(float dt) override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         GameObject* const base = Self();
         AIViewComponent* const unit = Unit();
         if (base == nullptr || unit == nullptr) {
             return;
         }
-        DriveBoss(*base, kTurnStep, dt, Target());
+        DriveBoss(*family, *base, kTurnStep, dt, Target());
         MessageHandler& view =
             unit->Process() != nullptr ? static_cast<MessageHandler&>(*unit->Process()) : *unit;
         f32& z = base->position.z;
@@ -257,15 +194,15 @@ class MothershipEntry_State : public PooledState<MothershipEntry_State> {
             const f32 speed = std::min(std::fabs(z - kArrivalZ) * 1.5f + 5.0f, 300.0f);
             z -= speed * dt;
             MarkMoved(*base);
-            const f32 t =
-                Clamp01((1.0f - (z - kArrivalZ) / (g_entryStartZ - kArrivalZ)) * 1.6666666f);
+            const f32 t = Clamp01((1.0f - (z - kArrivalZ) / (family->m_entry_start_z - kArrivalZ)) *
+                                  1.6666666f);
             PostFloat(view, MSG_GRAPHICS_SET_LIGHT_MULTIPLIER, 0.88f * t + (1.0f - t),
                       HANDLER_GRAPHICS_PROCESS);
             PostFloat(view, MSG_GRAPHICS_SET_EXPOSURE_VALUE, 2.0f * t + 4.0f * (1.0f - t),
                       HANDLER_GRAPHICS_PROCESS);
             return;
         }
-        g_mothershipInactive = false;
+        family->m_inactive = false;
         sys::Log() << "Mothership over the city at " << base->position.x << ", " << base->position.y
                    << ", " << z << ": it attacks";
         SwitchTo(STATE_MOTHERSHIP_ATTACK);
@@ -284,12 +221,16 @@ class MothershipAttack_State : public PooledState<MothershipAttack_State> {
         }
     }
     void Update(float dt) override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         GameObject* const base = Self();
         if (base == nullptr) {
             return;
         }
-        DriveBoss(*base, kTurnStep, dt, Target());
-        if (Part(kMothershipCoreIndex) == nullptr) {
+        DriveBoss(*family, *base, kTurnStep, dt, Target());
+        if (family->Part(kMothershipCoreIndex) == nullptr) {
             SwitchTo(STATE_MOTHERSHIP_DIE);
         }
     }
@@ -322,26 +263,30 @@ Vector RandomBoxOffset() {
 class MothershipDie_State : public PooledState<MothershipDie_State> {
   public:
     void Enter() override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         AIViewComponent* const unit = Unit();
-        g_mothershipInactive = true;
+        family->m_inactive = true;
         if (unit == nullptr) {
             return;
         }
         sys::LogLine("Mothership core destroyed: the base goes down");
         PostEmpty(*unit, MSG_BUILDING_STOP_SPAWNING, HANDLER_BUILDING_PROCESS);
-        g_deathTime = 0.0f;
-        g_fireClock = 0.0f;
-        g_fireAllowance = 1.0f;
-        g_explosionCentreOffset = Vector(0.0f, -160.0f, 0.0f);
-        g_explosionRadius = 0.0f;
-        g_smokeClock = 0.0f;
-        g_smokeAllowance = 0.0f;
-        g_sinkSpeed = 0.0f;
-        g_firstStageEnded = false;
-        PlayOneShot(*unit, kExplosionSound);
-        GameObject* const gun = Part(kMothershipGunIndex);
-        ReleaseGunSound(gun != nullptr ? UnitOf(*gun) : nullptr);
-        for (GameObject* part : g_mothershipParts) {
+        family->m_death_time = 0.0f;
+        family->m_fire_clock = 0.0f;
+        family->m_fire_allowance = 1.0f;
+        family->m_explosion_centre_offset = Vector(0.0f, -160.0f, 0.0f);
+        family->m_explosion_radius = 0.0f;
+        family->m_smoke_clock = 0.0f;
+        family->m_smoke_allowance = 0.0f;
+        family->m_sink_speed = 0.0f;
+        family->m_first_stage_ended = false;
+        family->PlayOneShot(*unit, asset_path::kMothershipExplosionSound);
+        GameObject* const gun = family->Part(kMothershipGunIndex);
+        family->ReleaseGunSound(gun != nullptr ? UnitOf(*gun) : nullptr);
+        for (GameObject* part : family->m_parts) {
             if (AIViewComponent* const partUnit = part != nullptr ? UnitOf(*part) : nullptr) {
                 partUnit->m_maxHealth = 10000;
                 partUnit->m_health = 10000;
@@ -350,6 +295,10 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
     }
 
     void Update(float dt) override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         GameObject* const base = Self();
         AIViewComponent* const unit = Unit();
         if (base == nullptr || unit == nullptr) {
@@ -360,37 +309,41 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
             PostFloat(*unit, MSG_GRAPHICS_MOTION_BLUR, 0.0f, HANDLER_GRAPHICS_PROCESS);
             return;
         }
-        DriveBoss(*base, kDyingTurnStep, dt, Target());
-        g_deathTime += dt;
-        const f32 t = g_deathTime;
+        DriveBoss(*family, *base, kDyingTurnStep, dt, Target());
+        family->m_death_time += dt;
+        const f32 t = family->m_death_time;
         if (t <= 4.0f) {
-            g_explosionCentreOffset += Vector(0.0f, 40.0f * dt, 0.0f);
-            g_fireAllowance += 0.25f * dt;
-            g_explosionRadius += 5.0f * dt;
+            family->m_explosion_centre_offset += Vector(0.0f, 40.0f * dt, 0.0f);
+            family->m_fire_allowance += 0.25f * dt;
+            family->m_explosion_radius += 5.0f * dt;
         } else if (t <= 12.0f) {
             // The first stage's end runs once, on the first frame past 4 s, however uneven
             // the frames are.
-            if (!g_firstStageEnded) {
+            if (!family->m_first_stage_ended) {
                 EndFirstStage(*unit, *base);
             }
             SecondStage(*base, dt);
         } else {
-            if (!g_firstStageEnded) {
+            if (!family->m_first_stage_ended) {
                 EndFirstStage(*unit, *base);
             }
             FlickerBaseLights(*base, true);
         }
         Fire(*unit, *base, dt);
         Smoke(*unit, *base);
-        g_sinkSpeed = std::min(10.0f, std::max(0.0f, g_sinkSpeed + 0.42f * dt));
-        base->position.y -= g_sinkSpeed * dt;
+        family->m_sink_speed = std::min(10.0f, std::max(0.0f, family->m_sink_speed + 0.42f * dt));
+        base->position.y -= family->m_sink_speed * dt;
         MarkMoved(*base);
     }
 
   private:
     void EndFirstStage(AIViewComponent& unit, GameObject& base) {
-        g_firstStageEnded = true;
-        const Vector centre = base.position + g_explosionCentreOffset;
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
+        family->m_first_stage_ended = true;
+        const Vector centre = base.position + family->m_explosion_centre_offset;
         PostFloat(unit, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 4.0f, HANDLER_GRAPHICS_PROCESS);
         Message<std::vector<float>> exposure(MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE,
                                              std::vector<float>{10.0f, 1.0f, 4.0f, 2.5f});
@@ -403,28 +356,32 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
                                    RadialForce::kMassImpulse),
                        i);
         }
-        PlayOneShot(unit, kDemolitionSound);
+        family->PlayOneShot(unit, asset_path::kDemolitionSound);
         CreateParticles(unit, "MothershipBFGFlame", centre);
         CreateParticles(unit, "MothershipBFGFlame2", centre);
     }
 
     void SecondStage(GameObject& base, float dt) {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         AIViewComponent* const unit = Unit();
-        g_explosionCentreOffset = Vector(0.0f, -75.0f, 0.0f);
-        g_explosionRadius += 35.0f * dt;
-        g_fireAllowance = g_explosionRadius * kPi * 0.6666667f;
-        g_smokeClock -= dt;
-        g_smokeAllowance += 0.5f * dt;
-        PruneMothershipParts(&base);
-        KillMothershipParts("AI-Boss-Fly-MothershipBFG");
-        if (g_explosionRadius >= 178.0f) {
-            PruneMothershipParts(&base);
-            KillMothershipParts("AI-Boss-Fly-MothershipTurret");
+        family->m_explosion_centre_offset = Vector(0.0f, -75.0f, 0.0f);
+        family->m_explosion_radius += 35.0f * dt;
+        family->m_fire_allowance = family->m_explosion_radius * kPi * 0.6666667f;
+        family->m_smoke_clock -= dt;
+        family->m_smoke_allowance += 0.5f * dt;
+        family->PruneParts(&base);
+        family->KillParts(ObjectTypeId::kAIBossFlyMothershipBFG);
+        if (family->m_explosion_radius >= 178.0f) {
+            family->PruneParts(&base);
+            family->KillParts(ObjectTypeId::kAIBossFlyMothershipTurret);
             FlickerBaseLights(base, false);
         }
-        if (g_explosionRadius >= 275.0f) {
-            PruneMothershipParts(&base);
-            KillMothershipParts("AI-Boss-Fly-MothershipHatch");
+        if (family->m_explosion_radius >= 275.0f) {
+            family->PruneParts(&base);
+            family->KillParts(ObjectTypeId::kAIBossFlyMothershipHatch);
         }
         if (crt::Rand() % 10 < 9) {
             PostFloat(*unit, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 0.15f, HANDLER_GRAPHICS_PROCESS);
@@ -432,28 +389,37 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
     }
 
     void Fire(AIViewComponent& unit, GameObject& base, float dt) {
-        g_fireClock -= dt;
-        if (g_fireClock > g_fireAllowance || crt::Rand() % 2 == 0) {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
             return;
         }
-        g_fireClock += 0.2f;
+        family->m_fire_clock -= dt;
+        if (family->m_fire_clock > family->m_fire_allowance || crt::Rand() % 2 == 0) {
+            return;
+        }
+        family->m_fire_clock += 0.2f;
         Vector offset = RandomBoxOffset();
-        if (g_explosionRadius < 320.0f) {
-            offset = Normalised(offset) * g_explosionRadius;
+        if (family->m_explosion_radius < 320.0f) {
+            offset = Normalised(offset) * family->m_explosion_radius;
         }
         const f32 length = offset.Length();
         const f32 bell = (length - 175.0f) * 0.0057142857f;
         const f32 f = std::max(0.0f, 1.0f - bell * bell);
         offset.y = -25.0f * f;
         CreateParticles(unit, "MothershipExplosionFire",
-                        base.position + g_explosionCentreOffset + MothershipOffset(base, offset));
+                        base.position + family->m_explosion_centre_offset +
+                            MothershipOffset(base, offset));
     }
 
     void Smoke(AIViewComponent& unit, GameObject& base) {
-        if (g_smokeAllowance < g_smokeClock || crt::Rand() % 2 == 0) {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
             return;
         }
-        g_smokeClock += 0.25f;
+        if (family->m_smoke_allowance < family->m_smoke_clock || crt::Rand() % 2 == 0) {
+            return;
+        }
+        family->m_smoke_clock += 0.25f;
         const Vector offset = RandomBoxOffset();
         CreateParticles(unit, "MothershipExplosionSmoke",
                         base.position + MothershipOffset(base, offset));
@@ -470,6 +436,10 @@ class MothershipHatchSpawn_State : public PooledState<MothershipHatchSpawn_State
     }
 
     void Update(float dt) override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         GameObject* const hatch = Self();
         AIViewComponent* const unit = Unit();
         if (hatch == nullptr || unit == nullptr) {
@@ -482,14 +452,14 @@ class MothershipHatchSpawn_State : public PooledState<MothershipHatchSpawn_State
                 lights.front()->m_enabled = false;
             }
         }
-        if (g_mothershipInactive) {
+        if (family->m_inactive) {
             return;
         }
         if (std::fabs(m_spawnClock - 100.0f) < 0.00001f) {
             m_spawnClock = 0.0f;
             m_spawnClock -= static_cast<f32>((ChildIndex(*hatch) - 7) % 4) * 8.0f;
         }
-        m_spawnClock += g_hatchSpawnRate * dt;
+        m_spawnClock += family->m_hatch_spawn_rate * dt;
         GraphicsAnimationMap* const clips = AnimationsOf(*hatch);
         if (m_spawnClock > 4.0f) {
             m_spawnClock -= 32.0f;
@@ -531,7 +501,7 @@ class MothershipHatchSpawn_State : public PooledState<MothershipHatchSpawn_State
         }
         return static_cast<i32>(
             std::count_if(ai->m_units.begin(), ai->m_units.end(), [](AIViewComponent* u) {
-                return u != nullptr && u->Name() == kMediumUfo;
+                return u != nullptr && u->Is(ObjectTypeId::kAIFlyMediumUFO);
             }));
     }
 
@@ -542,7 +512,7 @@ class MothershipHatchSpawn_State : public PooledState<MothershipHatchSpawn_State
             SetAnimationSpeedAll(*clips, 0.5f);
         }
         unit.m_createdObject = nullptr;
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, kMediumUfo);
+        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, object_type::kAIFlyMediumUFO);
         unit.SendMessage(&create, HANDLER_LEVEL_STATE);
         GameObject* const ufo = unit.m_createdObject;
         if (ufo == nullptr) {
@@ -567,8 +537,12 @@ class MothershipTurretAttack_State : public PooledState<MothershipTurretAttack_S
         }
     }
     void Update(float) override {
-        if (!g_mothershipInactive) {
-            g_links->FireLaserPulse(*this, m_fireThreshold);
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
+        if (!family->m_inactive) {
+            family->Links().FireLaserPulse(*this, m_fireThreshold);
         }
     }
 
@@ -578,6 +552,10 @@ class MothershipTurretAttack_State : public PooledState<MothershipTurretAttack_S
 class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> {
   public:
     void Enter() override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         if (GameObject* const gun = Self()) {
             if (GraphicsAnimationMap* const clips = AnimationsOf(*gun)) {
                 SetAnimationSpeedAll(*clips, 0.5f);
@@ -585,10 +563,14 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
             }
         }
         m_timer = 0.0f;
-        g_bfgPower = 0.4f;
+        family->m_bfg_power = 0.4f;
     }
 
     void Update(float dt) override {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         GameObject* const gun = Self();
         AIViewComponent* const unit = Unit();
         if (gun == nullptr || unit == nullptr) {
@@ -596,13 +578,13 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
         }
         CopyHitFlash(*gun);
         GraphicsAnimationMap* const clips = AnimationsOf(*gun);
-        if (g_mothershipInactive) {
+        if (family->m_inactive) {
             if (clips != nullptr) {
                 PauseAllAnimations(*clips);
             }
             return;
         }
-        PruneMothershipParts(gun->parentObject);
+        family->PruneParts(gun->parentObject);
         if (clips == nullptr || m_phase.empty()) {
             return;
         }
@@ -621,7 +603,7 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
                 for (Light* light : LightsOf(gun)) {
                     light->m_enabled = true;
                 }
-                PlayGunSound(*unit, kOpenSound);
+                family->PlayGunSound(*unit, asset_path::kBfgOpenSound);
             }
         } else if (m_phase == "Open") {
             SetBaseLights(*gun, Clamp01(1.0f - (2.0f / 3.0f) * p));
@@ -631,7 +613,7 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
                 PlayPhase(*clips, "Charge", false);
                 SetGunLightOffset(*gun, -100.0f);
                 MoveCore(*gun, -165.0f);
-                PlayGunSound(*unit, kChargeSound);
+                family->PlayGunSound(*unit, asset_path::kBfgChargeSound);
             }
         } else if (m_phase == "Charge") {
             SetBaseLights(*gun, 1.0f / 3.0f);
@@ -659,7 +641,8 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
             const f32 q = length > 0.0f ? Clamp01(m_timer / length) : 1.0f;
             SetGunLightOffset(*gun, 10.0f * q - 125.0f);
             if (m_timer >= 5.0f) {
-                g_hatchSpawnRate = std::min(3.0f, std::max(0.0f, g_hatchSpawnRate + 0.25f));
+                family->m_hatch_spawn_rate =
+                    std::min(3.0f, std::max(0.0f, family->m_hatch_spawn_rate + 0.25f));
                 m_timer = 0.0f;
                 PlayPhase(*clips, "Retract", false);
                 SetGunLightOffset(*gun, -115.0f);
@@ -706,8 +689,12 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
         return clip->m_time / clip->m_length;
     }
 
-    static void CopyHitFlash(GameObject& gun) {
-        GameObject* const core = Part(kMothershipCoreIndex);
+    void CopyHitFlash(GameObject& gun) {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
+        GameObject* const core = family->Part(kMothershipCoreIndex);
         GraphicComponent* const coreLook = core != nullptr ? GraphicOf(*core) : nullptr;
         GraphicComponent* const gunLook = GraphicOf(gun);
         if (coreLook != nullptr && gunLook != nullptr) {
@@ -716,8 +703,12 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
         }
     }
 
-    static void MoveCore(GameObject& gun, f32 y) {
-        if (GameObject* const core = Part(kMothershipCoreIndex)) {
+    void MoveCore(GameObject& gun, f32 y) {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
+        if (GameObject* const core = family->Part(kMothershipCoreIndex)) {
             core->SetPosition(gun.position + Vector(0.0f, y, 0.0f));
             core->positionChanged = true;
         }
@@ -735,7 +726,11 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
         }
     }
 
-    static void Shoot(GameObject& gun, AIViewComponent& unit) {
+    void Shoot(GameObject& gun, AIViewComponent& unit) {
+        MothershipFamily* const family = FamilyOf(*this);
+        if (family == nullptr) {
+            return;
+        }
         PostEmpty(unit, MSG_BUILDING_STOP_SPAWNING, HANDLER_BUILDING_PROCESS);
         const Vector centre(gun.position.x, 10.0f, gun.position.z);
         auto* const body = dynamic_cast<PhysXComponent*>(gun.GetComponent(ComponentType::Physics));
@@ -743,22 +738,22 @@ class MothershipBFGAttack_State : public PooledState<MothershipBFGAttack_State> 
         for (int k = 0; k < 15; ++k) {
             const f32 i = 0.2f * static_cast<f32>(k);
             PushRadial(unit,
-                       RadialForce(centre, (175.0f * i + 25.0f) * g_bfgPower,
-                                   (1200.0f - 400.0f * std::fabs(i - 2.0f)) * g_bfgPower, 0.2f,
-                                   excluded, 0, RadialForce::kMassImpulse),
+                       RadialForce(centre, (175.0f * i + 25.0f) * family->m_bfg_power,
+                                   (1200.0f - 400.0f * std::fabs(i - 2.0f)) * family->m_bfg_power,
+                                   0.2f, excluded, 0, RadialForce::kMassImpulse),
                        i);
         }
         if (GameObject* const robot = unit.m_target) {
             Vector d = robot->position - gun.position;
             d.y *= 0.1f;
             const f32 damage = 25.0f * std::max(0.0f, 1.0f - 0.004f * d.Length());
-            g_links->DamageRobot(*robot, damage);
+            family->Links().DamageRobot(*robot, damage);
         }
-        sys::Log() << "Mothership gun fires with power " << g_bfgPower;
-        g_bfgPower = std::min(0.8f, std::max(0.0f, g_bfgPower + 0.075f));
+        sys::Log() << "Mothership gun fires with power " << family->m_bfg_power;
+        family->m_bfg_power = std::min(0.8f, std::max(0.0f, family->m_bfg_power + 0.075f));
         CreateParticles(unit, "LaserSystem", gun.position + Vector(0.0f, -175.0f, 0.0f));
         CreateParticles(unit, "LaserSystem2", Vector(gun.position.x, 0.0f, gun.position.z), 0.1f);
-        PlayGunSound(unit, kShotSound);
+        family->PlayGunSound(unit, asset_path::kBfgShotSound);
     }
 };
 
@@ -767,28 +762,67 @@ class MothershipBFGCore_State : public PooledState<MothershipBFGCore_State> {};
 
 } // namespace
 
-void SetMothershipLinks(MothershipLinks* links) {
-    g_links = links != nullptr ? links : &g_no_links;
+MothershipFamily::MothershipFamily() = default;
+
+MothershipFamily::~MothershipFamily() = default;
+
+void MothershipFamily::SetLinks(MothershipLinks* links) {
+    m_links = links != nullptr ? links : &m_no_links;
 }
 
-void ResetMothershipFamily() {
-    g_mothershipParts.clear();
-    g_mothershipInactive = false;
-    g_entryStartZ = 0.0f;
-    g_tubeBeams.clear();
-    g_hatchSpawnRate = 1.0f;
-    g_bfgPower = 0.4f;
-    g_deathTime = 0.0f;
-    g_explosionRadius = 0.0f;
-    g_explosionCentreOffset = Vector(0.0f, 0.0f, 0.0f);
-    g_fireClock = 0.0f;
-    g_fireAllowance = 0.0f;
-    g_smokeClock = 0.0f;
-    g_smokeAllowance = 0.0f;
-    g_sinkSpeed = 0.0f;
-    g_firstStageEnded = false;
-    // The level that held it is gone, and its sound process with it.
-    g_gun_sound = nullptr;
+GameObject* MothershipFamily::Part(u32 index) const {
+    return index < m_parts.size() ? m_parts[index] : nullptr;
+}
+
+void MothershipFamily::SetUpTubes() {
+    m_tube_beams.clear();
+    for (u32 j = 0; j < kMothershipTubeCount; ++j) {
+        m_tube_beams.push_back(std::make_unique<BeamMesh>());
+        GameObject* const turret = Part(kMothershipFirstTurret + j);
+        GraphicComponent* const tube = turret != nullptr ? GraphicOf(*turret, 1) : nullptr;
+        if (tube == nullptr) {
+            sys::Log() << "Mothership turret " << j << " has no tube; it hangs without one";
+            continue;
+        }
+        // The bent tube leaves its straight box; it must never be culled.
+        m_tube_beams.back()->Create(tube, 5.0f);
+    }
+}
+
+void MothershipFamily::ReleaseGunSound(AIViewComponent* gun) {
+    if (m_gun_sound == nullptr) {
+        return;
+    }
+    if (SoundControl* const sounds = m_links->Sounds()) {
+        sounds->Stop(m_gun_sound);
+        sounds->MarkRelease(m_gun_sound);
+    }
+    if (gun != nullptr && gun->m_soundInstance == m_gun_sound) {
+        gun->m_soundInstance = nullptr;
+    }
+    m_gun_sound = nullptr;
+}
+
+void MothershipFamily::PlayGunSound(AIViewComponent& gun, const std::string& path) {
+    ReleaseGunSound(&gun);
+    SoundInstance* const instance = RequestSound(gun, path);
+    SoundControl* const sounds = m_links->Sounds();
+    if (instance == nullptr || sounds == nullptr) {
+        gun.m_soundInstance = nullptr;
+        return;
+    }
+    sounds->MarkPersistent(instance);
+    sounds->SetGroup(instance, kMusicGroup);
+    sounds->Play(instance, 1.0f, false);
+    m_gun_sound = instance;
+}
+
+void MothershipFamily::PlayOneShot(AIViewComponent& unit, const std::string& path) {
+    SoundInstance* const instance = RequestSound(unit, path);
+    if (instance != nullptr && m_links->Sounds() != nullptr) {
+        m_links->Sounds()->Play(instance, 1.0f, false);
+    }
+    unit.m_soundInstance = nullptr;
 }
 
 void TurnMothership(GameObject& base, f32 step) {
@@ -796,8 +830,8 @@ void TurnMothership(GameObject& base, f32 step) {
     base.orientationChanged = true;
 }
 
-void PruneMothershipParts(GameObject* base) {
-    for (GameObject*& part : g_mothershipParts) {
+void MothershipFamily::PruneParts(GameObject* base) {
+    for (GameObject*& part : m_parts) {
         if (part == nullptr) {
             continue;
         }
@@ -808,7 +842,7 @@ void PruneMothershipParts(GameObject* base) {
     }
 }
 
-void PlaceMothershipParts(GameObject* base) {
+void MothershipFamily::PlaceParts(GameObject* base) {
     if (base == nullptr) {
         return;
     }
@@ -816,8 +850,8 @@ void PlaceMothershipParts(GameObject* base) {
     const Quaternion q = base->orientation;
     const Float4x4 r = Math::MatrixRotationQuaternion(q);
     const f32 pi = std::atan(1.0f) * 4.0f;
-    for (u32 k = 0; k < g_mothershipParts.size() && k < kMothershipPartCount; ++k) {
-        GameObject* const part = g_mothershipParts[k];
+    for (u32 k = 0; k < m_parts.size() && k < kMothershipPartCount; ++k) {
+        GameObject* const part = m_parts[k];
         if (part == nullptr) {
             continue;
         }
@@ -843,7 +877,7 @@ void PlaceMothershipParts(GameObject* base) {
     }
 }
 
-void UpdateMothershipTurrets(float dt, GameObject* target) {
+void MothershipFamily::UpdateTurrets(float dt, GameObject* target) {
     const Vector down(0.0f, -1.0f, 0.0f);
     for (u32 j = 0; j < kMothershipTubeCount; ++j) {
         GameObject* const turret = Part(kMothershipFirstTurret + j);
@@ -852,7 +886,7 @@ void UpdateMothershipTurrets(float dt, GameObject* target) {
         }
         // The sway lives in the vector after the position, which turrets use for nothing else.
         Vector& s = turret->lastPosition;
-        if (!g_mothershipInactive) {
+        if (!m_inactive) {
             const Vector p = turret->position;
             const Vector d =
                 target != nullptr ? Normalised(target->position - p) : Vector(0.0f, 0.0f, 0.0f);
@@ -879,7 +913,7 @@ void UpdateMothershipTurrets(float dt, GameObject* target) {
                 turret->orientationChanged = true;
             }
         }
-        if (j >= g_tubeBeams.size() || g_tubeBeams[j] == nullptr) {
+        if (j >= m_tube_beams.size() || m_tube_beams[j] == nullptr) {
             continue;
         }
         const Float4x4 m =
@@ -887,14 +921,15 @@ void UpdateMothershipTurrets(float dt, GameObject* target) {
         const std::vector<Vector> points = {Vector(0.0f, 3.0f, 0.0f), Vector(0.0f, 20.0f, 0.0f),
                                             Vector::Transform(-s + Vector(0.0f, 20.0f, 0.0f), m),
                                             Vector::Transform(-s + Vector(0.0f, 30.0f, 0.0f), m)};
-        g_tubeBeams[j]->SetControlPoints(points);
-        g_tubeBeams[j]->Update();
+        m_tube_beams[j]->SetControlPoints(points);
+        m_tube_beams[j]->Update();
     }
 }
 
-void KillMothershipParts(const std::string& typeName) {
-    const bool gun = typeName.find("BFG") != std::string::npos;
-    for (GameObject* part : g_mothershipParts) {
+void MothershipFamily::KillParts(ObjectTypeId type) {
+    const bool gun = type == ObjectTypeId::kAIBossFlyMothershipBFG;
+    const char* const typeName = ObjectTypeName(type);
+    for (GameObject* part : m_parts) {
         if (part == nullptr || part->name != typeName) {
             continue;
         }
@@ -902,7 +937,7 @@ void KillMothershipParts(const std::string& typeName) {
         if (unit == nullptr) {
             continue;
         }
-        if (unit->m_soundInstance != nullptr && unit->m_soundInstance == g_gun_sound) {
+        if (unit->m_soundInstance != nullptr && unit->m_soundInstance == m_gun_sound) {
             ReleaseGunSound(unit);
         }
         unit->Expire();
@@ -914,14 +949,6 @@ void KillMothershipParts(const std::string& typeName) {
 }
 
 void RegisterMothershipStates() {
-    ResetMothershipFamily();
-    RegisterStateFactory(STATE_MOTHERSHIP_SPAWN, &MakeStateOf<MothershipSpawn_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_ENTRY, &MakeStateOf<MothershipEntry_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_ATTACK, &MakeStateOf<MothershipAttack_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_DIE, &MakeStateOf<MothershipDie_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_HATCH_SPAWN, &MakeStateOf<MothershipHatchSpawn_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_TURRET_ATTACK,
-                         &MakeStateOf<MothershipTurretAttack_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_BFG_ATTACK, &MakeStateOf<MothershipBFGAttack_State>);
-    RegisterStateFactory(STATE_MOTHERSHIP_BFG_CORE, &MakeStateOf<MothershipBFGCore_State>);
+#define REGISTER_MOTHERSHIP_STATE(id, cls) RegisterStateFactory(id, &MakeStateOf<cls>);
+#include "ai/state_family_registration.h"
 }

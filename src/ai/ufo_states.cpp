@@ -11,6 +11,7 @@
 #include "ai/state.h"
 #include "ai/state_machine.h"
 #include "ai/unit_services.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -81,7 +82,7 @@ void ClearShield(State& state) {
 
 void TurnCollisionsOn(State& state) {
     if (GameObject* const self = state.Self()) {
-        Flyers()->SetCollisionEnabled(*self, true);
+        FlyersOf(state).SetCollisionEnabled(*self, true);
     }
 }
 
@@ -231,7 +232,7 @@ class DeathSequence {
                     ? static_cast<AIViewComponent*>(child->GetComponent(ComponentType::AIView))
                     : nullptr;
             if (unit != nullptr && !unit->InState(STATE_GRABBED) &&
-                child->name != "AI-Boss-Fly-UFO") {
+                !unit->Is(ObjectTypeId::kAIBossFlyUFO)) {
                 unit->m_expired = true;
             }
         }
@@ -421,7 +422,8 @@ class UFOSpawnChildren_State : public PooledState<UFOSpawnChildren_State> {
         if (unit->router == nullptr) {
             return;
         }
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string("AI-Fly-UFOChild"));
+        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT,
+                                    std::string(object_type::kAIFlyUFOChild));
         unit->SendMessage(&create, HANDLER_LEVEL_STATE);
         GameObject* const child = unit->m_createdObject;
         if (child == nullptr) {
@@ -687,7 +689,7 @@ class FlythraRetreat_State : public PooledState<FlythraRetreat_State> {
             unit->m_weaponTimer = 0.0f;
             robot->SetPosition(robot->position + Vector(1.0f, 0.0f, 0.0f));
             robot->MovePhysics((facing + Vector(0.0f, 0.25f, 0.0f)) * 425.0f);
-            Flyers()->DamageRobot(*robot, 7.5f);
+            FlyersOf(*this).DamageRobot(*robot, 7.5f);
         }
         if (unit->m_weaponTimer > kStrikeEvery) {
             unit->m_weaponTimer = 0.0f;
@@ -712,24 +714,6 @@ void ResetUfoFamily() {
 }
 
 void RegisterFlyerStates() {
-    RegisterStateFactory(STATE_MEDIUM_UFO_SPAWN, &MakeStateOf<MediumUFOSpawn_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_ENTRY, &MakeStateOf<MediumUFOEntry_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_ATTACK, &MakeStateOf<MediumUFOAttack_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_RETREAT, &MakeStateOf<MediumUFORetreat_State>);
-    RegisterStateFactory(STATE_MEDIUM_UFO_SEEK, &MakeStateOf<MediumUFOSeek_State>);
-    RegisterStateFactory(STATE_UFO_SPAWN, &MakeStateOf<UFOSpawn_State>);
-    RegisterStateFactory(STATE_UFO_ENTRY, &MakeStateOf<UFOEntry_State>);
-    RegisterStateFactory(STATE_UFO_SPAWNCHILDREN, &MakeStateOf<UFOSpawnChildren_State>);
-    RegisterStateFactory(STATE_UFO_ATTACK, &MakeStateOf<UFOAttack_State>);
-    RegisterStateFactory(STATE_UFO_RETREAT, &MakeStateOf<UFORetreat_State>);
-    RegisterStateFactory(STATE_UFO_SEEK, &MakeStateOf<UFOSeek_State>);
-    RegisterStateFactory(STATE_UFO_DIE, &MakeStateOf<UFODie_State>);
-    RegisterStateFactory(STATE_UFOCHILD_SPAWN, &MakeStateOf<UFOChildSpawn_State>);
-    RegisterStateFactory(STATE_UFOCHILD_ATTACK, &MakeStateOf<UFOChildAttack_State>);
-    RegisterStateFactory(STATE_FLYTHRA_SPAWN, &MakeStateOf<FlythraSpawn_State>);
-    RegisterStateFactory(STATE_FLYTHRA_ENTRY, &MakeStateOf<FlythraEntry_State>);
-    RegisterStateFactory(STATE_FLYTHRA_RETREAT, &MakeStateOf<FlythraRetreat_State>);
-    RegisterStateFactory(STATE_FLYTHRA_SEEK, &MakeStateOf<FlythraSeek_State>);
-    RegisterStateFactory(STATE_FLYTHRA_ATTACK, &MakeStateOf<FlythraAttack_State>);
-    RegisterStateFactory(STATE_FLYTHRA_DIE, &MakeStateOf<FlythraDie_State>);
+#define REGISTER_FLYER_STATE(id, cls) RegisterStateFactory(id, &MakeStateOf<cls>);
+#include "ai/state_family_registration.h"
 }

@@ -10,9 +10,10 @@
 #include "ai/state.h"
 #include "ai/state_machine.h"
 #include "ai/ufo_states.h"
-#include "ai/unit_names.h"
 #include "ai/unit_services.h"
 #include "ai/unit_weapon.h"
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -193,7 +194,8 @@ class TransportSpawn_State : public PooledState<TransportSpawn_State> {
         const bool endless = ai != nullptr && ai->m_endlessMode;
         if (unit->router != nullptr) {
             Message<std::string> create(MSG_LEVEL_CREATE_OBJECT,
-                                        endless ? "AI-Ground-Tank" : "AI-Ground-Tank-Swarm");
+                                        endless ? object_type::kAIGroundTank
+                                                : object_type::kAIGroundTankSwarm);
             unit->SendMessage(&create, HANDLER_LEVEL_STATE);
         }
         GameObject* const cargo = unit->m_createdObject;
@@ -371,11 +373,11 @@ class JeepSeek_State : public PooledState<JeepSeek_State> {
   public:
     void Enter() override {
         BeginSeek();
-        m_jeepShot = false;
+        m_jeep_shot = false;
     }
     void Update(float) override {
         if (TargetDistanceSquared() < Squared(Unit()->m_range + 25.0f)) {
-            m_burst.Run(*this, &m_jeepShot);
+            m_burst.Run(*this, &m_jeep_shot);
         }
         AimWaypoint();
     }
@@ -383,7 +385,7 @@ class JeepSeek_State : public PooledState<JeepSeek_State> {
 
   private:
     Burst m_burst = JeepBurst();
-    bool m_jeepShot = false;
+    bool m_jeep_shot = false;
 };
 
 class JeepAttack_State : public PooledState<JeepAttack_State> {
@@ -391,17 +393,17 @@ class JeepAttack_State : public PooledState<JeepAttack_State> {
     void Enter() override {
         AdvanceMode();
         m_burst.Reset();
-        m_jeepShot = false;
+        m_jeep_shot = false;
         Unit()->m_weaponTimer = 0.0f;
     }
     void Update(float) override {
-        m_burst.Run(*this, &m_jeepShot);
+        m_burst.Run(*this, &m_jeep_shot);
         KeepRange(*this, 60.0f, 10.0f, STATE_JEEP_RETREAT, STATE_JEEP_SEEK);
     }
 
   private:
     Burst m_burst = JeepBurst();
-    bool m_jeepShot = false;
+    bool m_jeep_shot = false;
 };
 
 class JeepRetreat_State : public PooledState<JeepRetreat_State> {
@@ -409,18 +411,18 @@ class JeepRetreat_State : public PooledState<JeepRetreat_State> {
     void Enter() override {
         RetreatMode();
         ClearWaypoints();
-        m_jeepShot = false;
+        m_jeep_shot = false;
         Unit()->m_weaponTimer = 0.0f;
         m_burst.Reset();
     }
     void Update(float) override {
-        m_burst.Run(*this, &m_jeepShot);
+        m_burst.Run(*this, &m_jeep_shot);
         RetreatUntilBack(*this, 30.0f, true, STATE_JEEP_ATTACK);
     }
 
   private:
     Burst m_burst = JeepBurst();
-    bool m_jeepShot = false;
+    bool m_jeep_shot = false;
 };
 
 // A loop of four corners from the unit's place by its facing, or its place alone when it
@@ -569,8 +571,7 @@ class CitizenPanic_State : public PooledState<CitizenPanic_State> {
         }
         look->SetHdrMultiplier(*self, 8.0f);
         // The sound's number is drawn between creating the systems and adding them.
-        const std::string path =
-            "assets/sound fx/citizen_fire" + std::to_string(crt::Rand() % 2 + 1) + ".mp3";
+        const std::string path = asset_path::CitizenFireSound(crt::Rand() % 2 + 1);
         if (UnitAudio* const audio = ai->Audio()) {
             if (SoundInstance* const instance = audio->PlayerInstance(*self, path)) {
                 audio->Play(instance, 0.65f, false);
@@ -583,16 +584,16 @@ class CitizenPanic_State : public PooledState<CitizenPanic_State> {
         AIViewProcess* const ai = unit->Process();
         UnitLook* const look = ai != nullptr ? ai->Look() : nullptr;
         if (look != nullptr && look->HasGraphic(*Self())) {
-            look->SetHdrMultiplier(*Self(), m_panicTime + 1.0f);
+            look->SetHdrMultiplier(*Self(), m_panic_time + 1.0f);
         }
-        if (m_panicTime > 6.0f) {
+        if (m_panic_time > 6.0f) {
             unit->m_expired = true;
         }
-        m_panicTime += dt;
+        m_panic_time += dt;
     }
 
   private:
-    f32 m_panicTime = 0.0f;
+    f32 m_panic_time = 0.0f;
 };
 
 class CitizenCardSpawn_State : public PooledState<CitizenCardSpawn_State> {
@@ -613,10 +614,9 @@ class Grab_State : public PooledState<Grab_State> {
     void Enter() override {
         AIViewComponent* const unit = Unit();
         unit->m_lifetimeOn = false;
-        const std::string& name = unit->Name();
-        if (Contains(name, "AI-Ground-Tank")) {
+        if (unit->In(TypeFamily::kGroundTank)) {
             SetAnimationPaused("tred_rotation", false);
-        } else if (name == "AI-Fly-Helicopter") {
+        } else if (unit->Is(ObjectTypeId::kAIFlyHelicopter)) {
             SetAnimationPaused("Idle", true);
         }
     }
@@ -643,13 +643,13 @@ class Thrown_State : public PooledState<Thrown_State> {
             Spin(*physics, *self);
         }
         unit->m_movementOn = false;
-        if (unit->Name() == "AI-Fly-Helicopter") {
+        if (unit->Is(ObjectTypeId::kAIFlyHelicopter)) {
             SetAnimationPaused("Idle", false);
         }
     }
     void Update(float dt) override {
-        m_flightTime += dt;
-        if (m_flightTime > 2.8f) {
+        m_flight_time += dt;
+        if (m_flight_time > 2.8f) {
             Unit()->m_expired = true;
         }
     }
@@ -672,47 +672,14 @@ class Thrown_State : public PooledState<Thrown_State> {
         physics.AddTorque(self, Vector(r3, r2, r1) * k * m * physics.Mass(self));
     }
 
-    f32 m_flightTime = 0.0f;
+    f32 m_flight_time = 0.0f;
 };
 
 } // namespace
 
 void RegisterUnitStates() {
-    RegisterStateFactory(STATE_TANK_SPAWN, &MakeStateOf<TankSpawn_State>);
-    RegisterStateFactory(STATE_TANK_ATTACK, &MakeStateOf<TankAttack_State>);
-    RegisterStateFactory(STATE_TANK_RETREAT, &MakeStateOf<TankRetreat_State>);
-    RegisterStateFactory(STATE_TANK_SEEK, &MakeStateOf<TankSeek_State>);
-    RegisterStateFactory(STATE_TANK_GUARD, &MakeStateOf<TankGuard_State>);
-    RegisterStateFactory(STATE_TANK_DROPPED, &MakeStateOf<TankDropped_State>);
-    RegisterStateFactory(STATE_TRUCK_SPAWN, &MakeStateOf<TruckSpawn_State>);
-    RegisterStateFactory(STATE_TRUCK_ATTACK, &MakeStateOf<TruckAttack_State>);
-    RegisterStateFactory(STATE_TRUCK_RETREAT, &MakeStateOf<TruckRetreat_State>);
-    RegisterStateFactory(STATE_TRUCK_SEEK, &MakeStateOf<TruckSeek_State>);
-    RegisterStateFactory(STATE_JEEP_SPAWN, &MakeStateOf<JeepSpawn_State>);
-    RegisterStateFactory(STATE_JEEP_ATTACK, &MakeStateOf<JeepAttack_State>);
-    RegisterStateFactory(STATE_JEEP_RETREAT, &MakeStateOf<JeepRetreat_State>);
-    RegisterStateFactory(STATE_JEEP_SEEK, &MakeStateOf<JeepSeek_State>);
-    RegisterStateFactory(STATE_HELICOPTER_SPAWN, &MakeStateOf<HelicopterSpawn_State>);
-    RegisterStateFactory(STATE_HELICOPTER_ATTACK, &MakeStateOf<HelicopterAttack_State>);
-    RegisterStateFactory(STATE_HELICOPTER_RETREAT, &MakeStateOf<HelicopterRetreat_State>);
-    RegisterStateFactory(STATE_HELICOPTER_SEEK, &MakeStateOf<HelicopterSeek_State>);
-    RegisterStateFactory(STATE_TRANSPORT_SPAWN, &MakeStateOf<TransportSpawn_State>);
-    RegisterStateFactory(STATE_TRANSPORT_DROP, &MakeStateOf<TransportDrop_State>);
-    RegisterStateFactory(STATE_TRANSPORT_RETREAT, &MakeStateOf<TransportRetreat_State>);
-    RegisterStateFactory(STATE_TRANSPORT_SEEK, &MakeStateOf<TransportSeek_State>);
-    RegisterStateFactory(STATE_CAR_SPAWN, &MakeStateOf<Car_Spawn_State>);
-    RegisterStateFactory(STATE_CAR_TRACK, &MakeStateOf<Car_Track_State>);
-    RegisterStateFactory(STATE_GRABBED, &MakeStateOf<Grab_State>);
-    RegisterStateFactory(STATE_THROWN, &MakeStateOf<Thrown_State>);
-    RegisterStateFactory(STATE_MISSILE_SPAWN, &MakeStateOf<MissileSpawn_State>);
-    RegisterStateFactory(STATE_MISSILE_SEEK, &MakeStateOf<MissileSeek_State>);
-    RegisterStateFactory(STATE_MISSILE_LOOPBACK, &MakeStateOf<MissileLoop_State>);
-    RegisterStateFactory(STATE_MISSILE_EXPLODE, &MakeStateOf<MissileExplode_State>);
-    RegisterStateFactory(STATE_CITIZEN_SPAWN, &MakeStateOf<CitizenSpawn_State>);
-    RegisterStateFactory(STATE_CITIZEN_CALM, &MakeStateOf<CitizenCalm_State>);
-    RegisterStateFactory(STATE_CITIZEN_PANIC, &MakeStateOf<CitizenPanic_State>);
-    RegisterStateFactory(STATE_CITIZEN_CARDBOARD_SPAWN, &MakeStateOf<CitizenCardSpawn_State>);
-    RegisterStateFactory(STATE_CITIZEN_CARDBOARD_CALM, &MakeStateOf<CitizenCardCalm_State>);
+#define REGISTER_UNIT_STATE(id, cls) RegisterStateFactory(id, &MakeStateOf<cls>);
+#include "ai/state_family_registration.h"
     RegisterMothershipStates();
     RegisterFlyerStates();
 }

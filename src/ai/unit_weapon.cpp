@@ -5,8 +5,9 @@
 #include "ai/ai_view_component.h"
 #include "ai/ai_view_process.h"
 #include "ai/state_machine.h"
-#include "ai/unit_names.h"
 #include "ai/unit_services.h"
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
@@ -40,8 +41,7 @@ void FireUnitWeapon(bool* shootAnimPlayed, State* state, float* weaponTimer) {
         return;
     }
     AIViewComponent& unit = *state->m_machine->GetOwner();
-    const std::string& name = unit.Name();
-    if (Contains(name, "AI-Ground-Tank")) {
+    if (unit.In(TypeFamily::kGroundTank)) {
         if (*weaponTimer > 1.75f && !*shootAnimPlayed) {
             *shootAnimPlayed = true;
             AIViewProcess* const ai = unit.Process();
@@ -51,20 +51,20 @@ void FireUnitWeapon(bool* shootAnimPlayed, State* state, float* weaponTimer) {
             }
         } else if (*weaponTimer > 2.0f) {
             *shootAnimPlayed = false;
-            RequestProjectile(unit, "Rocket");
-            PlayShot(unit, "assets/sound fx/tank_shot.mp3", 0.5f);
+            RequestProjectile(unit, object_type::kRocket);
+            PlayShot(unit, asset_path::kTankShotSoundUnprefixed, 0.5f);
             *weaponTimer = 0.0f;
         }
-    } else if (name == "AI-Fly-Helicopter") {
+    } else if (unit.Is(ObjectTypeId::kAIFlyHelicopter)) {
         if (*weaponTimer > 2.5f) {
-            RequestProjectile(unit, "Rocket");
-            PlayShot(unit, "assets/sound fx/helicopter_shot.mp3", 0.25f);
+            RequestProjectile(unit, object_type::kRocket);
+            PlayShot(unit, asset_path::kHelicopterShotSoundUnprefixed, 0.25f);
             *weaponTimer = 0.0f;
         }
-    } else if (name == "AI-Ground-Truck") {
-        RequestProjectile(unit, "Rocket");
-    } else if (name == "AI-Ground-Jeep") {
-        RequestProjectile(unit, "Bullet");
-        PlayShot(unit, "assets/sound fx/minigun_5shot.mp3", 0.25f);
+    } else if (unit.Is(ObjectTypeId::kAIGroundTruck)) {
+        RequestProjectile(unit, object_type::kRocket);
+    } else if (unit.Is(ObjectTypeId::kAIGroundJeep)) {
+        RequestProjectile(unit, object_type::kBullet);
+        PlayShot(unit, asset_path::kMinigunSound, 0.25f);
     }
 }

@@ -10,6 +10,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "animation/skeleton.h"
+#include "core/asset_paths.h"
 #include "core/entity.h"
 #include "core/memory_allocator.h"
 #include "core/vector.h"
@@ -22,7 +23,7 @@ struct KeyFrame {
 
 class Animation : public Entity, public Allocator<Animation> {
   public:
-    static constexpr const char* kPackagePath = "./assets/packages/art.kzp";
+    static constexpr const char* kPackagePath = asset_path::kArtPackage;
 
     // Starts stopped at time 0 with speed and weight 1; the ten combat clips also get their
     // key frames.

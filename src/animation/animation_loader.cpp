@@ -10,6 +10,7 @@
 
 #include "animation/animation.h"
 #include "content/file_package.h"
+#include "core/asset_paths.h"
 #include "core/math_functions.h"
 #include "core/matrix.h"
 #include "platform/system/log.h"
@@ -129,7 +130,7 @@ boost::shared_ptr<Animation> Animation::FromText(const std::string& name, const 
 
 boost::shared_ptr<Animation> Animation::Load(const std::string& name,
                                              const std::string& packagePath) {
-    const std::string path = "./assets/art/animation_" + name + ".txt";
+    const std::string path = asset_path::AnimationClipFile(name);
     u32 size = 0;
     const std::unique_ptr<u8[]> bytes =
         FilePackage::Get(packagePath)->GetFile(FilePackage::SplitPath(path), size);

@@ -6,6 +6,7 @@
 
 #include "animation/animation_controller.h"
 #include "animation/joint.h"
+#include "content/object_types.h"
 #include "core/message.h"
 
 namespace {
@@ -44,8 +45,9 @@ Component* AnimationProcess::CreateComponent(StreamMap* parameters) {
         return nullptr;
     }
     // Only the robot's parts are rigged: the same kinds under other object types make nothing.
-    static const char* const kParts[] = {"RobotBody", "RobotHead", "RobotRightArm", "RobotLeftArm",
-                                         "RobotLeg"};
+    static const char* const kParts[] = {object_type::kRobotBody, object_type::kRobotHead,
+                                         object_type::kRobotRightArm, object_type::kRobotLeftArm,
+                                         object_type::kRobotLeg};
     const std::string& part = header.m_object_type;
     const ComponentType type = header.Type();
     if (type == ComponentType::Joint &&
@@ -54,7 +56,7 @@ Component* AnimationProcess::CreateComponent(StreamMap* parameters) {
         m_free_joints.push_back(joint);
         return joint;
     }
-    if (type == ComponentType::AnimationController && part == "RobotBase") {
+    if (type == ComponentType::AnimationController && part == object_type::kRobotBase) {
         auto* const controller = m_components.Create<AnimationController>(this, part);
         m_controllers.push_back(controller);
         return controller;

@@ -295,10 +295,7 @@ bool BlendAnimations(const GraphicsAnimationMap& map, const std::string& frameNa
         total += samples[k].weight;
         MoveToward(result, samples[k], total != 0.0f ? samples[k].weight / total : 0.0f);
     }
-    matrix = Math::MatrixMultiply(
-        Math::MatrixMultiply(Math::MatrixScaling(result.scale.x, result.scale.y, result.scale.z),
-                             Math::MatrixRotationQuaternion(result.rotation)),
-        Math::MatrixTranslation(result.translation.x, result.translation.y, result.translation.z));
+    matrix = ComposeTransformMatrix(result.scale, result.rotation, result.translation);
     return true;
 }
 

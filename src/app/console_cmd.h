@@ -5,8 +5,8 @@
 #include "core/types.h"
 
 struct ConsoleCmd {
-    u8 m_console_open = 0;
-    // 1 only in the frame the line was submitted; the line is then already empty.
-    u8 m_line_submitted = 0;
+    bool m_console_open = false;
+    // Only in the frame the line was submitted; the line is then already empty.
+    bool m_line_submitted = false;
     std::string m_line;
 };

@@ -252,7 +252,7 @@ void InputControls::Update(float dt) {
         }
     }
 
-    const bool pausable = (m_mode == MODE_GAME || m_mode == MODE_PAUSE) && m_menu_enabled != 0;
+    const bool pausable = (m_mode == MODE_GAME || m_mode == MODE_PAUSE) && m_menu_enabled;
     if (pausable && Action(key::Escape) == INPUT_PRESSED) {
         // Read again so the key that opened the menu is not seen pressed once more.
         Poll(false);
@@ -275,14 +275,14 @@ void InputControls::ConsoleStep() {
         CloseConsole();
         return;
     }
-    m_bound.m_line_submitted = 0;
+    m_bound.m_line_submitted = false;
     for (const input::TypedKey& typed : m_typed) {
         // The console key closes the line; shifted it would type a tilde.
         if (typed.code == m_bindings->m_codes[CONTROL_FIXED_CONSOLE]) {
             continue;
         }
         if (m_console.Type(typed.ascii)) {
-            m_bound.m_line_submitted = 1;
+            m_bound.m_line_submitted = true;
         }
     }
     SendConsole();
@@ -292,15 +292,15 @@ void InputControls::OpenConsole() {
     // The robot must not keep walking on the actions of the frame the console opened in.
     ResetState();
     m_mode = MODE_CONSOLE;
-    m_bound.m_console_open = 1;
-    m_bound.m_line_submitted = 0;
+    m_bound.m_console_open = true;
+    m_bound.m_line_submitted = false;
     SendConsole();
 }
 
 void InputControls::CloseConsole() {
-    const bool wasOpen = m_bound.m_console_open != 0;
-    m_bound.m_console_open = 0;
-    m_bound.m_line_submitted = 0;
+    const bool wasOpen = m_bound.m_console_open;
+    m_bound.m_console_open = false;
+    m_bound.m_line_submitted = false;
     if (m_mode == MODE_CONSOLE) {
         m_mode = MODE_GAME;
     }
@@ -336,8 +336,8 @@ void InputControls::HideCursor() {
 }
 
 void InputControls::CursorMode() {
-    m_state.m_ui = 1;
-    m_bound.m_play = 0;
+    m_state.m_ui = true;
+    m_bound.m_play = false;
     CloseConsole();
     ResetState();
     ShowCursor(true);
@@ -358,8 +358,8 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         CursorMode();
         break;
     case MSG_INPUT_SWITCH_GAME:
-        m_bound.m_play = 1;
-        m_state.m_ui = 0;
+        m_bound.m_play = true;
+        m_state.m_ui = false;
         CloseConsole();
         m_mode = m_random_play ? MODE_RANDOM : MODE_GAME;
         ResetState();
@@ -367,8 +367,8 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         break;
     case MSG_INPUT_SWITCH_INTRO:
         m_mode = MODE_INTRO;
-        m_state.m_ui = 1;
-        m_bound.m_play = 0;
+        m_state.m_ui = true;
+        m_bound.m_play = false;
         CloseConsole();
         ResetState();
         HideCursor();
@@ -382,10 +382,10 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_INPUT_DISABLE_MENU:
-        m_menu_enabled = 0;
+        m_menu_enabled = false;
         break;
     case MSG_INPUT_ENABLE_MENU:
-        m_menu_enabled = 1;
+        m_menu_enabled = true;
         break;
     case MSG_INPUT_GET_INPUT_STATE: {
         Message<InputState> reply(MSG_INPUT_STATE, m_state);

@@ -66,7 +66,7 @@ class InputControls : public Process, public ControlsSource {
     const BoundControls& GetBoundControls() const override { return m_bound; }
     const InputState& GetInputState() const { return m_state; }
     const KeyBindings& GetBindings() const { return *m_bindings; }
-    bool MenuEnabled() const { return m_menu_enabled != 0; }
+    bool MenuEnabled() const { return m_menu_enabled; }
     i32 CursorCounter() const { return m_cursor_counter; }
     const ConsoleLine& GetConsoleLine() const { return m_console; }
     const RandomInput& GetRandomInput() const { return m_random; }
@@ -107,7 +107,7 @@ class InputControls : public Process, public ControlsSource {
     std::mutex m_bound_lock;
     Mode m_mode = MODE_INTRO;
     i32 m_cursor_counter = 0;
-    u8 m_menu_enabled = 1;
+    bool m_menu_enabled = true;
     RandomInput m_random;
     bool m_random_play = false;
     bool m_cheat_keys = false;

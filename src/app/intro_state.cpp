@@ -4,6 +4,7 @@
 
 #include "app/state_setup.h"
 #include "content/graphics_preloader.h"
+#include "content/object_types.h"
 #include "content/resource_loader_process.h"
 #include "core/globals.h"
 #include "core/message.h"
@@ -20,12 +21,15 @@ struct Screen {
 
 // The screens that show for a while and then move on by themselves.
 const Screen kTimedScreens[] = {
-    {"Vantrel", {"VantrelLogo", "Copyright", "White"}, "Team Logo", 2.0f},
-    {"Team Logo", {"TeamLogo", "White"}, "Physx Logo", 2.0f},
-    {"Physx Logo", {"PhysxLogo", "White"}, "Logo", 2.0f},
-    {"Logo", {"GameLogo"}, IntroState::kLoadingScreen, 3.0f},
-    {"Lose", {"Lose"}, IntroState::kCredits, 2.0f},
-    {"Win", {"Win"}, IntroState::kCredits, 2.0f},
+    {"Vantrel",
+     {object_type::kVantrelLogo, object_type::kCopyright, object_type::kWhite},
+     "Team Logo",
+     2.0f},
+    {"Team Logo", {object_type::kTeamLogo, object_type::kWhite}, "Physx Logo", 2.0f},
+    {"Physx Logo", {object_type::kPhysxLogo, object_type::kWhite}, "Logo", 2.0f},
+    {"Logo", {object_type::kGameLogo}, IntroState::kLoadingScreen, 3.0f},
+    {"Lose", {object_type::kLose}, IntroState::kCredits, 2.0f},
+    {"Win", {object_type::kWin}, IntroState::kCredits, 2.0f},
 };
 
 constexpr const char* kControlsScreen = "Controls";
@@ -83,15 +87,15 @@ void IntroState::BuildScreen() {
         }
     }
     if (m_name == kLoadingScreen) {
-        CreateObjects({"GameLogo"});
+        CreateObjects({object_type::kGameLogo});
         if (ResourceLoaderProcess::IsLoaded(state_setup::kMenuLevelPath)) {
             SwitchTo(kMenu, 0.0f);
             m_menu_requested = true;
         } else {
-            CreateObjects({"Loading"});
+            CreateObjects({object_type::kLoading});
         }
     } else if (m_name == kControlsScreen) {
-        CreateObjects({"Controls"});
+        CreateObjects({object_type::kControls});
         SwitchTo(LevelPath, kControlsDelay);
     } else if (m_name == kCredits) {
         state_setup::Post(*this, MSG_GRAPHICS_PLAY_CREDITS, HANDLER_GRAPHICS_PROCESS);

@@ -28,6 +28,7 @@
 #include "city/trigger_process.h"
 #include "content/game_state_loader_process.h"
 #include "content/graphics_preloader.h"
+#include "content/object_types.h"
 #include "content/resource_loader_process.h"
 #include "core/asset_paths.h"
 #include "core/game_object.h"
@@ -75,9 +76,6 @@ LevelState::~LevelState() {
     DestroyLevelObjects();
     RemoveAllProcesses();
     m_game_logic = nullptr;
-    if (m_building_services != nullptr) {
-        BuildingServices::Install(nullptr);
-    }
 }
 
 void LevelState::DestroyLevelObjects() {
@@ -94,20 +92,20 @@ void LevelState::DestroyLevelObjects() {
 void LevelState::Initialize() {
     state_setup::SaveThreeDeeSetting(*this, &m_three_dee);
 
-    m_endless = m_name.find("endless") != std::string::npos;
-    m_tutorial = m_name.find("tutorial") != std::string::npos;
+    m_endless = Contains(m_name, "endless");
+    m_tutorial = Contains(m_name, "tutorial");
 
     m_building_services = std::make_unique<LevelBuildingServices>(m_sound, m_parser);
-    BuildingServices::Install(m_building_services.get());
     AddProcesses();
     MapComponents();
     state_setup::CopyDefinitions(*this);
-    RegisterObjectCallback("Robot", [this] { return CreateRobot(*this, m_animation); });
-    RegisterObjectCallback("AI-Boss-Fly-Mothership", [this] { return CreateMothership(*this); });
-    RegisterObjectCallback("Tower",
+    RegisterObjectCallback(object_type::kRobot, [this] { return CreateRobot(*this, m_animation); });
+    RegisterObjectCallback(object_type::kAIBossFlyMothership,
+                           [this] { return CreateMothership(*this); });
+    RegisterObjectCallback(object_type::kTower,
                            [this] { return CreateTower(*this, m_tower_size, m_tower_location); });
     if (m_endless) {
-        CreateObject("ScoreText");
+        CreateObject(object_type::kScoreText);
     }
 
     state_setup::SendToEffectsAndMusic(*this, MSG_SOUND_MUTE_GROUP);
@@ -135,8 +133,8 @@ void LevelState::AddProcesses() {
     AddProcess(logic, HANDLER_GAME_LOGIC_PROCESS);
     AddProcess(boost::shared_ptr<Process>(new TriggerProcess()), HANDLER_TRIGGER_PROCESS);
     RegisterUnitStates();
-    SetMothershipLinks(LevelMothershipLinks());
     auto* const ai = new AIViewProcess(m_tutorial);
+    ai->SetMothershipLinks(LevelMothershipLinks());
     static LevelUnitLook look;
     ai->SetServices(&look, SoundPlayerUnitAudio(), SpawnPointComponentLink::Instance());
     AddProcess(boost::shared_ptr<Process>(ai), HANDLER_AI_VIEW_PROCESS);
@@ -148,8 +146,9 @@ void LevelState::AddProcesses() {
     auto* const players = new PlayerProcess(m_input, m_endless, m_tutorial);
     players->SetAudio(SoundPlayerRobotAudio());
     AddProcess(boost::shared_ptr<Process>(players), HANDLER_PLAYER_PROCESS);
-    AddProcess(boost::shared_ptr<Process>(new BuildingProcess(m_building_flag, m_endless)),
-               HANDLER_BUILDING_PROCESS);
+    auto* const buildings = new BuildingProcess(m_building_flag, m_endless);
+    buildings->SetServices(m_building_services.get());
+    AddProcess(boost::shared_ptr<Process>(buildings), HANDLER_BUILDING_PROCESS);
     AddProcess(boost::shared_ptr<Process>(new UIProcess(kLevelScreen, m_state_id, m_parser)),
                HANDLER_UI_PROCESS);
     AddProcess(boost::shared_ptr<Process>(new ParticleSystemScriptProcess()),

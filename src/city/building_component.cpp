@@ -7,6 +7,7 @@
 #include "PhysX/physx_component.h"
 #include "city/building_process.h"
 #include "city/building_services.h"
+#include "core/asset_paths.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -19,35 +20,32 @@ namespace {
 constexpr u32 kStartTouch = 2;
 constexpr u32 kTouch = 8;
 
-bool Contains(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
+bool IsGroundUnit(const ObjectKind& kind) {
+    return kind.Is(ObjectTypeId::kAIGroundTank) || kind.Is(ObjectTypeId::kAIGroundTankObjective) ||
+           kind.Is(ObjectTypeId::kAIFlyHelicopter) || kind.In(TypeFamily::kGroundCar);
 }
 
-bool IsGroundUnit(const std::string& type) {
-    return type == "AI-Ground-Tank" || type == "AI-Ground-TankObjective" ||
-           type == "AI-Fly-Helicopter" || Contains(type, "AI-Ground-Car");
-}
-
-bool IsMothership(const std::string& type) {
-    return type == "AI-Boss-Fly-MothershipBase" || type == "AI-Boss-Fly-MothershipBFGCore";
+bool IsMothership(const ObjectKind& kind) {
+    return kind.Is(ObjectTypeId::kAIBossFlyMothershipBase) ||
+           kind.Is(ObjectTypeId::kAIBossFlyMothershipBFGCore);
 }
 
 // The multiple of the base damage an enemy's impact does; 0 for anything else.
-float EnemyImpact(const std::string& type) {
-    if (type == "AI-Boss-Fly-Flythra" || type == "AI-Boss-Fly-UFO") {
+float EnemyImpact(const ObjectKind& kind) {
+    if (kind.Is(ObjectTypeId::kAIBossFlyFlythra) || kind.Is(ObjectTypeId::kAIBossFlyUFO)) {
         return 4.0f;
     }
-    if (type == "AI-Fly-UFOChild" || type == "AI-Fly-MediumUFO") {
+    if (kind.Is(ObjectTypeId::kAIFlyUFOChild) || kind.Is(ObjectTypeId::kAIFlyMediumUFO)) {
         return 2.0f;
     }
-    if (IsMothership(type)) {
+    if (IsMothership(kind)) {
         return 15.0f;
     }
-    return Contains(type, "AI") ? 2.0f : 0.0f;
+    return kind.In(TypeFamily::kAI) ? 2.0f : 0.0f;
 }
 
-bool IsArm(const std::string& type) {
-    return Contains(type, "RobotRightArm") || Contains(type, "RobotLeftArm");
+bool IsArm(const ObjectKind& kind) {
+    return kind.In(TypeFamily::kRobotRightArm) || kind.In(TypeFamily::kRobotLeftArm);
 }
 
 BuildingComponent* BuildingOf(GameObject* object) {
@@ -57,7 +55,7 @@ BuildingComponent* BuildingOf(GameObject* object) {
 }
 
 std::string ImpactSound() {
-    return "assets/sound fx/building_impact" + std::to_string(crt::Rand() % 3 + 1) + ".mp3";
+    return asset_path::BuildingImpactSound(crt::Rand() % 3 + 1);
 }
 
 } // namespace
@@ -65,7 +63,7 @@ std::string ImpactSound() {
 BuildingComponent::BuildingComponent(const std::string& objectType, float health, bool grabbable,
                                      BuildingProcess* buildingProcess)
     : DefinitionComponent(objectType), m_grabbable(grabbable), m_health(health),
-      m_max_health(health), m_building_process(buildingProcess) {}
+      m_max_health(health), m_building_process(buildingProcess), m_kind(objectType) {}
 
 BuildingComponent::~BuildingComponent() {
     if (m_quadtree_node != nullptr) {
@@ -83,6 +81,11 @@ PhysXComponent* BuildingComponent::Physics() const {
 
 GameObject* BuildingComponent::RobotObject() const {
     return m_building_process != nullptr ? m_building_process->RobotObject() : nullptr;
+}
+
+BuildingServices& BuildingComponent::Services() const {
+    return m_building_process != nullptr ? m_building_process->Services()
+                                         : BuildingServices::Defaults();
 }
 
 float BuildingComponent::ThrowFactor() const {
@@ -119,16 +122,15 @@ void BuildingComponent::Anchor() {
 }
 
 void BuildingComponent::Initialize() {
-    BuildingServices& services = BuildingServices::Get();
+    BuildingServices& services = Services();
     if (owner == nullptr) {
         return;
     }
     if (services.HasSoundPlayer(owner)) {
-        for (const char* path :
-             {"assets/sound fx/building_impact1.mp3", "assets/sound fx/building_impact2.mp3",
-              "assets/sound fx/building_impact3.mp3", "assets/sound fx/medium_explosion.mp3"}) {
-            services.PreloadSound(path);
+        for (unsigned i = 1; i <= asset_path::kBuildingImpactSoundCount; ++i) {
+            services.PreloadSound(asset_path::BuildingImpactSound(i));
         }
+        services.PreloadSound(asset_path::kMediumExplosionSoundUnprefixed);
     }
     if (router != nullptr) {
         Message<std::string> spawned(MSG_OBJECT_LEVEL_SPAWN, m_object_type);
@@ -141,9 +143,9 @@ void BuildingComponent::Initialize() {
         Vector min;
         Vector max;
         float top = services.GetMeshBounds(owner, &min, &max) ? max.y : 0.0f;
-        if (m_object_type == "BuildingReactor") {
+        if (m_kind.Is(ObjectTypeId::kBuildingReactor)) {
             top += 5.0f;
-        } else if (m_object_type == "BuildingGasObjective") {
+        } else if (m_kind.Is(ObjectTypeId::kBuildingGasObjective)) {
             top -= 8.0f;
         }
         services.SetObjectiveOffset(owner, Vector(0.0f, top, 0.0f));
@@ -162,7 +164,7 @@ void BuildingComponent::Update(float dt) {
         return;
     }
     Anchor();
-    BuildingServices& services = BuildingServices::Get();
+    BuildingServices& services = Services();
     if (!m_loose && m_bounding_radius == 0.0f && owner->boundingBox != nullptr) {
         m_bounding_radius = owner->boundingBox->m_extents.Length();
     }
@@ -184,7 +186,7 @@ void BuildingComponent::Update(float dt) {
         }
         if (m_collapsing) {
             m_timer += dt;
-            const bool gas = Contains(m_object_type, "BuildingGas");
+            const bool gas = m_kind.In(TypeFamily::kBuildingGas);
             const float end = m_loose ? 1.0f : (gas ? 1.5f : 0.0f);
             m_timer = std::clamp(m_timer, 0.0f, end);
             if (m_timer >= end) {
@@ -229,7 +231,7 @@ void BuildingComponent::Update(float dt) {
             m_silent = true;
         }
     }
-    if (m_thrown && !Contains(m_object_type, "Billboard")) {
+    if (m_thrown && !m_kind.In(TypeFamily::kBillboard)) {
         services.SwitchOffLights(owner);
     }
 }
@@ -250,24 +252,25 @@ void BuildingComponent::HandleMessage(BaseMessage* msg, u32) {
             return;
         }
         if ((contact->m_events & kStartTouch) != 0) {
-            OnStartTouch(other->GetOwner(), other->m_object_type);
+            OnStartTouch(other->GetOwner(), other->m_object_type, other->Kind());
         } else if ((contact->m_events & kTouch) != 0) {
-            OnTouch(*contact, other->m_object_type);
+            OnTouch(*contact, other->Kind());
         }
     } else if (msg->type == MSG_PHYSICS_FORCE) {
         OnForce(msg->ValueOr<float>(0.0f));
     }
 }
 
-void BuildingComponent::OnStartTouch(GameObject* other, const std::string& type) {
+void BuildingComponent::OnStartTouch(GameObject* other, const std::string& type,
+                                     const ObjectKind& kind) {
     if (m_collapsing || m_held) {
         return;
     }
-    if (!m_thrown && IsGroundUnit(type)) {
-        if (!BuildingServices::Get().IsUnitThrown(other)) {
+    if (!m_thrown && IsGroundUnit(kind)) {
+        if (!Services().IsUnitThrown(other)) {
             return;
         }
-    } else if (Contains(type, "AI-Ground-Citizen")) {
+    } else if (kind.In(TypeFamily::kGroundCitizen)) {
         return;
     }
 
@@ -275,20 +278,20 @@ void BuildingComponent::OnStartTouch(GameObject* other, const std::string& type)
     if (m_thrown) {
         b = m_throw_time < m_throw_ramp ? 1.5f * 7.5f : 7.5f;
     }
-    if (type == "BuildingBowlingBall") {
+    if (kind.Is(ObjectTypeId::kBuildingBowlingBall)) {
         b *= 7.5f;
     }
 
-    const float enemy = EnemyImpact(type);
+    const float enemy = EnemyImpact(kind);
     if (enemy > 0.0f) {
         Damage(b * enemy);
     }
 
-    if (type == "InvisiblePlane") {
+    if (kind.Is(ObjectTypeId::kInvisiblePlane)) {
         if (m_loose) {
             m_timer = 0.1f;
         }
-        if (Contains(m_object_type, "BuildingGas")) {
+        if (m_kind.In(TypeFamily::kBuildingGas)) {
             Damage(3.0f * b);
             if (m_health <= 0.0f) {
                 m_collapsing = true;
@@ -299,18 +302,18 @@ void BuildingComponent::OnStartTouch(GameObject* other, const std::string& type)
 
     float volume = 0.0f;
     bool robotBase = false;
-    if (IsArm(type)) {
+    if (IsArm(kind)) {
         DamageHeavy(0.75f * b);
-    } else if (Contains(type, "RobotHead")) {
+    } else if (kind.In(TypeFamily::kRobotHead)) {
         DamageHeavy(1.25f * b);
-    } else if (type == "RobotBody") {
+    } else if (kind.Is(ObjectTypeId::kRobotBody)) {
         DamageHeavy(0.35f * b);
-    } else if (type == "RobotLeg") {
+    } else if (kind.Is(ObjectTypeId::kRobotLeg)) {
         DamageHeavy(m_loose ? 50.0f * b * 0.35f : 0.25f * b * 0.35f);
-    } else if (type == "RobotBase" && (m_loose || Contains(m_object_type, "Car"))) {
+    } else if (kind.Is(ObjectTypeId::kRobotBase) && (m_loose || m_kind.In(TypeFamily::kCar))) {
         DamageHeavy(3.0f * b);
         robotBase = true;
-    } else if (Contains(type, "Building")) {
+    } else if (kind.In(TypeFamily::kBuilding)) {
         const BuildingComponent* otherBuilding = BuildingOf(other);
         float s = type == m_object_type ? 0.75f : 1.0f;
         if (other != nullptr && other->velocity.LengthSquared() < 25.0f) {
@@ -326,7 +329,7 @@ void BuildingComponent::OnStartTouch(GameObject* other, const std::string& type)
         if (otherLoose) {
             volume *= 0.8f;
         }
-    } else if (m_thrown && type == "InvisiblePlane") {
+    } else if (m_thrown && kind.Is(ObjectTypeId::kInvisiblePlane)) {
         Damage(0.15f * b);
     } else {
         Damage(0.1f * b);
@@ -334,40 +337,42 @@ void BuildingComponent::OnStartTouch(GameObject* other, const std::string& type)
 
     LightsOutWhenWeak();
 
-    if (IsArm(type)) {
+    if (IsArm(kind)) {
         volume = 0.9f;
-    } else if (type == "RobotBody" || type == "RobotLeg" || Contains(type, "RobotHead")) {
+    } else if (kind.Is(ObjectTypeId::kRobotBody) || kind.Is(ObjectTypeId::kRobotLeg) ||
+               kind.In(TypeFamily::kRobotHead)) {
         volume = 0.8f;
     } else if (robotBase) {
         volume = 0.4f;
-    } else if (type == "Missile" || type == "Rocket" || type == "AI-Ground-Tank" ||
-               type == "AI-Ground-TankObjective" || type == "AI-Fly-Helicopter" ||
-               type == "AI-Boss-Fly-UFO" || type == "AI-Fly-UFOChild") {
+    } else if (kind.Is(ObjectTypeId::kMissile) || kind.Is(ObjectTypeId::kRocket) ||
+               kind.Is(ObjectTypeId::kAIGroundTank) ||
+               kind.Is(ObjectTypeId::kAIGroundTankObjective) ||
+               kind.Is(ObjectTypeId::kAIFlyHelicopter) || kind.Is(ObjectTypeId::kAIBossFlyUFO) ||
+               kind.Is(ObjectTypeId::kAIFlyUFOChild)) {
         volume = 0.6f;
-    } else if ((m_thrown && type == "InvisiblePlane") || Contains(type, "CardBoardCity") ||
-               Contains(type, "GateBlocker")) {
+    } else if ((m_thrown && kind.Is(ObjectTypeId::kInvisiblePlane)) ||
+               kind.In(TypeFamily::kCardBoardCity) || kind.In(TypeFamily::kGateBlocker)) {
         volume = 0.5f;
     }
 
     if (QuietLoosePiece(40)) {
         return;
     }
-    if (!BuildingServices::Get().HasSoundPlayer(owner)) {
+    if (!Services().HasSoundPlayer(owner)) {
         return;
     }
-    PlayImpact(!m_loose && IsArm(type) ? std::string("assets/sound fx/punch_impact.mp3")
-                                       : ImpactSound(),
+    PlayImpact(!m_loose && IsArm(kind) ? std::string(asset_path::kPunchImpactSound) : ImpactSound(),
                volume);
 }
 
-void BuildingComponent::OnTouch(const Collision& contact, const std::string& type) {
+void BuildingComponent::OnTouch(const Collision& contact, const ObjectKind& kind) {
     const bool mesh =
         (contact.m_first != nullptr && contact.m_first->GetCollisionMesh() != "false") ||
         (contact.m_second != nullptr && contact.m_second->GetCollisionMesh() != "false");
     if (mesh) {
         m_health -= ThrowFactor() * s_damage_multiplier * 0.1f;
     }
-    if (!m_loose && IsMothership(type)) {
+    if (!m_loose && IsMothership(kind)) {
         Damage(1.0f);
     }
 }
@@ -380,18 +385,18 @@ void BuildingComponent::OnForce(float force) {
         m_health -= k / m_max_health * force * 0.0001f * ThrowFactor() * s_damage_multiplier;
     }
     LightsOutWhenWeak();
-    const float volume = Contains(m_object_type, "Building") ? 0.75f : 0.3f;
+    const float volume = m_kind.In(TypeFamily::kBuilding) ? 0.75f : 0.3f;
     if (QuietLoosePiece(60)) {
         return;
     }
-    if (BuildingServices::Get().HasSoundPlayer(owner)) {
+    if (Services().HasSoundPlayer(owner)) {
         PlayImpact(ImpactSound(), volume);
     }
 }
 
 void BuildingComponent::LightsOutWhenWeak() {
-    if (m_health < kLightsOutHealth && !Contains(m_object_type, "Billboard") && owner != nullptr) {
-        BuildingServices::Get().SwitchOffLights(owner);
+    if (m_health < kLightsOutHealth && !m_kind.In(TypeFamily::kBillboard) && owner != nullptr) {
+        Services().SwitchOffLights(owner);
     }
 }
 
@@ -401,5 +406,5 @@ bool BuildingComponent::QuietLoosePiece(int oneIn) {
 }
 
 void BuildingComponent::PlayImpact(const std::string& path, float volume) {
-    BuildingServices::Get().PlaySound(owner, path, volume);
+    Services().PlaySound(owner, path, volume);
 }

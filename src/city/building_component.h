@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "city/quadtree.h"
+#include "content/object_types.h"
 #include "core/definition_component.h"
 #include "core/types.h"
 #include "game/holdable.h"
 #include "player/struck_building.h"
 
 class BuildingProcess;
+class BuildingServices;
 class PhysXComponent;
 struct Collision;
 
@@ -70,6 +72,8 @@ class BuildingComponent : public DefinitionComponent,
     }
     void SetThrown(float, bool) override { m_held = false; }
     BuildingProcess* GetBuildingProcess() const { return m_building_process; }
+    // What the building's type name tells, made once.
+    const ObjectKind& Kind() const { return m_kind; }
 
     bool m_remove = false;
     bool m_collapsing = false;
@@ -92,16 +96,19 @@ class BuildingComponent : public DefinitionComponent,
     bool m_handed_over = false;
 
   private:
-    void OnStartTouch(GameObject* other, const std::string& otherType);
-    void OnTouch(const Collision& contact, const std::string& otherType);
+    void OnStartTouch(GameObject* other, const std::string& otherType, const ObjectKind& otherKind);
+    void OnTouch(const Collision& contact, const ObjectKind& otherKind);
     void OnForce(float force);
     void LightsOutWhenWeak();
     // A loose piece the robot never threw sounds only now and then.
     bool QuietLoosePiece(int oneIn);
     void PlayImpact(const std::string& path, float volume);
     GameObject* RobotObject() const;
+    // The services of the building's process, or the defaults without one.
+    BuildingServices& Services() const;
 
     BuildingProcess* m_building_process;
+    const ObjectKind m_kind;
 };
 
 // Collects the buildings of a region of the building quadtree.

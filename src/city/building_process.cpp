@@ -7,7 +7,9 @@
 #include "PhysX/physx_component.h"
 #include "city/building_component.h"
 #include "city/building_services.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/component_header.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
@@ -19,29 +21,27 @@
 
 namespace {
 
-bool Contains(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
-}
-
 // Buildings that are never culled and never raised again.
-bool IsSpecialType(const std::string& type, bool endless) {
+bool IsSpecialType(const ObjectKind& kind, bool endless) {
     if (endless) {
-        return Contains(type, "NuclearSign");
+        return kind.In(TypeFamily::kNuclearSign);
     }
-    for (const char* word : {"Reactor", "Coil", "PowerRelay", "Car", "Billboard", "EpicBoss",
-                             "Objective", "NuclearSign", "BaseHeadquarters", "MarketHeavy"}) {
-        if (Contains(type, word)) {
+    for (TypeFamily family :
+         {TypeFamily::kReactor, TypeFamily::kCoil, TypeFamily::kPowerRelay, TypeFamily::kCar,
+          TypeFamily::kBillboard, TypeFamily::kEpicBoss, TypeFamily::kObjective,
+          TypeFamily::kNuclearSign, TypeFamily::kBaseHeadquarters, TypeFamily::kMarketHeavy}) {
+        if (kind.In(family)) {
             return true;
         }
     }
     return false;
 }
 
-float RespawnDelay(const std::string& type) {
-    if (Contains(type, "Reactor")) {
+float RespawnDelay(const ObjectKind& kind) {
+    if (kind.In(TypeFamily::kReactor)) {
         return 10.0f;
     }
-    return Contains(type, "GasStation") ? 6.0f : 0.0f;
+    return kind.In(TypeFamily::kGasStation) ? 6.0f : 0.0f;
 }
 
 // The maximum corner of the object's box; zero without one.
@@ -59,19 +59,15 @@ constexpr float kGrabSearchRadius = 60.0f;
 constexpr float kGrabBestStart = 1.25f;
 constexpr float kGrabCone = 0.5f;
 
-constexpr const char* kMediumExplosion = "assets/sound fx/medium_explosion.mp3";
-
-BuildingServices* g_building_services = nullptr;
-
 } // namespace
 
-BuildingServices& BuildingServices::Get() {
+BuildingServices& BuildingServices::Defaults() {
     static BuildingServices defaults;
-    return g_building_services != nullptr ? *g_building_services : defaults;
+    return defaults;
 }
 
-void BuildingServices::Install(BuildingServices* services) {
-    g_building_services = services;
+BuildingServices& BuildingProcess::Services() const {
+    return m_services != nullptr ? *m_services : BuildingServices::Defaults();
 }
 
 BuildingProcess::BuildingProcess(bool stateFlag, bool endless)
@@ -141,17 +137,17 @@ void BuildingProcess::EnsureQuadtree() {
     }
 }
 
-void BuildingProcess::LightObjectives(bool (*accepts)(const std::string& type)) {
-    BuildingServices& services = BuildingServices::Get();
+void BuildingProcess::LightObjectives(bool (*accepts)(const ObjectKind& kind)) {
+    BuildingServices& services = Services();
     for (BuildingComponent* building : m_buildings) {
-        if (building->owner != nullptr && accepts(building->m_object_type)) {
+        if (building->owner != nullptr && accepts(building->Kind())) {
             services.AddObjectiveMarker(building->owner);
         }
     }
 }
 
 void BuildingProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
-    BuildingServices& services = BuildingServices::Get();
+    BuildingServices& services = Services();
     switch (msg->type) {
     case MSG_PLAYER_COMPONENT:
         if (Component* const* player = msg->Payload<Component*>()) {
@@ -214,17 +210,20 @@ void BuildingProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         m_spawning = true;
         break;
     case MSG_TUTORIAL_RIGHTMOUSE_OBJ_LIGHTS:
-        LightObjectives([](const std::string& t) { return t == "BuildingHighClassObjective"; });
+        LightObjectives(
+            [](const ObjectKind& k) { return k.Is(ObjectTypeId::kBuildingHighClassObjective); });
         break;
     case MSG_TUTORIAL_GASSTATION_OBJ_LIGHTS:
-        LightObjectives([](const std::string& t) { return t == "BuildingGasObjective"; });
+        LightObjectives(
+            [](const ObjectKind& k) { return k.Is(ObjectTypeId::kBuildingGasObjective); });
         break;
     case MSG_TURN_HEADQUARTERS_LIGHT_ON:
-        LightObjectives([](const std::string& t) { return t == "BuildingBaseHeadquarters"; });
+        LightObjectives(
+            [](const ObjectKind& k) { return k.Is(ObjectTypeId::kBuildingBaseHeadquarters); });
         break;
     case MSG_TURN_POWER_OBJECT_ON:
-        LightObjectives([](const std::string& t) {
-            return t == "BuildingPowerRelayStation" || Contains(t, "Reactor");
+        LightObjectives([](const ObjectKind& k) {
+            return k.Is(ObjectTypeId::kBuildingPowerRelayStation) || k.In(TypeFamily::kReactor);
         });
         break;
     case MSG_BUILDING_OBJECTIVE_IN_MENU:
@@ -257,7 +256,7 @@ void BuildingProcess::InitializeQuadtree() {
     [[maybe_unused]] const bool empty = !m_validate || m_quadtree.Size() == 0;
     assert(empty && "Quadtree contains items before initialization.");
 
-    BuildingServices& services = BuildingServices::Get();
+    BuildingServices& services = Services();
     bool anyBounds = false;
     bool anyFootprint = false;
     float smallest = 0.0f;
@@ -411,7 +410,7 @@ GameObject* BuildingProcess::FindBuildingToGrab(GameObject* robot, const Vector&
             continue;
         }
         float score = 1.0f - cosine + length * 0.00625f;
-        if (b->m_object_type == "BuildingBowlingBall") {
+        if (b->Kind().Is(ObjectTypeId::kBuildingBowlingBall)) {
             score *= 0.5f;
         }
         if (score < best) {
@@ -426,7 +425,9 @@ void BuildingProcess::BuildSpawnRecords() {
     i32 index = 0;
     for (BuildingComponent* building : m_buildings) {
         const std::string& type = building->m_object_type;
-        if (building->owner == nullptr || (!Contains(type, "Building") && !Contains(type, "Car"))) {
+        const ObjectKind& kind = building->Kind();
+        if (building->owner == nullptr ||
+            (!kind.In(TypeFamily::kBuilding) && !kind.In(TypeFamily::kCar))) {
             continue;
         }
         const GameObject* object = building->owner;
@@ -437,8 +438,8 @@ void BuildingProcess::BuildSpawnRecords() {
         record.orientation = object->orientation;
         record.type_name = type;
         record.index = index;
-        record.delay = RespawnDelay(type);
-        record.special = IsSpecialType(type, m_endless);
+        record.delay = RespawnDelay(kind);
+        record.special = IsSpecialType(kind, m_endless);
         if (record.special) {
             ++m_special_count;
         } else {
@@ -527,14 +528,14 @@ void BuildingProcess::Update(float dt) {
 }
 
 void BuildingProcess::RemoveFinished(const std::vector<BuildingComponent*>& finished, float dt) {
-    BuildingServices& services = BuildingServices::Get();
+    BuildingServices& services = Services();
     for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
         BuildingComponent* building = *it;
         GameObject* object = building->owner;
         const std::string type = building->m_object_type;
         const i32 spawnId = building->m_spawn_id;
         if (spawnId >= 0) {
-            if (IsSpecialType(type, m_endless)) {
+            if (IsSpecialType(building->Kind(), m_endless)) {
                 --m_special_count;
             } else {
                 --m_ordinary_count;
@@ -585,7 +586,7 @@ void BuildingProcess::PlaySoundAt(const std::string& path, const Vector& at, flo
     Message<std::string> request(MSG_GET_SOUND_INSTANCE, path);
     SendMessage(&request, HANDLER_SOUND_PROCESS);
     if (m_sound_instance != nullptr) {
-        BuildingServices::Get().PlayInstanceAt(m_sound_instance, at, volume);
+        Services().PlayInstanceAt(m_sound_instance, at, volume);
     }
 }
 
@@ -598,9 +599,9 @@ void BuildingProcess::SendParticles(const std::string& name, const Vector& at, f
 }
 
 void BuildingProcess::DestructionEffects(BuildingComponent* building) {
-    BuildingServices& services = BuildingServices::Get();
+    BuildingServices& services = Services();
     GameObject* object = building->owner;
-    const std::string& type = building->m_object_type;
+    const ObjectKind& kind = building->Kind();
     const Vector p = object->position;
     const u32 own = building->m_physics_id;
     const float g = BuildingComponent::s_damage_multiplier;
@@ -620,25 +621,26 @@ void BuildingProcess::DestructionEffects(BuildingComponent* building) {
     };
 
     const bool hasGraphic = services.HasGraphic(object);
-    if (type == "BuildingReactor") {
+    if (kind.Is(ObjectTypeId::kBuildingReactor)) {
         if (hasGraphic) {
             services.SetDamageShade(object, 1.0f);
         }
-        PlaySoundAt(kMediumExplosion, p, 0.9f);
+        PlaySoundAt(asset_path::kMediumExplosionSoundUnprefixed, p, 0.9f);
         Message<std::pair<std::string, Vector>> script(
             MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR,
-            {"./assets/particles/nuke.lua", Vector(p.x, 0.0f, p.z)});
+            {asset_path::kNukeParticleScript, Vector(p.x, 0.0f, p.z)});
         SendMessage(&script, HANDLER_PARTICLE_SYSTEM_SCRIPT_PROCESS);
         blast(150.0f, 1000.0f, 200.0f, 1200.0f, 100.0f, 1000.0f, 400.0f);
         return;
     }
-    if (Contains(type, "BuildingGas") || type == "BuildingReactorCenter") {
+    if (kind.In(TypeFamily::kBuildingGas) || kind.Is(ObjectTypeId::kBuildingReactorCenter)) {
         if (hasGraphic) {
             services.SetDamageShade(object, 1.0f);
         }
-        PlaySoundAt(kMediumExplosion, p, 0.9f);
-        services.NukeExplosion(type == "BuildingReactorCenter" ? Vector(p.x, 2.0f, p.z)
-                                                               : Vector(p.x, p.y - 7.5f, p.z));
+        PlaySoundAt(asset_path::kMediumExplosionSoundUnprefixed, p, 0.9f);
+        services.NukeExplosion(kind.Is(ObjectTypeId::kBuildingReactorCenter)
+                                   ? Vector(p.x, 2.0f, p.z)
+                                   : Vector(p.x, p.y - 7.5f, p.z));
         blast(75.0f, 200.0f, 100.0f, 400.0f, 35.0f, 100.0f, 25.0f);
         const bool pieces = g < 100.0f || crt::Rand() % 3 == 0;
         Message<std::pair<GraphicComponent*, bool>> shatter(MSG_GRAPHICS_BREAK_OBJECT,
@@ -654,8 +656,8 @@ void BuildingProcess::DestructionEffects(BuildingComponent* building) {
     } else {
         SendParticles("dust_small", p);
     }
-    if (type == "BuildingPowerRelayStation") {
-        PlaySoundAt("assets/sound fx/electrical_explosion.mp3", p, 1.0f);
+    if (kind.Is(ObjectTypeId::kBuildingPowerRelayStation)) {
+        PlaySoundAt(asset_path::kElectricalExplosionSound, p, 1.0f);
         for (int i = 0; i < 4; ++i) {
             const float z = static_cast<float>(crt::Rand() % 100) * 0.2f - 10.0f;
             const float y = static_cast<float>(crt::Rand() % 100) * 0.2f - 15.0f;

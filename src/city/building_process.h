@@ -13,8 +13,10 @@
 #include "core/vector.h"
 
 class BuildingComponent;
+class BuildingServices;
 class Component;
 class GameObject;
+class ObjectKind;
 class SoundInstance;
 
 // One building found at level start: where it stands, so that it can be raised again.
@@ -68,13 +70,17 @@ class BuildingProcess : public ComponentProcess {
     // radius of the point; the list is reused by the next search.
     const std::vector<BuildingComponent*>& GrabCandidates(const Vector& point);
     // Lights an objective marker on every building whose type the test accepts.
-    void LightObjectives(bool (*accepts)(const std::string& type));
+    void LightObjectives(bool (*accepts)(const ObjectKind& kind));
 
     // The robot's object, or null before the player component is known.
     GameObject* RobotObject() const;
     // The id of the robot's physics body (0 when unknown).
     u32 RobotPhysicsId() const;
     std::size_t BuildingCount() const { return m_buildings.size(); }
+    // What the buildings need of the subsystems above the city; not owned, null puts back
+    // the defaults.
+    void SetServices(BuildingServices* services) { m_services = services; }
+    BuildingServices& Services() const;
     const std::vector<BuildingComponent*>& Buildings() const { return m_buildings; }
     const std::vector<BuildingSpawnRecord>& SpawnRecords() const { return m_spawn_records; }
     std::vector<BuildingSpawnRecord>& SpawnRecords() { return m_spawn_records; }
@@ -113,4 +119,5 @@ class BuildingProcess : public ComponentProcess {
     void SendParticles(const std::string& name, const Vector& at, float delay = 0.0f);
 
     bool m_first_update = true;
+    BuildingServices* m_services = nullptr;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // What buildings need from subsystems above the city (the renderer's graphic and particle
-// components, lights, sound players, the AI's state machines). The shell installs the real
-// ones; until then, and in tests, the defaults stand in: no graphic, nothing thrown, no
-// sound. Every call names the game object whose component is meant.
+// components, lights, sound players, the AI's state machines). The level hands the real ones
+// to its building process (BuildingProcess::SetServices); until then, and in tests, the
+// defaults stand in: no graphic, nothing thrown, no sound. Every call names the game object
+// whose component is meant.
 #include <string>
 
 #include "core/types.h"
@@ -16,10 +17,8 @@ class BuildingServices {
   public:
     virtual ~BuildingServices() = default;
 
-    // The installed services; never null.
-    static BuildingServices& Get();
-    // Null restores the defaults. The caller keeps ownership.
-    static void Install(BuildingServices* services);
+    // The stand-ins, shared by every building process given none: they hold nothing.
+    static BuildingServices& Defaults();
 
     // Whether an enemy unit's state machine is in its thrown state (the robot threw it).
     virtual bool IsUnitThrown(GameObject* /*unit*/) { return false; }

@@ -3,6 +3,7 @@
 // arm or thrown head). It ages, and a contact or old age marks it for its process to blow up.
 #include <string>
 
+#include "content/object_types.h"
 #include "core/definition_component.h"
 #include "core/types.h"
 #include "game/holdable.h"
@@ -10,31 +11,33 @@
 
 class BulletComponent : public DefinitionComponent, public Projectile, public Holdable {
   public:
-    using DefinitionComponent::DefinitionComponent;
+    explicit BulletComponent(const std::string& objectType)
+        : DefinitionComponent(objectType), m_kind(objectType) {}
 
     void Update(float dt) override;
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
-    void SetFired() override { m_fired = 1; }
-    void SetHeld() override { m_held = 1; }
+    void SetFired() override { m_fired = true; }
+    void SetHeld() override { m_held = true; }
     void SetThrown(float lifetime, bool spent) override {
-        m_held = 0;
+        m_held = false;
         m_lifetime = lifetime;
         if (spent) {
-            m_hit = 1;
+            m_hit = true;
         }
     }
 
     f32 m_age = 0.0f;
     f32 m_lifetime = 6.5f;
     // To be blown up by the process this frame.
-    u8 m_dead = 0;
+    bool m_dead = false;
     // Held by the robot: neither aged nor retired by a contact.
-    u8 m_held = 0;
+    bool m_held = false;
     // Launched by the robot (its flying arm).
-    u8 m_fired = 0;
+    bool m_fired = false;
     // Touched something that counts.
-    u8 m_hit = 0;
+    bool m_hit = false;
 
   private:
-    const std::string& Kind() const;
+    // What the projectile's type name tells, made once.
+    const ObjectKind m_kind;
 };

@@ -4,6 +4,7 @@
 
 #include "PhysX/physx_component.h"
 #include "city/bullet_component.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -20,38 +21,29 @@ void Push(MessageHandler& sender, const Vector& at, f32 radius, f32 force, f32 d
     sender.SendMessage(&msg, HANDLER_PHYSX_PROCESS);
 }
 
-bool Contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
-
-const std::string& TypeOf(const PhysXComponent* body) {
-    static const std::string none;
-    return body != nullptr && body->owner != nullptr ? body->owner->name : none;
+// The kind of the object a body belongs to; no kind without one.
+ObjectKind KindOf(const PhysXComponent* body) {
+    return body != nullptr && body->owner != nullptr ? body->Kind() : ObjectKind();
 }
 
 } // namespace
-
-const std::string& BulletComponent::Kind() const {
-    return owner != nullptr ? owner->name : m_object_type;
-}
 
 void BulletComponent::Update(float dt) {
     if (m_held) {
         return;
     }
-    const std::string& kind = Kind();
-    if (Contains(kind, "LaserPulse")) {
+    if (m_kind.In(TypeFamily::kLaserPulse)) {
         const Vector v = owner != nullptr ? owner->velocity : Vector(0.0f, 0.0f, 0.0f);
         if (v.x * v.x + v.y * v.y + v.z * v.z < 10000.0f && m_age > 0.6f) {
-            m_dead = 1;
+            m_dead = true;
         }
-    } else if (!m_hit && kind == "FakeRobotHead" && owner != nullptr) {
+    } else if (!m_hit && m_kind.Is(ObjectTypeId::kFakeRobotHead) && owner != nullptr) {
         // The thrown head shoves what it passes until it first touches something.
         Push(*this, owner->position, 10.0f, 25.0f, dt);
     }
     m_age += dt;
     if (m_age > m_lifetime) {
-        m_dead = 1;
+        m_dead = true;
         m_age = 0.0f;
     }
 }
@@ -60,26 +52,27 @@ void BulletComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     if (msg == nullptr || msg->type != MSG_PHYSICS_COLLISION) {
         return;
     }
-    const std::string& kind = Kind();
-    if (kind == "LaserPulse") {
+    if (m_kind.Is(ObjectTypeId::kLaserPulse)) {
         const Collision* contact = msg->Payload<Collision>();
         if (contact != nullptr) {
             for (const PhysXComponent* body : {contact->m_first, contact->m_second}) {
-                const std::string& other = TypeOf(body);
-                if (Contains(other, "UFO") || Contains(other, "Mothership")) {
+                const ObjectKind other = KindOf(body);
+                if (other.In(TypeFamily::kUFO) || other.In(TypeFamily::kMothership)) {
                     return;
                 }
             }
         }
-        m_dead = 1;
+        m_dead = true;
     }
-    if (!m_held && kind != "FakeRobotHead") {
-        m_dead = 1;
+    if (!m_held && !m_kind.Is(ObjectTypeId::kFakeRobotHead)) {
+        m_dead = true;
     }
-    if ((kind == "FakeRobotLeftArm" || kind == "FakeRobotRightArm") && owner != nullptr) {
+    if ((m_kind.Is(ObjectTypeId::kFakeRobotLeftArm) ||
+         m_kind.Is(ObjectTypeId::kFakeRobotRightArm)) &&
+        owner != nullptr) {
         Push(*this, owner->position, 50.0f, 150.0f, 0.25f);
     }
-    m_hit = 1;
+    m_hit = true;
 }
 
 Component* BulletProcess::CreateComponent(StreamMap* parameters) {

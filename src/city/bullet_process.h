@@ -4,6 +4,7 @@
 // tells whether an object is still a flying projectile.
 #include <vector>
 
+#include "core/asset_paths.h"
 #include "core/component_list_process.h"
 #include "core/handler_ids.h"
 
@@ -14,7 +15,7 @@ class SoundInstance;
 class BulletProcess : public ComponentListProcess {
   public:
     static constexpr u32 kHandlerId = HANDLER_BULLET_PROCESS;
-    static constexpr const char* kExplosionSound = "assets/sound fx/medium_explosion.mp3";
+    static constexpr const char* kExplosionSound = asset_path::kMediumExplosionSoundUnprefixed;
 
     BulletProcess() = default;
 

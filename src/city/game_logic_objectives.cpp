@@ -5,7 +5,9 @@
 
 #include "city/game_logic_component.h"
 #include "city/game_logic_process.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/game_object.h"
 #include "core/message.h"
 #include "game/radial_force.h"
@@ -14,10 +16,7 @@
 
 namespace {
 
-constexpr const char* kUFOIntroMusic = "./assets/music/UFO Intro [in game].mp3";
-constexpr const char* kMothershipIntroMusic =
-    "./assets/music/UFO Boom and Mothership Intro [in game].mp3";
-constexpr const char* kTransportType = "AI-Fly-Transport";
+constexpr const char* kTransportType = object_type::kAIFlyTransport;
 
 // Story wave ids the script begins by hand.
 constexpr i32 kDistrictWave = 6;
@@ -160,21 +159,21 @@ void GameLogicProcess::NextObjective(i32 category, i32 step) {
     };
     switch (step) {
     case 0:
-        openDistrict("CardboardCity_LeftMouse", MSG_TUTORIAL_RIGHTMOUSE_OBJ_LIGHTS,
+        openDistrict(object_type::kCardboardCityLeftMouse, MSG_TUTORIAL_RIGHTMOUSE_OBJ_LIGHTS,
                      HANDLER_BUILDING_PROCESS);
         break;
     case 1:
-        openDistrict("CardboardCity_RightMouse", MSG_TUTORIAL_LASER_OBJ_LIGHTS,
+        openDistrict(object_type::kCardboardCityRightMouse, MSG_TUTORIAL_LASER_OBJ_LIGHTS,
                      HANDLER_AI_VIEW_PROCESS);
         break;
     case 2:
-        openDistrict("CardboardCity_Laser", MSG_TUTORIAL_GASSTATION_OBJ_LIGHTS,
+        openDistrict(object_type::kCardboardCityLaser, MSG_TUTORIAL_GASSTATION_OBJ_LIGHTS,
                      HANDLER_BUILDING_PROCESS);
         break;
     default:
         m_spawnZone = 1;
         m_noCitizens = true;
-        openDistrict("CardboardCity_GasStation", MSG_TURN_HEADQUARTERS_LIGHT_ON,
+        openDistrict(object_type::kCardboardCityGasStation, MSG_TURN_HEADQUARTERS_LIGHT_ON,
                      HANDLER_BUILDING_PROCESS);
         break;
     }
@@ -280,7 +279,7 @@ void GameLogicProcess::EndAmbush() {
         sys::Log() << " Ambush over by time limit:  " << m_ambushTime;
     }
     f32 stagger = 0.0f;
-    for (GameObject* const wall : OwnedNamed("CardboardCityFalseWall")) {
+    for (GameObject* const wall : OwnedNamed(object_type::kCardboardCityFalseWall)) {
         BlowAway(*wall, 0.3f + stagger, -40.0f, 40.0f, 0.31f + stagger, 0.31f + stagger);
         stagger += 0.05f;
     }
@@ -303,7 +302,7 @@ void GameLogicProcess::PowerDown(float dt) {
 
     BaseMessage killAll(MSG_KILL_ALL_AI_AGENTS);
     SendMessage(&killAll, HANDLER_AI_VIEW_PROCESS);
-    Message<std::string> boss(MSG_LEVEL_CREATE_OBJECT, std::string("AI-Boss-Fly-UFO"));
+    Message<std::string> boss(MSG_LEVEL_CREATE_OBJECT, std::string(object_type::kAIBossFlyUFO));
     SendMessage(&boss, HANDLER_LEVEL_STATE, 6.0f);
     BaseMessage arrive(MSG_CAMERA_BOSS_ARRIVE);
     SendMessage(&arrive, HANDLER_PLAYER_PROCESS);
@@ -312,11 +311,11 @@ void GameLogicProcess::PowerDown(float dt) {
         SendMessage(&shake, HANDLER_GRAPHICS_PROCESS, delay);
     }
 
-    const std::vector<GameObject*> needles = OwnedNamed("BuildingNeedle");
+    const std::vector<GameObject*> needles = OwnedNamed(object_type::kBuildingNeedle);
     const std::vector<GameObject*> gates = Owned(
-        [](const std::string& name) { return name.find("GateBlocker") != std::string::npos; });
+        [](const std::string& name) { return ObjectKind(name).In(TypeFamily::kGateBlocker); });
     const std::vector<GameObject*> coils =
-        Owned([](const std::string& name) { return name.find("Coil") != std::string::npos; });
+        Owned([](const std::string& name) { return ObjectKind(name).In(TypeFamily::kCoil); });
     for (GameObject* const needle : needles) {
         m_bossPosition = needle->position;
         Demolish(*needle, 6.0f);
@@ -335,7 +334,7 @@ void GameLogicProcess::PowerDown(float dt) {
 void GameLogicProcess::BossFight(float dt) {
     if (m_musicFade > 0.0f) {
         m_musicFade += dt;
-        BeginBossMusic(kUFOIntroMusic, 0.85f, MSG_PLAY_UFO_MUSIC, 10.75f);
+        BeginBossMusic(asset_path::kUFOIntroMusic, 0.85f, MSG_PLAY_UFO_MUSIC, 10.75f);
     }
     BaseMessage stop(MSG_BUILDING_STOP_SPAWNING);
     SendMessage(&stop, HANDLER_BUILDING_PROCESS);
@@ -347,7 +346,7 @@ void GameLogicProcess::BossFight(float dt) {
         BaseMessage killAll(MSG_KILL_ALL_AI_AGENTS);
         SendMessage(&killAll, HANDLER_AI_VIEW_PROCESS, 12.0f);
         Message<std::string> mothership(MSG_LEVEL_CREATE_OBJECT,
-                                        std::string("AI-Boss-Fly-Mothership"));
+                                        std::string(object_type::kAIBossFlyMothership));
         SendMessage(&mothership, HANDLER_LEVEL_STATE, m_bossDeathDelay + 2.25f);
         BaseMessage die(MSG_CAMERA_BOSS_DIE);
         SendMessage(&die, HANDLER_PLAYER_PROCESS, m_bossDeathDelay);
@@ -363,7 +362,7 @@ void GameLogicProcess::MothershipFight(float dt) {
     }
     if (m_musicFade > 0.0f) {
         m_musicFade += dt;
-        BeginBossMusic(kMothershipIntroMusic, 0.95f, MSG_PLAY_MOTHERSHIP_MUSIC, 24.7f);
+        BeginBossMusic(asset_path::kMothershipIntroMusic, 0.95f, MSG_PLAY_MOTHERSHIP_MUSIC, 24.7f);
     }
 }
 

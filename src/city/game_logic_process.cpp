@@ -6,7 +6,9 @@
 #include "PhysX/physx_component.h"
 #include "city/game_logic_component.h"
 #include "city/game_logic_tables.h"
+#include "content/object_types.h"
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/component_header.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -20,13 +22,6 @@
 
 namespace {
 
-constexpr const char* kIntroMusic = "./assets/music/Game Intro [in game].mp3";
-constexpr const char* kRobotMusic = "./assets/music/A Robot's Afoot [in game].mp3";
-constexpr const char* kAmbushMusic = "./assets/music/Attack The City [in game].mp3";
-constexpr const char* kUFOMusic = "./assets/music/Flight Of The UFO [in game].mp3";
-constexpr const char* kMothershipMusic = "./assets/music/Mothership [in game].mp3";
-constexpr const char* kEndlessMusic = "./assets/music/music.mp3";
-constexpr const char* kCoilSound = "./assets/sound fx/medium_explosion.mp3";
 constexpr f32 kIntroMusicDelay = 17.0f;
 constexpr f32 kBossHeight = 130.4f;
 
@@ -91,10 +86,10 @@ void GameLogicProcess::Initialize() {
         SendMessage(&msg, HANDLER_SOUND_PROCESS);
     };
     if (!m_endless && !m_tutorial) {
-        load(kIntroMusic);
-        load(kRobotMusic);
+        load(asset_path::kGameIntroMusic);
+        load(asset_path::kRobotMusic);
     } else {
-        load(kEndlessMusic);
+        load(asset_path::kEndlessMusic);
     }
     Message<bool> endless(MSG_ENDLESS_MODE_ON, m_endless);
     SendMessage(&endless, HANDLER_AI_VIEW_PROCESS);
@@ -102,9 +97,9 @@ void GameLogicProcess::Initialize() {
     if (m_endless) {
         for (const game_logic_tables::EndlessRow& row : game_logic_tables::kEndlessRows) {
             m_waveTarget[row.category] = row.startTarget;
-            m_targetCap[row.category] = row.cap;
-            m_growthInterval[row.category] = row.interval;
-            m_growthStep[row.category] = row.step;
+            m_target_cap[row.category] = row.cap;
+            m_growth_interval[row.category] = row.interval;
+            m_growth_step[row.category] = row.step;
         }
     }
 }
@@ -171,9 +166,8 @@ void GameLogicProcess::RemoveComponent(Component* component) {
     }
     GameLogicComponent* const logic = *found;
     m_components.erase(found);
-    const std::string& type = logic->m_object_type;
-    const bool coil =
-        type.find("Coil") != std::string::npos && type.find("Small") == std::string::npos;
+    const ObjectKind kind(logic->m_object_type);
+    const bool coil = kind.In(TypeFamily::kCoil) && !kind.In(TypeFamily::kSmall);
     if (coil && !m_tearing_down && logic->owner != nullptr) {
         PlayCoilBurst(*logic->owner);
     }
@@ -212,7 +206,8 @@ void GameLogicProcess::PlayCoilBurst(const GameObject& coil) {
             SendMessage(&msg, HANDLER_GRAPHICS_PROCESS, delay);
         }
     }
-    if (SoundInstance* const bang = AskForSound(MSG_GET_SOUND_INSTANCE, kCoilSound)) {
+    if (SoundInstance* const bang =
+            AskForSound(MSG_GET_SOUND_INSTANCE, asset_path::kMediumExplosionSound)) {
         if (m_sound_control != nullptr) {
             m_sound_control->Play(bang, 1.0f, false);
         }
@@ -243,16 +238,16 @@ void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
         StartLevelMusic();
         break;
     case MSG_PLAY_INTRO_MUSIC:
-        SwitchMusic(kRobotMusic, 0.8f);
+        SwitchMusic(asset_path::kRobotMusic, 0.8f);
         break;
     case MSG_PLAY_AMBUSH_MUSIC:
-        SwitchMusic(kAmbushMusic, 0.85f);
+        SwitchMusic(asset_path::kAmbushMusic, 0.85f);
         break;
     case MSG_PLAY_UFO_MUSIC:
-        SwitchMusic(kUFOMusic, 0.9f);
+        SwitchMusic(asset_path::kUFOMusic, 0.9f);
         break;
     case MSG_PLAY_MOTHERSHIP_MUSIC:
-        SwitchMusic(kMothershipMusic, 1.0f);
+        SwitchMusic(asset_path::kMothershipMusic, 1.0f);
         break;
     case MSG_INC_AGENT_COUNT:
         if (const std::string* name = msg->Payload<std::string>()) {
@@ -297,8 +292,9 @@ void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
 }
 
 void GameLogicProcess::KillReward(const std::string& typeName) {
+    const ObjectKind kind(typeName);
     const game_logic_tables::RewardRow* row =
-        game_logic_tables::Find(game_logic_tables::kKillRows, typeName);
+        game_logic_tables::Find(game_logic_tables::kKillRows, kind);
     if (row == nullptr) {
         return;
     }
@@ -313,8 +309,9 @@ void GameLogicProcess::KillReward(const std::string& typeName) {
 }
 
 void GameLogicProcess::BuildingReward(const std::string& typeName, bool flag) {
+    const ObjectKind kind(typeName);
     const game_logic_tables::RewardRow* row =
-        game_logic_tables::Find(game_logic_tables::kBuildingRows, typeName);
+        game_logic_tables::Find(game_logic_tables::kBuildingRows, kind);
     if (row == nullptr) {
         return;
     }
@@ -327,8 +324,9 @@ void GameLogicProcess::BuildingReward(const std::string& typeName, bool flag) {
 }
 
 void GameLogicProcess::LevelSpawn(const std::string& typeName) {
+    const ObjectKind kind(typeName);
     const game_logic_tables::CountRow* row =
-        game_logic_tables::Find(game_logic_tables::kLevelSpawnRows, typeName);
+        game_logic_tables::Find(game_logic_tables::kLevelSpawnRows, kind);
     if (row == nullptr) {
         return;
     }
@@ -340,9 +338,10 @@ void GameLogicProcess::LevelSpawn(const std::string& typeName) {
 }
 
 void GameLogicProcess::ChangeAgentCount(const std::string& typeName, i32 n, bool increase) {
+    const ObjectKind kind(typeName);
     const game_logic_tables::CountRow* row =
-        increase ? game_logic_tables::Find(game_logic_tables::kIncreaseRows, typeName)
-                 : game_logic_tables::Find(game_logic_tables::kDecreaseRows, typeName);
+        increase ? game_logic_tables::Find(game_logic_tables::kIncreaseRows, kind)
+                 : game_logic_tables::Find(game_logic_tables::kDecreaseRows, kind);
     if (row == nullptr) {
         return;
     }
@@ -382,7 +381,8 @@ void GameLogicProcess::SwitchMusic(const std::string& path, f32 volume) {
 void GameLogicProcess::StartLevelMusic() {
     if (!m_endless && !m_tutorial) {
         m_introMusic = nullptr;
-        if (SoundInstance* const intro = AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, kIntroMusic)) {
+        if (SoundInstance* const intro =
+                AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, asset_path::kGameIntroMusic)) {
             m_introMusic = intro;
             m_sound_control->SetGroup(intro, 1);
             m_sound_control->MarkPersistent(intro);
@@ -393,7 +393,8 @@ void GameLogicProcess::StartLevelMusic() {
         return;
     }
     m_music = nullptr;
-    if (SoundInstance* const music = AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, kEndlessMusic)) {
+    if (SoundInstance* const music =
+            AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, asset_path::kEndlessMusic)) {
         m_music = music;
         m_sound_control->SetGroup(music, 1);
         m_sound_control->MarkPersistent(music);
@@ -418,7 +419,7 @@ void GameLogicProcess::PauseMusic(bool pause) {
 }
 
 void GameLogicProcess::PlaceBoss(GameObject* object) {
-    if (object->name == "AI-Boss-Fly-UFO") {
+    if (object->name == object_type::kAIBossFlyUFO) {
         m_bossPosition.y = kBossHeight;
         object->SetPosition(m_bossPosition);
         object->NotifyComponents();
@@ -438,7 +439,7 @@ void GameLogicProcess::PlaceBoss(GameObject* object) {
         Message<RadialForce> second(MSG_PHYSICS_RADIAL_FORCE, low);
         SendMessage(&second, HANDLER_PHYSX_PROCESS);
         body->SetCollisionEnabled(false);
-    } else if (object->name == "AI-Boss-Fly-MothershipBase") {
+    } else if (object->name == object_type::kAIBossFlyMothershipBase) {
         const Vector place(-50.0f, 235.0f, 3000.0f);
         object->SetPosition(place);
         for (GameObject* const child : object->childObjects) {
@@ -523,7 +524,7 @@ void GameLogicProcess::NextPhase() {
 void GameLogicProcess::SpawnNormal() {
     i32 budget = kSpawnBudget;
     for (i32 c = 0; c < kSpawnedCategories; ++c) {
-        if (m_noCitizens && ClassifyObject(c).find("Citizen") != std::string::npos) {
+        if (m_noCitizens && Contains(ClassifyObject(c), "Citizen")) {
             continue;
         }
         if (m_agentCount[c] < m_waveTarget[c] && m_spawnTimer[c] > kStoryRefill && budget > 0) {
@@ -537,12 +538,12 @@ void GameLogicProcess::SpawnNormal() {
 void GameLogicProcess::SpawnEndless(float dt) {
     i32 budget = kSpawnBudget;
     for (i32 c = 0; c < kSpawnedCategories; ++c) {
-        m_growthTimer[c] += dt;
-        if (m_growthTimer[c] > m_growthInterval[c] && m_waveTarget[c] < m_targetCap[c]) {
-            m_growthInterval[c] -= m_growthStep[c];
-            m_growthTimer[c] = 0.0f;
-            if (m_growthInterval[c] < 6.5f) {
-                m_growthInterval[c] = 6.5f;
+        m_growth_timer[c] += dt;
+        if (m_growth_timer[c] > m_growth_interval[c] && m_waveTarget[c] < m_target_cap[c]) {
+            m_growth_interval[c] -= m_growth_step[c];
+            m_growth_timer[c] = 0.0f;
+            if (m_growth_interval[c] < 6.5f) {
+                m_growth_interval[c] = 6.5f;
             }
             m_waveTarget[c] += 1;
         }

@@ -111,10 +111,10 @@ class GameLogicProcess : public ComponentProcess {
     SoundInstance* m_introMusic = nullptr;
     const bool m_endless;
     const bool m_tutorial;
-    f32 m_growthTimer[kCategoryCount] = {};
-    f32 m_growthInterval[kCategoryCount] = {};
-    f32 m_growthStep[kCategoryCount] = {};
-    i32 m_targetCap[kCategoryCount] = {};
+    f32 m_growth_timer[kCategoryCount] = {};
+    f32 m_growth_interval[kCategoryCount] = {};
+    f32 m_growth_step[kCategoryCount] = {};
+    i32 m_target_cap[kCategoryCount] = {};
 
   private:
     void KillReward(const std::string& typeName);

@@ -1,32 +1,25 @@
 #pragma once
-// The game logic's data: category names, the lookup tables from object type names to
+// The game logic's data: category names, the lookup tables from object kinds to
 // categories (tried top to bottom, the first match decides), the story waves and the
 // endless growth.
 #include <array>
 #include <string>
 
+#include "content/object_types.h"
 #include "core/types.h"
 
 namespace game_logic_tables {
 
-enum class Match { kEquals, kContains };
-
-inline bool Matches(Match match, const char* pattern, const std::string& name) {
-    return match == Match::kEquals ? name == pattern : name.find(pattern) != std::string::npos;
-}
-
 // A row of a counting table; alsoCategory (or -1) changes along with the category.
 struct CountRow {
-    Match match;
-    const char* pattern;
+    TypeRule rule;
     i32 category;
     i32 alsoCategory = -1;
 };
 
 // A row of a reward table; category -1 rewards without counting.
 struct RewardRow {
-    Match match;
-    const char* pattern;
+    TypeRule rule;
     i32 category;
     f32 base;
     f32 baseFlagSet = 0.0f;
@@ -34,9 +27,9 @@ struct RewardRow {
 };
 
 template <class Row, std::size_t N>
-const Row* Find(const std::array<Row, N>& rows, const std::string& name) {
+const Row* Find(const std::array<Row, N>& rows, const ObjectKind& kind) {
     for (const Row& row : rows) {
-        if (Matches(row.match, row.pattern, name)) {
+        if (row.rule.Matches(kind)) {
             return &row;
         }
     }
@@ -44,122 +37,120 @@ const Row* Find(const std::array<Row, N>& rows, const std::string& name) {
 }
 
 inline constexpr const char* kCategoryNames[20] = {
-    "AI-Ground-Tank",
-    "AI-Fly-Helicopter",
+    object_type::kAIGroundTank,
+    object_type::kAIFlyHelicopter,
     // The AI's homing missile.
-    "AI-Seek-Missile",
-    "AI-Ground-CitizenCardboard",
-    "AI-Fly-MediumUFO",
-    "AI-Ground-Truck",
-    "AI-Ground-Jeep",
-    "AI-Fly-Transport",
-    "AI-Ground-Tank-Swarm",
+    object_type::kAISeekMissile,
+    object_type::kAIGroundCitizenCardboard,
+    object_type::kAIFlyMediumUFO,
+    object_type::kAIGroundTruck,
+    object_type::kAIGroundJeep,
+    object_type::kAIFlyTransport,
+    object_type::kAIGroundTankSwarm,
     "Boss",
-    "AI-Ground-CarGame",
+    object_type::kAIGroundCarGame,
     "AI-Fly-Boss-Mothership",
     "Building",
     "Lightpost",
-    "BuildingApartmentObjective",
-    "BuildingHighClassObjective",
-    "AI-Ground-TankObjective",
-    "BuildingGasObjective",
-    "BuildingPowerRelayStation",
-    "BuildingBaseHeadquarters",
+    object_type::kBuildingApartmentObjective,
+    object_type::kBuildingHighClassObjective,
+    object_type::kAIGroundTankObjective,
+    object_type::kBuildingGasObjective,
+    object_type::kBuildingPowerRelayStation,
+    object_type::kBuildingBaseHeadquarters,
 };
 
-constexpr Match E = Match::kEquals;
-constexpr Match C = Match::kContains;
 constexpr double kKillHeat = 0.075;
 
 // Kills (MSG_AGENT_DIED): reward 100 x base x (1 + heat)^2.
 inline const std::array<RewardRow, 15> kKillRows = {{
-    {E, "AI-Ground-Tank", 0, 10.0f, 0.0f, kKillHeat},
-    {E, "AI-Fly-Helicopter", 1, 15.0f, 0.0f, kKillHeat},
-    {C, "AI-Ground-Citizen", 3, 0.25f, 0.0f, kKillHeat},
-    {E, "AI-Fly-MediumUFO", 4, 40.0f, 0.0f, kKillHeat},
-    {E, "AI-Ground-Jeep", 6, 3.0f, 0.0f, kKillHeat},
-    {E, "AI-Ground-CarGame", 10, 1.0f, 0.0f, kKillHeat},
-    {E, "AI-Ground-Truck", 5, 10.0f, 0.0f, kKillHeat},
-    {E, "AI-Fly-Transport", 7, 10.0f, 0.0f, kKillHeat},
-    {E, "AI-Ground-Tank-Swarm", 8, 10.0f, 0.0f, kKillHeat},
-    {E, "AI-Boss-Fly-MothershipBFGCore", 11, 0.0f, 0.0f, kKillHeat},
-    {E, "Missile", 2, 15.0f, 0.0f, kKillHeat},
-    {E, "AI-Seek-Missile", 2, 15.0f, 0.0f, kKillHeat},
-    {E, "AI-Boss-Fly-UFO", 9, 1000.0f, 0.0f, kKillHeat},
-    {E, "AI-Ground-TankObjective", 16, 10.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0, 10.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1, 15.0f, 0.0f, kKillHeat},
+    {TypeRule::In(TypeFamily::kGroundCitizen), 3, 0.25f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4, 40.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6, 3.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10, 1.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5, 10.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7, 10.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTankSwarm), 8, 10.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11, 0.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kMissile), 2, 15.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2, 15.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9, 1000.0f, 0.0f, kKillHeat},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTankObjective), 16, 10.0f, 0.0f, kKillHeat},
     // Any other car: rewarded, not counted.
-    {C, "Car", -1, 20.0f, 0.0f, 0.05},
+    {TypeRule::In(TypeFamily::kCar), -1, 20.0f, 0.0f, 0.05},
 }};
 
 // Destroyed buildings (MSG_BUILDING_DESTRUCTION): base with the flag clear, then set.
 inline const std::array<RewardRow, 9> kBuildingRows = {{
-    {E, "BuildingPowerRelayStation", 18, 500.0f, 0.0f},
-    {C, "Reactor", 18, 500.0f, 0.0f},
-    {E, "BuildingGasObjective", 17, 500.0f, 0.0f},
-    {E, "BuildingApartmentObjective", 14, 500.0f, 0.0f},
-    {E, "BuildingHighClassObjective", 15, 500.0f, 0.0f},
-    {E, "LightPost", 13, 5.0f, 5.0f},
-    {E, "BuildingBaseHeadquarters", 19, 300.0f, 300.0f},
-    {C, "Building", 12, 100.0f, 0.0f},
-    {C, "Car", 12, 2.0f, 2.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingPowerRelayStation), 18, 500.0f, 0.0f},
+    {TypeRule::In(TypeFamily::kReactor), 18, 500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingGasObjective), 17, 500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingApartmentObjective), 14, 500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingHighClassObjective), 15, 500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kLightPost), 13, 5.0f, 5.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingBaseHeadquarters), 19, 300.0f, 300.0f},
+    {TypeRule::In(TypeFamily::kBuilding), 12, 100.0f, 0.0f},
+    {TypeRule::In(TypeFamily::kCar), 12, 2.0f, 2.0f},
 }};
 
 // Objects placed in the level (MSG_OBJECT_LEVEL_SPAWN).
 inline const std::array<CountRow, 21> kLevelSpawnRows = {{
-    {E, "AI-Ground-Tank", 0},
-    {E, "AI-Fly-Helicopter", 1},
-    {C, "AI-Ground-Citizen", 3},
-    {E, "AI-Fly-MediumUFO", 4},
-    {E, "AI-Ground-Jeep", 6},
-    {E, "AI-Ground-Truck", 5},
-    {E, "AI-Ground-CarGame", 10},
-    {E, "Missile", 2},
-    {E, "AI-Seek-Missile", 2},
-    {E, "AI-Fly-Transport", 7},
-    {E, "AI-Ground-Tank-Swarm", 8},
-    {E, "AI-Boss-Fly-MothershipBFGCore", 11},
-    {E, "AI-Boss-Fly-UFO", 9},
-    {E, "BuildingPowerRelayStation", 18},
-    {C, "Reactor", 18},
-    {E, "BuildingApartmentObjective", 14},
-    {E, "BuildingHighClassObjective", 15},
-    {E, "AI-Ground-TankObjective", 16},
-    {E, "BuildingGasObjective", 17},
-    {E, "BuildingBaseHeadquarters", 19},
-    {C, "Building", 12},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0},
+    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1},
+    {TypeRule::In(TypeFamily::kGroundCitizen), 3},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4},
+    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5},
+    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10},
+    {TypeRule::Is(ObjectTypeId::kMissile), 2},
+    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2},
+    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTankSwarm), 8},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9},
+    {TypeRule::Is(ObjectTypeId::kBuildingPowerRelayStation), 18},
+    {TypeRule::In(TypeFamily::kReactor), 18},
+    {TypeRule::Is(ObjectTypeId::kBuildingApartmentObjective), 14},
+    {TypeRule::Is(ObjectTypeId::kBuildingHighClassObjective), 15},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTankObjective), 16},
+    {TypeRule::Is(ObjectTypeId::kBuildingGasObjective), 17},
+    {TypeRule::Is(ObjectTypeId::kBuildingBaseHeadquarters), 19},
+    {TypeRule::In(TypeFamily::kBuilding), 12},
 }};
 
 // Agents the AI placed (MSG_INC_AGENT_COUNT); a transport brings its swarm.
 inline const std::array<CountRow, 12> kIncreaseRows = {{
-    {E, "AI-Ground-Tank", 0},
-    {E, "AI-Fly-Helicopter", 1},
-    {C, "AI-Ground-Citizen", 3},
-    {E, "AI-Fly-MediumUFO", 4},
-    {E, "AI-Ground-Jeep", 6},
-    {E, "AI-Ground-CarGame", 10},
-    {E, "AI-Ground-Truck", 5},
-    {E, "AI-Boss-Fly-MothershipBFGCore", 11},
-    {E, "Missile", 2},
-    {E, "AI-Seek-Missile", 2},
-    {E, "AI-Fly-Transport", 7, 8},
-    {E, "AI-Boss-Fly-UFO", 9},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0},
+    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1},
+    {TypeRule::In(TypeFamily::kGroundCitizen), 3},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4},
+    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6},
+    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11},
+    {TypeRule::Is(ObjectTypeId::kMissile), 2},
+    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2},
+    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7, 8},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9},
 }};
 
 // Agents given back (MSG_REMOVE_COUNT): the mirror of the increase.
 inline const std::array<CountRow, 13> kDecreaseRows = {{
-    {E, "AI-Ground-Tank", 0},
-    {E, "AI-Ground-TankObjective", 16},
-    {E, "AI-Fly-Helicopter", 1},
-    {E, "AI-Fly-MediumUFO", 4},
-    {C, "AI-Ground-Citizen", 3},
-    {E, "AI-Ground-Jeep", 6},
-    {E, "AI-Ground-Truck", 5},
-    {E, "AI-Boss-Fly-MothershipBFGCore", 11},
-    {E, "AI-Ground-CarGame", 10},
-    {E, "Missile", 2},
-    {E, "AI-Seek-Missile", 2},
-    {E, "AI-Fly-Transport", 7, 8},
-    {E, "AI-Boss-Fly-UFO", 9},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTankObjective), 16},
+    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1},
+    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4},
+    {TypeRule::In(TypeFamily::kGroundCitizen), 3},
+    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6},
+    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11},
+    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10},
+    {TypeRule::Is(ObjectTypeId::kMissile), 2},
+    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2},
+    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7, 8},
+    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9},
 }};
 
 // Story waves by id: targets of tank, helicopter, missile, truck, jeep and transport,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "content/object_types.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
@@ -56,7 +57,8 @@ void SpawnPointComponent::Update(float dt) {
     const Vector toPlayer = m_player->position - owner->position;
     m_distanceSq = toPlayer.LengthSquared();
 
-    if (m_distanceSq > kGiveBackDistanceSq && m_pending > 0 && m_typeName != "AI-Fly-Transport") {
+    if (m_distanceSq > kGiveBackDistanceSq && m_pending > 0 &&
+        m_typeName != object_type::kAIFlyTransport) {
         Message<RemoveCount> giveBack(MSG_REMOVE_COUNT, RemoveCount{m_typeName, m_pending});
         Send(&giveBack, HANDLER_GAME_LOGIC_PROCESS);
         m_pending = 0;
@@ -95,8 +97,8 @@ void SpawnPointComponent::Place(GameObject* object) const {
         return;
     }
     object->SetPosition(owner->position);
-    const std::string& type = object->name;
-    if (type.find("AI-Ground-Citizen") != std::string::npos || type == "AI-Ground-CarGame") {
+    const ObjectKind kind(object->name);
+    if (kind.In(TypeFamily::kGroundCitizen) || kind.Is(ObjectTypeId::kAIGroundCarGame)) {
         // Backward, forward, right or left of the point, three chances in twelve each.
         // In quarter turns; a negative turn about +y faces the point's right.
         static constexpr f32 kTurns[12] = {2.0f, 0.0f,  -1.0f, 1.0f, 0.0f, 2.0f,
@@ -107,7 +109,7 @@ void SpawnPointComponent::Place(GameObject* object) const {
         object->SetOrientation(owner->orientation);
     }
     object->orientationChanged = true;
-    if (type == "AI-Fly-MediumUFO") {
+    if (kind.Is(ObjectTypeId::kAIFlyMediumUFO)) {
         object->SetScale(Vector(0.6f, 0.6f, 0.6f));
     }
     object->NotifyComponents();

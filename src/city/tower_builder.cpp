@@ -1,5 +1,6 @@
 #include "city/tower_builder.h"
 
+#include "content/object_types.h"
 #include "core/game_object.h"
 #include "core/vector.h"
 #include "game/game_state.h"
@@ -33,7 +34,7 @@ GameObject* CreateTower(GameState& state, const Vector& size, const Vector& towe
     }
     const Vector location = towerLocation;
     const auto place = [&state, &last, &location](float x, float y, float z) {
-        GameObject* const block = state.CreateObject("BuildingBlock");
+        GameObject* const block = state.CreateObject(object_type::kBuildingBlock);
         if (block == nullptr) {
             return;
         }

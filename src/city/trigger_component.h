@@ -2,13 +2,14 @@
 // The "Trigger" component: an invisible volume that sets an event off when the robot walks
 // into it. A "TriggerTank" switches the AI off once, on the robot's first contact, and is
 // then deleted by its process; every other trigger does nothing.
+#include "content/object_types.h"
 #include "core/definition_component.h"
 #include "core/memory_allocator.h"
 
 class TriggerComponent : public DefinitionComponent, public Allocator<TriggerComponent> {
   public:
-    static constexpr const char* kTankTrigger = "TriggerTank";
-    static constexpr const char* kRobotBody = "RobotBase";
+    static constexpr const char* kTankTrigger = object_type::kTriggerTank;
+    static constexpr const char* kRobotBody = object_type::kRobotBase;
 
     using DefinitionComponent::DefinitionComponent;
 

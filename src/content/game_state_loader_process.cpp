@@ -41,12 +41,12 @@ double GameStateLoaderProcess::Timer::Elapsed() const {
 }
 
 GameStateLoaderProcess::GameStateLoaderProcess(std::string scriptPath)
-    : m_scriptPath(std::move(scriptPath)) {}
+    : m_script_path(std::move(scriptPath)) {}
 
 void GameStateLoaderProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_SCRIPTING_LUA_STATE:
-        m_luaStateId = msg->ValueOr<u32>(m_luaStateId);
+        m_lua_state_id = msg->ValueOr<u32>(m_lua_state_id);
         break;
     case MSG_LEVEL_OBJECT_CREATED:
         if (const auto* object = msg->Payload<GameObject*>()) {
@@ -69,22 +69,22 @@ void GameStateLoaderProcess::Send(BaseMessage&& msg, u32 toId, const char* opera
 
 void GameStateLoaderProcess::Initialize() {
     Send(BaseMessage(MSG_SCRIPTING_CREATE_LUA_STATE), kLuaHandlerId, kInitialize);
-    Send(Message<u32>(MSG_SCRIPTING_SWITCH_LUA_STATE, m_luaStateId), kLuaHandlerId, kInitialize);
+    Send(Message<u32>(MSG_SCRIPTING_SWITCH_LUA_STATE, m_lua_state_id), kLuaHandlerId, kInitialize);
 
     Log(kInitialize, "Start script");
     Timer timer;
     timer.Start();
-    Send(Message<std::string>(MSG_SCRIPTING_DO_SCRIPT, m_scriptPath), kLuaHandlerId, kInitialize);
+    Send(Message<std::string>(MSG_SCRIPTING_DO_SCRIPT, m_script_path), kLuaHandlerId, kInitialize);
     timer.Stop();
     Log(kInitialize, "End script " + Duration(timer.Elapsed()));
 
-    Send(Message<u32>(MSG_SCRIPTING_DELETE_LUA_STATE, m_luaStateId), kLuaHandlerId, kInitialize);
+    Send(Message<u32>(MSG_SCRIPTING_DELETE_LUA_STATE, m_lua_state_id), kLuaHandlerId, kInitialize);
     Send(BaseMessage(MSG_LEVEL_INITIALIZE_OCTREE), kLevelStateId, kInitialize);
     Send(BaseMessage(MSG_GRAPHICS_INITIALIZE), kGraphicsProcessId, kInitialize);
 }
 
 void GameStateLoaderProcess::Update(float dt) {
-    if (m_firstUpdate) {
+    if (m_first_update) {
         Log(kUpdate, "Start loading");
         Initialize();
 
@@ -98,7 +98,7 @@ void GameStateLoaderProcess::Update(float dt) {
         Log(kUpdate, "End loading");
 
         Send(BaseMessage(MSG_LEVEL_LOADING_COMPLETE), kLevelStateId, kUpdate);
-        m_firstUpdate = false;
+        m_first_update = false;
     }
     killed = true;
 }

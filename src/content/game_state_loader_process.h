@@ -39,8 +39,8 @@ class GameStateLoaderProcess : public Process {
     // The whole sequence on the first call; every call kills the process.
     void Update(float dt) override;
 
-    const std::string& ScriptPath() const { return m_scriptPath; }
-    u32 LuaStateId() const { return m_luaStateId; }
+    const std::string& ScriptPath() const { return m_script_path; }
+    u32 LuaStateId() const { return m_lua_state_id; }
 
   private:
     // Durations of the logged steps, by the performance counter.
@@ -60,7 +60,7 @@ class GameStateLoaderProcess : public Process {
     // Sends at once; a handler's exception is logged, so the messages after it still go.
     void Send(BaseMessage&& msg, u32 toId, const char* operation);
 
-    std::string m_scriptPath;
-    u32 m_luaStateId = 0;
-    bool m_firstUpdate = true;
+    std::string m_script_path;
+    u32 m_lua_state_id = 0;
+    bool m_first_update = true;
 };

@@ -29,10 +29,10 @@ bool ControlsComplete(const KeyBindings& keys) {
 // The flag is set before reading, so a file that cannot be read is not tried again until a
 // re-read is asked for.
 template <class T>
-T* LoadOnce(u8& loaded, bool useCache, const char* fileName, T& stored,
+T* LoadOnce(bool& loaded, bool useCache, const char* fileName, T& stored,
             bool (*read)(const std::string&, T&)) {
     if (!useCache || !loaded) {
-        loaded = 1;
+        loaded = true;
         read(SavePath(fileName), stored);
     }
     return &stored;

@@ -47,9 +47,9 @@ class ParserProcess : public Process {
     GraphicsOptions m_graphics;
     SoundOptions m_sound;
     HighscoreTable m_highscores;
-    u8 m_graphics_loaded = 0;
-    u8 m_sound_loaded = 0;
-    u8 m_highscores_loaded = 0;
+    bool m_graphics_loaded = false;
+    bool m_sound_loaded = false;
+    bool m_highscores_loaded = false;
     // Where the object definitions are read from; tests point it at a package of their own.
     std::string m_levels_package_path = asset_path::kLevelsPackage;
 };

@@ -8,6 +8,7 @@
 #include "content/graphics_preloader.h"
 #include "content/level_files.h"
 #include "content/loading_lock.h"
+#include "content/object_types.h"
 #include "core/message.h"
 #include "platform/system/log.h"
 
@@ -36,31 +37,29 @@ SharedTables& Shared() {
 // Loaded by the game itself, not through the loader's requests: the citizens share one
 // mesh hierarchy built on first use, the mothership is assembled from its parts, and the
 // editor's robot never appears in play.
-constexpr const char* kNeverRequested[] = {"AI-Ground-Citizen", "AI-Boss-Fly-Mothership",
-                                           "RobotEditor"};
+constexpr const char* kNeverRequested[] = {
+    object_type::kAIGroundCitizen, object_type::kAIBossFlyMothership, object_type::kRobotEditor};
 
 // Created at run time by spawns and by the player's robot, named in no script.
 constexpr const char* kRunTimeTypes[] = {
-    "AI-Ground-Tank",   "AI-Fly-Transport", "AI-Fly-Helicopter", "AI-Ground-CitizenCardboard",
-    "AI-Fly-MediumUFO", "RobotHead",        "RobotBody",         "RobotLeftArm",
-    "RobotRightArm",    "RobotLeg"};
+    object_type::kAIGroundTank,    object_type::kAIFlyTransport,
+    object_type::kAIFlyHelicopter, object_type::kAIGroundCitizenCardboard,
+    object_type::kAIFlyMediumUFO,  object_type::kRobotHead,
+    object_type::kRobotBody,       object_type::kRobotLeftArm,
+    object_type::kRobotRightArm,   object_type::kRobotLeg};
 
 // The boss's parts; endless mode has no boss.
-constexpr const char* kBossTypes[] = {"AI-Boss-Fly-MothershipBase",
-                                      "AI-Boss-Fly-MothershipTurret",
-                                      "AI-Boss-Fly-MothershipHatch",
-                                      "AI-Boss-Fly-MothershipBFG",
-                                      "AI-Boss-Fly-UFO",
-                                      "AI-Fly-UFOChild"};
+constexpr const char* kBossTypes[] = {object_type::kAIBossFlyMothershipBase,
+                                      object_type::kAIBossFlyMothershipTurret,
+                                      object_type::kAIBossFlyMothershipHatch,
+                                      object_type::kAIBossFlyMothershipBFG,
+                                      object_type::kAIBossFlyUFO,
+                                      object_type::kAIFlyUFOChild};
 
 // The breakable parameter's value for a component that does not break.
 constexpr const char* kNotBreakable = "false";
 // The breakable parameter's value for a component that breaks without a second mesh.
 constexpr const char* kBreaksWithoutMesh = "true";
-
-bool Contains(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
-}
 
 template <std::size_t N> void RequestMissing(const char* const (&types)[N]) {
     std::map<std::string, bool>& requested = Shared().requested;
@@ -79,7 +78,7 @@ void Skip(StreamMap& stream, u32 n) {
 
 ResourceLoaderProcess::ResourceLoaderProcess(GraphicsPreloader* graphics, std::string scriptPath,
                                              const GameObjectDefinitionMap* definitions)
-    : m_graphics(graphics), m_scriptPath(std::move(scriptPath)) {
+    : m_graphics(graphics), m_script_path(std::move(scriptPath)) {
     const LoadingLock lock;
     SharedTables& shared = Shared();
     if (shared.definitions.empty() && definitions != nullptr && !definitions->empty()) {
@@ -135,14 +134,14 @@ std::vector<std::string> ResourceLoaderProcess::ScanQuotedStrings(std::string_vi
 void ResourceLoaderProcess::Initialize() {
     const LoadingLock lock;
     SharedTables& shared = Shared();
-    LoadStatus& status = shared.status[m_scriptPath];
+    LoadStatus& status = shared.status[m_script_path];
     if (status.parsed) {
         return;
     }
     shared.requested.clear();
 
     u32 size = 0;
-    const std::unique_ptr<u8[]> script = ReadLevelFile(m_levelsPackagePath, m_scriptPath, size);
+    const std::unique_ptr<u8[]> script = ReadLevelFile(m_levels_package_path, m_script_path, size);
     if (script != nullptr) {
         const std::string_view text(reinterpret_cast<const char*>(script.get()), size);
         for (std::string& name : ScanQuotedStrings(text)) {
@@ -158,17 +157,17 @@ void ResourceLoaderProcess::Initialize() {
     shared.definitionCursor = shared.definitions.begin();
     shared.soundCursor = 0;
     status.parsed = true;
-    sys::LogLine("ResourceLoader: Finished parsing " + m_scriptPath);
-    sys::LogLine("ResourceLoader: Starting loading " + m_scriptPath);
+    sys::LogLine("ResourceLoader: Finished parsing " + m_script_path);
+    sys::LogLine("ResourceLoader: Starting loading " + m_script_path);
 }
 
 // A menu creates nothing at run time; endless mode has no boss.
 void ResourceLoaderProcess::AddRunTimeTypes() {
-    if (Contains(m_scriptPath, "menu")) {
+    if (Contains(m_script_path, "menu")) {
         return;
     }
     RequestMissing(kRunTimeTypes);
-    if (!Contains(m_scriptPath, "endless")) {
+    if (!Contains(m_script_path, "endless")) {
         RequestMissing(kBossTypes);
     }
 }
@@ -178,7 +177,7 @@ void ResourceLoaderProcess::ListSounds() {
     if (!sounds.empty()) {
         return;
     }
-    for (const FilePackage::Entry& entry : FilePackage::Get(m_soundsPackagePath)->Entries()) {
+    for (const FilePackage::Entry& entry : FilePackage::Get(m_sounds_package_path)->Entries()) {
         sounds.push_back(kSoundFolder +
                          std::string(entry.m_name, strnlen(entry.m_name, sizeof entry.m_name)));
     }
@@ -191,7 +190,7 @@ void ResourceLoaderProcess::Update(float dt) {
         const LoadingLock lock;
         Step();
     } catch (const std::exception& failure) {
-        sys::LogLine("ResourceLoader: " + m_scriptPath + ": " + failure.what());
+        sys::LogLine("ResourceLoader: " + m_script_path + ": " + failure.what());
     }
 }
 
@@ -220,10 +219,10 @@ void ResourceLoaderProcess::Step() {
         return;
     }
 
-    LoadStatus& status = shared.status[m_scriptPath];
+    LoadStatus& status = shared.status[m_script_path];
     if (!status.loaded) {
         status.loaded = true;
-        sys::LogLine("ResourceLoader: Finished loading resources" + m_scriptPath);
+        sys::LogLine("ResourceLoader: Finished loading resources" + m_script_path);
     }
     killed = true;
 }

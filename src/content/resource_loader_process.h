@@ -55,11 +55,11 @@ class ResourceLoaderProcess : public Process {
     // it changed the object types, and tests).
     static void ClearShared();
 
-    const std::string& ScriptPath() const { return m_scriptPath; }
+    const std::string& ScriptPath() const { return m_script_path; }
 
     // Where the script and the sound effects are read from; tests use packages of their own.
-    std::string m_levelsPackagePath = kLevelsPackage;
-    std::string m_soundsPackagePath = kSoundsPackage;
+    std::string m_levels_package_path = kLevelsPackage;
+    std::string m_sounds_package_path = kSoundsPackage;
 
   private:
     void Step();
@@ -70,6 +70,6 @@ class ResourceLoaderProcess : public Process {
     void ListSounds();
 
     GraphicsPreloader* m_graphics;
-    std::string m_scriptPath;
+    std::string m_script_path;
     bool m_started = false;
 };

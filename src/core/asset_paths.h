@@ -30,6 +30,56 @@ inline constexpr const char* kCreditsVideo = "./assets/video/Credits.avi";
 inline constexpr const char* kFilmLeaderSound = "assets/music/FilmLeader.wav";
 inline constexpr const char* kMenuMusic = "./assets/music/Gramophone_Stars_And_Stripes.mp3";
 
+// Sound effects. The sound process finds a sound by its path without the leading "./", so the
+// two spellings of one file (as preloaded and as played) name the same sound.
+inline constexpr const char* kTankShotSound = "./assets/sound fx/tank_shot.mp3";
+inline constexpr const char* kTankShotSoundUnprefixed = "assets/sound fx/tank_shot.mp3";
+inline constexpr const char* kTankLoopSound = "./assets/sound fx/tank.mp3";
+inline constexpr const char* kHelicopterShotSound = "./assets/sound fx/helicopter_shot.mp3";
+inline constexpr const char* kHelicopterShotSoundUnprefixed = "assets/sound fx/helicopter_shot.mp3";
+inline constexpr const char* kHelicopterLoopSound = "./assets/sound fx/helicopter.mp3";
+inline constexpr const char* kMinigunSound = "assets/sound fx/minigun_5shot.mp3";
+inline constexpr const char* kLaserSound = "./assets/sound fx/laser.mp3";
+inline constexpr const char* kDemolitionSound = "./assets/sound fx/building_demolition_2.mp3";
+inline constexpr const char* kMediumExplosionSound = "./assets/sound fx/medium_explosion.mp3";
+inline constexpr const char* kMediumExplosionSoundUnprefixed =
+    "assets/sound fx/medium_explosion.mp3";
+inline constexpr const char* kElectricalExplosionSound = "assets/sound fx/electrical_explosion.mp3";
+inline constexpr const char* kPunchImpactSound = "assets/sound fx/punch_impact.mp3";
+inline constexpr const char* kBfgOpenSound = "./assets/sound fx/bfg_open.mp3";
+inline constexpr const char* kBfgChargeSound = "./assets/sound fx/bfg_charge.mp3";
+inline constexpr const char* kBfgShotSound = "./assets/sound fx/bfg_shot.mp3";
+inline constexpr const char* kMothershipExplosionSound =
+    "./assets/sound fx/mothership_explosion.mp3";
+inline constexpr unsigned kBuildingImpactSoundCount = 3;
+// A building's impact sound, number 1 to kBuildingImpactSoundCount.
+inline std::string BuildingImpactSound(unsigned number) {
+    return "assets/sound fx/building_impact" + std::to_string(number) + ".mp3";
+}
+// A burning citizen's cry, number 1 or 2.
+inline std::string CitizenFireSound(unsigned number) {
+    return "assets/sound fx/citizen_fire" + std::to_string(number) + ".mp3";
+}
+
+// The level's music.
+inline constexpr const char* kGameIntroMusic = "./assets/music/Game Intro [in game].mp3";
+inline constexpr const char* kRobotMusic = "./assets/music/A Robot's Afoot [in game].mp3";
+inline constexpr const char* kAmbushMusic = "./assets/music/Attack The City [in game].mp3";
+inline constexpr const char* kUFOMusic = "./assets/music/Flight Of The UFO [in game].mp3";
+inline constexpr const char* kMothershipMusic = "./assets/music/Mothership [in game].mp3";
+inline constexpr const char* kEndlessMusic = "./assets/music/music.mp3";
+inline constexpr const char* kUFOIntroMusic = "./assets/music/UFO Intro [in game].mp3";
+inline constexpr const char* kMothershipIntroMusic =
+    "./assets/music/UFO Boom and Mothership Intro [in game].mp3";
+
+// Particle scripts.
+inline constexpr const char* kNukeParticleScript = "./assets/particles/nuke.lua";
+
+// The robot's animation clip of a name ("walk": "./assets/art/animation_walk.txt").
+inline std::string AnimationClipFile(const std::string& name) {
+    return "./assets/art/animation_" + name + ".txt";
+}
+
 // Art the level and the particle systems load by name.
 inline constexpr const char* kDefaultParticleTexture = "assets/art/smoke.dds";
 inline constexpr const char* kTubeMeshes[] = {"assets/art/tube0.X", "assets/art/tube1.X",

@@ -3,10 +3,9 @@
 namespace {
 
 constexpr const char* kNames[ComponentType::kCount] = {
-    "Graphic",     "ParticleSystem", "Sprite",     "Light",      "Physics",  "Player",
-    "PlayerChild", "AIView",         "SpawnPoint", "Bullet",     "Joint",    "AnimationController",
-    "SoundPlayer", "UIElement",      "UIButton",   "UICheckBox", "UISlider", "UIDropDown",
-    "UIInput",     "UIText",         "Building",   "GameLogic",  "Trigger",  "Invalid",
+#define COMPONENT_TYPE(name) #name,
+#include "core/component_type_list.h"
+#undef COMPONENT_TYPE
 };
 
 } // namespace

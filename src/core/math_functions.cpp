@@ -441,3 +441,11 @@ bool SphereBoundProbe(const Float3& centre, float radius, const Float3& origin,
 }
 
 } // namespace Math
+
+Float4x4 ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
+                                const Float3& translation) {
+    return Math::MatrixMultiply(
+        Math::MatrixMultiply(Math::MatrixScaling(scale.x, scale.y, scale.z),
+                             Math::MatrixRotationQuaternion(rotation)),
+        Math::MatrixTranslation(translation.x, translation.y, translation.z));
+}

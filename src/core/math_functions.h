@@ -103,3 +103,8 @@ bool SphereBoundProbe(const Float3& centre, float radius, const Float3& origin,
                       const Float3& direction);
 
 } // namespace Math
+
+// Scaling × rotation × translation: a frame's transformation from its parts, as the boss's
+// turning bones and the animation blend rebuild it. A plain value, safe on any thread.
+Float4x4 ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
+                                const Float3& translation);

@@ -157,7 +157,7 @@ void MessageRouter::RemoveHandler(MessageHandler* handler) {
         } else {
             list.erase(at);
             if (list.empty()) {
-                m_cachedList = nullptr;
+                m_cached_list = nullptr;
                 handlers.erase(found);
             }
         }
@@ -185,7 +185,7 @@ void MessageRouter::SweepHandlers() {
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         it = list.empty() ? handlers.erase(it) : std::next(it);
     }
-    m_cachedList = nullptr;
+    m_cached_list = nullptr;
     m_holes = false;
 }
 
@@ -243,16 +243,16 @@ void MessageRouter::RemoveChild(MessageRouter* child) {
 }
 
 std::vector<MessageHandler*>* MessageRouter::FindHandlers(u32 id) {
-    if (id == m_cachedId && m_cachedList != nullptr) {
-        return m_cachedList;
+    if (id == m_cached_id && m_cached_list != nullptr) {
+        return m_cached_list;
     }
     const auto found = handlers.find(id);
     if (found == handlers.end()) {
         return nullptr;
     }
-    m_cachedId = id;
-    m_cachedList = &found->second;
-    return m_cachedList;
+    m_cached_id = id;
+    m_cached_list = &found->second;
+    return m_cached_list;
 }
 
 bool MessageRouter::Deliver(BaseMessage* message, u32 toId, u32 fromId, MessageRouter*& next,

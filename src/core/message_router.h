@@ -119,8 +119,8 @@ class MessageRouter : public Entity {
 
     // The list of the id delivered to last: an object's router serves one id, and a
     // state's router mostly the same few in a row.
-    u32 m_cachedId = 0;
-    std::vector<MessageHandler*>* m_cachedList = nullptr;
+    u32 m_cached_id = 0;
+    std::vector<MessageHandler*>* m_cached_list = nullptr;
 
     ActiveScope* m_scopes = nullptr;
     u32 m_delivering = 0;

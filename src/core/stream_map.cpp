@@ -57,7 +57,7 @@ StreamMap::StreamMap(StreamMap&& other) noexcept
     other.m_capacity = 0;
     other.m_size = 0;
     other.m_cursor = 0;
-    other.m_writing = 1;
+    other.m_writing = true;
     other.m_index.clear();
 }
 
@@ -72,7 +72,7 @@ StreamMap& StreamMap::operator=(StreamMap&& other) noexcept {
         other.m_capacity = 0;
         other.m_size = 0;
         other.m_cursor = 0;
-        other.m_writing = 1;
+        other.m_writing = true;
         other.m_index.clear();
     }
     return *this;
@@ -83,15 +83,15 @@ void StreamMap::AddValue(const std::string& name, const std::string& typeName, u
 }
 
 void StreamMap::PrepareWrite() {
-    if (m_writing == 0) {
-        m_writing = 1;
+    if (!m_writing) {
+        m_writing = true;
         m_cursor = 0;
     }
 }
 
 void StreamMap::PrepareRead() {
-    if (m_writing != 0) {
-        m_writing = 0;
+    if (m_writing) {
+        m_writing = false;
         m_cursor = 0;
     }
 }
@@ -277,7 +277,7 @@ bool StreamMap::ReadVector4(float* xyzw) {
 }
 
 void StreamMap::BeginRead() {
-    m_writing = 0;
+    m_writing = false;
     m_cursor = 0;
 }
 

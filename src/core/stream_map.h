@@ -122,7 +122,7 @@ class StreamMap {
     u32 Capacity() const { return m_capacity; }
     u32 Size() const { return m_size; }
     u32 Cursor() const { return m_cursor; }
-    bool IsWriting() const { return m_writing != 0; }
+    bool IsWriting() const { return m_writing; }
     const u8* Data() const { return m_data.get(); }
     const std::unordered_map<u32, Entry>& Index() const { return m_index; }
 
@@ -139,6 +139,6 @@ class StreamMap {
     u32 m_size = 0;
     std::unique_ptr<u8[]> m_data;
     u32 m_cursor = 0;
-    u8 m_writing = 1;
+    bool m_writing = true;
     std::unordered_map<u32, Entry> m_index;
 };

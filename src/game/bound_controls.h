@@ -9,8 +9,8 @@
 struct BoundControls {
     static constexpr u32 kFunctionKeyCount = 12;
 
-    // 1 while the game is played (game mode), 0 in the user interfaces.
-    u8 m_play = 0;
+    // While the game is played (game mode), not in the user interfaces.
+    bool m_play = false;
     // InputAction of each bound control, by ControlIndex.
     u8 m_controls[CONTROL_COUNT] = {};
     // x from Left/Right, z from Forward (-1) and Backward (+1); length 1 or 0.
@@ -23,6 +23,6 @@ struct BoundControls {
     f32 m_mouse_x = 0.0f;
     f32 m_mouse_y = 0.0f;
     f32 m_mouse_wheel = 0.0f;
-    u8 m_console_open = 0;
-    u8 m_line_submitted = 0;
+    bool m_console_open = false;
+    bool m_line_submitted = false;
 };

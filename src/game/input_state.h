@@ -17,8 +17,8 @@ struct InputState {
     static constexpr u32 kKeyCount = 256;
     static constexpr u32 kMouseButtonCount = 8;
 
-    // 1 while the input goes to a user interface (editor, menu, pause, intro), 0 in play.
-    u8 m_ui = 0;
+    // While the input goes to a user interface (editor, menu, pause, intro), not in play.
+    bool m_ui = false;
     // InputAction of every key, by scan code.
     i32 m_keys[kKeyCount] = {};
     // InputAction of mouse buttons 0 (left), 1 (right), 2 (middle), 3 (X1) and four unused.

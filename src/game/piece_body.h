@@ -2,6 +2,7 @@
 // What the body of a broken object's piece takes over from the object it broke from. The
 // renderer sends it (MSG_PHYSICS_PIECE_BODY) to the piece's own id right after it placed the
 // piece; the piece's physics component rebuilds its body from it.
+#include "content/object_types.h"
 #include "core/types.h"
 #include "core/vector.h"
 
@@ -13,7 +14,7 @@ struct PieceBody {
     // The smallest share a piece counts with: a flat piece still weighs something.
     static constexpr f32 kMinVolumeShare = 1e-3f;
     // The piece type that is far heavier than its volume says.
-    static constexpr const char* kHeavyType = "BuildingBowlingBall";
+    static constexpr const char* kHeavyType = object_type::kBuildingBowlingBall;
     static constexpr f32 kHeavyFactor = 500.0f;
     // A piece whose mesh container's name holds this is a sphere.
     static constexpr const char* kSphereName = "Sphere";

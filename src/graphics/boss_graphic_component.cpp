@@ -19,19 +19,6 @@ constexpr float kTurnAnimationSpeed = 0.001f;
 
 } // namespace
 
-const Float4x4& ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
-                                       const Float3& translation) {
-    static Float4x4 scaling;
-    static Float4x4 turn;
-    static Float4x4 result;
-    scaling = Math::MatrixScaling(scale.x, scale.y, scale.z);
-    turn = Math::MatrixRotationQuaternion(rotation);
-    result =
-        Math::MatrixMultiply(Math::MatrixMultiply(scaling, turn),
-                             Math::MatrixTranslation(translation.x, translation.y, translation.z));
-    return result;
-}
-
 BossGraphicComponent::BossGraphicComponent(const std::string& objectType, RenderScene* scene,
                                            gfx::Device* device, const std::string& meshName,
                                            bool castsShadow, float specularPower,

@@ -40,8 +40,3 @@ class BossGraphicComponent : public GraphicComponent {
     bool m_turning = false;
     bool m_rising = false;
 };
-
-// Scaling × rotation × translation. Works in function-local matrices and returns one of
-// them: not reentrant, and the caller copies the result at once.
-const Float4x4& ComposeTransformMatrix(const Float3& scale, const Quaternion& rotation,
-                                       const Float3& translation);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_view_process.h"
 #include "ai/mothership_states.h"
 #include "ai/unit_states.h"
 #include "ai_kit.h"
@@ -99,7 +100,7 @@ struct MothershipTest : ::testing::Test {
 
     MothershipTest() {
         RegisterUnitStates();
-        SetMothershipLinks(&links);
+        kit.ai->SetMothershipLinks(&links);
         kit.level.SetComponentProcess(ComponentType::Graphic, &graphics);
         kit.MakeRobot(Vector(0.0f, 0.0f, 0.0f));
         Define(kBase, {"STATE_MOTHERSHIP_SPAWN", "STATE_MOTHERSHIP_ENTRY",
@@ -110,10 +111,7 @@ struct MothershipTest : ::testing::Test {
         Define(kHatch, {"STATE_MOTHERSHIP_HATCH_SPAWN"});
         Define(kMediumUfo, {});
     }
-    ~MothershipTest() override {
-        SetMothershipLinks(nullptr);
-        ResetMothershipFamily();
-    }
+    ~MothershipTest() override { kit.ai->SetMothershipLinks(nullptr); }
 
     void Define(const char* type, const std::vector<std::string>& states) {
         UnitParams p;
@@ -140,7 +138,9 @@ struct MothershipTest : ::testing::Test {
         }
     }
     // The registry as the spawn state fills it.
-    void Register() { g_mothershipParts = base->childObjects; }
+    void Register() { Family().m_parts = base->childObjects; }
+    // The boss's shared values, kept by the level's AI process.
+    MothershipFamily& Family() { return kit.ai->Mothership(); }
 
     ClipGraphic* GiveClips(GameObject* object,
                            const std::vector<std::pair<std::string, float>>& c) {
@@ -180,8 +180,8 @@ TEST_P(PlacementTest, PartsSitOnTheirRingTurnedWithTheBase) {
     Register();
     const float yaw = 0.7f;
     base->orientation = Yaw(yaw);
-    PlaceMothershipParts(base);
-    GameObject* part = g_mothershipParts[c.index];
+    Family().PlaceParts(base);
+    GameObject* part = Family().m_parts[c.index];
     const float a = c.degrees * kPi / 180.0f;
     const Vector offset(-c.radius * std::cos(a), c.height, -c.radius * std::sin(a));
     ExpectNear(part->position, base->position + Yawed(offset, yaw));
@@ -211,7 +211,7 @@ TEST_F(MothershipTest, GunAndCoreOffsetIsNotTurned) {
     Build(Vector(0.0f, 300.0f, 0.0f));
     Register();
     base->orientation = Yaw(1.3f);
-    PlaceMothershipParts(base);
+    Family().PlaceParts(base);
     ExpectNear(parts[0]->position, Vector(0.0f, 342.065f, 0.0f));
     ExpectNear(parts[1]->position, Vector(0.0f, 342.065f, 0.0f));
 }
@@ -221,20 +221,20 @@ TEST_F(MothershipTest, DeletedPartLeavesAHoleAndTheOthersKeepTheirPlaces) {
     Register();
     GameObject* const turret = parts[3];
     kit.level.DeleteObject(turret);
-    PruneMothershipParts(base);
-    ASSERT_EQ(g_mothershipParts.size(), 20u);
-    EXPECT_EQ(g_mothershipParts[3], nullptr);
+    Family().PruneParts(base);
+    ASSERT_EQ(Family().m_parts.size(), 20u);
+    EXPECT_EQ(Family().m_parts[3], nullptr);
     for (u32 k = 0; k < 20; ++k) {
         if (k != 3) {
-            EXPECT_EQ(g_mothershipParts[k], parts[k]) << k;
+            EXPECT_EQ(Family().m_parts[k], parts[k]) << k;
         }
     }
-    PlaceMothershipParts(base);
+    Family().PlaceParts(base);
     const float a = (2.0f / 3.0f + 1.0f / 6.0f) * kPi;
     ExpectNear(parts[4]->position,
                Vector(-188.634f * std::cos(a), 300.0f - 113.464f, -188.634f * std::sin(a)));
-    PruneMothershipParts(nullptr);
-    for (GameObject* entry : g_mothershipParts) {
+    Family().PruneParts(nullptr);
+    for (GameObject* entry : Family().m_parts) {
         EXPECT_EQ(entry, nullptr);
     }
 }
@@ -244,12 +244,12 @@ TEST_F(MothershipTest, DeletedPartLeavesAHoleAndTheOthersKeepTheirPlaces) {
 TEST_F(MothershipTest, TurretWithTheRobotStraightBelowLeansDownAndHangsUpright) {
     Build(Vector(0.0f, 300.0f, 0.0f));
     Register();
-    PlaceMothershipParts(base);
+    Family().PlaceParts(base);
     GameObject* const turret = parts[2];
     kit.robot->position = turret->position - Vector(0.0f, 200.0f, 0.0f);
     const Vector ring = turret->position;
     turret->orientation = Yaw(0.4f);
-    UpdateMothershipTurrets(0.5f, kit.robot);
+    Family().UpdateTurrets(0.5f, kit.robot);
     ExpectNear(turret->lastPosition, Vector(0.0f, -3.0f, 0.0f));
     ExpectNear(turret->position, ring + Vector(0.0f, -3.0f, 0.0f));
     const Quaternion q = turret->orientation;
@@ -268,11 +268,11 @@ TEST_P(SwayTest, SwayGrowsTowardTheRobotWithItsGainAndStopsAtTwenty) {
     const SwayCase c = GetParam();
     Build(Vector(0.0f, 300.0f, 0.0f));
     Register();
-    PlaceMothershipParts(base);
+    Family().PlaceParts(base);
     GameObject* const turret = parts[2];
     kit.robot->position = turret->position - Vector(0.0f, 500.0f, 0.0f);
     turret->lastPosition = c.start;
-    UpdateMothershipTurrets(c.dt, kit.robot);
+    Family().UpdateTurrets(c.dt, kit.robot);
     ExpectNear(turret->lastPosition, c.expected);
 }
 
@@ -295,15 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MothershipTest, InactiveTurretsNeitherSwayNorFire) {
     Build(Vector(0.0f, 300.0f, 0.0f));
     Register();
-    PlaceMothershipParts(base);
-    g_mothershipInactive = true;
+    Family().PlaceParts(base);
+    Family().m_inactive = true;
     GameObject* const turret = parts[2];
     const Vector ring = turret->position;
-    UpdateMothershipTurrets(1.0f, kit.robot);
+    Family().UpdateTurrets(1.0f, kit.robot);
     ExpectNear(turret->position, ring);
     Step(turret);
     EXPECT_EQ(links.pulses, 0);
-    g_mothershipInactive = false;
+    Family().m_inactive = false;
     Step(turret);
     ASSERT_EQ(links.pulses, 1);
     // The first burst starts from a full timer and threshold.
@@ -317,8 +317,8 @@ TEST_F(MothershipTest, InactiveTurretsNeitherSwayNorFire) {
 TEST_F(MothershipTest, HatchesReleaseInGroupsOfFourEveryThirtyTwoSeconds) {
     Build(Vector(0.0f, 300.0f, 0.0f));
     Register();
-    g_mothershipInactive = false;
-    g_hatchSpawnRate = 1.0f;
+    Family().m_inactive = false;
+    Family().m_hatch_spawn_rate = 1.0f;
     const float dt = 0.05f;
     std::vector<std::vector<float>> releases(4);
     for (int frame = 1; frame <= 41 * 20; ++frame) {
@@ -346,8 +346,8 @@ TEST_F(MothershipTest, HatchesReleaseInGroupsOfFourEveryThirtyTwoSeconds) {
 TEST_F(MothershipTest, ReleasedSaucerIsSmallAndBelowItsHatch) {
     Build(Vector(0.0f, 300.0f, 0.0f));
     Register();
-    PlaceMothershipParts(base);
-    g_hatchSpawnRate = 1.0f;
+    Family().PlaceParts(base);
+    Family().m_hatch_spawn_rate = 1.0f;
     GameObject* const hatch = parts[11];
     for (int i = 0; i < 100 && Unit(hatch)->m_createdObject == nullptr; ++i) {
         Step(hatch, 0.05f);
@@ -401,9 +401,9 @@ struct GunTest : MothershipTest {
                                   {"Rest", 1.0f},
                                   {"Retract", 1.0f}});
         Register();
-        PlaceMothershipParts(base);
+        Family().PlaceParts(base);
         kit.robot->position = robotAt;
-        g_mothershipInactive = false;
+        Family().m_inactive = false;
         // Entered again now that the gun has its clips.
         Unit(gun)->ChangeTo(STATE_MOTHERSHIP_BFG_ATTACK);
     }
@@ -443,8 +443,8 @@ TEST_F(GunTest, PhasesCycleWithTheirTimings) {
         EXPECT_EQ(ActiveClip(), next);
         EXPECT_NEAR(took, seconds, 2.5f * kDt) << next;
     }
-    EXPECT_FLOAT_EQ(g_hatchSpawnRate, 1.25f);
-    EXPECT_NEAR(g_bfgPower, 0.475f, 1e-6f);
+    EXPECT_FLOAT_EQ(Family().m_hatch_spawn_rate, 1.25f);
+    EXPECT_NEAR(Family().m_bfg_power, 0.475f, 1e-6f);
 }
 
 TEST_F(GunTest, FirstShotPushesAWideningRingAndHurtsTheRobotNearby) {
@@ -478,8 +478,9 @@ TEST_F(GunTest, HatchRateRisesByAQuarterPerCycleUpToThree) {
         for (int phase = 0; phase < 6; ++phase) {
             RunPhase();
         }
-        EXPECT_FLOAT_EQ(g_hatchSpawnRate, std::min(3.0f, 1.0f + 0.25f * (cycle + 1))) << cycle;
-        lastPower = g_bfgPower;
+        EXPECT_FLOAT_EQ(Family().m_hatch_spawn_rate, std::min(3.0f, 1.0f + 0.25f * (cycle + 1)))
+            << cycle;
+        lastPower = Family().m_bfg_power;
     }
     EXPECT_FLOAT_EQ(lastPower, 0.8f);
     // Beyond 250 units the blast does no harm.
@@ -493,12 +494,12 @@ TEST_F(GunTest, InactiveBossHoldsTheIdleCount) {
     for (int i = 0; i < 300; ++i) {
         Step(gun);
     }
-    g_mothershipInactive = true;
+    Family().m_inactive = true;
     for (int i = 0; i < 6000; ++i) {
         Step(gun);
     }
     EXPECT_EQ(ActiveClip(), "Idle");
-    g_mothershipInactive = false;
+    Family().m_inactive = false;
     // 5 s stood; 5 more open the gun.
     const float took = RunPhase();
     EXPECT_EQ(ActiveClip(), "Open");
@@ -521,9 +522,9 @@ TEST_F(MothershipTest, EntryComesInAtFullSpeedAndArrivesWithTheFourValues) {
     AIViewComponent* const unit = Unit(base);
     unit->m_stateMachine->Update(kDt);
     ASSERT_TRUE(unit->InState(STATE_MOTHERSHIP_ENTRY));
-    EXPECT_TRUE(g_mothershipInactive);
+    EXPECT_TRUE(Family().m_inactive);
     EXPECT_EQ(kit.Count(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_ENABLE_SHADOWS), 1u);
-    EXPECT_FLOAT_EQ(g_entryStartZ, 200.0f);
+    EXPECT_FLOAT_EQ(Family().m_entry_start_z, 200.0f);
     Step(base, 0.1f);
     EXPECT_NEAR(base->position.z, 170.0f, 1e-3f);
     int frames = 0;
@@ -532,7 +533,7 @@ TEST_F(MothershipTest, EntryComesInAtFullSpeedAndArrivesWithTheFourValues) {
         ++frames;
     }
     EXPECT_TRUE(unit->InState(STATE_MOTHERSHIP_ATTACK));
-    EXPECT_FALSE(g_mothershipInactive);
+    EXPECT_FALSE(Family().m_inactive);
     EXPECT_LE(base->position.z, -800.0f);
     const std::vector<float> exposure =
         kit.Payloads<float>(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_SET_EXPOSURE_VALUE);
@@ -568,7 +569,7 @@ struct DeathTest : MothershipTest {
 TEST_F(DeathTest, FirstStageEndsOnceEvenWithUnevenFrames) {
     Attack();
     const float frames[2] = {0.013f, 0.031f};
-    for (int i = 0; g_deathTime < 5.0f; ++i) {
+    for (int i = 0; Family().m_death_time < 5.0f; ++i) {
         Step(base, frames[i % 2]);
     }
     EXPECT_EQ(kit.Count(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE), 1u);
@@ -599,15 +600,15 @@ TEST_F(DeathTest, PartsGoInTurnAndTheBaseSinksToForty) {
         Step(base);
         ++frames;
         if (gunAt < 0.0f && gun->m_expired) {
-            gunAt = g_deathTime;
+            gunAt = Family().m_death_time;
         }
         if (turretAt < 0.0f && turret->m_expired) {
-            turretAt = g_deathTime;
-            EXPECT_GE(g_explosionRadius, 178.0f);
+            turretAt = Family().m_death_time;
+            EXPECT_GE(Family().m_explosion_radius, 178.0f);
         }
         if (hatchAt < 0.0f && hatch->m_expired) {
-            hatchAt = g_deathTime;
-            EXPECT_GE(g_explosionRadius, 275.0f);
+            hatchAt = Family().m_death_time;
+            EXPECT_GE(Family().m_explosion_radius, 275.0f);
         }
     }
     EXPECT_LE(base->position.y, 40.0f);
@@ -632,7 +633,7 @@ TEST_F(DeathTest, GunSoundThatEndedIsStoppedAndReleasedOnceAtDeath) {
     GameObject* const gun = parts[0];
     GiveClips(gun, {{"Idle", 2.0f}, {"Open", 1.0f}});
     Register();
-    g_mothershipInactive = false;
+    Family().m_inactive = false;
     Unit(gun)->ChangeTo(STATE_MOTHERSHIP_BFG_ATTACK);
     for (int i = 0; i < 11 * 60; ++i) {
         Step(gun);
@@ -644,7 +645,7 @@ TEST_F(DeathTest, GunSoundThatEndedIsStoppedAndReleasedOnceAtDeath) {
     kit.level.DeleteObject(parts[1]);
     Step(base);
     ASSERT_TRUE(Unit(base)->InState(STATE_MOTHERSHIP_DIE));
-    while (g_deathTime < 6.0f) {
+    while (Family().m_death_time < 6.0f) {
         Step(base);
     }
     const std::vector<std::string>& calls = links.sounds.calls;
@@ -696,7 +697,7 @@ TEST_F(MothershipTest, AWholeFightFromEntryToTheSunkenBase) {
     ASSERT_FALSE(links.damage.empty());
     EXPECT_GT(links.damage.front(), 0.0f);
     EXPECT_GT(links.pulses, 0);
-    EXPECT_GT(g_hatchSpawnRate, 1.0f);
+    EXPECT_GT(Family().m_hatch_spawn_rate, 1.0f);
     EXPECT_EQ(kit.Payloads<std::string>(HANDLER_GAME_LOGIC_PROCESS, MSG_AGENT_DIED).size(), 0u);
 
     // The core goes; the base dies in its stages and sinks.
@@ -725,6 +726,28 @@ TEST_F(MothershipTest, AWholeFightFromEntryToTheSunkenBase) {
         EXPECT_EQ(reported(r.type), r.count) << r.type;
         EXPECT_EQ(Live(r.type), r.type == kBase ? 1u : 0u) << r.type;
     }
+}
+
+// The boss's shared values belong to the level's AI process: a fight in one level leaves the
+// next level's boss at the values of program start, and its links are its own.
+TEST_F(MothershipTest, EachLevelsBossStartsFromItsOwnFamily) {
+    Build(Vector(0.0f, 300.0f, 2000.0f));
+    Step(base);
+    ASSERT_EQ(Family().m_parts.size(), 20u);
+    Family().m_bfg_power = 0.8f;
+    Family().m_hatch_spawn_rate = 3.0f;
+    Family().m_death_time = 9.0f;
+
+    AIViewProcess next(false);
+    MothershipFamily& fresh = next.Mothership();
+    EXPECT_TRUE(fresh.m_parts.empty());
+    EXPECT_FALSE(fresh.m_inactive);
+    EXPECT_FLOAT_EQ(fresh.m_bfg_power, 0.4f);
+    EXPECT_FLOAT_EQ(fresh.m_hatch_spawn_rate, 1.0f);
+    EXPECT_FLOAT_EQ(fresh.m_death_time, 0.0f);
+    EXPECT_EQ(fresh.Part(kMothershipGunIndex), nullptr);
+    EXPECT_NE(&fresh.Links(), &Family().Links());
+    EXPECT_EQ(Family().Part(kMothershipGunIndex), parts[0]);
 }
 
 } // namespace

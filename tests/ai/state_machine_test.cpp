@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "ai/state_id.h"
+#include "ai/unit_states.h"
 #include "ai_kit.h"
 
 namespace {
@@ -53,6 +57,23 @@ TEST(StateIds, SixtyThreeIdsHaveAClass) {
         EXPECT_EQ(RegisterStateFactory(id, &MakeStateOf<ai_kit::LoggingState<1>>), nullptr);
         EXPECT_EQ(MakeState(id), nullptr);
     }
+}
+
+// The families register from the id list: every id with a class gets a factory, no other id
+// does, and no two ids share a class.
+TEST(StateIds, TheFamiliesRegisterADistinctClassForEveryIdThatHasOne) {
+    RegisterUnitStates();
+    std::set<std::type_index> classes;
+    for (i32 id = 0; id < kStateIdCount; ++id) {
+        State* state = MakeState(id);
+        EXPECT_EQ(state != nullptr, StateIdHasClass(id)) << StateIdName(id);
+        if (state != nullptr) {
+            EXPECT_TRUE(classes.insert(std::type_index(typeid(*state))).second) << StateIdName(id);
+            delete state;
+        }
+    }
+    EXPECT_EQ(classes.size(), 63u);
+    ClearStateFactories();
 }
 
 struct MachineTest : ::testing::Test {

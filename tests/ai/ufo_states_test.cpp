@@ -55,13 +55,13 @@ struct UfoTest : ai_kit::StateTest {
     UfoTest() {
         RegisterUnitStates();
         ResetUfoFamily();
-        SetFlyerServices(&flyers);
+        kit.ai->SetFlyerServices(&flyers);
         for (const char* made : {"LaserBeam", "LaserPulse", "LaserPulseSmall"}) {
             kit.level.m_definitions[made];
         }
         kit.MakeRobot();
     }
-    ~UfoTest() override { SetFlyerServices(nullptr); }
+    ~UfoTest() override { kit.ai->SetFlyerServices(nullptr); }
 
     AIViewComponent* Make(const std::string& type, const std::vector<std::string>& states,
                           const Vector& at, float range = 100.0f, i32 health = 100) {

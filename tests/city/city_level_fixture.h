@@ -137,7 +137,7 @@ class City : public physics_level::Level {
   protected:
     City() {
         crt::SeedRand(7);
-        BuildingServices::Install(&services);
+        buildings->SetServices(&services);
         buildings->Bind(&root, BuildingProcess::kHandlerId);
         for (const u32 handler : {u32(HANDLER_GAME_LOGIC_PROCESS), u32(HANDLER_GRAPHICS_PROCESS),
                                   u32(HANDLER_PHYSX_PROCESS), u32(HANDLER_SOUND_PROCESS),
@@ -152,7 +152,6 @@ class City : public physics_level::Level {
     ~City() override {
         objects.clear();
         buildings.reset();
-        BuildingServices::Install(nullptr);
     }
 
     // A new building process in place of the old one, after the objects are gone.
@@ -162,6 +161,7 @@ class City : public physics_level::Level {
         }
         root.RemoveHandler(buildings.get());
         buildings = std::make_unique<BuildingProcess>(false, endless);
+        buildings->SetServices(&services);
         buildings->Bind(&root, BuildingProcess::kHandlerId);
     }
 

@@ -276,7 +276,7 @@ TEST_F(ResourceLoaderTest, AMissingScriptOrPackageStillEndsTheLoad) {
         Definitions(ObjectXml("RobotHead", GraphicXml("head.x", true)));
     MakePackages({{"other.lua", "CreateGameObject(\"Crate\")\n"}});
     auto loader = MakeLoader(kLevel, &definitions);
-    loader->m_soundsPackagePath = (m_scratch.Path() / "no_sounds.kzp").string();
+    loader->m_sounds_package_path = (m_scratch.Path() / "no_sounds.kzp").string();
 
     std::string log;
     EXPECT_EQ(RunToEnd(*loader, &log), 1 + 1);
@@ -310,8 +310,8 @@ TEST_F(ResourceLoaderTest, WithoutDefinitionsOrRendererOnlySoundsAreLoaded) {
     MakePackages({{"ubergold.lua", "CreateGameObject(\"Crate\")\n"}}, {"a.wav", "b.wav"});
     const boost::shared_ptr<ResourceLoaderProcess> loader(
         new ResourceLoaderProcess(nullptr, kLevel, nullptr));
-    loader->m_levelsPackagePath = m_levelsPackage;
-    loader->m_soundsPackagePath = m_soundsPackage;
+    loader->m_levels_package_path = m_levelsPackage;
+    loader->m_sounds_package_path = m_soundsPackage;
     loader->Bind(&m_router, ResourceLoaderProcess::kHandlerId);
     EXPECT_EQ(RunToEnd(*loader), 2 + 1);
     EXPECT_EQ(m_sounds.Paths().size(), 2u);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <utility>
 
 #include "core/math_functions.h"
@@ -298,6 +300,35 @@ TEST(MathMatrix, DecomposeThenComposeGivesTheMatrixBack) {
                     Math::MatrixRotationQuaternion(rotation) *
                     Math::MatrixTranslation(translation.x, translation.y, translation.z),
                 m);
+}
+
+// The boss's bones and the animation blend compose on different worker threads at once: each
+// caller gets its own matrix, and results kept side by side stay apart.
+TEST(MathMatrix, ComposedTransformsAreValuesOfTheirOwnOnEveryThread) {
+    const Quaternion q{0.14285715f, 0.42857143f, 0.28571429f, 0.84515425f};
+    const Float4x4 expected = Math::MatrixScaling(2, 3, 4) * Math::MatrixRotationQuaternion(q) *
+                              Math::MatrixTranslation(5, 6, 7);
+    const Float4x4& first = ComposeTransformMatrix({2, 3, 4}, q, {5, 6, 7});
+    const Float4x4& second = ComposeTransformMatrix({1, 1, 1}, Quaternion{0, 0, 0, 1}, {0, 0, 0});
+    ExpectNearM(first, expected);
+    ExpectNearM(second, Math::MatrixIdentity(), 0.0f);
+
+    auto composeMany = [&](float offset, bool& allRight) {
+        allRight = true;
+        for (int i = 0; i < 2000; ++i) {
+            const Float4x4 m =
+                ComposeTransformMatrix({1, 1, 1}, Quaternion{0, 0, 0, 1}, {offset, offset, offset});
+            allRight = allRight && m.m[12] == offset && m.m[14] == offset && m.m[0] == 1.0f;
+        }
+    };
+    bool leftRight = false;
+    bool rightRight = false;
+    std::thread left(composeMany, 1.0f, std::ref(leftRight));
+    std::thread right(composeMany, -7.0f, std::ref(rightRight));
+    left.join();
+    right.join();
+    EXPECT_TRUE(leftRight);
+    EXPECT_TRUE(rightRight);
 }
 
 TEST(MathMatrix, DecomposeOfAMirrorKeepsAProperRotation) {

@@ -162,8 +162,8 @@ class ResourceLoaderTest : public testing::Test {
                                                         MessageRouter* router = nullptr) {
         boost::shared_ptr<ResourceLoaderProcess> loader(
             new ResourceLoaderProcess(graphics != nullptr ? graphics : &m_graphics, path, defs));
-        loader->m_levelsPackagePath = m_levelsPackage;
-        loader->m_soundsPackagePath = m_soundsPackage;
+        loader->m_levels_package_path = m_levelsPackage;
+        loader->m_sounds_package_path = m_soundsPackage;
         loader->Bind(router != nullptr ? router : &m_router, ResourceLoaderProcess::kHandlerId);
         return loader;
     }

@@ -91,10 +91,10 @@ bool ActorBody::Build(const ActorDesc& desc) {
     }
     m_collision = true;
     m_gravity = desc.gravity;
-    m_groupsMask = desc.groupsMask;
-    m_bodyFlags = desc.bodyFlags & body_flag::kFrozen;
-    m_linearDamping = std::max(0.0f, desc.linearDamping);
-    m_angularDamping = std::max(0.0f, desc.angularDamping);
+    m_groups_mask = desc.groupsMask;
+    m_body_flags = desc.bodyFlags & body_flag::kFrozen;
+    m_linear_damping = std::max(0.0f, desc.linearDamping);
+    m_angular_damping = std::max(0.0f, desc.angularDamping);
     m_material = solids.empty() ? planes.front()->material : solids.front()->material;
     const btTransform actorTransform = ToBt(desc.pose);
 
@@ -149,8 +149,8 @@ bool ActorBody::Build(const ActorDesc& desc) {
                         i, principal.inverse() * compound->getChildTransform(i), false);
                 }
                 compound->recalculateLocalAabb();
-                m_centreOfMass = principal;
-                m_offsetCentre = true;
+                m_centre_of_mass = principal;
+                m_offset_centre = true;
             }
             bodyShape = compound.get();
             m_shapes.push_back(std::move(compound));
@@ -161,7 +161,7 @@ bool ActorBody::Build(const ActorDesc& desc) {
         const bool dynamic = m_kind == BodyKind::kDynamic;
         btRigidBody::btRigidBodyConstructionInfo info(dynamic ? m_mass : 0, nullptr, bodyShape,
                                                       dynamic ? m_inertia : btVector3(0, 0, 0));
-        info.m_startWorldTransform = actorTransform * m_centreOfMass;
+        info.m_startWorldTransform = actorTransform * m_centre_of_mass;
         info.m_restitution = 0;
         m_body = std::make_unique<btRigidBody>(info);
         m_body->setUserPointer(this);
@@ -248,22 +248,22 @@ btTransform ActorBody::ActorTransform() const {
     if (!m_body) {
         return m_planes.front()->getWorldTransform();
     }
-    return m_offsetCentre ? m_body->getWorldTransform() * m_centreOfMass.inverse()
-                          : m_body->getWorldTransform();
+    return m_offset_centre ? m_body->getWorldTransform() * m_centre_of_mass.inverse()
+                           : m_body->getWorldTransform();
 }
 
 void ActorBody::SetActorTransform(const btTransform& transform) {
     // Both the pose and the one a kinematic body's speed is measured from move, so the jump
     // is a teleport, not a motion.
-    m_body->setCenterOfMassTransform(m_offsetCentre ? transform * m_centreOfMass : transform);
+    m_body->setCenterOfMassTransform(m_offset_centre ? transform * m_centre_of_mass : transform);
     m_world.m_dynamics->updateSingleAabb(m_body.get());
 }
 
 btVector3 ActorBody::FrozenVelocity(const btVector3& velocity, bool angular) const {
     const std::uint32_t x = angular ? body_flag::kFrozenRotX : body_flag::kFrozenPosX;
-    return btVector3((m_bodyFlags & x) ? 0 : velocity.x(),
-                     (m_bodyFlags & (x << 1)) ? 0 : velocity.y(),
-                     (m_bodyFlags & (x << 2)) ? 0 : velocity.z());
+    return btVector3((m_body_flags & x) ? 0 : velocity.x(),
+                     (m_body_flags & (x << 1)) ? 0 : velocity.y(),
+                     (m_body_flags & (x << 2)) ? 0 : velocity.z());
 }
 
 void ActorBody::ApplyFrozenAxes() {
@@ -324,7 +324,7 @@ Vec3 Actor::GetLinearVelocity() const {
 }
 
 Vec3 Actor::PendingImpulse() const {
-    return ToVec3(Body(this).m_pendingImpulse);
+    return ToVec3(Body(this).m_pending_impulse);
 }
 
 Vec3 Actor::GetAngularVelocity() const {
@@ -362,7 +362,7 @@ void Push(ActorBody& body, btVector3 ActorBody::*pending, const Vec3& amount, bo
         return;
     }
     body.*pending += ToBt(amount);
-    body.m_hasPending = true;
+    body.m_has_pending = true;
     if (wake) {
         body.m_body->activate(true);
     }
@@ -370,29 +370,29 @@ void Push(ActorBody& body, btVector3 ActorBody::*pending, const Vec3& amount, bo
 } // namespace
 
 void Actor::AddImpulse(const Vec3& impulse, bool wake) {
-    Push(Body(this), &ActorBody::m_pendingImpulse, impulse, wake);
+    Push(Body(this), &ActorBody::m_pending_impulse, impulse, wake);
 }
 void Actor::AddSmoothImpulse(const Vec3& impulse, bool wake) {
-    Push(Body(this), &ActorBody::m_pendingSmoothImpulse, impulse, wake);
+    Push(Body(this), &ActorBody::m_pending_smooth_impulse, impulse, wake);
 }
 void Actor::AddForce(const Vec3& force, bool wake) {
-    Push(Body(this), &ActorBody::m_pendingForce, force, wake);
+    Push(Body(this), &ActorBody::m_pending_force, force, wake);
 }
 void Actor::AddTorque(const Vec3& torque, bool wake) {
-    Push(Body(this), &ActorBody::m_pendingTorque, torque, wake);
+    Push(Body(this), &ActorBody::m_pending_torque, torque, wake);
 }
 
 void Actor::SetLinearDamping(float c) {
-    Body(this).m_linearDamping = std::isfinite(c) ? std::max(0.0f, c) : 0.0f;
+    Body(this).m_linear_damping = std::isfinite(c) ? std::max(0.0f, c) : 0.0f;
 }
 void Actor::SetAngularDamping(float c) {
-    Body(this).m_angularDamping = std::isfinite(c) ? std::max(0.0f, c) : 0.0f;
+    Body(this).m_angular_damping = std::isfinite(c) ? std::max(0.0f, c) : 0.0f;
 }
 float Actor::LinearDamping() const {
-    return Body(this).m_linearDamping;
+    return Body(this).m_linear_damping;
 }
 float Actor::AngularDamping() const {
-    return Body(this).m_angularDamping;
+    return Body(this).m_angular_damping;
 }
 
 void Actor::SetGravityEnabled(bool enabled) {
@@ -417,18 +417,18 @@ bool Actor::GravityEnabled() const {
 
 void Actor::RaiseBodyFlags(std::uint32_t flags) {
     ActorBody& body = Body(this);
-    body.m_bodyFlags |= flags & body_flag::kFrozen;
+    body.m_body_flags |= flags & body_flag::kFrozen;
     body.ApplyFrozenAxes();
 }
 
 void Actor::ClearBodyFlags(std::uint32_t flags) {
     ActorBody& body = Body(this);
-    body.m_bodyFlags &= ~flags;
+    body.m_body_flags &= ~flags;
     body.ApplyFrozenAxes();
 }
 
 std::uint32_t Actor::BodyFlags() const {
-    return Body(this).m_bodyFlags;
+    return Body(this).m_body_flags;
 }
 
 void Actor::SetCollisionEnabled(bool enabled) {
@@ -447,16 +447,16 @@ bool Actor::CollisionEnabled() const {
 
 void Actor::SetGroupsMask(std::uint32_t mask) {
     ActorBody& body = Body(this);
-    if (body.m_groupsMask == mask) {
+    if (body.m_groups_mask == mask) {
         return;
     }
-    body.m_groupsMask = mask;
+    body.m_groups_mask = mask;
     const detail::AllocatorScope scope(body.m_world.m_allocator);
     body.RefreshProxies();
 }
 
 std::uint32_t Actor::GroupsMask() const {
-    return Body(this).m_groupsMask;
+    return Body(this).m_groups_mask;
 }
 
 void Actor::SetKinematic(bool kinematic) {
@@ -466,7 +466,7 @@ void Actor::SetKinematic(bool kinematic) {
     }
     const detail::AllocatorScope scope(body.m_world.m_allocator);
     btRigidBody& rigid = *body.m_body;
-    body.m_restingAsMade = false;
+    body.m_resting_as_made = false;
     // Re-adding lets the world put the body in the broadphase group of its new kind.
     body.RemoveFromWorld();
     if (kinematic) {
@@ -476,11 +476,11 @@ void Actor::SetKinematic(bool kinematic) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
         rigid.forceActivationState(DISABLE_DEACTIVATION);
-        body.m_hasPending = false;
-        body.m_pendingImpulse.setZero();
-        body.m_pendingSmoothImpulse.setZero();
-        body.m_pendingForce.setZero();
-        body.m_pendingTorque.setZero();
+        body.m_has_pending = false;
+        body.m_pending_impulse.setZero();
+        body.m_pending_smooth_impulse.setZero();
+        body.m_pending_force.setZero();
+        body.m_pending_torque.setZero();
     } else {
         body.m_kind = BodyKind::kDynamic;
         rigid.setCollisionFlags(rigid.getCollisionFlags() &
@@ -502,8 +502,8 @@ void Actor::PutToSleep() {
     body.m_body->setLinearVelocity(btVector3(0, 0, 0));
     body.m_body->setAngularVelocity(btVector3(0, 0, 0));
     body.m_body->forceActivationState(ISLAND_SLEEPING);
-    if (!body.m_steppedAwake) {
-        body.m_restingAsMade = true;
+    if (!body.m_stepped_awake) {
+        body.m_resting_as_made = true;
     }
 }
 

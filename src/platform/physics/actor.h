@@ -49,8 +49,8 @@ struct ActorDesc {
 class Actor {
   public:
     Scene& GetScene() const { return *m_scene; }
-    void* UserData() const { return m_userData; }
-    void SetUserData(void* data) { m_userData = data; }
+    void* UserData() const { return m_user_data; }
+    void SetUserData(void* data) { m_user_data = data; }
 
     // Has a body: dynamic or kinematic.
     bool IsDynamic() const;
@@ -114,14 +114,14 @@ class Actor {
     static constexpr float kDefaultWakeCounter = 0.4f;
 
   protected:
-    Actor(Scene& scene, void* userData) : m_scene(&scene), m_userData(userData) {}
+    Actor(Scene& scene, void* userData) : m_scene(&scene), m_user_data(userData) {}
     ~Actor() = default;
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
 
   private:
     Scene* const m_scene;
-    void* m_userData;
+    void* m_user_data;
 };
 
 } // namespace physics

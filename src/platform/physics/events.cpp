@@ -35,7 +35,7 @@ ContactPatch ReadPatch(const btPersistentManifold& manifold, bool flip) {
 // Whether the actor has lain where it was placed since it was made (static ones always).
 bool RestingAsMade(const ActorBody& actor) {
     return actor.m_kind == BodyKind::kStatic ||
-           (actor.m_kind == BodyKind::kDynamic && actor.m_restingAsMade);
+           (actor.m_kind == BodyKind::kDynamic && actor.m_resting_as_made);
 }
 
 bool ByKey(const PairRecord& a, const PairRecord& b) {
@@ -72,8 +72,8 @@ void CopyRecord(const PairRecord& record, const PairSet& from, PairSet& to) {
 } // namespace
 
 void World::CollectPairs() {
-    m_stepContacts.Clear();
-    m_stepTriggers.Clear();
+    m_step_contacts.Clear();
+    m_step_triggers.Clear();
     const int manifolds = m_dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold& manifold = *m_dispatcher->getManifoldByIndexInternal(i);
@@ -90,7 +90,7 @@ void World::CollectPairs() {
             record.first = actor0->m_trigger ? actor0 : actor1;
             record.second = actor0->m_trigger ? actor1 : actor0;
             record.key = PairKey(*record.first, *record.second);
-            m_stepTriggers.pairs.push_back(record);
+            m_step_triggers.pairs.push_back(record);
             continue;
         }
         const bool flip = actor1->m_serial < actor0->m_serial;
@@ -98,13 +98,13 @@ void World::CollectPairs() {
         record.second = flip ? actor0 : actor1;
         record.key = PairKey(*record.first, *record.second);
         record.settled = RestingAsMade(*actor0) && RestingAsMade(*actor1);
-        record.patchBegin = static_cast<std::uint32_t>(m_stepContacts.patches.size());
+        record.patchBegin = static_cast<std::uint32_t>(m_step_contacts.patches.size());
         record.patchCount = 1;
-        m_stepContacts.patches.push_back(ReadPatch(manifold, flip));
-        m_stepContacts.pairs.push_back(record);
+        m_step_contacts.patches.push_back(ReadPatch(manifold, flip));
+        m_step_contacts.pairs.push_back(record);
     }
-    GroupByPair(m_stepContacts, m_scratch);
-    GroupByPair(m_stepTriggers, m_scratch);
+    GroupByPair(m_step_contacts, m_scratch);
+    GroupByPair(m_step_triggers, m_scratch);
 }
 
 void World::MergeStep(PairSet& accumulated, PairSet& step, PairSet& scratch) {
@@ -159,10 +159,10 @@ void World::QueueReport(const PairRecord& record, const PairSet& from, std::uint
     report.second = record.second;
     report.events = events;
     report.trigger = trigger;
-    report.patchBegin = static_cast<std::uint32_t>(m_pendingPatches.size());
+    report.patchBegin = static_cast<std::uint32_t>(m_pending_patches.size());
     report.patchCount = record.patchCount;
-    m_pendingPatches.insert(m_pendingPatches.end(), from.patches.begin() + record.patchBegin,
-                            from.patches.begin() + record.patchBegin + record.patchCount);
+    m_pending_patches.insert(m_pending_patches.end(), from.patches.begin() + record.patchBegin,
+                             from.patches.begin() + record.patchBegin + record.patchCount);
     m_pending.push_back(report);
 }
 
@@ -174,7 +174,7 @@ void World::DropReports(const ActorBody* actor) {
         }
     }
     // Pairs of the last frame that name it would end against a dead actor.
-    for (PairSet* set : {&m_previousContacts, &m_previousTriggers}) {
+    for (PairSet* set : {&m_previous_contacts, &m_previous_triggers}) {
         std::erase_if(set->pairs, [actor](const PairRecord& record) {
             return record.first == actor || record.second == actor;
         });
@@ -190,20 +190,20 @@ void World::Fetch() {
             continue;
         }
         if (report.trigger) {
-            if (m_triggerReceiver) {
-                m_triggerReceiver->OnTrigger(*report.first, *report.second, report.events);
+            if (m_trigger_receiver) {
+                m_trigger_receiver->OnTrigger(*report.first, *report.second, report.events);
             }
-        } else if (m_contactReceiver) {
+        } else if (m_contact_receiver) {
             ContactPair pair;
             pair.first = report.first;
             pair.second = report.second;
-            pair.patches = m_pendingPatches.data() + report.patchBegin;
+            pair.patches = m_pending_patches.data() + report.patchBegin;
             pair.patchCount = report.patchCount;
-            m_contactReceiver->OnContact(pair, report.events);
+            m_contact_receiver->OnContact(pair, report.events);
         }
     }
     m_pending.clear();
-    m_pendingPatches.clear();
+    m_pending_patches.clear();
 }
 
 } // namespace physics

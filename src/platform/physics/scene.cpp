@@ -21,7 +21,7 @@ btVector3 ToBt(const Vec3& v) {
 } // namespace
 
 bool MayTouch(const ActorBody& a, const ActorBody& b) {
-    return &a != &b && a.m_collision && b.m_collision && a.m_groupsMask != b.m_groupsMask;
+    return &a != &b && a.m_collision && b.m_collision && a.m_groups_mask != b.m_groups_mask;
 }
 
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
@@ -115,11 +115,11 @@ World::~World() {
 
 ActorBody* World::CreateActor(const ActorDesc& desc) {
     const detail::AllocatorScope scope(m_allocator);
-    auto actor = std::make_unique<ActorBody>(m_scene, *this, desc, m_nextSerial);
+    auto actor = std::make_unique<ActorBody>(m_scene, *this, desc, m_next_serial);
     if (!actor->Build(desc)) {
         return nullptr;
     }
-    ++m_nextSerial;
+    ++m_next_serial;
     actor->ApplyFriction(m_materials);
     actor->AddToWorld();
     m_actors.push_back(actor.get());
@@ -178,8 +178,8 @@ int World::Simulate(float dt) {
     const detail::AllocatorScope scope(m_allocator);
     const btScalar savedDelay = gDeactivationTime;
     gDeactivationTime = kSleepDelay;
-    m_currentContacts.Clear();
-    m_currentTriggers.Clear();
+    m_current_contacts.Clear();
+    m_current_triggers.Clear();
     for (int i = 0; i < steps; ++i) {
         BeforeStep(i, steps);
         // A zero maximum makes the engine take exactly one step of the given length.
@@ -187,29 +187,29 @@ int World::Simulate(float dt) {
         AfterStep();
         CollectPairs();
         for (ActorBody* actor : m_actors) {
-            if (actor->m_awakeThisStep) {
-                actor->m_steppedAwake = true;
-                actor->m_restingAsMade = false;
+            if (actor->m_awake_this_step) {
+                actor->m_stepped_awake = true;
+                actor->m_resting_as_made = false;
             }
         }
-        MergeStep(m_currentContacts, m_stepContacts, m_scratch);
-        MergeStep(m_currentTriggers, m_stepTriggers, m_scratch);
+        MergeStep(m_current_contacts, m_step_contacts, m_scratch);
+        MergeStep(m_current_triggers, m_step_triggers, m_scratch);
     }
     for (ActorBody* actor : m_actors) {
-        if (actor->m_hasPending) {
-            actor->m_pendingImpulse.setZero();
-            actor->m_pendingSmoothImpulse.setZero();
-            actor->m_pendingForce.setZero();
-            actor->m_pendingTorque.setZero();
-            actor->m_hasPending = false;
+        if (actor->m_has_pending) {
+            actor->m_pending_impulse.setZero();
+            actor->m_pending_smooth_impulse.setZero();
+            actor->m_pending_force.setZero();
+            actor->m_pending_torque.setZero();
+            actor->m_has_pending = false;
         }
     }
     gDeactivationTime = savedDelay;
 
-    Diff(m_previousContacts, m_currentContacts, false);
-    Diff(m_previousTriggers, m_currentTriggers, true);
-    std::swap(m_previousContacts, m_currentContacts);
-    std::swap(m_previousTriggers, m_currentTriggers);
+    Diff(m_previous_contacts, m_current_contacts, false);
+    Diff(m_previous_triggers, m_current_triggers, true);
+    std::swap(m_previous_contacts, m_current_contacts);
+    std::swap(m_previous_triggers, m_current_triggers);
     return steps;
 }
 
@@ -221,40 +221,40 @@ void World::BeforeStep(int step, int steps) {
         }
         btRigidBody& body = *actor->m_body;
         // Awake as the step begins, so its contacts are found in this step.
-        actor->m_awakeThisStep = body.isActive();
-        if (actor->m_hasPending) {
-            if (step == 0 && !actor->m_pendingImpulse.isZero()) {
-                body.applyCentralImpulse(actor->m_pendingImpulse);
+        actor->m_awake_this_step = body.isActive();
+        if (actor->m_has_pending) {
+            if (step == 0 && !actor->m_pending_impulse.isZero()) {
+                body.applyCentralImpulse(actor->m_pending_impulse);
             }
-            if (!actor->m_pendingSmoothImpulse.isZero()) {
-                body.applyCentralImpulse(actor->m_pendingSmoothImpulse /
+            if (!actor->m_pending_smooth_impulse.isZero()) {
+                body.applyCentralImpulse(actor->m_pending_smooth_impulse /
                                          static_cast<btScalar>(steps));
             }
             // The engine clears forces after every step, so they are given again each step.
-            if (!actor->m_pendingForce.isZero()) {
-                body.applyCentralForce(actor->m_pendingForce);
+            if (!actor->m_pending_force.isZero()) {
+                body.applyCentralForce(actor->m_pending_force);
             }
-            if (!actor->m_pendingTorque.isZero()) {
-                body.applyTorque(actor->m_pendingTorque);
+            if (!actor->m_pending_torque.isZero()) {
+                body.applyTorque(actor->m_pending_torque);
             }
         }
         if (!body.isActive()) {
             continue;
         }
-        if (actor->m_linearDamping > 0.0f) {
+        if (actor->m_linear_damping > 0.0f) {
             body.setLinearVelocity(body.getLinearVelocity() *
-                                   std::max(btScalar(0), 1 - actor->m_linearDamping * h));
+                                   std::max(btScalar(0), 1 - actor->m_linear_damping * h));
         }
-        if (actor->m_angularDamping > 0.0f) {
+        if (actor->m_angular_damping > 0.0f) {
             body.setAngularVelocity(body.getAngularVelocity() *
-                                    std::max(btScalar(0), 1 - actor->m_angularDamping * h));
+                                    std::max(btScalar(0), 1 - actor->m_angular_damping * h));
         }
     }
 }
 
 void World::AfterStep() {
     for (ActorBody* actor : m_actors) {
-        if (actor->m_bodyFlags != 0 && actor->IsMovingBody()) {
+        if (actor->m_body_flags != 0 && actor->IsMovingBody()) {
             actor->ApplyFrozenAxes();
         }
     }
@@ -293,11 +293,11 @@ void Scene::ReleaseActor(Actor* actor) {
 }
 
 void Scene::SetContactReceiver(ContactReceiver* receiver) {
-    m_world->m_contactReceiver = receiver;
+    m_world->m_contact_receiver = receiver;
 }
 
 void Scene::SetTriggerReceiver(TriggerReceiver* receiver) {
-    m_world->m_triggerReceiver = receiver;
+    m_world->m_trigger_receiver = receiver;
 }
 
 int Scene::Simulate(float dt) {

@@ -66,28 +66,28 @@ class ActorBody final : public Actor {
     bool m_trigger = false;
     bool m_collision = true;
     bool m_gravity = true;
-    std::uint32_t m_groupsMask = 0;
-    std::uint32_t m_bodyFlags = 0;
+    std::uint32_t m_groups_mask = 0;
+    std::uint32_t m_body_flags = 0;
     std::uint32_t m_material = 0;
-    float m_linearDamping = 0.0f;
-    float m_angularDamping = 0.0f;
+    float m_linear_damping = 0.0f;
+    float m_angular_damping = 0.0f;
     float m_mass = 0.0f;
     btVector3 m_inertia{0, 0, 0};
     // Body frame (centre of mass, principal axes) relative to the actor frame.
-    btTransform m_centreOfMass = btTransform::getIdentity();
-    bool m_offsetCentre = false;
+    btTransform m_centre_of_mass = btTransform::getIdentity();
+    bool m_offset_centre = false;
 
-    btVector3 m_pendingImpulse{0, 0, 0};
-    btVector3 m_pendingSmoothImpulse{0, 0, 0};
-    btVector3 m_pendingForce{0, 0, 0};
-    btVector3 m_pendingTorque{0, 0, 0};
-    bool m_hasPending = false;
+    btVector3 m_pending_impulse{0, 0, 0};
+    btVector3 m_pending_smooth_impulse{0, 0, 0};
+    btVector3 m_pending_force{0, 0, 0};
+    btVector3 m_pending_torque{0, 0, 0};
+    bool m_has_pending = false;
     // Put to sleep before it ever took part in a step awake: it rests where it was placed,
     // so whatever it touches at its first awake step it was touching all along. Cleared
-    // after that step; m_awakeThisStep marks the step.
-    bool m_restingAsMade = false;
-    bool m_awakeThisStep = false;
-    bool m_steppedAwake = false;
+    // after that step; m_awake_this_step marks the step.
+    bool m_resting_as_made = false;
+    bool m_awake_this_step = false;
+    bool m_stepped_awake = false;
 
     std::vector<std::unique_ptr<btCollisionShape>>
         m_shapes;                        // children first, the body's shape last
@@ -141,8 +141,8 @@ class World {
     Allocator& m_allocator;
     btVector3 m_gravity;
     std::vector<Material> m_materials;
-    ContactReceiver* m_contactReceiver = nullptr;
-    TriggerReceiver* m_triggerReceiver = nullptr;
+    ContactReceiver* m_contact_receiver = nullptr;
+    TriggerReceiver* m_trigger_receiver = nullptr;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
@@ -152,7 +152,7 @@ class World {
     OverlapFilter m_filter;
 
     std::vector<ActorBody*> m_actors; // owned
-    std::uint32_t m_nextSerial = 1;
+    std::uint32_t m_next_serial = 1;
     float m_owed = 0.0f;
 
   private:
@@ -167,12 +167,12 @@ class World {
 
     // Pairs of the steps of the Simulate running now, those of the last Simulate that ran a
     // step, and the reports not fetched yet.
-    PairSet m_stepContacts, m_stepTriggers;
-    PairSet m_currentContacts, m_currentTriggers;
-    PairSet m_previousContacts, m_previousTriggers;
+    PairSet m_step_contacts, m_step_triggers;
+    PairSet m_current_contacts, m_current_triggers;
+    PairSet m_previous_contacts, m_previous_triggers;
     PairSet m_scratch;
     std::vector<PendingReport> m_pending;
-    std::vector<ContactPatch> m_pendingPatches;
+    std::vector<ContactPatch> m_pending_patches;
 };
 
 bool MayTouch(const ActorBody& a, const ActorBody& b);

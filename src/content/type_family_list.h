@@ -1,0 +1,56 @@
+// The families of object types: a type belongs to a family when the family's part occurs in
+// its name ("AI-Ground-Tank-Swarm" is of Ground, GroundTank, Tank and AIUnit). The game tells
+// kinds of objects apart this way, by the name alone, so a new type joins its families by
+// being named for them. Each part is matched exactly as written, case included. This is the
+// one list: the TypeFamily values and the families an ObjectKind holds are made from it
+// (content/object_types.h). Included with TYPE_FAMILY(symbol, part) defined; no include
+// guard on purpose.
+// clang-format off
+TYPE_FAMILY(AI,                  "AI")
+TYPE_FAMILY(AIUnit,              "AI-")
+TYPE_FAMILY(Ground,              "Ground-")
+TYPE_FAMILY(Fly,                 "Fly-")
+TYPE_FAMILY(Boss,                "Boss-")
+TYPE_FAMILY(AnyBoss,             "Boss")
+TYPE_FAMILY(BossMothership,      "AI-Boss-Fly-Mothership")
+TYPE_FAMILY(Mothership,          "Mothership")
+TYPE_FAMILY(UFO,                 "UFO")
+TYPE_FAMILY(FlyTransport,        "AI-Fly-Transport")
+TYPE_FAMILY(Citizen,             "Citizen")
+TYPE_FAMILY(GroundCitizen,       "AI-Ground-Citizen")
+TYPE_FAMILY(Tank,                "Tank")
+TYPE_FAMILY(GroundTank,          "AI-Ground-Tank")
+TYPE_FAMILY(Car,                 "Car")
+TYPE_FAMILY(GroundCar,           "AI-Ground-Car")
+TYPE_FAMILY(LaserPulse,          "LaserPulse")
+TYPE_FAMILY(Robot,               "Robot")
+TYPE_FAMILY(RobotBase,           "RobotBase")
+TYPE_FAMILY(RobotHead,           "RobotHead")
+TYPE_FAMILY(RobotLeftArm,        "RobotLeftArm")
+TYPE_FAMILY(RobotRightArm,       "RobotRightArm")
+TYPE_FAMILY(Fake,                "Fake")
+TYPE_FAMILY(FakeRobot,           "FakeRobot")
+TYPE_FAMILY(AnimTest,            "AnimTest")
+TYPE_FAMILY(Trigger,             "Trigger")
+TYPE_FAMILY(Sphere,              "Sphere")
+TYPE_FAMILY(InvisiblePlane,      "InvisiblePlane")
+TYPE_FAMILY(Building,            "Building")
+TYPE_FAMILY(BuildingGas,         "BuildingGas")
+TYPE_FAMILY(BuildingMarketHeavy, "BuildingMarketHeavy")
+TYPE_FAMILY(MarketHeavy,         "MarketHeavy")
+TYPE_FAMILY(BaseHeadquarters,    "BaseHeadquarters")
+TYPE_FAMILY(Objective,           "Objective")
+TYPE_FAMILY(Billboard,           "Billboard")
+TYPE_FAMILY(CardboardCity,       "CardboardCity")
+// Spelled with a capital B by the buildings' collision rule; no shipped type has it.
+TYPE_FAMILY(CardBoardCity,       "CardBoardCity")
+TYPE_FAMILY(GateBlocker,         "GateBlocker")
+TYPE_FAMILY(WallboardArrow,      "WallboardArrow")
+TYPE_FAMILY(Coil,                "Coil")
+TYPE_FAMILY(Small,               "Small")
+TYPE_FAMILY(Reactor,             "Reactor")
+TYPE_FAMILY(PowerRelay,          "PowerRelay")
+TYPE_FAMILY(GasStation,          "GasStation")
+TYPE_FAMILY(NuclearSign,         "NuclearSign")
+TYPE_FAMILY(EpicBoss,            "EpicBoss")
+// clang-format on
