@@ -418,12 +418,13 @@ TEST_F(BuildingDestruction, BuildingsCulledForDistanceAreNotReportedAndDoNotExpl
     MakeBuilding("BuildingHighrise", Shape().At(Vector(0.0f, 0.0f, 30.0f)));
     Shape loose;
     loose.anchored = false;
-    loose.position = Vector(0.0f, 0.0f, 40.0f);
+    loose.position = Vector(0.0f, 0.0f, 35.0f);
     MakeBuilding("BuildingBlock", loose);
     BaseMessage stop(MSG_BUILDING_STOP_SPAWNING);
     Ask(&stop);
     Frames(1);
     EXPECT_FALSE(buildings->m_spawn_records[0].unvisited);
+    EXPECT_FALSE(buildings->m_spawn_records[1].unvisited);
     robot->position = Vector(0.0f, 0.0f, -800.0f);
     Frames(3);
     EXPECT_EQ(level.deleted.size(), 2u);
@@ -431,6 +432,57 @@ TEST_F(BuildingDestruction, BuildingsCulledForDistanceAreNotReportedAndDoNotExpl
     EXPECT_TRUE(Sent(HANDLER_GRAPHICS_PROCESS, MSG_CREATE_PARTICLE_SYSTEM).empty());
     EXPECT_TRUE(Sent(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_BREAK_OBJECT).empty());
     EXPECT_FALSE(buildings->m_spawn_records[0].present);
+}
+
+// A house and a loose block the robot has been to, then left far behind: each is culled and
+// raised once where it stood, and stays there, out of the robot's reach, until the robot has
+// come back to it and gone again. (Culled again at once, each rose again the next frame: a
+// robot far from the city saw its buildings made and taken away every frame.)
+TEST_F(BuildingDestruction, ACulledBuildingRisesOnceAndStaysUntilTheRobotHasComeAndGone) {
+    GameObject* robot = MakeRobot();
+    MakeBuilding("BuildingHighrise", Shape().At(Vector(0.0f, 0.0f, 30.0f)));
+    Shape loose;
+    loose.anchored = false;
+    loose.position = Vector(10.0f, 0.0f, 30.0f);
+    MakeBuilding("BuildingBlock", loose);
+    Frames(1);
+    // Far away, the two behind it: culled, then raised where they stood.
+    robot->position = Vector(0.0f, 0.0f, -800.0f);
+    level.shape.position = Vector(0.0f, 0.0f, 30.0f);
+    Frames(60);
+    EXPECT_EQ(level.deleted.size(), 2u);
+    EXPECT_EQ(level.created.size(), 2u);
+    EXPECT_TRUE(buildings->m_spawn_records[0].present);
+    EXPECT_TRUE(buildings->m_spawn_records[1].present);
+    EXPECT_EQ(buildings->m_buildings.size(), 2u);
+    EXPECT_TRUE(Reports().empty());
+
+    // Back by them and away again: culled once more, raised once more.
+    robot->position = Vector(0.0f, 0.0f, 10.0f);
+    Frames(1);
+    robot->position = Vector(0.0f, 0.0f, -800.0f);
+    Frames(60);
+    EXPECT_EQ(level.deleted.size(), 4u);
+    EXPECT_EQ(level.created.size(), 4u);
+}
+
+// A building standing on another one that falls is woken, so that it falls too rather than
+// sleep in the air where its support stood.
+TEST_F(BuildingDestruction, WhatStoodOnAFallenBuildingWakesUp) {
+    MakeRobot();
+    GameObject* below =
+        MakeBuilding("BuildingStore", Shape().AsInTheCity().At(Vector(0.0f, 10.0f, 300.0f)));
+    GameObject* above = MakeBuilding(
+        "BuildingRoofGarden",
+        Shape().AsInTheCity().At(Vector(0.0f, 25.0f, 300.0f)).Extents(Vector(5.0f, 5.0f, 5.0f)));
+    buildings->m_spawning = false;
+    Frames(1);
+    ASSERT_EQ(buildings->m_spawn_records[1].supports, (std::vector<i32>{0}));
+    ASSERT_TRUE(Body(above)->GetActor()->IsSleeping());
+    Destroy(below);
+    Frames(2);
+    EXPECT_FALSE(buildings->m_spawn_records[0].present);
+    EXPECT_FALSE(Body(above)->GetActor()->IsSleeping());
 }
 
 TEST_F(BuildingDestruction, UnvisitedSpecialAndRecordlessBuildingsAreNeverCulled) {

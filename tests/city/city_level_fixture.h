@@ -102,9 +102,15 @@ struct Shape {
     bool anchored = true;
     bool sound = true;
     bool physics = true;
-    // The body's record: as a building of the city it rests asleep and weighs a million.
+    // The body's record. As a building of the city it rests asleep and weighs what its kind
+    // weighs in the content: a standing building the robot cannot lift a hundred billion,
+    // what it can lift and the loose pieces a million (the robot's parts a hundred million).
     bool sleeping = false;
     float massDivisor = 1.0f;
+    bool inTheCity = false;
+    static constexpr float kStandingDivisor = 1e-11f;
+    static constexpr float kLiftableDivisor = 1e-6f;
+    static constexpr float kRobotDivisor = 1e-8f;
 
     Shape& Health(float value) {
         health = value;
@@ -128,8 +134,14 @@ struct Shape {
     }
     Shape& AsInTheCity() {
         sleeping = true;
-        massDivisor = 0.000001f;
+        inTheCity = true;
         return *this;
+    }
+    float Divisor() const {
+        if (!inTheCity) {
+            return massDivisor;
+        }
+        return grabbable || !anchored ? kLiftableDivisor : kStandingDivisor;
     }
 };
 
@@ -214,7 +226,7 @@ class City : public physics_level::Level {
             physics_level::Record record;
             record.extents = shape.extents;
             record.sleeping = shape.sleeping;
-            record.massDivisor = shape.massDivisor;
+            record.massDivisor = shape.Divisor();
             StreamMap stream = physics_level::PhysicsStream(type, record);
             o->AddComponent(ComponentType::Physics, process->CreateComponent(&stream));
         }

@@ -68,6 +68,11 @@ ActorBody::ActorBody(Scene& scene, World& world, const ActorDesc& desc, std::uin
 
 ActorBody::~ActorBody() = default;
 
+void ActorBody::SetEngineMass() {
+    m_body->setMassProps(m_mass * kEngineMassPerGameMass, m_inertia * kEngineMassPerGameMass);
+    m_body->updateInertiaTensor();
+}
+
 bool ActorBody::Build(const ActorDesc& desc) {
     std::vector<const ShapeDesc*> solids;
     std::vector<const ShapeDesc*> planes;
@@ -159,8 +164,9 @@ bool ActorBody::Build(const ActorDesc& desc) {
             m_inertia = ToBt(desc.inertia);
         }
         const bool dynamic = m_kind == BodyKind::kDynamic;
-        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? m_mass : 0, nullptr, bodyShape,
-                                                      dynamic ? m_inertia : btVector3(0, 0, 0));
+        btRigidBody::btRigidBodyConstructionInfo info(
+            dynamic ? m_mass * kEngineMassPerGameMass : 0, nullptr, bodyShape,
+            dynamic ? m_inertia * kEngineMassPerGameMass : btVector3(0, 0, 0));
         info.m_startWorldTransform = actorTransform * m_centre_of_mass;
         info.m_restitution = 0;
         m_body = std::make_unique<btRigidBody>(info);
@@ -485,8 +491,7 @@ void Actor::SetKinematic(bool kinematic) {
         body.m_kind = BodyKind::kDynamic;
         rigid.setCollisionFlags(rigid.getCollisionFlags() &
                                 ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rigid.setMassProps(body.m_mass, body.m_inertia);
-        rigid.updateInertiaTensor();
+        body.SetEngineMass();
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.setDeactivationTime(0);
         body.ApplyFrozenAxes();
@@ -538,8 +543,7 @@ void Actor::SetMass(float mass) {
     }
     body.m_mass = mass;
     if (body.IsMovingBody()) {
-        body.m_body->setMassProps(mass, body.m_inertia);
-        body.m_body->updateInertiaTensor();
+        body.SetEngineMass();
     }
 }
 
@@ -550,8 +554,7 @@ void Actor::SetMassSpaceInertia(const Vec3& inertia) {
     }
     body.m_inertia = ToBt(inertia);
     if (body.IsMovingBody()) {
-        body.m_body->setMassProps(body.m_mass, body.m_inertia);
-        body.m_body->updateInertiaTensor();
+        body.SetEngineMass();
     }
 }
 
