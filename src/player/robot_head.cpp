@@ -7,6 +7,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "game/holdable.h"
+#include "game/projectile.h"
 #include "graphics/particle_system_cpu.h"
 #include "player/graphic_looks.h"
 #include "player/player_component.h"
@@ -23,10 +24,19 @@ constexpr f32 kRegrowEnd = 4.0f;
 RobotHead::RobotHead(RobotLink& robot) : m_robot(robot) {}
 
 void RobotHead::Thrown() {
-    // The thrown head is the projectiles' now: it may blow up on its first contact, so the
-    // robot keeps no hold of it (a new one grows from the neck).
+    // The thrown head is the projectiles' now and may blow up at any time: the robot keeps
+    // only a handle to it, which the projectile process clears (a new head grows from the
+    // neck). A head that is no projectile is not kept at all.
     m_head_thrown = 1;
     m_head_off_time = 0.0f;
+    m_thrown_head.Reset();
+    if (m_fake_head != nullptr) {
+        if (auto* flying =
+                dynamic_cast<Projectile*>(m_fake_head->GetComponent(ComponentType::Bullet))) {
+            m_thrown_head = ObjectHandle::To(m_fake_head);
+            flying->Track(m_thrown_head);
+        }
+    }
     m_fake_head = nullptr;
 }
 
@@ -107,6 +117,8 @@ void RobotHead::Regrow(float dt) {
         return;
     }
     if (m_head_thrown) {
+        // The head that grows back is the robot's from now on, not the one it threw.
+        m_thrown_head.Reset();
         if (GameObject* grown = m_robot.CreateObject("FakeRobotHead")) {
             m_fake_head = grown;
             grown->SetScale(Vector(0.1f, 0.1f, 0.1f));

@@ -276,8 +276,10 @@ void PlayAMinuteOfTheStoryLevel() {
 }
 
 // The robot left standing, its camera behind it looking south where the tanks come from (the
-// random camera of the first run mostly looks at the sky): once a tank and a helicopter have
-// fired, screenshots at the next shots.
+// random camera of the first run mostly looks at the sky). The first hit flashes the robot (its
+// body drawn highlighted and brighter) and a rocket that bursts is heard where it burst; from
+// then on the robot takes no damage. Once a tank and a helicopter have fired, screenshots at
+// the next shots.
 void WatchTheFight() {
     // At ThreadSanitizer's few frames a second the shots taken at the units' fire mostly
     // miss their bursts.
@@ -293,11 +295,22 @@ void WatchTheFight() {
     ScriptedPlayer player(game, keys);
     // The endless level: PLAY, then the play screen's second button.
     ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    const std::size_t playFrom = player.Position();
+    // The first hit: the robot flashes, drawn brighter and highlighted; a rocket that burst
+    // was heard there, once, at a distant blast's volume.
+    ASSERT_TRUE(player.Reach("PlayerComponent: the robot flashes, its body drawn at brightness ",
+                             3 * GameProcess::kTimeout))
+        << game.Output().substr(playFrom);
+    EXPECT_EQ(player.LineAfter(""), "1.8, highlighted");
+    EXPECT_NE(game.Output().find("SoundProcess: plays assets/sound fx/medium_explosion.mp3 once "
+                                 "at volume 0.2 at ",
+                                 playFrom),
+              std::string::npos)
+        << game.Output().substr(playFrom);
     // The cheat key F10 makes the robot invulnerable: standing still under fire it would
     // otherwise be shot down before a burst is in view on a slow machine.
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
-    const std::size_t playFrom = player.Position();
     ASSERT_TRUE(player.Reach("AI unit \"AI-Ground-Tank\": fires a "))
         << game.Output().substr(playFrom);
     // The helicopters come with a later wave: on a loaded machine the game's clock, and the
