@@ -286,7 +286,9 @@ class City : public physics_level::Level {
                 const std::string* type = msg->Payload<std::string>();
                 created.push_back(*type);
                 if (!failCreation) {
-                    GameObject* made = city->MakeBuilding(*type, shape);
+                    const auto own = shapes.find(*type);
+                    GameObject* made =
+                        city->MakeBuilding(*type, own != shapes.end() ? own->second : shape);
                     Message<GameObject*> reply(MSG_LEVEL_OBJECT_CREATED, made);
                     city->root.SendMessage(&reply, BuildingProcess::kHandlerId,
                                            HANDLER_LEVEL_STATE);
@@ -299,6 +301,8 @@ class City : public physics_level::Level {
         }
         City* city = nullptr;
         Shape shape;
+        // The shape of a type made again, where it differs from shape (a loose block).
+        std::map<std::string, Shape> shapes;
         bool failCreation = false;
         std::vector<std::string> created;
         std::vector<std::string> deleted;
