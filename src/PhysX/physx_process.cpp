@@ -226,7 +226,9 @@ void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
     const RadialForce& force = explosion.Current();
     const GameObject* const excluded =
         force.m_exclude_id != 0 ? OwnerOfId(force.m_exclude_id) : nullptr;
-    // The runs that check what a push does read, for its first frame, whom it moved how fast.
+    // The runs that check what a push does read, for its first frame, whom it moved how fast
+    // from how near the centre (the push's length: 1 at the centre, 0 at the radius) and how
+    // heavy it is.
     const bool told =
         explosion.Elapsed() == 0.0f && MessageTrace::Instance().Traces(MSG_PHYSICS_RADIAL_FORCE);
     std::ostringstream moved;
@@ -270,7 +272,8 @@ void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
             break;
         }
         if (told && gain > 0.0f && component->GetOwner() != nullptr) {
-            moved << (moved.tellp() > 0 ? ", " : "") << component->GetOwner()->name << " " << gain;
+            moved << (moved.tellp() > 0 ? ", " : "") << component->GetOwner()->name << " " << gain
+                  << " (" << d.Length() << ", " << actor->GetMass() << ")";
         }
         if (component->GetOwner() != nullptr) {
             Message<float> hit(MSG_PHYSICS_FORCE,
