@@ -478,6 +478,8 @@ void BuildingProcess::BuildSpawnRecords() {
             }
         }
     }
+    // The runs that count the buildings made again compare them with this.
+    sys::Log() << "BuildingProcess: remembers " << m_spawn_records.size() << " buildings";
     EnsureQuadtree();
 }
 

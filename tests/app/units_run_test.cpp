@@ -222,9 +222,23 @@ void PlayAMinuteOfTheEndlessLevel() {
     // nothing left to come.
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    const std::size_t playFrom = player.Position();
     const Expected expected = {{"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Citizen"},
                                {"AI-Ground-Tank", "AI-Fly-Helicopter"}};
-    PlayTheMinute(game, player, player.Position(), expected, [](double) {});
+    PlayTheMinute(game, player, playFrom, expected, [](double) {});
+    // The city is made again where it fell and where the robot left it, not over and over: in
+    // the minute fewer buildings rise again than the level placed. (A building raised far from
+    // the robot was culled at once and raised again: hundreds a minute.)
+    const std::string& output = game.Output();
+    const std::string remembers = "BuildingProcess: remembers ";
+    const std::size_t at = output.find(remembers);
+    ASSERT_NE(at, std::string::npos);
+    const int placed = std::atoi(output.c_str() + at + remembers.size());
+    const int raised = Occurrences(output.substr(playFrom), "BuildingProcess: raises ");
+    EXPECT_GT(placed, 0);
+    EXPECT_LE(raised, placed) << raised << " raised again of " << placed << " placed";
+    testing::Test::RecordProperty("raised_again", raised);
+    testing::Test::RecordProperty("placed", placed);
 }
 
 // The feature film's level. Its enemies come with the story: the waves begin when the first
