@@ -9,6 +9,17 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 
+# Compiles go through ccache when it is there (scripts/install-deps installs it): a machine
+# that builds again keeps its cache in ~/.cache/ccache, and paths below this folder are
+# hashed relative to it, so another clone of the tree reuses what one clone compiled.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+CMAKE_LAUNCHER = -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+endif
+CMAKE_CONFIGURE = cmake -S . -G Ninja $(CMAKE_LAUNCHER)
+
 # How every test run is started: headless drivers, sanitizer findings fail the run.
 TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -25,36 +36,39 @@ deps:
 	bash scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_TESTS=OFF
+	$(CMAKE_CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	cd $(BUILD) && ./gorvane
 
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORVANE_SANITIZE=ON
+	$(CMAKE_CONFIGURE) -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGORVANE_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The shipped configuration (RelWithDebInfo: the pools' per-thread caches are compiled in)
-# with its tests.
+# with its tests. The benchmarks and the content generator are compiled in the same build
+# (not run), so they keep building with the code they use.
 test-release: deps
-	cmake -S . -B $(REL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE_CONFIGURE) -B $(REL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_BENCH=ON
 	cmake --build $(REL_BUILD) -j $(JOBS)
 	cd $(REL_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer over the tests, the end-to-end game run among them. Only reports inside
-# Mesa's driver are suppressed (tests/support/tsan.supp).
+# ThreadSanitizer over the tests and one short game run, the end-to-end one (logo screens,
+# menu, a level, back and quit: every thread of the game at work); the long game runs are
+# left to the sanitized and shipped builds (label long_game_run, cmake/tests.cmake). Only
+# reports inside Mesa's driver are suppressed (tests/support/tsan.supp).
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_TSAN=ON
+	$(CMAKE_CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --label-exclude long_game_run
 
 # The game an hour in a level under random input, in the sanitized test build: no report,
 # no script error, memory, pools and frame time flat after the first minute.
 SOAK_SECONDS ?= 3600
 soak: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORVANE_SANITIZE=ON
+	$(CMAKE_CONFIGURE) -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGORVANE_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target gorvane test_app
 	cd $(TEST_BUILD) && $(TEST_ENV) GORVANE_SOAK_SECONDS=$(SOAK_SECONDS) \
 	  ./test_app --gtest_filter='Soak.*'
@@ -66,7 +80,7 @@ format-check:
 	clang-format --dry-run -Werror $(SOURCES)
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGORVANE_TESTS=OFF -DGORVANE_BENCH=ON
+	$(CMAKE_CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGORVANE_TESTS=OFF -DGORVANE_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
@@ -74,7 +88,7 @@ bench: deps
 # own folder, each run over its seed corpus for FUZZ_RUNS inputs from a fixed seed, within
 # FUZZ_SECONDS.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CMAKE_CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGORVANE_FUZZ=ON -DGORVANE_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -52,7 +52,7 @@ class Counter : public MessageHandler {
 class City {
   public:
     City(int anchored, int loosePieces) {
-        BuildingServices::Install(&m_services);
+        m_process.SetServices(&m_services);
         crt::SeedRand(11);
         m_process.Bind(&m_root, BuildingProcess::kHandlerId);
         for (u32 handler : {0u, 1u, 2u, 6u, 9u, 16u, 18u}) {
@@ -71,10 +71,7 @@ class City {
         m_process.HandleMessage(&known, 11);
         m_process.Update(1.0f / 60.0f);
     }
-    ~City() {
-        m_objects.clear();
-        BuildingServices::Install(nullptr);
-    }
+    ~City() { m_objects.clear(); }
 
     BuildingProcess& Process() { return m_process; }
 

@@ -17,66 +17,25 @@
 #include <string>
 #include <vector>
 
-#include "content/file_package.h"
-#include "content/game_object_definition_map.h"
-#include "core/component_type.h"
-#include "core/game_object.h"
-#include "core/message.h"
-#include "core/message_router.h"
-#include "game/player_info.h"
+#include "bench/city_scene.h"
 #include "graphics/graphics_process.h"
 #include "graphics/render_settings.h"
 #include "platform/gfx/device.h"
-#include "platform/window/window.h"
 
 namespace {
 
-struct Placement {
-    const char* type;
-    float x, y, z;
-};
+using bench_scene::Scene;
 
-std::vector<Placement> CityPlacements() {
-    std::vector<Placement> city = {
-        {"Ground", 0, -0.5f, 0},
-        {"RobotLeg", -2, 5, 0},
-        {"RobotLeg", 2, 5, 0},
-        {"RobotBody", 0, 14.5f, 0},
-        {"RobotHead", 0, 21, 0},
-        {"RobotRightArm", 5.5f, 14, 0},
-        {"RobotLeftArm", -5.5f, 14, 0},
-        {"BuildingApartment", 60, 20.5f, 40},
-        {"BuildingApartment", 60, 20.5f, -40},
-        {"BuildingApartment", 120, 20.5f, 0},
-        {"BuildingHighrise", -70, 36, 60},
-        {"BuildingHighrise", 100, 36, -90},
-        {"BuildingStore", -60, 6, -40},
-        {"BuildingStore", 0, 6, 110},
-        {"SmokeStack", -120, 15.5f, -20},
-    };
-    for (const float z : {-60.0f, -20.0f, 20.0f, 60.0f}) {
-        city.push_back({"LightPost", -25, 6.1f, z});
-        city.push_back({"LightPost", 25, 6.1f, z});
+// Frames drawn before measuring: the first is black, the next upload meshes and textures, and
+// the software rasterizer compiles a shader variant at its first draw with new states.
+constexpr int kWarmUpFrames = 8;
+
+double Median(std::vector<double>& values) {
+    if (values.empty()) {
+        return 0.0;
     }
-    // The three hollow towers of building blocks, roofed.
-    const auto tower = [&city](int nx, int ny, int nz, float x, float z) {
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i) {
-                for (int k = 0; k < nz; ++k) {
-                    const bool wall = i == 0 || k == 0 || i == nx - 1 || k == nz - 1;
-                    if (wall || j == ny - 1) {
-                        city.push_back({"BuildingBlock", x + (i - nx / 2.0f) * 10.01f + 5.005f,
-                                        j * 10.01f + 5.005f,
-                                        z + (k - nz / 2.0f) * 10.01f + 5.005f});
-                    }
-                }
-            }
-        }
-    };
-    tower(3, 3, 3, 40, 100);
-    tower(4, 2, 3, -50, 110);
-    tower(3, 4, 3, 0, -100);
-    return city;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 // The CPU time of all the process's threads (the driver's rasterizer threads among them), in
@@ -90,75 +49,14 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-class City {
+// The city of the feature film's level; the camera looks over it from above the robot, as
+// the player's camera does.
+class City : public Scene {
   public:
     bool Build() {
-        if (chdir(GORVANE_BINARY_DIR) != 0) {
-            return false;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window::WindowDesc desc;
-        desc.width = 1280;
-        desc.height = 800;
-        desc.openGL = true;
-        m_window = window::Window::Create(desc);
-        if (m_window == nullptr) {
-            return false;
-        }
-        m_graphics = std::make_unique<GraphicsProcess>(m_window.get(), nullptr, 0, 1024.0f, 3);
-        if (m_graphics->GetDevice() == nullptr) {
-            return false;
-        }
-        m_graphics->Bind(&m_router, GraphicsProcess::kHandlerId);
-
-        FilePackage* levels = FilePackage::Get("./assets/packages/levels.kzp");
-        u32 size = 0;
-        const std::unique_ptr<u8[]> text = levels->GetFile("game_objects.xml", size);
-        GameObjectDefinitionMap definitions;
-        if (text == nullptr || !ReadGameObjectDefinitions(reinterpret_cast<const char*>(text.get()),
-                                                          size, definitions)) {
-            return false;
-        }
-        for (const Placement& p : CityPlacements()) {
-            const auto found = definitions.find(p.type);
-            if (found == definitions.end()) {
-                continue;
-            }
-            auto object = std::make_unique<GameObject>(p.type);
-            object->position = Vector(p.x, p.y, p.z);
-            for (auto& [type, stream] : found->second) {
-                if (type != ComponentType::Graphic && type != ComponentType::Light) {
-                    continue;
-                }
-                StreamMap copy = stream;
-                object->AddComponent(static_cast<u32>(type), m_graphics->CreateComponent(&copy));
-            }
-            object->InitializeComponents();
-            m_objects.push_back(std::move(object));
-        }
-        PlayerInfo camera;
-        camera.m_target = Vector(0.0f, 12.0f, 30.0f);
-        camera.m_eye = Vector(-10.0f, 45.0f, -70.0f);
-        Message<PlayerInfo> feed(MSG_PLAYER_CAMERA, camera);
-        m_graphics->HandleMessage(&feed, 0);
-        return true;
+        return Scene::Build(bench_scene::CityPlacements(), Vector(-10.0f, 45.0f, -70.0f),
+                            Vector(0.0f, 12.0f, 30.0f));
     }
-
-    ~City() {
-        // Each object hands its components back to the renderer as it goes.
-        m_objects.clear();
-        m_graphics.reset();
-        m_window.reset();
-    }
-
-    GraphicsProcess& Graphics() { return *m_graphics; }
-    std::size_t ObjectCount() const { return m_objects.size(); }
-
-  private:
-    MessageRouter m_router;
-    std::unique_ptr<window::Window> m_window;
-    std::unique_ptr<GraphicsProcess> m_graphics;
-    std::vector<std::unique_ptr<GameObject>> m_objects;
 };
 
 // Chooses the path and the shadows for one benchmark and puts the settings back after it.
@@ -183,8 +81,7 @@ void BM_CityFrame(benchmark::State& state) {
         return;
     }
     GraphicsProcess& graphics = city.Graphics();
-    // The first frame is black and the next ones upload meshes and textures.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         graphics.Update(1.0f / 30.0f);
     }
     double componentUpdate = 0.0;
@@ -260,6 +157,49 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // quiet machine (load average 2 to 5), BM_CityFramePath over three repetitions: deferred
 // with shadows 32.8 ms a frame (30.5 fps, cpu_ms 219), deferred without shadows 29.2 ms
 // (34.2 fps), forward 21.1 ms (47.5 fps).
+//
+// Per-pass profile, before and after the changes below (old and new builds by turns, three
+// runs each, load average 36 to 50 on 8 cores, so compare CPU only): each pass's median CPU
+// ms per frame over all threads, and the screens of 1280x800 pixels it shaded (passed its
+// depth and stencil tests; GL_SAMPLES_PASSED). The "objects" pass draws the same in both
+// builds: its spread (26 to 37 over the runs) is the load's.
+//
+//   deferred path, shadows on    before: cpu   screens    after: cpu   screens
+//   shadow maps                         14.4     0.11             1.8     0      (kept)
+//   objects (G-buffer)                  32.7     0.91            31.6     0.91
+//   sky                                  7.7     0.14             7.2     0.14
+//   local lights                        69.6     1.31            33.0     0.58   (half size)
+//   sun light                           50.7     1.00            65.7     1.00   (+local read)
+//   bloom (4 passes)                     9.2     0.31             9.3     0.31
+//   depth of field + tone map           35.8     1.00            36.9     1.00
+//   final grain + both blurs            32.8     1.00            32.4     1.00
+//   present, overlays, rest              9.3     0.03             9.9     0.03
+//   forward path, no shadows: depth image 11.0 (1.91 screens), sky 13.0 (1.00), objects
+//   45.2 (0.91), depth of field 37.5, grain and blurs 31.4, bloom 9.7, present 6.0.
+//
+// What moved: (1) a shadow split whose view-projection and casters (component, mesh, world
+// matrix) are those its tile was drawn with keeps its tile; the city stands still, so no
+// split is drawn again (14.4 to 1.8). (2) The local lights are gathered at half size,
+// before the sun pass, which adds them back filtered: 69.6 to 33.0 for the lights (a
+// quarter of their pixels: 1.31 screens to 0.33, plus 0.25 for laying the blocks' depth),
+// 50.7 to 65.7 for the sun pass's two filtered reads; about 20 saved in all. Weighing the
+// four blocks around a pixel by depth (eight texel reads) cost the sun pass 30 instead of 15
+// and was left; byte targets holding a quarter of the light read no cheaper (within the
+// load's spread) and band the dark ends, and were left. (3) Taking a position into the sun's
+// space once and picking the split's scale and offset by selects, instead of a matrix from
+// an array at a varying index, measured the same (45-50 against 40-45 for the sun pass under
+// a load average of 25): kept for the one matrix product it saves in the shaders. Tried and
+// left: the chain's two five-tap blurs read from a half-size copy (2x2 mean, stretched back
+// filtered) cost 22 instead of 31 but spread a one-pixel line unevenly (the copy's blocks
+// make the kernel depend on a pixel's parity), which the post chain's tests pin.
+// Per shader part (shader variants by turns, sun and local lights, CPU ms): the sun pass
+// without its shadow lookup 25-28 of 45-50 (without the atlas read 42-43, without the split
+// transform 32-40), without its grain 43-45; the local lights with the shader reduced to
+// one G-buffer read 24-30 of 60-66, with nothing but the raster and blend 13-16; without the
+// spot cone or without the glow the same within the spread.
+//
+// The frame (BM_CityFramePath, cpu_ms, old and new by turns, load average 41 to 43): deferred
+// with shadows 249-281 before, 213-246 after; forward 152-165 before, 155-170 after.
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
@@ -270,11 +210,14 @@ void BM_CityFramePasses(benchmark::State& state) {
     }
     GraphicsProcess& graphics = city.Graphics();
     gfx::Device& device = *graphics.GetDevice();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         graphics.Update(1.0f / 30.0f);
     }
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> cpuSeconds;
+    // Per pass, one value a frame: the medians are reported, which a busy machine moves
+    // less than the means.
+    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> cpuSeconds;
+    std::map<std::string, std::vector<double>> pixels;
     auto last = std::chrono::steady_clock::now();
     double lastCpu = ProcessCpuSeconds();
     graphics.SetPassProbe([&](const char* pass) {
@@ -283,26 +226,32 @@ void BM_CityFramePasses(benchmark::State& state) {
         const double cpu = ProcessCpuSeconds();
         std::string name = pass;
         std::replace(name.begin(), name.end(), ' ', '_');
-        seconds[name] += std::chrono::duration<double>(now - last).count();
-        cpuSeconds[name] += cpu - lastCpu;
+        seconds[name].push_back(std::chrono::duration<double>(now - last).count());
+        cpuSeconds[name].push_back(cpu - lastCpu);
+        pixels[name].push_back(static_cast<double>(device.CountShadedPixels()));
         last = now;
         lastCpu = cpu;
     });
     for (auto _ : state) {
         device.Finish();
+        device.CountShadedPixels();
         last = std::chrono::steady_clock::now();
         lastCpu = ProcessCpuSeconds();
         graphics.Update(1.0f / 30.0f);
     }
     graphics.SetPassProbe({});
-    const double frames = static_cast<double>(state.iterations());
-    for (const auto& [name, total] : seconds) {
-        state.counters[name + "_ms"] = total / frames * 1000.0;
+    for (auto& [name, values] : seconds) {
+        state.counters[name + "_ms"] = Median(values) * 1000.0;
     }
     // All threads' CPU per pass (the rasterizer's threads among them): what a pass costs,
     // whatever else the machine runs.
-    for (const auto& [name, total] : cpuSeconds) {
-        state.counters[name + "_cpu_ms"] = total / frames * 1000.0;
+    for (auto& [name, values] : cpuSeconds) {
+        state.counters[name + "_cpu_ms"] = Median(values) * 1000.0;
+    }
+    // The pixels each pass shaded (passed its depth and stencil tests), in screens of
+    // 1280x800.
+    for (auto& [name, values] : pixels) {
+        state.counters[name + "_screens"] = Median(values) / (1280.0 * 800.0);
     }
 }
 BENCHMARK(BM_CityFramePasses)

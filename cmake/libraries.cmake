@@ -41,7 +41,7 @@ target_link_libraries(gorvane_platform_gfx PUBLIC gorvane_platform_window
 
 gorvane_library(gorvane_platform_sound platform/sound)
 target_link_libraries(gorvane_platform_sound PUBLIC gorvane_platform_system
-                      PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
+                      PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::MPG123)
 
 gorvane_library(gorvane_platform_video platform/video)
 target_link_libraries(gorvane_platform_video PUBLIC gorvane_platform_system PRIVATE PkgConfig::FFMPEG)
@@ -96,8 +96,8 @@ target_link_libraries(gorvane_ui PUBLIC gorvane_game gorvane_platform_input gorv
                                         gorvane_audio)
 
 gorvane_library(gorvane_editor editor)
-target_link_libraries(gorvane_editor PUBLIC gorvane_game gorvane_graphics gorvane_physx gorvane_audio
-                      gorvane_platform_input gorvane_platform_gui)
+target_link_libraries(gorvane_editor PUBLIC gorvane_game gorvane_graphics gorvane_physx
+                      gorvane_animation gorvane_audio gorvane_platform_input gorvane_platform_gui)
 
 # The shell on top: the Game, the concrete states and main.cpp.
 gorvane_library(gorvane_app app)

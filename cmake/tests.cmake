@@ -40,8 +40,8 @@ set(GORVANE_TEST_LIBS_platform gorvane_platform_system gorvane_platform_window
     gorvane_platform_physics gorvane_platform_gui gorvane_test_gl PkgConfig::SDL2)
 set(GORVANE_TEST_LIBS_tools gorvane_content)
 set(GORVANE_TEST_LIBS_content gorvane_content PkgConfig::LUA)
-# The bundled data, decoded as the game would.
-set(GORVANE_TEST_LIBS_assets gorvane_content gorvane_platform_sound PkgConfig::FFMPEG stb)
+# The bundled data, decoded as the game would and drawn by its renderer (the look sheets).
+set(GORVANE_TEST_LIBS_assets gorvane_content gorvane_graphics gorvane_platform_sound PkgConfig::FFMPEG stb)
 set(GORVANE_TEST_LIBS_graphics gorvane_graphics gorvane_test_avi gorvane_test_gl)
 set(GORVANE_TEST_LIBS_audio gorvane_audio PkgConfig::SDL2_MIXER)
 set(GORVANE_TEST_LIBS_app gorvane_app gorvane_test_image PkgConfig::SDL2)
@@ -53,9 +53,15 @@ set(GORVANE_TEST_LIBS_PhysX gorvane_physx)
 # last waits until the rest are done.
 set(GORVANE_GAME_RUN_SUITES EndToEnd TracedPlay MothershipRun StoryLevelRun StoryPlaythrough
     EndlessLevelUnits StoryLevelUnits Soak HeadlessRun SoundOptionsRun BloomRun TutorialRun
-    EndlessHighscoreRun)
+    EndlessHighscoreRun EditorSessionRun)
 list(JOIN GORVANE_GAME_RUN_SUITES ".*:" game_runs)
 set(game_runs "${game_runs}.*")
+# The one short game run ThreadSanitizer plays too (`make tsan` leaves out the label
+# long_game_run that the others carry): logo screens, menu, a level, back and quit.
+set(GORVANE_SHORT_GAME_RUN EndToEnd)
+list(REMOVE_ITEM GORVANE_GAME_RUN_SUITES ${GORVANE_SHORT_GAME_RUN})
+list(JOIN GORVANE_GAME_RUN_SUITES ".*:" long_game_runs)
+set(long_game_runs "${long_game_runs}.*")
 
 file(GLOB test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_folders)
@@ -83,8 +89,12 @@ foreach(dir IN LISTS test_folders)
                                                ${CMAKE_SOURCE_DIR}/scripts/sanitizer-retry)
   endif()
   if(folder STREQUAL "app")
-    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER ${game_runs}
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                         TEST_FILTER ${GORVANE_SHORT_GAME_RUN}.*
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 PROCESSORS 2 COST 10000)
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER ${long_game_runs}
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 PROCESSORS 2 COST 10000
+                                                         LABELS long_game_run)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER -${game_runs}
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   else()

@@ -55,8 +55,11 @@ Tower(3, 2, 3, 60, 0)
 Tower(3, 3, 3, -60, 0)
 
 -- Spawn points for every kind of enemy and for the people, out beyond the ring: behind the
--- robot's start, to both sides and far ahead. The spawned types, named here so that they are
--- loaded with the level:
+-- robot's start, to both sides and far ahead; the flying boss comes once, from high up far
+-- ahead, when the level has gone on for a while. The spawned types, named here so that they
+-- are loaded with the level:
+-- "AI-Boss-Fly-Flythra"
+-- "LaserBeam"
 -- "AI-Ground-Tank-Swarm"
 -- "AI-Ground-Truck"
 -- "AI-Ground-Jeep"
@@ -78,6 +81,8 @@ local spawns = {
     {"SpawnTraffic", 180, 1.5, -180},
     {"CitizenSpawner", -140, 1, 160},
     {"CitizenSpawner", 150, 1, -150},
+    {"CitizenWalkSpawner", -120, 1, 140},
+    {"CitizenWalkSpawner", 130, 1, -130},
     {"SpawnHelicopter", 0, 60, 380},
     {"SpawnHelicopter", -350, 60, -100},
     {"SpawnMissile", 260, 40, 260},
@@ -85,6 +90,7 @@ local spawns = {
     {"SpawnTransport", 0, 80, 500},
     {"SpawnMediumUFO", 400, 100, 0},
     {"SpawnMediumUFO", -400, 100, 200},
+    {"SpawnFlythra", 0, 200, -450},
 }
 for _, s in ipairs(spawns) do
     Place(s[1], s[2], s[3], s[4])

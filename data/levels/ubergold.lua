@@ -78,6 +78,9 @@ Barrier("CardboardCity_RightMouse", 500)
 -- The tanks.
 Place("AI-Ground-TankObjective", -60, 2.5, 420)
 Place("AI-Ground-TankObjective", -80, 2.5, 380)
+-- Two tanks hold the street at the district's north end; they turn and fire but never move.
+Place("AI-Ground-TankGuard", -45, 2.5, 470)
+Place("AI-Ground-TankGuard", -95, 2.5, 470)
 -- The tank triggers, a pair across the street: each switches the units' thinking over once,
 -- when the robot first walks into it, and the end of the opening flight fires both, which
 -- leaves the units thinking. Past the first (north) one everything stands and waits for the
@@ -138,7 +141,9 @@ Tower(3, 4, 3, -180, -1200)
 -- "Bullet"
 local spawns = {
     {"CitizenSpawner", -55, 1, 1080},
+    {"CitizenWalkSpawner", -45, 1, 1060},
     {"CitizenSpawner", -90, 1, 1180},
+    {"CitizenWalkSpawner", -95, 1, 1160},
     {"SpawnTraffic", -60, 1.5, 1130},
     {"SpawnTraffic", -85, 1.5, 1250},
     {"SpawnTank", -70, 2.5, 1300},
@@ -151,6 +156,7 @@ local spawns = {
     {"SpawnTransport", -70, 80, 1650},
     {"SpawnMediumUFO", -70, 100, 1550},
     {"CitizenSpawner", -60, 1, 620},
+    {"CitizenWalkSpawner", -75, 1, 640},
     {"SpawnTraffic", -80, 1.5, 580},
     {"SpawnTank", -70, 2.5, 430},
     {"SpawnTruck", -60, 2.5, 250},

@@ -21,6 +21,7 @@
 #include "game/collision.h"
 #include "platform/system/crt_rand.h"
 #include "platform/system/log.h"
+#include "player/struck_building.h"
 
 namespace {
 
@@ -291,7 +292,9 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
     } else if (Is(ObjectTypeId::kAIFlyHelicopter)) {
         const f32 side = crt::Rand() % 2 == 0 ? -1.0f : 2.0f;
         const Quaternion& q = unit->orientation;
-        created->SetPosition(Vector(at.x, at.y - 0.4f, at.z) + Quaternion::GetDirection(q) +
+        // A unit faces along -GetDirection: the rocket leaves from its back.
+        const Vector backward = Quaternion::GetDirection(q);
+        created->SetPosition(Vector(at.x, at.y - 0.4f, at.z) + backward +
                              Quaternion::GetRight(q) * side);
         AimAndLaunch(m_target, created, {14.0f, 18.0f, 2.0f, 90.0f});
         Message<std::pair<std::pair<GameObject*, GameObject*>, bool>> passThrough(
@@ -313,6 +316,7 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {12.0f, 20.0f, 3.0f, 75.0f});
     } else if (Is(ObjectTypeId::kTiny)) {
+        // Behind it, as the helicopter's rocket: the unit faces along -GetDirection.
         created->SetPosition(at + Quaternion::GetDirection(unit->orientation) * 4.5f);
         const Vector robot = m_target != nullptr ? m_target->position : Vector();
         const Vector d = (robot - created->position).Normalize();
@@ -421,10 +425,13 @@ void AIViewComponent::OnCollision(BaseMessage* msg) {
         }
         return;
     }
-    if (other->GetComponent(ComponentType::Building) != nullptr &&
+    const Component* building = other->GetComponent(ComponentType::Building);
+    if (building != nullptr &&
         (other->velocity.LengthSquared() > 225.0f || InState(STATE_THROWN))) {
-        // The building's destruction flag is not reachable from here yet: an intact building.
-        const bool destroyed = false;
+        // A piece of a destroyed building (broken loose) does less harm than a building
+        // falling or thrown whole.
+        const auto* struck = dynamic_cast<const StruckBuilding*>(building);
+        const bool destroyed = struck != nullptr && struck->Loose();
         if (In(TypeFamily::kBoss)) {
             TakeDamage(destroyed ? 8 : 20);
         } else if (Is(ObjectTypeId::kAIFlyUFOChild)) {

@@ -316,9 +316,14 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
             family->m_explosion_centre_offset += Vector(0.0f, 40.0f * dt, 0.0f);
             family->m_fire_allowance += 0.25f * dt;
             family->m_explosion_radius += 5.0f * dt;
+            // The first stage ends on its last frame: the one whose next step, as long as
+            // this one, passes 4 s.
+            if (t + dt > 4.0f && !family->m_first_stage_ended) {
+                EndFirstStage(*unit, *base);
+            }
         } else if (t <= 12.0f) {
-            // The first stage's end runs once, on the first frame past 4 s, however uneven
-            // the frames are.
+            // Uneven frames can leave the stage without such a frame (or meet two): the end
+            // then runs once, on the first frame past 4 s.
             if (!family->m_first_stage_ended) {
                 EndFirstStage(*unit, *base);
             }

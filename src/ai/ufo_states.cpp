@@ -19,6 +19,7 @@
 #include "core/message.h"
 #include "core/quaternion.h"
 #include "game/radial_force.h"
+#include "platform/system/log.h"
 
 namespace {
 
@@ -224,7 +225,8 @@ class DeathSequence {
   public:
     explicit DeathSequence(const DeathLook& look) : m_look(look) {}
 
-    // Every child still flying with the boss goes with it; a held one stays in the hand.
+    // Every child still flying with the boss goes with it; a held one stays in the hand. The
+    // boss's bones start their turn to the dying pose (the UFO boss's graphic has one).
     void Enter(State& state) {
         for (GameObject* child : state.Self()->childObjects) {
             auto* const unit =
@@ -235,6 +237,10 @@ class DeathSequence {
                 !unit->Is(ObjectTypeId::kAIBossFlyUFO)) {
                 unit->m_expired = true;
             }
+        }
+        AIViewProcess* const ai = state.Unit()->Process();
+        if (UnitLook* const look = ai != nullptr ? ai->Look() : nullptr) {
+            look->ResetAnimationPose(*state.Self());
         }
     }
     void Update(State& state, float dt) {
@@ -604,6 +610,9 @@ class FlythraEntry_State : public PooledState<FlythraEntry_State> {
     void Enter() override {
         m_dive_point = Target()->position;
         ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kEntryEffect);
+        const Vector& at = Self()->position;
+        sys::Log() << "AI unit \"" << Self()->name << "\": dives at the robot from (" << at.x
+                   << ", " << at.y << ", " << at.z << ")";
     }
     void Update(float dt) override {
         ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, kEntryEffect);
@@ -617,6 +626,9 @@ class FlythraEntry_State : public PooledState<FlythraEntry_State> {
             Sink(*self, 2.0f);
         }
         if (self->position.y < 82.0f) {
+            sys::Log() << "AI unit \"" << self->name << "\": comes down to fight at ("
+                       << self->position.x << ", " << self->position.y << ", " << self->position.z
+                       << ")";
             SwitchTo(STATE_FLYTHRA_SEEK);
             ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 1.0f);
             ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, 1.0f);

@@ -41,6 +41,9 @@ class UnitLook {
     // Creates the named particle systems and adds them to the object in order; a system the
     // object does not take is removed from its manager.
     virtual void AddParticleSystems(GameObject& object, const std::vector<std::string>& names) {}
+    // The dying boss's bones turn slowly to their last pose while its clips nearly stop;
+    // nothing for a graphic that has no such pose.
+    virtual void ResetAnimationPose(GameObject& object) {}
 };
 
 // The body operations of the unit states: the drop of a cargo and the throw of a grabbed

@@ -21,6 +21,7 @@
 #include "core/physics_body.h"
 #include "core/quaternion.h"
 #include "platform/system/crt_rand.h"
+#include "platform/system/log.h"
 
 namespace {
 
@@ -538,10 +539,21 @@ class CitizenSpawn_State : public PooledState<CitizenSpawn_State> {
 // Walks by itself toward a goal drawn ahead each frame.
 class CitizenCalm_State : public PooledState<CitizenCalm_State> {
   public:
-    void Enter() override { m_goal = Self()->position + Facing().Normalize() * 8.0f; }
+    void Enter() override {
+        m_goal = Self()->position + Facing().Normalize() * 8.0f;
+        m_start = Self()->position;
+        m_walk_told = false;
+    }
     void Update(float dt) override {
         AIViewComponent* const unit = Unit();
         GameObject* const self = Self();
+        // Told once a citizen has strolled off from where it calmed down, for runs to follow.
+        if (!m_walk_told && (self->position - m_start).LengthSquared() > kWalkToldSq) {
+            m_walk_told = true;
+            sys::Log() << "AI unit \"" << self->name << "\": walks from (" << m_start.x << ", "
+                       << m_start.z << ") to (" << self->position.x << ", " << self->position.z
+                       << ")";
+        }
         const Vector f = Facing().Normalize();
         const f32 rx = static_cast<f32>(crt::Rand() % 30 - 15);
         const f32 rz = static_cast<f32>(crt::Rand() % 30 - 15);
@@ -555,7 +567,10 @@ class CitizenCalm_State : public PooledState<CitizenCalm_State> {
     }
 
   private:
+    static constexpr f32 kWalkToldSq = 25.0f;
     Vector m_goal;
+    Vector m_start;
+    bool m_walk_told = false;
 };
 
 class CitizenPanic_State : public PooledState<CitizenPanic_State> {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <utility>
 
+#include "PhysX/physx_component.h"
 #include "animation/graphics_animation_operations.h"
 #include "animation/x_animation_set_source.h"
 #include "app/input_controls.h"
@@ -15,6 +16,7 @@
 #include "audio/sound_instance_control.h"
 #include "audio/sound_process.h"
 #include "content/parser_process.h"
+#include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
@@ -40,6 +42,23 @@ template <class T, std::size_t N> T ByIndex(const T (&table)[N], i32 index) {
 bool IsScreenName(const std::string& name) {
     return std::any_of(std::begin(Game::kScreenNames), std::end(Game::kScreenNames),
                        [&name](const char* screen) { return name == screen; });
+}
+
+// The citizen whose animations every citizen shares stands aside once the level is loaded:
+// its body asleep, kinematic and frozen, out of others' way, and without thinking or sounds
+// of its own (those components go).
+void HoldRecordedCitizen(GameObject& citizen) {
+    if (auto* body = dynamic_cast<PhysXComponent*>(citizen.GetComponent(ComponentType::Physics))) {
+        body->SetCollisionEnabled(false);
+        body->PutToSleep();
+        body->SetKinematic(true);
+        body->FreezeAll();
+    }
+    for (const ComponentType type : {ComponentType::AIView, ComponentType::SoundPlayer}) {
+        if (Component* component = citizen.GetComponent(type)) {
+            citizen.RemoveComponent(component, true);
+        }
+    }
 }
 
 } // namespace
@@ -167,6 +186,10 @@ Game::Game(GameEnvironment environment)
             m_graphics = graphics.get();
             m_process_manager.AddProcess(graphics);
             graphics->Bind(&m_router, HANDLER_GRAPHICS_PROCESS);
+            graphics->SetCitizenHold(HoldRecordedCitizen);
+            // The renderer's debug keys work in play too, less the keys the robot is steered
+            // with.
+            graphics->SetPlayKeyBindings(&input->GetBindings());
             // The menus show and hide their looks in the renderer's sprites.
             WidgetGraphics::SetDefault(&m_widget_graphics);
         }

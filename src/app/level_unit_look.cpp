@@ -72,6 +72,12 @@ void LevelUnitLook::SetAnimationSpeedAll(GameObject& object, f32 speed) {
     }
 }
 
+void LevelUnitLook::ResetAnimationPose(GameObject& object) {
+    if (GraphicComponent* const graphic = GraphicOf(object)) {
+        graphic->ResetAnimationPose();
+    }
+}
+
 void LevelUnitLook::PlayAnimation(GameObject& object, const std::string& clip) {
     GraphicsAnimationMap* const map = AnimationsOf(object);
     if (map != nullptr && map->Find(clip) != nullptr) {

@@ -25,6 +25,7 @@ class LevelUnitLook : public UnitLook {
     void SetAnimationPaused(GameObject& object, const std::string& clip, bool paused) override;
     void SetEmissionPaused(GameObject& object, bool paused) override;
     void AddParticleSystems(GameObject& object, const std::vector<std::string>& names) override;
+    void ResetAnimationPose(GameObject& object) override;
 
     // The small marker objective units carry.
     static constexpr const char* kMarker = "ObjectiveSmall";

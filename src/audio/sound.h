@@ -1,5 +1,6 @@
 #pragma once
-// A sound file held in memory, cached by the SoundProcess under its path.
+// A sound file held in memory, cached by the SoundProcess under its path: an effect
+// decoded whole, a tune as its file, decoded as it plays.
 #include <memory>
 #include <string>
 
@@ -28,6 +29,6 @@ class Sound : public Resource, public Allocator<Sound> {
     // Set when an instance starts it; no new instance is handed out until the process's
     // next update clears it, which bounds a burst of one effect.
     bool m_started = false;
-    // Music; decoded whole like an effect.
+    // Music: kept as its file and decoded while it plays.
     const bool m_stream;
 };

@@ -1,6 +1,7 @@
 #include "editor/action_history.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/game_object.h"
 #include "editor/groups.h"
@@ -48,6 +49,12 @@ std::unique_ptr<EditorAction> ActionHistory::Build(u32 kind,
         if (all) {
             action->m_names.push_back(object->name);
             action->m_children.push_back(object->childObjects);
+            std::vector<MemberCopy> copies;
+            for (const GameObject* member : object->childObjects) {
+                copies.push_back(
+                    {member->name, member->position, member->orientation, member->scale});
+            }
+            action->m_member_copies.push_back(std::move(copies));
         }
     }
     return action;
@@ -119,6 +126,12 @@ void ActionHistory::Undo() {
     m_refresh.MarkAll();
     std::unique_ptr<EditorAction> action = std::move(m_actions.back());
     m_actions.pop_back();
+    static constexpr const char* kKindNames[] = {"move",   "turn",        "scaling", "create",
+                                                 "delete", "type change", "group",   "ungrouping"};
+    if (action->m_kind < std::size(kKindNames)) {
+        sys::Log() << "LevelEditor: undid the " << kKindNames[action->m_kind] << " of "
+                   << action->m_objects.size() << " objects";
+    }
     switch (action->m_kind) {
     case ACTION_TRANSLATE:
         for (std::size_t i = 0; i < action->m_objects.size(); ++i) {
@@ -136,8 +149,14 @@ void ActionHistory::Undo() {
         }
         break;
     case ACTION_CREATED:
-        for (GameObject* object : action->m_objects) {
-            m_link.Delete(object);
+        for (std::size_t i = 0; i < action->m_objects.size(); ++i) {
+            // A pasted group was made with its members; they go with it.
+            if (action->m_names[i] == kGroupType) {
+                for (GameObject* member : action->m_children[i]) {
+                    m_link.Delete(member);
+                }
+            }
+            m_link.Delete(action->m_objects[i]);
         }
         break;
     case ACTION_DELETED:
@@ -200,15 +219,46 @@ void ActionHistory::Paste() {
     }
     sys::Log() << "Pasted " << m_clipboard->m_objects.size() << " objects from clipboard.";
     m_selection.DeselectAll();
-    for (std::size_t i = 0; i < m_clipboard->m_objects.size(); ++i) {
-        GameObject* made = m_link.Create(m_clipboard->m_names[i]);
-        if (made == nullptr) {
+    const EditorAction& clip = *m_clipboard;
+    const auto copy = [this](const std::string& name, const Vector& position,
+                             const Quaternion& orientation, const Vector& scale) {
+        GameObject* made = m_link.Create(name);
+        if (made != nullptr) {
+            made->SetPosition(position);
+            made->SetOrientation(orientation);
+            made->SetScale(scale);
+        }
+        return made;
+    };
+    std::vector<GameObject*> pasted;
+    for (std::size_t i = 0; i < clip.m_objects.size(); ++i) {
+        const std::vector<MemberCopy>* members =
+            i < clip.m_member_copies.size() ? &clip.m_member_copies[i] : nullptr;
+        if (clip.m_names[i] == kGroupType && members != nullptr && !members->empty()) {
+            // The group is made again around copies of its members, where they stood.
+            std::vector<GameObject*> made;
+            for (const MemberCopy& member : *members) {
+                if (GameObject* object = copy(member.m_name, member.m_position,
+                                              member.m_orientation, member.m_scale)) {
+                    made.push_back(object);
+                }
+            }
+            m_selection.Clear();
+            if (m_groups.Group(made) && !m_selection.Empty()) {
+                pasted.push_back(m_selection.Objects().front());
+            } else {
+                pasted.insert(pasted.end(), made.begin(), made.end());
+            }
             continue;
         }
-        made->SetPosition(m_clipboard->m_positions[i]);
-        made->SetOrientation(m_clipboard->m_orientations[i]);
-        made->SetScale(m_clipboard->m_scales[i]);
-        m_selection.Select(*made);
+        if (GameObject* made = copy(clip.m_names[i], clip.m_positions[i], clip.m_orientations[i],
+                                    clip.m_scales[i])) {
+            pasted.push_back(made);
+        }
+    }
+    m_selection.Clear();
+    for (GameObject* object : pasted) {
+        m_selection.Select(*object);
     }
     RecordAction(ACTION_CREATED);
 }
@@ -230,6 +280,7 @@ void ActionHistory::ForgetType(const std::string& type,
             kept.m_scales.push_back(clip.m_scales[i]);
             kept.m_names.push_back(clip.m_names[i]);
             kept.m_children.push_back(clip.m_children[i]);
+            kept.m_member_copies.push_back(clip.m_member_copies[i]);
         }
         if (kept.m_names.empty()) {
             m_clipboard.reset();

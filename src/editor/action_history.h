@@ -31,8 +31,17 @@ enum EditorActionKind : u32 {
     ACTION_UNGROUPED = 7,
 };
 
+// A group member as it stood when a record was made: enough to make a copy of it.
+struct MemberCopy {
+    std::string m_name;
+    Vector m_position;
+    Quaternion m_orientation;
+    Vector m_scale;
+};
+
 // What an undo needs of the objects an edit touched, in selection order. A move, turn or
-// scaling keeps only its own values; every other kind keeps them all.
+// scaling keeps only its own values; every other kind keeps them all, and for a group also
+// how its members stood, so a copied group is pasted with copies of its members.
 struct EditorAction {
     u32 m_kind = ACTION_TRANSLATE;
     std::vector<GameObject*> m_objects;
@@ -42,6 +51,7 @@ struct EditorAction {
     std::vector<Vector> m_scales;
     std::vector<std::string> m_names;
     std::vector<std::vector<GameObject*>> m_children;
+    std::vector<std::vector<MemberCopy>> m_member_copies;
 
     // Whether the record names the object among its objects or their group members.
     bool Names(const GameObject* object) const;
@@ -63,7 +73,8 @@ class ActionHistory {
 
     // The clipboard takes a record of the selection (nothing selected: it stays as it was).
     void Copy();
-    // Copies of the clipboard's objects, selected alone and recorded as created.
+    // Copies of the clipboard's objects, selected alone and recorded as created; a copied
+    // group comes with copies of its members, grouped again.
     void Paste();
 
     // An object re-created in another's place.

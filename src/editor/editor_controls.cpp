@@ -1,6 +1,8 @@
 #include "editor/editor_controls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,33 @@
 #include "editor/scene_picker.h"
 #include "editor/selection_set.h"
 #include "editor/special_types.h"
+#include "editor/start_view.h"
 #include "editor/state_link.h"
 #include "editor/status_lines.h"
 #include "editor/top_view_camera.h"
 #include "editor/window_refresh.h"
 #include "platform/input/keys.h"
+#include "platform/system/log.h"
 
 namespace editor {
+
+namespace {
+
+Float3 At(const GameObject& object) {
+    return {object.position.x, object.position.y, object.position.z};
+}
+
+// The object's type and transform, as the drag lines give them.
+std::string Transform(const GameObject& object) {
+    const Quaternion& q = object.orientation;
+    char turn[96];
+    std::snprintf(turn, sizeof turn, "(%.3f, %.3f, %.3f, %.3f)", static_cast<double>(q.x),
+                  static_cast<double>(q.y), static_cast<double>(q.z), static_cast<double>(q.w));
+    return object.name + " at " + Describe(At(object)) + " turned " + turn + " scaled " +
+           Describe({object.scale.x, object.scale.y, object.scale.z});
+}
+
+} // namespace
 
 EditorControls::EditorControls(const EditorParts& parts)
     : m_scene(parts.m_scene), m_link(parts.m_link), m_status(parts.m_status),
@@ -135,10 +157,13 @@ void EditorControls::CtrlShortcuts() {
     } else if (Pressed(input::key::V)) {
         if (quiet) {
             m_history.Paste();
+            LogSelection();
+            LogHandles();
         }
     } else if (Pressed(input::key::Z)) {
         if (quiet) {
             m_history.Undo();
+            LogSelection();
         }
     } else if (Pressed(input::key::O)) {
         if (!placing) {
@@ -149,13 +174,19 @@ void EditorControls::CtrlShortcuts() {
             m_files.SaveLevel(true);
         }
     } else if (Pressed(input::key::G)) {
+        const std::size_t count = m_selection.Objects().size();
         if (!placing && m_groups.Group(m_selection.Objects())) {
             m_history.RecordAction(ACTION_GROUPED);
+            sys::Log() << "LevelEditor: grouped " << count << " objects";
+            LogSelection();
+            LogHandles();
         }
     } else if (Pressed(input::key::U)) {
         if (!placing) {
             std::vector<GameObject*> list = m_selection.Objects();
-            m_groups.Ungroup(list, true, false);
+            if (m_groups.Ungroup(list, true, false)) {
+                LogSelection();
+            }
         }
     }
 }
@@ -202,9 +233,18 @@ void EditorControls::Modifying() {
     } else if (ButtonIs(input::mouse::Left, INPUT_HELD)) {
         if (m_manipulator.Dragging()) {
             m_refresh.MarkFields();
+            const GameObject* dragged = m_manipulator.DragObject();
+            const std::string before = dragged != nullptr ? Transform(*dragged) : "";
             m_manipulator.Drag();
+            if (dragged != nullptr && Transform(*dragged) != before) {
+                sys::LogLine("LevelEditor: dragged " + Transform(*dragged));
+            }
         }
         m_groups.ApplyGroupTransform();
+    } else if (m_manipulator.Dragging()) {
+        m_manipulator.Stop();
+        sys::LogLine("LevelEditor: drag ends");
+        LogHandles();
     } else {
         m_manipulator.Stop();
     }
@@ -225,6 +265,51 @@ void EditorControls::HoverHandles() {
     for (GameObject* object : m_selection.Objects()) {
         m_marks.SetHover(*object, hit && object == hovered, handle);
     }
+    const i32 shown = hit ? static_cast<i32>(handle) : -1;
+    if (!hit) {
+        hovered = nullptr;
+    }
+    if (hovered != m_logged_hover_object || shown != m_logged_hover) {
+        m_logged_hover_object = hovered;
+        m_logged_hover = shown;
+        if (hovered != nullptr) {
+            sys::Log() << "LevelEditor: handle " << handle << " of " << hovered->name
+                       << " under the pointer";
+        } else {
+            sys::LogLine("LevelEditor: no handle under the pointer");
+        }
+    }
+}
+
+void EditorControls::LogSelection() const {
+    std::string line = "LevelEditor: selection:";
+    if (m_selection.Empty()) {
+        line += " none";
+    }
+    for (const GameObject* object : m_selection.Objects()) {
+        line += (object == m_selection.Objects().front() ? " " : ", ") + object->name + " at " +
+                Describe(At(*object));
+    }
+    sys::LogLine(line);
+}
+
+void EditorControls::LogHandles() const {
+    if (m_selection.Empty()) {
+        return;
+    }
+    const GameObject& object = *m_selection.Objects().front();
+    const auto pixel = [this](const Float3& point) {
+        const Float2 seen = m_picker.ScreenPoint(point);
+        return "(" + std::to_string(std::lround(seen.x)) + ", " +
+               std::to_string(std::lround(seen.y)) + ")";
+    };
+    std::string line =
+        "LevelEditor: handles of " + object.name + " seen at " + pixel(At(object)) + ":";
+    u32 handle = 0;
+    for (const Float3& point : m_manipulator.HandlePoints(object)) {
+        line += " " + std::to_string(handle++) + " " + pixel(point);
+    }
+    sys::LogLine(line);
 }
 
 void EditorControls::RightClickDelete() {
@@ -280,6 +365,7 @@ void EditorControls::ModeKeys() {
     static constexpr const char* kModeLines[3] = {"Switched to object translation mode",
                                                   "Switched to object rotation mode",
                                                   "Switched to object scaling mode"};
+    const u32 before = m_manipulator.TransformMode();
     if (Pressed(input::key::Tab)) {
         m_manipulator.SetTransformMode((m_manipulator.TransformMode() + 1) % 3);
         m_status.Add(kModeLines[m_manipulator.TransformMode()], kModeStatusSeconds);
@@ -290,6 +376,9 @@ void EditorControls::ModeKeys() {
             m_manipulator.SetTransformMode(mode);
             m_status.Add(kModeLines[mode], kModeStatusSeconds);
         }
+    }
+    if (m_manipulator.TransformMode() != before) {
+        LogHandles();
     }
 }
 
@@ -307,6 +396,8 @@ void EditorControls::LeftClick() {
         GameObject* picked = m_picker.PickObject(cursor.x, cursor.y);
         m_refresh.MarkPages();
         m_selection.Click(picked, CtrlHeld());
+        LogSelection();
+        LogHandles();
         return;
     }
     // Each mode's drag is undone by the record of its own kind.
@@ -314,6 +405,8 @@ void EditorControls::LeftClick() {
     m_manipulator.BeginDrag(*hovered, m_marks.Of(*hovered).m_hovered_handle);
     m_history.RecordAction(kKinds[m_manipulator.TransformMode()]);
     m_link.SetCurrent(hovered);
+    sys::Log() << "LevelEditor: dragging handle " << m_marks.Of(*hovered).m_hovered_handle << " of "
+               << hovered->name;
 }
 
 } // namespace editor

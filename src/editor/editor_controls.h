@@ -9,6 +9,8 @@
 #include "core/types.h"
 #include "editor/editor_parts.h"
 
+class GameObject;
+
 namespace editor {
 
 // Who shows the property window and tells whether it holds the keyboard or the mouse.
@@ -49,6 +51,10 @@ class EditorControls {
     void DeleteSelection();
     void ModeKeys();
     void LeftClick();
+    // Log lines by which a run can follow the editing: the selection, and where the first
+    // selected object's handles of the current mode are seen on the screen.
+    void LogSelection() const;
+    void LogHandles() const;
 
     EditorScene& m_scene;
     StateLink& m_link;
@@ -66,6 +72,9 @@ class EditorControls {
     PanelFocus* m_panel_focus = nullptr;
     u8 m_editor_input = 0;
     u8 m_panel_had_input = 0;
+    // The handle under the pointer when it was last logged (-1: none).
+    const GameObject* m_logged_hover_object = nullptr;
+    i32 m_logged_hover = -1;
 };
 
 } // namespace editor

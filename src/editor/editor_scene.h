@@ -11,6 +11,7 @@
 #include "game/input_state.h"
 
 class GameObject;
+class GraphicsAnimationMap;
 
 namespace editor {
 
@@ -45,10 +46,13 @@ class EditorScene {
     // 1: input drives the free camera, 2: it goes to the editor.
     virtual void SetInputRouting(u8 routing) = 0;
 
-    // The cursor in client pixels of the game view and that view's size.
+    // The cursor in pixels of the game view and that view's size.
     virtual Float2 Cursor() const = 0;
     virtual float ViewWidth() const = 0;
     virtual float ViewHeight() const = 0;
+    // Where the view's top left corner lies in the window (a view letterboxed in a taller
+    // window starts below its top).
+    virtual Float2 ViewOrigin() const { return {0.0f, 0.0f}; }
 
     virtual Float4x4 View() const = 0;
     virtual Float4x4 Projection() const = 0;
@@ -67,8 +71,12 @@ class EditorScene {
 
     // The marks as the renderer should show them.
     virtual void ShowMarks(GameObject& object, const EditorMarks& marks) = 0;
-    // Stops the object's animations (and puts it back in its rest pose).
-    virtual void StopAnimations(GameObject&) {}
+    // Whether the renderer draws the editor's marks and handles; on while an editor runs.
+    virtual void SetEditorDisplay(bool) {}
+    // The animation sets of the object's graphic, or null when it has none.
+    virtual GraphicsAnimationMap* Animations(GameObject&) { return nullptr; }
+    // Turns the object into its still pose, its animations slowed almost to a stop ("Tiny").
+    virtual void ResetPose(GameObject&) {}
 };
 
 // Where a level is loaded from or saved to; "" when the user cancels.

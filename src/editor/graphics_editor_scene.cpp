@@ -1,11 +1,16 @@
 #include "editor/graphics_editor_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/component_type.h"
 #include "core/game_object.h"
+#include "core/math_functions.h"
 #include "game/shell_globals.h"
 #include "graphics/graphic_component.h"
 #include "graphics/graphics_process.h"
 #include "graphics/render_camera.h"
+#include "platform/gfx/device.h"
 
 namespace editor {
 
@@ -26,7 +31,19 @@ Float2 GraphicsEditorScene::Cursor() const {
         return {-1.0f, -1.0f};
     }
     const window::Point point = window::ClientCursor(m_graphics->GetWindow());
-    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+    const Float2 origin = ViewOrigin();
+    return {static_cast<float>(point.x) - origin.x, static_cast<float>(point.y) - origin.y};
+}
+
+Float2 GraphicsEditorScene::ViewOrigin() const {
+    // The frame is drawn centred in a back buffer of another shape, black bands around it.
+    const gfx::Device* device = m_graphics != nullptr ? m_graphics->GetDevice() : nullptr;
+    if (device == nullptr) {
+        return {0.0f, 0.0f};
+    }
+    return {
+        std::max(0.0f, static_cast<float>(device->BackBufferWidth() - g_render_width) / 2.0f),
+        std::max(0.0f, static_cast<float>(device->BackBufferHeight() - g_render_height) / 2.0f)};
 }
 
 float GraphicsEditorScene::ViewWidth() const {
@@ -61,9 +78,17 @@ void GraphicsEditorScene::SetCamera(const CameraPose& pose) {
     if (m_graphics == nullptr) {
         return;
     }
+    // The free camera turns its two angles into the direction it looks every frame, so
+    // they are taken from the direction asked for; a pose of any other angles would be
+    // turned away on the next frame.
     RenderCamera& camera = m_graphics->Camera();
-    camera.m_pitch = pose.m_angles[0];
-    camera.m_yaw = pose.m_angles[1];
+    const Float3 look{pose.m_look_at.x - pose.m_position.x, pose.m_look_at.y - pose.m_position.y,
+                      pose.m_look_at.z - pose.m_position.z};
+    if (Math::Vec3Length(look) > 0.0f) {
+        const Float3 d = Math::Vec3Normalize(look);
+        camera.m_pitch = std::acos(std::clamp(d.y, -1.0f, 1.0f));
+        camera.m_yaw = std::atan2(d.z, d.x);
+    }
     camera.SetPose(pose.m_position, pose.m_look_at);
 }
 
@@ -109,9 +134,36 @@ bool GraphicsEditorScene::SphereRadius(const GameObject& object, float& radius) 
 }
 
 void GraphicsEditorScene::ShowMarks(GameObject& object, const EditorMarks& marks) {
+    GraphicComponent* graphic = GraphicOf(object);
+    if (graphic == nullptr) {
+        return;
+    }
+    const bool selected = marks.m_selected != 0;
+    graphic->m_render_red = selected;
+    graphic->m_highlighted = selected;
+    graphic->m_oriented_box_display = selected;
+    graphic->m_alpha = marks.m_opacity;
+    graphic->m_editor_translate_mark = selected && marks.m_show_translate != 0;
+    graphic->m_editor_rotate_mark = selected && marks.m_show_rotate != 0;
+    graphic->m_editor_scale_mark = selected && marks.m_show_scale != 0;
+    graphic->m_editor_hovered_handle =
+        marks.m_handle_hovered != 0 ? static_cast<i32>(marks.m_hovered_handle) : -1;
+}
+
+void GraphicsEditorScene::SetEditorDisplay(bool on) {
+    if (m_graphics != nullptr) {
+        m_graphics->SetLevelEditorPresent(on);
+    }
+}
+
+GraphicsAnimationMap* GraphicsEditorScene::Animations(GameObject& object) {
+    GraphicComponent* graphic = GraphicOf(object);
+    return graphic != nullptr ? graphic->GetAnimationMap() : nullptr;
+}
+
+void GraphicsEditorScene::ResetPose(GameObject& object) {
     if (GraphicComponent* graphic = GraphicOf(object)) {
-        graphic->m_render_red = marks.m_selected;
-        graphic->m_alpha = marks.m_opacity;
+        graphic->ResetAnimationPose();
     }
 }
 

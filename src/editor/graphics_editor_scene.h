@@ -1,6 +1,7 @@
 #pragma once
 // The editor's scene over the Game's renderer: its input copies, its camera and the graphic
-// components it draws. Selected objects are drawn red and previews half transparent.
+// components it draws. Selected objects are drawn red and highlighted in their box, with the
+// handles of the transform mode; previews are drawn half transparent.
 #include "editor/editor_scene.h"
 
 class GraphicsProcess;
@@ -20,6 +21,7 @@ class GraphicsEditorScene : public EditorScene {
     Float2 Cursor() const override;
     float ViewWidth() const override;
     float ViewHeight() const override;
+    Float2 ViewOrigin() const override;
     Float4x4 View() const override;
     Float4x4 Projection() const override;
     CameraPose Camera() const override;
@@ -29,6 +31,9 @@ class GraphicsEditorScene : public EditorScene {
     void SetLocalBox(GameObject& object, const Float3& min, const Float3& max) override;
     bool SphereRadius(const GameObject& object, float& radius) const override;
     void ShowMarks(GameObject& object, const EditorMarks& marks) override;
+    void SetEditorDisplay(bool on) override;
+    GraphicsAnimationMap* Animations(GameObject& object) override;
+    void ResetPose(GameObject& object) override;
 
   private:
     static GraphicComponent* GraphicOf(const GameObject& object);

@@ -1,7 +1,9 @@
 #include "editor/level_editor.h"
 
 #include "core/component_type.h"
+#include "core/game_object.h"
 #include "core/message.h"
+#include "editor/special_types.h"
 
 LevelEditor::LevelEditor(editor::EditorScene& scene, editor::FileDialogService* dialogs)
     : m_scene(scene), m_selection(scene, m_marks), m_picker(scene, m_marks),
@@ -10,7 +12,13 @@ LevelEditor::LevelEditor(editor::EditorScene& scene, editor::FileDialogService* 
       m_history(m_link, m_selection, m_groups, m_refresh),
       m_groups(scene, m_link, m_selection, m_marks, m_history, m_refresh),
       m_placement(m_link, m_marks, m_picker, m_history, m_status, m_refresh),
-      m_files(m_link, m_status, dialogs), m_controls(Parts()), m_window(Parts()) {}
+      m_files(m_link, m_status, dialogs), m_controls(Parts()), m_window(Parts()) {
+    m_scene.SetEditorDisplay(true);
+}
+
+LevelEditor::~LevelEditor() {
+    m_scene.SetEditorDisplay(false);
+}
 
 editor::EditorParts LevelEditor::Parts() {
     return {m_scene,       m_link,   m_status,    m_refresh, m_marks,  m_selection, m_picker,
@@ -19,6 +27,12 @@ editor::EditorParts LevelEditor::Parts() {
 
 void LevelEditor::Initialize() {
     m_placement.Initialize();
+    // The groups a loaded level brought along keep their members where they stand.
+    for (GameObject* object : m_scene.DrawnObjects()) {
+        if (object->name == editor::kGroupType && !object->childObjects.empty()) {
+            m_groups.FitGroup(*object);
+        }
+    }
 }
 
 void LevelEditor::HandleMessage(BaseMessage* msg, u32) {

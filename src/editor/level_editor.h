@@ -41,8 +41,10 @@ class LevelEditor : public Process {
     using EditorAction = editor::EditorAction;
     using enum editor::PropertyControlId;
 
-    // The scene and the dialogs stay the caller's.
+    // The scene and the dialogs stay the caller's. While the editor lives the scene shows
+    // its marks and handles.
     LevelEditor(editor::EditorScene& scene, editor::FileDialogService* dialogs);
+    ~LevelEditor() override;
     LevelEditor(const LevelEditor&) = delete;
     LevelEditor& operator=(const LevelEditor&) = delete;
 

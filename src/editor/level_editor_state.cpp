@@ -17,6 +17,8 @@
 #include "editor/graphics_editor_scene.h"
 #include "editor/level_editor.h"
 #include "editor/level_script_writer.h"
+#include "editor/saved_groups.h"
+#include "editor/start_view.h"
 #include "game/component_index.h"
 #include "game/shell_globals.h"
 #include "graphics/graphics_process.h"
@@ -96,6 +98,7 @@ std::string LevelEditorState::TempPath(const std::string& path) {
 }
 
 void LevelEditorState::Initialize() {
+    m_own_scene_given = m_scene != nullptr;
     if (!m_scene) {
         m_scene = std::make_unique<editor::GraphicsEditorScene>(m_graphics);
     }
@@ -135,6 +138,19 @@ void LevelEditorState::Initialize() {
         m_lua->SwitchState(m_lua_state);
         m_lua->SetObjectTarget(HANDLER_LEVEL_EDITOR_STATE);
         m_lua->DoScript(path);
+    }
+    const u32 groups = saved_groups::Relink(m_objects);
+    sys::Log() << "LevelEditorState: " << path << ": " << m_objects.size() << " objects, " << groups
+               << " groups";
+    if (m_graphics != nullptr && !m_own_scene_given) {
+        // Opened in the game: the camera looks at the level, not wherever the menu left it.
+        m_scene->SetCamera(editor::StartView(m_objects));
+        const editor::CameraPose pose = m_scene->Camera();
+        sys::Log() << "LevelEditorState: camera at " << editor::Describe(pose.m_position)
+                   << " looking at " << editor::Describe(pose.m_look_at) << " in a "
+                   << m_scene->ViewWidth() << "x" << m_scene->ViewHeight() << " view at ("
+                   << m_scene->ViewOrigin().x << ", " << m_scene->ViewOrigin().y
+                   << ") of the window";
     }
 
     Message<float> fog(MSG_GRAPHICS_SET_FOG_RANGE, kEditorFogRange);
@@ -230,7 +246,8 @@ GameObject* LevelEditorState::CreateRobot() {
 }
 
 bool LevelEditorState::SaveLevelScript(const std::string& path) {
-    return level_script::Write(m_objects, path);
+    // Groups are written as their group object and its members after it, so they come back.
+    return level_script::Write(saved_groups::SaveOrder(m_objects), path);
 }
 
 void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {

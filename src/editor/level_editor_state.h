@@ -88,5 +88,7 @@ class LevelEditorState : public GameState {
     std::unique_ptr<editor::PanelFocus> m_panel_focus;
     i32 m_view_width = 0;
     i32 m_view_height = 0;
+    // A scene handed in before Initialize keeps its own camera.
+    bool m_own_scene_given = false;
     LevelEditor* m_editor = nullptr;
 };

@@ -1,13 +1,13 @@
 #include "editor/manipulator.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "editor/editor_scene.h"
 #include "editor/scene_picker.h"
 #include "editor/selection_set.h"
+#include "game/editor_handles.h"
 
 namespace editor {
 
@@ -24,23 +24,21 @@ float Distance(const Float3& a, const Float3& b) {
 } // namespace
 
 bool Manipulator::Hover(float x, float y, GameObject*& object, u32& handle) const {
-    return m_transform_mode == 1 ? HoverRotateHandle(x, y, object, handle)
-                                 : HoverMoveScaleHandle(x, y, object, handle);
+    return m_transform_mode == editor_handles::MODE_ROTATE
+               ? HoverRotateHandle(x, y, object, handle)
+               : HoverMoveScaleHandle(x, y, object, handle);
 }
 
 bool Manipulator::HoverMoveScaleHandle(float x, float y, GameObject*& found, u32& handle) const {
     const Ray ray = m_picker.RayAt(x, y);
     float best = kFarAway;
     bool hit = false;
-    const bool scaling = m_transform_mode == 2;
+    const bool scaling = m_transform_mode == editor_handles::MODE_SCALE;
     if (scaling) {
         for (GameObject* object : m_selection.Objects()) {
-            const float l = m_picker.CameraDistance(*object) * 0.25f * 0.25f;
-            const Float3 p = ToFloat3(object->position);
-            const Float3 corners[4] = {
-                p, {p.x + l, p.y, p.z}, {p.x, p.y + l, p.z}, {p.x, p.y, p.z + l}};
-            static constexpr int kFaces[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 2, 3}};
-            for (const auto& face : kFaces) {
+            const auto corners = editor_handles::ScaleCorner(ToFloat3(object->position),
+                                                             m_picker.CameraDistance(*object));
+            for (const auto& face : editor_handles::kScaleCornerFaces) {
                 float u = 0.0f;
                 float v = 0.0f;
                 float distance = 0.0f;
@@ -49,23 +47,20 @@ bool Manipulator::HoverMoveScaleHandle(float x, float y, GameObject*& found, u32
                     distance < best) {
                     best = distance;
                     found = object;
-                    handle = 3;
+                    handle = editor_handles::kUniformScale;
                     hit = true;
                 }
             }
         }
     }
-    const float length = scaling ? 0.75f : 1.0f;
-    const float offset = scaling ? 0.625f : 0.5f;
     for (GameObject* object : m_selection.Objects()) {
-        const float l = m_picker.CameraDistance(*object) * 0.25f;
+        const float distance = m_picker.CameraDistance(*object);
         for (u32 axis = 0; axis < 3; ++axis) {
-            float size[3] = {0.1f * l, 0.1f * l, 0.1f * l};
-            size[axis] = length * l;
-            Vector centre = object->position;
-            centre[axis] += offset * l;
-            const Float4x4 world = Math::MatrixScaling(size[0], size[1], size[2]) *
-                                   Math::MatrixTranslation(centre.x, centre.y, centre.z);
+            const editor_handles::AxisBox bar =
+                editor_handles::AxisHandle(ToFloat3(object->position), distance, axis, scaling);
+            const Float4x4 world =
+                Math::MatrixScaling(bar.m_size.x, bar.m_size.y, bar.m_size.z) *
+                Math::MatrixTranslation(bar.m_centre.x, bar.m_centre.y, bar.m_centre.z);
             const auto box = IntersectBox(ray, world, false);
             if (box && box->m_distance < best) {
                 best = box->m_distance;
@@ -80,36 +75,21 @@ bool Manipulator::HoverMoveScaleHandle(float x, float y, GameObject*& found, u32
 
 bool Manipulator::HoverRotateHandle(float x, float y, GameObject*& found, u32& handle) const {
     const Ray ray = m_picker.RayAt(x, y);
-    constexpr float kTwoPi = 6.2831853f;
     float best = kFarAway;
     bool hit = false;
     for (GameObject* object : m_selection.Objects()) {
-        const float r = m_picker.CameraDistance(*object) * 0.125f;
-        const float probe = r * kTwoPi * (1.0f / 30.0f) * 0.5f;
+        const float distance = m_picker.CameraDistance(*object);
+        const float probe = editor_handles::RingProbeRadius(distance);
         const Float3 p = ToFloat3(object->position);
         for (u32 axis = 0; axis < 3; ++axis) {
-            for (int i = 0; i < 30; ++i) {
-                const float angle = static_cast<float>(i) * (1.0f / 29.0f) * kTwoPi;
-                const float a = r * std::cos(angle);
-                const float b = r * std::sin(angle);
-                // The ring about an axis lies in the plane of the other two.
-                Float3 point = p;
-                if (axis == 0) {
-                    point.y += a;
-                    point.z += b;
-                } else if (axis == 1) {
-                    point.x += a;
-                    point.z += b;
-                } else {
-                    point.x += a;
-                    point.y += b;
-                }
+            for (u32 i = 0; i < editor_handles::kRingPoints; ++i) {
+                const Float3 point = editor_handles::RingPoint(p, distance, axis, i);
                 if (!Math::SphereBoundProbe(point, probe, ray.m_origin, ray.m_direction)) {
                     continue;
                 }
-                const float distance = Distance(point, ray.m_origin);
-                if (distance < best) {
-                    best = distance;
+                const float along = Distance(point, ray.m_origin);
+                if (along < best) {
+                    best = along;
                     found = object;
                     handle = axis;
                     hit = true;
@@ -118,6 +98,31 @@ bool Manipulator::HoverRotateHandle(float x, float y, GameObject*& found, u32& h
         }
     }
     return hit;
+}
+
+std::vector<Float3> Manipulator::HandlePoints(const GameObject& object) const {
+    const Float3 p = ToFloat3(object.position);
+    const float distance = m_picker.CameraDistance(object);
+    std::vector<Float3> points;
+    if (m_transform_mode == editor_handles::MODE_ROTATE) {
+        // An eighth of a turn round each ring, where the rings lie furthest apart.
+        constexpr u32 kEighth = (editor_handles::kRingPoints - 1 + 4) / 8;
+        for (u32 axis = 0; axis < 3; ++axis) {
+            points.push_back(editor_handles::RingPoint(p, distance, axis, kEighth));
+        }
+        return points;
+    }
+    const bool scaling = m_transform_mode == editor_handles::MODE_SCALE;
+    for (u32 axis = 0; axis < 3; ++axis) {
+        points.push_back(editor_handles::AxisHandle(p, distance, axis, scaling).m_centre);
+    }
+    if (scaling) {
+        const auto corner = editor_handles::ScaleCorner(p, distance);
+        points.push_back({(corner[1].x + corner[2].x + corner[3].x) / 3.0f,
+                          (corner[1].y + corner[2].y + corner[3].y) / 3.0f,
+                          (corner[1].z + corner[2].z + corner[3].z) / 3.0f});
+    }
+    return points;
 }
 
 void Manipulator::BeginDrag(GameObject& object, u32 handle) {

@@ -2,6 +2,8 @@
 // The transform handles of the selected objects: the mode they show (0 translation,
 // 1 rotation, 2 scaling), the handle under the cursor, and the drag of one, which moves,
 // turns or scales every selected object in whole steps of the mouse's motion.
+#include <vector>
+
 #include "core/math_types.h"
 #include "core/types.h"
 #include "core/vector.h"
@@ -29,6 +31,10 @@ class Manipulator {
     bool HoverMoveScaleHandle(float x, float y, GameObject*& object, u32& handle) const;
     // Rotation: the three rings (0-2).
     bool HoverRotateHandle(float x, float y, GameObject*& object, u32& handle) const;
+    // A point of each of the object's handles in the current mode, by handle number, where
+    // the hover test finds that handle: the middle of an axis bar, a point of a ring well
+    // away from the other two, the middle of the scaling corner's outer face.
+    std::vector<Float3> HandlePoints(const GameObject& object) const;
 
     // A drag of the object's handle in the current mode begins.
     void BeginDrag(GameObject& object, u32 handle);

@@ -27,6 +27,15 @@ float ScenePicker::CameraDistance(const GameObject& object) const {
     return Math::Vec3Length(Float3{eye.x - p.x, eye.y - p.y, eye.z - p.z});
 }
 
+Float2 ScenePicker::ScreenPoint(const Float3& point) const {
+    const Float4 clip = Math::Vec3Transform(point, m_scene.View() * m_scene.Projection());
+    if (clip.w == 0.0f) {
+        return {-1.0f, -1.0f};
+    }
+    return {(clip.x / clip.w + 1.0f) * 0.5f * m_scene.ViewWidth(),
+            (1.0f - clip.y / clip.w) * 0.5f * m_scene.ViewHeight()};
+}
+
 GameObject* ScenePicker::PickObject(float x, float y) const {
     const Ray ray = RayAt(x, y);
     float best = kFarAway;

@@ -21,6 +21,8 @@ class ScenePicker {
     Ray RayAt(float x, float y) const;
     // The distance from the camera to the object's position.
     float CameraDistance(const GameObject& object) const;
+    // The pixel of the game view where a world point is seen.
+    Float2 ScreenPoint(const Float3& point) const;
 
     // The nearest object whose box, grown by half a unit, the ray through (x, y) meets;
     // "Group" objects are skipped and a group member stands for its group. Null for none.

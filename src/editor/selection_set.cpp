@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "animation/graphics_animation.h"
+#include "content/object_types.h"
+#include "core/game_object.h"
 #include "editor/editor_scene.h"
 #include "editor/overlay_marks.h"
 
@@ -75,10 +78,52 @@ void SelectionSet::Click(GameObject* picked, bool ctrl) {
 }
 
 void SelectionSet::SetSelected(GameObject& object, bool on) {
-    // Stepping through an object's animations on selection needs the animation set, which
-    // the scene does not offer; deselection stops them.
+    GraphicsAnimationMap* const animations = m_scene.Animations(object);
+    if (object.name == object_type::kTiny) {
+        // Selected it shows each of its animations in turn, then stands still like
+        // deselected: the pose is reset either way.
+        if (animations != nullptr) {
+            if (on) {
+                for (u32 n = 0; n < animations->m_animations.size(); ++n) {
+                    PlayAnimationAt(*animations, n);
+                }
+            } else {
+                StopAllAnimations(*animations);
+            }
+        }
+        m_scene.ResetPose(object);
+        return;
+    }
+    if (animations == nullptr) {
+        return;
+    }
     if (!on) {
-        m_scene.StopAnimations(object);
+        StopAllAnimations(*animations);
+        return;
+    }
+    StepAnimations(*animations);
+}
+
+void SelectionSet::StepAnimations(GraphicsAnimationMap& animations) {
+    // Each selection plays the next animation from where the last one was, pauses them all
+    // after the last, and starts over at the first.
+    if (animations.m_animations.empty()) {
+        return;
+    }
+    const u32 current = animations.m_currentIndex;
+    const u32 last = static_cast<u32>(animations.m_animations.size()) - 1;
+    if (!IsAnimationActiveAt(animations, current)) {
+        PlayAnimationAt(animations, current);
+    } else if (IsAnimationPausedAt(animations, current)) {
+        const float t = GetAnimationTimeAt(animations, last);
+        PlayOnlyAnimationAt(animations, 0);
+        SetAnimationTimeAt(animations, 0, t);
+    } else if (current >= last) {
+        PauseAllAnimations(animations);
+    } else {
+        const float t = GetAnimationTimeAt(animations, current);
+        PlayOnlyAnimationAt(animations, current + 1);
+        SetAnimationTimeAt(animations, current + 1, t);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class GameObject;
+class GraphicsAnimationMap;
 
 namespace editor {
 
@@ -39,10 +40,12 @@ class SelectionSet {
     // picked object alone (or nothing); with Ctrl it toggles the picked object and keeps the
     // rest.
     void Click(GameObject* picked, bool ctrl);
-    // What (de)selecting does to the object's animations.
+    // What (de)selecting does to the object's animations: selecting steps to the next one,
+    // deselecting stops them; "Tiny" plays them all and has its pose reset either way.
     void SetSelected(GameObject& object, bool on);
 
   private:
+    static void StepAnimations(GraphicsAnimationMap& animations);
     void Deselect(GameObject& object);
 
     EditorScene& m_scene;

@@ -1,8 +1,12 @@
 #include "editor/status_lines.h"
 
+#include "platform/system/log.h"
+
 namespace editor {
 
 void StatusLines::Add(const std::string& text, float seconds) {
+    // Also in the log, so an unattended run can follow what the user would read.
+    sys::LogLine("LevelEditor: " + text);
     m_lines.push_back({text, seconds});
 }
 

@@ -17,6 +17,7 @@ struct StatusLine {
 
 class StatusLines {
   public:
+    // Shown for that long; written to the log as it is added.
     void Add(const std::string& text, float seconds);
     // Counts every line down by dt and drops those whose time is below zero (a line at
     // exactly zero stays this frame); the others, in order, each followed by a line break.

@@ -19,7 +19,7 @@ class BossGraphicComponent : public GraphicComponent {
                          float hdrMultiplier, bool animated, bool secondHierarchy);
 
     // Starts the turn towards the last pose and slows the animations to a crawl.
-    void ResetAnimationPose();
+    void ResetAnimationPose() override;
     void UpdateSkinning(float dt) override;
     void UpdateFrameMatrices(Frame* frame, const Float4x4* parent) override;
 

@@ -59,7 +59,7 @@ bool DebugKeys::ApplySwitchKeys(const InputState& input) {
         settings.editorOffDust = !settings.editorOffDust;
     }
     if (Pressed(input, input::key::L)) {
-        m_object_list_display = !m_object_list_display;
+        m_wireframe = !m_wireframe;
     }
     return pathSwitched;
 }

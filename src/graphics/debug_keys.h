@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's debug and tuning keys on the graphics input snapshot, and the displays they
 // switch: F the path (with Left Shift the deferred precision), Q the shadows, Z the editor
-// flags, L the object-list display, E with Up or Down an exposure fade, E or C with numpad
+// flags, L the lit objects in wire frame, E with Up or Down an exposure fade, E or C with numpad
 // plus or minus the exposure or the light multiplier; 8 the scene draw, 9 and 0 the
 // collision boxes and spheres.
 
@@ -28,7 +28,8 @@ class DebugKeys {
     void ApplySceneDrawKey(const InputState& input);
     void ApplyBoundsKeys(const InputState& input);
 
-    bool ObjectListDisplay() const { return m_object_list_display; }
+    // The lit objects are drawn as wire frames.
+    bool Wireframe() const { return m_wireframe; }
     bool SceneDrawOn() const { return m_scene_draw; }
     // 0: the collision boxes, 1: the collision spheres.
     bool BoundsDisplayOn(u32 which) const {
@@ -38,7 +39,7 @@ class DebugKeys {
   private:
     MessageHandler& m_renderer;
     RendererResources& m_resources;
-    bool m_object_list_display = false;
+    bool m_wireframe = false;
     bool m_scene_draw = true;
     bool m_box_display = false;
     bool m_sphere_display = false;

@@ -9,6 +9,7 @@
 #include "graphics/film_effects.h"
 #include "graphics/graphics_message_table.h"
 #include "graphics/key_state.h"
+#include "graphics/object_effects.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/renderer_resources.h"
@@ -16,6 +17,8 @@
 #include "graphics/vertical_lines.h"
 #include "graphics/video_manager.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/effect.h"
+#include "platform/gfx/render_states.h"
 #include "platform/input/keys.h"
 
 namespace {
@@ -62,7 +65,44 @@ void DrawVideoQuad(gfx::Device& device, const char* name) {
     RenderStateCache::Set(device, gfx::kRsZEnable, 1);
 }
 
+constexpr float kBandHeight = 0.625f; // 10/16
+constexpr float kScreenAspect = 1.6f;
+constexpr float kClearAspect = 1.5f;
+
+struct ScreenVertex {
+    float x, y, z, rhw, u, v;
+};
+
+// The sampler states of stage 0 the film quad sets, kept in this order.
+constexpr u32 kFilmSamplerStates[6] = {gfx::kSampMinFilter, gfx::kSampMagFilter,
+                                       gfx::kSampMipFilter, gfx::kSampAddressU,
+                                       gfx::kSampAddressV,  gfx::kSampBorderColor};
+// A video's frame has no smaller levels to filter between.
+constexpr u32 kFilmSamplerValues[6] = {gfx::kFilterLinear,  gfx::kFilterLinear,  gfx::kFilterNone,
+                                       gfx::kAddressBorder, gfx::kAddressBorder, 0xFFFFFFFFu};
+
 } // namespace
+
+FilmQuad FilmQuadLayout(i32 width, i32 height, bool letterbox) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float ratio = height > 0 ? w / h : kScreenAspect;
+    FilmQuad quad;
+    quad.clear = letterbox && ratio < kClearAspect;
+    float top = 0.0f;
+    float band = h;
+    if (letterbox && ratio < kScreenAspect) {
+        band = w * kBandHeight;
+        top = (h - band) / 2.0f;
+    }
+    const float across = FilmQuad::kInset * w;
+    const float down = FilmQuad::kInset * band;
+    quad.left = across - 0.5f;
+    quad.right = w - across - 0.5f;
+    quad.top = top + down - 0.5f;
+    quad.bottom = top + band - down - 0.5f;
+    return quad;
+}
 
 FilmAndVideo::FilmAndVideo(MessageHandler& sender, RendererResources& resources)
     : m_sender(sender), m_resources(resources) {}
@@ -187,16 +227,62 @@ void FilmAndVideo::HandleLogoVideoKey(const InputState& input) {
     }
 }
 
-void FilmAndVideo::RenderFilmVideoQuad() {
+void FilmAndVideo::RenderFilmVideoQuad(bool letterbox, bool deferred) {
     gfx::Device* device = m_resources.Device();
-    if (device == nullptr) {
+    if (device == nullptr || !FilmPlaying()) {
         return;
     }
-    if (m_film_leader_playing) {
-        DrawVideoQuad(*device, kFilmLeaderVideo);
-    } else if (m_credits_playing) {
-        DrawVideoQuad(*device, kCreditsVideo);
+    const FilmQuad layout =
+        FilmQuadLayout(device->BackBufferWidth(), device->BackBufferHeight(), letterbox);
+    if (layout.clear) {
+        device->Clear(gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, 0xFF000000u,
+                      1.0f, 0);
     }
+    gfx::Texture* frame = VideoManager::Instance()->GetTexture(
+        m_film_leader_playing ? kFilmLeaderVideo : kCreditsVideo);
+    if (frame == nullptr) {
+        return;
+    }
+    const u32 blend = RenderStateCache::Get(*device, gfx::kRsAlphaBlendEnable);
+    const u32 test = RenderStateCache::Get(*device, gfx::kRsAlphaTestEnable);
+    const u32 cull = RenderStateCache::Get(*device, gfx::kRsCullMode);
+    const u32 depth = RenderStateCache::Get(*device, gfx::kRsZEnable);
+    u32 samplers[6];
+    for (u32 k = 0; k < 6; ++k) {
+        samplers[k] = RenderStateCache::GetSampler(*device, 0, kFilmSamplerStates[k]);
+        RenderStateCache::SetSampler(*device, 0, kFilmSamplerStates[k], kFilmSamplerValues[k]);
+    }
+    RenderStateCache::Set(*device, gfx::kRsAlphaBlendEnable, 0);
+    RenderStateCache::Set(*device, gfx::kRsAlphaTestEnable, 0);
+    RenderStateCache::Set(*device, gfx::kRsCullMode, gfx::kCullCcw);
+    RenderStateCache::Set(*device, gfx::kRsZEnable, 0);
+    device->SetProgram(0);
+    device->SetTexture(0, frame);
+    device->SetVertexLayout(gfx::VertexLayout::ScreenTexture);
+    const ScreenVertex quad[4] = {{layout.left, layout.top, 0.0f, 1.0f, 0.0f, 0.0f},
+                                  {layout.right, layout.top, 0.0f, 1.0f, 1.0f, 0.0f},
+                                  {layout.left, layout.bottom, 0.0f, 1.0f, 0.0f, 1.0f},
+                                  {layout.right, layout.bottom, 0.0f, 1.0f, 1.0f, 1.0f}};
+    gfx::Effect* nodepth = deferred ? m_resources.Effects().NoDepth() : nullptr;
+    u32 passes = 0;
+    if (nodepth != nullptr && nodepth->SetTechnique("NoDepthDeferredTech") &&
+        nodepth->Begin(&passes, 0)) {
+        nodepth->BeginPass(0);
+        device->SetVertexLayout(gfx::VertexLayout::ScreenTexture);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex));
+        nodepth->EndPass();
+        nodepth->End();
+    } else {
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex));
+    }
+    device->SetTexture(0, nullptr);
+    for (u32 k = 0; k < 6; ++k) {
+        RenderStateCache::SetSampler(*device, 0, kFilmSamplerStates[k], samplers[k]);
+    }
+    RenderStateCache::Set(*device, gfx::kRsAlphaBlendEnable, blend);
+    RenderStateCache::Set(*device, gfx::kRsAlphaTestEnable, test);
+    RenderStateCache::Set(*device, gfx::kRsCullMode, cull);
+    RenderStateCache::Set(*device, gfx::kRsZEnable, depth);
 }
 
 void FilmAndVideo::DrawVideoBackdrop() {
@@ -210,9 +296,9 @@ void FilmAndVideo::DrawVideoBackdrop() {
     }
 }
 
-void FilmAndVideo::RenderScratchLines() {
+void FilmAndVideo::RenderScratchLines(float shade) {
     if (m_vertical_lines != nullptr && g_render_settings.editorOff) {
-        m_vertical_lines->Draw();
+        m_vertical_lines->Draw(shade);
     }
 }
 

@@ -8,6 +8,10 @@
 
 #include "core/types.h"
 
+namespace gfx {
+class Device;
+}
+
 class FilmBurn;
 class FilmDust;
 class GraphicsMessageTable;
@@ -16,6 +20,23 @@ class RendererResources;
 class SpriteBatch;
 class VerticalLines;
 struct InputState;
+
+// Where a film's picture goes in a target of width x height, as pixel edges (each -0.5, as
+// screen quads lie): inset from every side by a quarter of its band, which keeps the
+// picture's 16:10 shape. Without letterbox the band is the whole target (a picture the final
+// composition lays into the 16:10 band itself); with it (straight onto a back buffer) it is
+// the 16:10 band, with bars above and below narrower than 16:10, and below 3:2 the target is
+// cleared to black first.
+struct FilmQuad {
+    static constexpr float kInset = 0.25f;
+
+    bool clear = false;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+FilmQuad FilmQuadLayout(i32 width, i32 height, bool letterbox);
 
 class FilmAndVideo {
   public:
@@ -46,16 +67,23 @@ class FilmAndVideo {
     // then the film leader or the credits, then the videos no film advances.
     void Update(float dt, float realDt, const InputState& input);
 
-    // While a film plays its frame over the whole screen; otherwise the logo video behind
-    // the sprites.
-    void RenderFilmVideoQuad();
+    // While a film plays, its frame into the bound target (FilmQuadLayout), linearly
+    // filtered, its edges fading into the white border; the deferred path draws it with the
+    // no-depth effect's technique, the forward path with the device's own program. Otherwise
+    // the logo video behind the sprites.
+    void RenderFilmVideoQuad(bool letterbox, bool deferred);
     void DrawVideoBackdrop();
-    // The scratch lines are drawn with the composed picture, the dust and the burn over it.
-    void RenderScratchLines();
+    // The old-film overlays go into the picture before it is composed, so the gate's jitter
+    // moves them, the blurs soften them and the fades darken them: the scratch lines into the
+    // vertical blur's target (the post chain's overlay), the dust and the burn into the scene.
+    // shade: the fade the picture under the lines already has.
+    void RenderScratchLines(float shade = 1.0f);
     void RenderFilmEffects();
 
     // The overlays' sprites (before the sprite batch goes).
     void Release();
+    // Null without a device.
+    const FilmDust* Dust() const { return m_film_dust.get(); }
 
   private:
     void UpdateFilmEffects(float realDt, const InputState& input);

@@ -63,7 +63,10 @@ class FrameRenderer {
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // MSG_GRAPHICS_MOTION_BLUR and MSG_GRAPHICS_RANDOM_CAMERA_SHAKE: the seconds they last.
+    // MSG_GRAPHICS_MOTION_BLUR and MSG_GRAPHICS_RANDOM_CAMERA_SHAKE: the seconds they last,
+    // counted down by the frame. While the motion-blur timer runs (the small shake) the view
+    // jitters and the post chain blurs it; the camera-shake timer shakes it hard. Each start
+    // from rest is logged, and the blur's end.
     void RegisterMessages(GraphicsMessageTable& table);
     // The camera; with a device also the shadow maps and the G-buffer, and the sky.
     void CreateCamera();
@@ -106,6 +109,8 @@ class FrameRenderer {
     float RealDt() const { return m_real_dt; }
     float MotionBlurTimer() const { return m_motion_blur_timer; }
     float CameraShakeTimer() const { return m_camera_shake_timer; }
+    bool MotionBlurActive() const { return m_motion_blur_active; }
+    bool CameraShakeActive() const { return m_camera_shake_active; }
     const FrameTimings& LastFrameTimings() const { return m_timings; }
     // Hears each drawing step of the frame and each pass of the post chain (benchmarks).
     void SetPassProbe(PassProbe probe);
@@ -119,14 +124,16 @@ class FrameRenderer {
 
     // Camera and time steps.
     void UpdateCamera(float dt);
+    void StartTimer(float& timer, float seconds, const char* what);
     // The forward path's depth image: the sky's far depth, then the objects'.
     void RenderSkyDepthBuffer(const Float4x4& viewProjection);
     // The last drawing step of a frame, with the back buffer bound: the scene (the deferred
     // path's lit image, or with null the forward scene drawn between the chain's
     // BeginSceneTarget and EndSceneTarget) through bloom and the post-process chain onto the
     // back buffer. sceneDepth: the forward depth target or the deferred position map; null
-    // takes the depth target of the depth-buffer technique. skipBloom while a film plays.
-    void ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth, bool skipBloom);
+    // takes the depth target of the depth-buffer technique. film: the scene is a film's
+    // picture.
+    void ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth, bool film);
     // Deferred steps after the scene is in the G-buffer: the lights, the objects drawn over
     // it, the particles, then the light image to the back buffer.
     void FinishDeferredFrame(bool filmPlaying);

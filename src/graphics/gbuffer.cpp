@@ -8,6 +8,7 @@
 #include "graphics/light.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/screen_quad.h"
 #include "graphics/texture_cache.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
@@ -166,14 +167,24 @@ bool GBuffer::CreateTargets(bool highPrecision) {
     m_normal_diffuse = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA16F);
     m_position_specular = m_device->CreateRenderTexture(w, h, format);
     m_light = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA8);
+    // Every pixel lies in one 2x2 block of the local lights' targets.
+    const i32 halfW = std::max(w + 1, 2) / 2;
+    const i32 halfH = std::max(h + 1, 2) / 2;
+    m_local_diffuse = m_device->CreateRenderTexture(halfW, halfH, gfx::Format::RGBA16F);
+    m_local_specular = m_device->CreateRenderTexture(halfW, halfH, gfx::Format::RGBA16F);
+    m_local_depth = m_device->CreateDepthStencil(halfW, halfH);
     SetWindowDimensions();
-    return m_normal_diffuse != nullptr && m_position_specular != nullptr && m_light != nullptr;
+    return m_normal_diffuse != nullptr && m_position_specular != nullptr && m_light != nullptr &&
+           m_local_diffuse != nullptr && m_local_specular != nullptr && m_local_depth != nullptr;
 }
 
 void GBuffer::ReleaseTargets() {
     m_normal_diffuse.reset();
     m_position_specular.reset();
     m_light.reset();
+    m_local_diffuse.reset();
+    m_local_specular.reset();
+    m_local_depth.reset();
 }
 
 bool GBuffer::LoadLightingEffect(const std::string& artPackage) {
@@ -222,6 +233,56 @@ void GBuffer::RestoreBackBuffer() {
 void GBuffer::BindMaps(gfx::Effect& effect) const {
     effect.SetTexture("normal_diffuse_map", m_normal_diffuse.get());
     effect.SetTexture("position_specular_map", m_position_specular.get());
+    effect.SetTexture("local_diffuse_map", m_local_diffuse.get());
+    effect.SetTexture("local_specular_map", m_local_specular.get());
+}
+
+bool GBuffer::BeginLocalLights(const Float4x4& viewProjection, const Float3& eye) {
+    if (m_device == nullptr || m_effect == nullptr || m_local_diffuse == nullptr ||
+        m_local_specular == nullptr || m_local_depth == nullptr) {
+        return false;
+    }
+    gfx::Device& device = *m_device;
+    m_kept_depth = device.GetDepthStencil();
+    device.SetRenderTarget(0, m_local_diffuse->GetSurface());
+    device.SetRenderTarget(1, m_local_specular->GetSurface());
+    device.SetDepthStencil(m_local_depth.get());
+    device.Clear(gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, 0x00000000u, 1.0f, 0);
+    m_effect->SetTechnique("LocalLightDepth");
+    BindMaps(*m_effect);
+    m_effect->SetMatrix("gViewProj", viewProjection.m);
+    m_effect->SetFloatArray("gEyePosW", &eye.x, 3);
+    u32 passes = 0;
+    if (m_effect->Begin(&passes, 0)) {
+        for (u32 p = 0; p < passes; ++p) {
+            m_effect->BeginPass(p);
+            DrawScreenQuad(device);
+            m_effect->EndPass();
+        }
+        m_effect->End();
+    }
+    return true;
+}
+
+void GBuffer::EndLocalLights() {
+    if (m_device == nullptr) {
+        return;
+    }
+    m_device->SetRenderTarget(1, nullptr);
+    m_device->SetRenderTarget(0, m_device->BackBufferSurface());
+    m_device->SetDepthStencil(m_kept_depth);
+    m_kept_depth = nullptr;
+}
+
+void GBuffer::ClearLocalLights() {
+    if (m_device == nullptr || m_local_diffuse == nullptr || m_local_specular == nullptr) {
+        return;
+    }
+    for (gfx::Texture* target : {m_local_diffuse.get(), m_local_specular.get()}) {
+        m_device->SetRenderTarget(0, target->GetSurface());
+        m_device->Clear(gfx::kClearTarget, 0x00000000u, 1.0f, 0);
+    }
+    m_device->SetRenderTarget(0, m_device->BackBufferSurface());
 }
 
 void GBuffer::SetGlobalLightParameters(float dt, const Float3& eye, const Light& sun, bool shadows,

@@ -262,11 +262,24 @@ void GraphicComponent::UpdateFrameMatrices(Frame* frame, const Float4x4* parent)
 }
 
 void GraphicComponent::UpdateSkinning(float) {
-    if (m_root == nullptr || !m_skinning_enabled || m_first_container == nullptr) {
+    if (m_skinning_enabled) {
+        SkinHierarchy();
+    }
+}
+
+void GraphicComponent::SkinHierarchy() {
+    if (m_root == nullptr || m_first_container == nullptr) {
         return;
     }
     UpdateFrameMatrices(m_root, nullptr);
     SkinFirstContainer(m_root);
+}
+
+void GraphicComponent::HandCitizenRecordTo(GraphicComponent& heir) {
+    heir.m_animation_map = m_animation_map;
+    heir.m_owns_citizen_mesh = m_owns_citizen_mesh;
+    m_animation_map = nullptr;
+    m_owns_citizen_mesh = false;
 }
 
 void GraphicComponent::UpdateSecondarySkinning() {
@@ -464,7 +477,7 @@ void GraphicComponent::ComputeCollisionShapeMatrices() {
                                                         (m_local_min.y + m_local_max.y) / 2,
                                                         (m_local_min.z + m_local_max.z) / 2},
                                                        rotation);
-        m_collision_box_matrix =
+        m_oriented_box_matrix =
             Compose(Math::MatrixScaling(std::max(extent.x, 0.01f), std::max(extent.y, 0.01f),
                                         std::max(extent.z, 0.01f)),
                     rotation,

@@ -64,9 +64,19 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void Update(float dt) override;
     // Per-object-type settings and the first animations; once the owner is complete.
     void Initialize() override;
+    // Poses the skin from the frames, while the component's skinning is enabled.
     virtual void UpdateSkinning(float dt);
+    // The same whatever the skinning flag: the hierarchy all citizens share is skinned for
+    // all of them, whichever citizen holds the record.
+    void SkinHierarchy();
+    // Hands the citizens' record (the shared hierarchy's animations) to another citizen that
+    // shares the hierarchy, before this one goes.
+    void HandCitizenRecordTo(GraphicComponent& heir);
     void UpdateSecondarySkinning();
     virtual void UpdateFrameMatrices(Frame* frame, const Float4x4* parent);
+    // Turns the model into its still pose with its animations slowed almost to a stop; only
+    // the bosses' graphics (and "Tiny"'s) have one.
+    virtual void ResetAnimationPose() {}
     // Replaces the mesh of a live component (the definition was edited).
     void LoadMesh(const std::string& meshName);
     // Sets each named frame's transform from the animation map's blended pose.
@@ -143,6 +153,9 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     const Float4x4& GetCentreOffsetMatrix() const { return m_centre_offset_matrix; }
     const Float3& GetCentreOffset() const { return m_centre_offset; }
     const Float4x4& GetCollisionBoxMatrix() const { return m_collision_box_matrix; }
+    // The unit box made into the component's own box, turned with the owner (the editor's
+    // oriented-box display); apart from the physics box of the collision display.
+    const Float4x4& GetOrientedBoxMatrix() const { return m_oriented_box_matrix; }
     const Float4x4& GetCollisionSphereMatrix() const { return m_collision_sphere_matrix; }
     bool HasCollisionBox() const { return m_has_collision_box; }
     bool HasCollisionSphere() const { return m_has_collision_sphere; }
@@ -181,12 +194,14 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     bool m_spawned = false;
     bool m_oriented_box_display = false;
     // Set by the level editor on what it selects or shows: the highlighted pass draws the
-    // component over the scene, and each mark gives it one of the editor's markers (its box,
-    // the ticks at its corners, a pin above it).
+    // component over the scene, and each mark gives it the handles of one transform mode
+    // (arrows, rings, scaling bars), the hovered one of them picked out.
     bool m_highlighted = false;
-    bool m_editor_box_mark = false;
-    bool m_editor_corner_mark = false;
-    bool m_editor_pin_mark = false;
+    bool m_editor_translate_mark = false;
+    bool m_editor_rotate_mark = false;
+    bool m_editor_scale_mark = false;
+    // The handle under the editor's pointer (editor_handles numbering), or -1 for none.
+    i32 m_editor_hovered_handle = -1;
     bool m_no_shadow_set = false;
     bool m_park = false;
     bool m_lit = true;
@@ -225,6 +240,7 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     Float4x4 m_world = Identity();
     Float4x4 m_collision_box_matrix = Identity();
     Float4x4 m_collision_sphere_matrix = Identity();
+    Float4x4 m_oriented_box_matrix = Identity();
     Float4x4 m_shadow_world = Identity();
     Float4x4 m_centre_offset_matrix = Identity();
 

@@ -137,9 +137,7 @@ void FrameRenderer::BindShadowMapsForward(gfx::Effect& effect) {
     if (m_shadow_maps == nullptr) {
         return;
     }
-    const u32 count = m_shadow_maps->Count();
-    effect.SetFloatArray("g_splitplane", m_shadow_maps->SplitPlanes(), count);
-    effect.SetMatrixArray("g_texturematrix", m_shadow_maps->TextureMatrices()[0].m, count);
+    m_shadow_maps->BindSplitParameters(effect);
     SetShadowSampler(*m_device, kShadowStage, m_shadow_maps->Atlas());
 }
 
@@ -158,9 +156,7 @@ void FrameRenderer::RenderShadowedLight(float dt) {
         return;
     }
     if (m_shadow_maps != nullptr) {
-        const u32 count = m_shadow_maps->Count();
-        effect->SetMatrixArray("g_texturematrix", m_shadow_maps->TextureMatrices()[0].m, count);
-        effect->SetFloatArray("g_splitplane", m_shadow_maps->SplitPlanes(), count);
+        m_shadow_maps->BindSplitParameters(*effect);
     }
     effect->SetMatrix("gView", m_render_camera.m_view.m);
     const RenderSettings& settings = g_render_settings;
@@ -262,16 +258,19 @@ void FrameRenderer::RenderLocalIllumination() {
     if (effect == nullptr) {
         return;
     }
-    effect->SetTechnique("LocalIllumination");
-    m_gbuffer->BindMaps(*effect);
-    effect->SetFloatArray("gEyePosW", &m_render_camera.m_eye.x, 3);
-    u32 passes = 0;
-    if (!effect->Begin(&passes, 0)) {
+    // The spheres' far sides are tested against the depth of the G-buffer's pixels (the
+    // pass's states), so they go under the projection the scene was drawn with.
+    const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
+    // At half size, into the targets the sun pass reads them from.
+    if (!m_gbuffer->BeginLocalLights(viewProjection, m_render_camera.m_eye)) {
         return;
     }
-    // The spheres' far sides are tested against the G-buffer's depth (the pass's states), so
-    // they go under the projection the scene was drawn with.
-    const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
+    effect->SetTechnique("LocalIllumination");
+    u32 passes = 0;
+    if (!effect->Begin(&passes, 0)) {
+        m_gbuffer->EndLocalLights();
+        return;
+    }
     const std::vector<Light*>& lights = m_scene.Lights().Lights();
     deferred::ForEachShiningVolume(
         lights, [&](const Light& light, const deferred::LightVolume& volume) {
@@ -292,8 +291,7 @@ void FrameRenderer::RenderLocalIllumination() {
             }
         });
     effect->End();
-    m_gbuffer->DrawLightVolumes(lights, m_render_camera.m_projection,
-                                Pressed(Input(), input::key::I), Pressed(Input(), input::key::J));
+    m_gbuffer->EndLocalLights();
 }
 
 void FrameRenderer::PresentLightTarget() {
@@ -327,26 +325,42 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
     const RenderSettings& settings = g_render_settings;
     m_gbuffer->RestoreBackBuffer();
     if (filmPlaying) {
-        // The video quad covers the screen; the light image is not composed.
-        return;
+        // The film's frame is the light image: composed, or laid in the 16:10 band, like a
+        // lit scene.
+        m_device->SetRenderTarget(0, m_gbuffer->LightTarget()->GetSurface());
+        m_device->Clear(gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+        m_films.RenderFilmVideoQuad(false, true);
+    } else {
+        // The local lights go first: the sun pass adds them.
+        if (settings.sceneUpdate) {
+            RenderLocalIllumination();
+            MarkPass(m_probe, "local lights");
+        } else {
+            m_gbuffer->ClearLocalLights();
+        }
+        RenderShadowedLight(m_frame_dt);
+        MarkPass(m_probe, "sun light");
+        if (settings.sceneUpdate) {
+            RenderFoggedObjects();
+            RenderSimpleObjects();
+            MarkPass(m_probe, "fogged and simple");
+            m_gbuffer->DrawLightVolumes(m_scene.Lights().Lights(), m_render_camera.m_projection,
+                                        Pressed(Input(), input::key::I),
+                                        Pressed(Input(), input::key::J));
+            m_particles.Render(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
+                               m_render_camera.m_projection.m, filmPlaying,
+                               m_gbuffer->NormalDiffuse(), m_gbuffer->PositionSpecular());
+            MarkPass(m_probe, "particles");
+        }
     }
-    RenderShadowedLight(m_frame_dt);
-    MarkPass(m_probe, "sun light");
-    if (settings.sceneUpdate) {
-        RenderFoggedObjects();
-        RenderSimpleObjects();
-        MarkPass(m_probe, "fogged and simple");
-        RenderLocalIllumination();
-        MarkPass(m_probe, "local lights");
-        m_particles.Render(&m_render_camera.m_eye.x, m_render_camera.m_view.m,
-                           m_render_camera.m_projection.m, filmPlaying);
-        MarkPass(m_probe, "particles");
+    m_films.RenderFilmEffects();
+    if (!filmPlaying) {
+        DrawForwardOverlays();
     }
-    DrawForwardOverlays();
     m_device->SetBackBufferTarget();
     if (m_post.Chain() == nullptr || !settings.editorOff) {
         PresentLightTarget();
     } else {
-        ComposeFinalImage(m_gbuffer->LightTarget(), m_gbuffer->PositionSpecular(), false);
+        ComposeFinalImage(m_gbuffer->LightTarget(), m_gbuffer->PositionSpecular(), filmPlaying);
     }
 }

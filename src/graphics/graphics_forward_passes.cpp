@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_object.h"
 #include "core/math_functions.h"
 #include "graphics/debug_keys.h"
 #include "graphics/frame_renderer.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr u32 kBoxColour = 0xFFFF4040u;
 constexpr u32 kSphereColour = 0xFF40FF40u;
 constexpr u32 kOrientedBoxColour = 0xFF40C0FFu;
-constexpr u32 kEditorColours[3] = {0xFFFFFF00u, 0xC000FFFFu, 0xFFFF00FFu};
 
 // Render states set for a pass and put back as they were when it ends.
 class SavedStates {
@@ -148,47 +148,41 @@ void FrameRenderer::DrawEditorOverlays() {
     // The editor's marks show through whatever stands in front of what they mark.
     gfx::Device& device = *m_device;
     const Float4x4 identity = Math::MatrixIdentity();
-    {
-        const SavedStates lines(
+    const auto lines = [&device] {
+        return SavedStates(
             device,
             {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}, {gfx::kRsZEnable, 0}});
+    };
+    const auto handles = [&](bool GraphicComponent::*mark, u32 mode) {
+        for (GraphicComponent* c : Components()) {
+            if (c->*mark && c->owner != nullptr) {
+                const Vector& at = c->owner->position;
+                DrawColourLines(overlay_lines::EditorHandles(mode, {at.x, at.y, at.z},
+                                                             m_render_camera.m_eye,
+                                                             c->m_editor_hovered_handle),
+                                identity);
+            }
+        }
+    };
+    {
+        const SavedStates shown = lines();
         const std::vector<OverlayVertex> box = overlay_lines::UnitBox(kOrientedBoxColour);
         for (GraphicComponent* c : Components()) {
             if (c->m_oriented_box_display) {
-                DrawColourLines(box, c->GetCollisionBoxMatrix());
+                DrawColourLines(box, c->GetOrientedBoxMatrix());
             }
         }
-        for (GraphicComponent* c : Components()) {
-            if (c->m_editor_box_mark) {
-                DrawColourLines(overlay_lines::BoxEdges(c->GetWorldBox(), kEditorColours[0]),
-                                identity);
-            }
-        }
+        handles(&GraphicComponent::m_editor_translate_mark, editor_handles::MODE_TRANSLATE);
     }
     {
-        // The second marker is translucent, so the first shows through where both are on.
+        // The rings are translucent, so the object shows through where they cross it.
         const SavedStates blended = BlendedStates(device);
-        const SavedStates lines(
-            device,
-            {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}, {gfx::kRsZEnable, 0}});
-        for (GraphicComponent* c : Components()) {
-            if (c->m_editor_corner_mark) {
-                DrawColourLines(overlay_lines::CornerTicks(c->GetWorldBox(), kEditorColours[1]),
-                                identity);
-            }
-        }
+        const SavedStates shown = lines();
+        handles(&GraphicComponent::m_editor_rotate_mark, editor_handles::MODE_ROTATE);
     }
     {
-        const SavedStates lines(
-            device,
-            {{gfx::kRsLighting, 0}, {gfx::kRsCullMode, gfx::kCullNone}, {gfx::kRsZEnable, 0}});
-        for (GraphicComponent* c : Components()) {
-            if (c->m_editor_pin_mark) {
-                DrawColourLines(overlay_lines::TopPin(c->GetWorldBox(), m_render_camera.m_eye,
-                                                      kEditorColours[2]),
-                                identity);
-            }
-        }
+        const SavedStates shown = lines();
+        handles(&GraphicComponent::m_editor_scale_mark, editor_handles::MODE_SCALE);
     }
     DrawHighlightedObjects();
 }

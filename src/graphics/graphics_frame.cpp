@@ -34,6 +34,7 @@
 #include "graphics/texture_cache.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
+#include "platform/system/log.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -74,11 +75,19 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "frame";
     table.Add(MSG_GRAPHICS_MOTION_BLUR, kPart, [this](BaseMessage& message, u32) {
-        m_motion_blur_timer = message.ValueOr<float>(0.0f);
+        StartTimer(m_motion_blur_timer, message.ValueOr<float>(0.0f), "motion blur");
     });
     table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
-        m_camera_shake_timer = message.ValueOr<float>(0.0f);
+        StartTimer(m_camera_shake_timer, message.ValueOr<float>(0.0f), "camera shake");
     });
+}
+
+void FrameRenderer::StartTimer(float& timer, float seconds, const char* what) {
+    // Senders repeat the message every frame of an effect: only its start is worth a line.
+    if (timer <= 0.0f && seconds > 0.0f) {
+        sys::Log() << "FrameRenderer: " << what << " for " << seconds << " s";
+    }
+    timer = seconds;
 }
 
 const InputState& FrameRenderer::Input() const {
@@ -128,8 +137,12 @@ void FrameRenderer::BeginFrame(float dt) {
     m_frame_dt = dt;
     m_last_frame = now;
 
+    const bool blurred = m_motion_blur_active;
     m_motion_blur_timer -= dt;
     m_motion_blur_active = m_motion_blur_timer > 0.0f;
+    if (blurred && !m_motion_blur_active) {
+        sys::LogLine("FrameRenderer: motion blur ends");
+    }
     m_camera_shake_timer -= dt;
     m_camera_shake_active = m_camera_shake_timer > 0.0f;
 }
@@ -185,13 +198,12 @@ void FrameRenderer::UpdateCamera(float dt) {
     if (const PlayerInfo* info = m_input.PlayerCamera()) {
         m_render_camera.SetPose(info->m_eye, info->m_target);
     }
+    // The shake shakes hard; the motion blur alone only jitters the view up and down, which
+    // gives the blur its movement to smear.
     if (m_camera_shake_active) {
-        // A long shake shakes hard, the end of one only jitters.
-        if (m_camera_shake_timer > 0.5f) {
-            m_render_camera.ShakeRandom(dt);
-        } else {
-            m_render_camera.ShakeJitter(dt);
-        }
+        m_render_camera.ShakeRandom(dt);
+    } else if (m_motion_blur_active) {
+        m_render_camera.ShakeJitter(dt);
     }
 }
 
@@ -262,11 +274,20 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
                               settings.lightMultiplier);
         MarkPass(m_probe, "sky");
     }
-    if (forward && !filmPlaying) {
-        m_particles.Render(&m_render_camera.m_eye.x, view.m, m_render_camera.m_projection.m,
-                           filmPlaying);
-        MarkPass(m_probe, "particles");
-        DrawForwardOverlays();
+    if (forward) {
+        // Into the scene the chain composes, or (the editor's frame) onto the back buffer,
+        // where the film lies in the 16:10 band itself.
+        if (filmPlaying) {
+            m_films.RenderFilmVideoQuad(!throughChain, false);
+        } else {
+            m_particles.Render(&m_render_camera.m_eye.x, view.m, m_render_camera.m_projection.m,
+                               filmPlaying);
+            MarkPass(m_probe, "particles");
+        }
+        m_films.RenderFilmEffects();
+        if (!filmPlaying) {
+            DrawForwardOverlays();
+        }
     }
 
     if (throughChain) {
@@ -278,13 +299,9 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
         FinishDeferredFrame(filmPlaying);
     }
     device.SetBackBufferTarget();
-    if (filmPlaying) {
-        m_films.RenderFilmVideoQuad();
-    } else {
+    if (!filmPlaying) {
         m_films.DrawVideoBackdrop();
     }
-    m_films.RenderScratchLines();
-    m_films.RenderFilmEffects();
     if (settings.sceneUpdate) {
         m_screen.DrawSprites();
     }
@@ -298,7 +315,7 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
 }
 
 void FrameRenderer::ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture* sceneDepth,
-                                      bool skipBloom) {
+                                      bool film) {
     PostProcessChain* chain = m_post.Chain();
     if (m_device == nullptr || chain == nullptr) {
         return;
@@ -317,7 +334,7 @@ void FrameRenderer::ComposeFinalImage(gfx::Texture* deferredResult, gfx::Texture
     inputs.view = m_render_camera.m_view;
     inputs.projection = m_render_camera.m_projection;
     inputs.frameTime = m_real_dt;
-    inputs.skipBloom = skipBloom;
-    inputs.cameraShake = m_camera_shake_active;
+    inputs.film = film;
+    inputs.motionBlur = m_motion_blur_active;
     chain->Compose(inputs);
 }

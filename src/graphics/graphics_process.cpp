@@ -74,6 +74,12 @@ GraphicsProcess::GraphicsProcess(window::Window* window, void* instance, int sho
     if (m_device != nullptr) {
         m_films->CreateOverlays(m_screen->Batch(), m_device->BackBufferHeight());
     }
+    // The scratch lines are on the film itself: the chain draws them into the picture after
+    // its vertical blur, so its later passes move and soften them with the rest.
+    if (PostProcessChain* chain = m_post->Chain()) {
+        FilmAndVideo& films = *m_films;
+        chain->SetOverlay([&films](f32 shade) { films.RenderScratchLines(shade); });
+    }
 
     FilePackage::Get(kArtPackage);
     FilePackage::Get(kShaderPackage);
@@ -167,6 +173,7 @@ bool GraphicsProcess::CreateDevice(window::Window* window) {
 
 void GraphicsProcess::Initialize() {
     const DeviceLock lock;
+    m_scene->ResetRecordedCitizen(m_citizen_hold);
 }
 
 bool GraphicsProcess::ReportDriverError() {
@@ -247,6 +254,12 @@ void GraphicsProcess::Update(float dt) {
     {
         const DeviceLock lock;
         settings.sceneUpdate = settings.componentUpdate;
+    }
+    // The input process has read this frame's keys; its answer arrives before the send
+    // returns.
+    if (m_input->WantsPlayKeys() && router != nullptr) {
+        BaseMessage ask(MSG_INPUT_GET_INPUT_STATE);
+        SendMessage(&ask, HANDLER_INPUT_CONTROLS);
     }
     m_frame->BeginFrame(dt);
     ApplyDebugKeys(dt);
@@ -366,6 +379,10 @@ const std::vector<GraphicComponent*>& GraphicsProcess::GraphicComponents() const
 
 LightList& GraphicsProcess::Lights() const {
     return m_scene->Lights();
+}
+
+void GraphicsProcess::SetPlayKeyBindings(const KeyBindings* bindings) {
+    m_input->SetPlayKeyBindings(bindings);
 }
 
 void GraphicsProcess::SetLevelEditorPresent(bool present) {

@@ -5,6 +5,7 @@
 // particles' drawing, the screen sprites and texts, films and videos, the laser beams and the
 // debug keys. Each message it handles goes through a table to the part that handles it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class DeviceMutex;
 class FilmAndVideo;
 class FinalComposition;
 class FrameRenderer;
+class GameObject;
 class GraphicComponent;
 class GraphicsAnimationMap;
 class GraphicsMessageTable;
@@ -43,6 +45,7 @@ class RendererResources;
 class ScreenSprites;
 class SoundControl;
 struct InputState;
+struct KeyBindings;
 
 class GraphicsProcess : public ComponentProcess {
   public:
@@ -111,6 +114,16 @@ class GraphicsProcess : public ComponentProcess {
     LightList& Lights() const;
     // Set by the level editor when it starts.
     void SetLevelEditorPresent(bool present);
+    // The shell's part of standing the recorded citizen aside when a level is loaded
+    // (Initialize): its body held still (kinematic and frozen), its thinking and its sounds
+    // switched off. Without one the renderer does only its own part.
+    using CitizenHold = std::function<void(GameObject&)>;
+    void SetCitizenHold(CitizenHold hold) { m_citizen_hold = std::move(hold); }
+    // The key bindings of the robot's controls (the shell's live copy): with them the debug
+    // keys work in play too, from the keys the input process read, less the bound ones
+    // (graphics/renderer_input.h). Null (the start) leaves them to the snapshots of the free
+    // camera and the editor.
+    void SetPlayKeyBindings(const KeyBindings* bindings);
     const FrameTimings& LastFrameTimings() const;
     // The draw list of the last cull.
     const std::vector<GraphicComponent*>& VisibleList() const;
@@ -154,6 +167,7 @@ class GraphicsProcess : public ComponentProcess {
     int m_show_command = 0;
     bool m_fullscreen = false;
     bool m_driver_error_reported = false;
+    CitizenHold m_citizen_hold;
     // Cleared by the first frame, which shows black.
     bool m_first_frame = true;
 };

@@ -151,7 +151,15 @@ void FrameRenderer::RenderObjectLists() {
         SaveShadowSamplers();
     }
     if (m_debug.SceneDrawOn()) {
+        // Key L: the objects as wire frames, and only they.
+        const bool wireframe = m_debug.Wireframe();
+        if (wireframe) {
+            RenderStateCache::Set(*m_device, gfx::kRsFillMode, gfx::kFillWireframe);
+        }
         DrawLitObjects();
+        if (wireframe) {
+            RenderStateCache::Set(*m_device, gfx::kRsFillMode, gfx::kFillSolid);
+        }
     }
     if (forward) {
         RestoreShadowSamplers();

@@ -1,6 +1,5 @@
 #include "graphics/overlay_lines.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace overlay_lines {
@@ -10,10 +9,6 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 // A box's corners are numbered by bits: 1 for x, 2 for z, 4 for y at their maxima.
 constexpr u32 kCornerAxisBits[3] = {1, 2, 4};
-
-Float3 Lerp(const Float3& a, const Float3& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
 
 void AddLine(std::vector<OverlayVertex>& lines, const Float3& a, const Float3& b, u32 colour) {
     lines.push_back({a, colour});
@@ -73,31 +68,83 @@ std::vector<OverlayVertex> UnitSphere(u32 colour) {
     return lines;
 }
 
-std::vector<OverlayVertex> CornerTicks(const BoxRecord& box, u32 colour) {
-    std::vector<OverlayVertex> lines;
-    lines.reserve(48);
-    ForEachEdge(box.corners, [&](const Float3& a, const Float3& b) {
-        AddLine(lines, a, Lerp(a, b, 0.25f), colour);
-        AddLine(lines, b, Lerp(b, a, 0.25f), colour);
-    });
-    return lines;
+namespace {
+
+Float3 Along(const Float3& at, u32 axis, float amount) {
+    Float3 p = at;
+    (axis == 0 ? p.x : axis == 1 ? p.y : p.z) += amount;
+    return p;
 }
 
-std::vector<OverlayVertex> TopPin(const BoxRecord& box, const Float3& eye, u32 colour) {
-    const Float3 top{(box.min.x + box.max.x) / 2, box.max.y, (box.min.z + box.max.z) / 2};
-    const float dx = top.x - eye.x;
-    const float dy = top.y - eye.y;
-    const float dz = top.z - eye.z;
-    // A twentieth of the distance: the same share of the screen at any range.
-    const float size = std::max(std::sqrt(dx * dx + dy * dy + dz * dz) * 0.05f, 0.5f);
-    const Float3 head{top.x, top.y + size, top.z};
+void AddBoxEdges(std::vector<OverlayVertex>& lines, const Float3& centre, const Float3& size,
+                 u32 colour) {
+    BoxRecord box;
+    BoundingBox::ComputeCorners(
+        box, {centre.x - size.x / 2, centre.y - size.y / 2, centre.z - size.z / 2},
+        {centre.x + size.x / 2, centre.y + size.y / 2, centre.z + size.z / 2});
+    ForEachEdge(box.corners,
+                [&](const Float3& a, const Float3& b) { AddLine(lines, a, b, colour); });
+}
+
+u32 HandleColour(u32 handle, i32 hovered, u32 alpha) {
+    if (static_cast<i32>(handle) == hovered) {
+        return kHoveredColour;
+    }
+    const u32 colour = handle < 3 ? kAxisColours[handle] : kUniformColour;
+    return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+} // namespace
+
+std::vector<OverlayVertex> EditorHandles(u32 mode, const Float3& at, const Float3& eye,
+                                         i32 hovered) {
+    namespace h = editor_handles;
+    const float distance =
+        std::sqrt((at.x - eye.x) * (at.x - eye.x) + (at.y - eye.y) * (at.y - eye.y) +
+                  (at.z - eye.z) * (at.z - eye.z));
+    const float l = h::HandleLength(distance);
     std::vector<OverlayVertex> lines;
-    lines.reserve(6);
-    AddLine(lines, top, head, colour);
-    AddLine(lines, {head.x - size / 2, head.y, head.z}, {head.x + size / 2, head.y, head.z},
-            colour);
-    AddLine(lines, {head.x, head.y, head.z - size / 2}, {head.x, head.y, head.z + size / 2},
-            colour);
+    if (mode == h::MODE_ROTATE) {
+        for (u32 axis = 0; axis < 3; ++axis) {
+            const u32 colour = HandleColour(axis, hovered, 0xC0u);
+            for (u32 i = 0; i + 1 < h::kRingPoints; ++i) {
+                AddLine(lines, h::RingPoint(at, distance, axis, i),
+                        h::RingPoint(at, distance, axis, i + 1), colour);
+            }
+        }
+        return lines;
+    }
+    const bool scaling = mode == h::MODE_SCALE;
+    for (u32 axis = 0; axis < 3; ++axis) {
+        const u32 colour = HandleColour(axis, hovered, 0xFFu);
+        const h::AxisBox bar = h::AxisHandle(at, distance, axis, scaling);
+        AddBoxEdges(lines, bar.m_centre, bar.m_size, colour);
+        const Float3 tip = Along(at, axis, l);
+        if (scaling) {
+            // A block at the end of the bar.
+            const float block = 0.2f * l;
+            AddBoxEdges(lines, tip, {block, block, block}, colour);
+            continue;
+        }
+        // The arrow's head: four lines back from the tip.
+        const Float3 base = Along(tip, axis, -0.2f * l);
+        for (u32 other = 0; other < 3; ++other) {
+            if (other == axis) {
+                continue;
+            }
+            AddLine(lines, tip, Along(base, other, 0.08f * l), colour);
+            AddLine(lines, tip, Along(base, other, -0.08f * l), colour);
+        }
+    }
+    if (scaling) {
+        const auto corner = h::ScaleCorner(at, distance);
+        const u32 colour = HandleColour(h::kUniformScale, hovered, 0xFFu);
+        for (u32 a = 0; a < 4; ++a) {
+            for (u32 b = a + 1; b < 4; ++b) {
+                AddLine(lines, corner[a], corner[b], colour);
+            }
+        }
+    }
     return lines;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Line shapes the renderer draws over the scene for debugging and for the level editor:
 // the unit box and unit sphere that the collision displays scale onto their shapes, and the
-// markers around a component's world box. Each pair of vertices is one line.
+// editor's transform handles. Each pair of vertices is one line.
 #include <vector>
 
 #include "core/bounds.h"
 #include "core/math_types.h"
 #include "core/types.h"
+#include "game/editor_handles.h"
 
 // Position and a packed 0xAARRGGBB colour, 16 bytes, as the device's colour layout reads it.
 struct OverlayVertex {
@@ -26,11 +27,14 @@ std::vector<OverlayVertex> UnitBox(u32 colour);
 std::vector<OverlayVertex> UnitSphere(u32 colour);
 // The twelve edges of a world box through its eight corners.
 std::vector<OverlayVertex> BoxEdges(const BoxRecord& box, u32 colour);
-// Short ticks at each corner of a box, pointing along its edges, a quarter of each edge
-// long: a selection frame that leaves the object itself visible.
-std::vector<OverlayVertex> CornerTicks(const BoxRecord& box, u32 colour);
-// A vertical pin from the top of a box up to a cross, sized by the distance to the eye so
-// that it keeps its size on screen.
-std::vector<OverlayVertex> TopPin(const BoxRecord& box, const Float3& eye, u32 colour);
+// The level editor's handles of one transform mode (game/editor_handles.h numbers them and
+// gives their places) around an object at `at`, sized by the distance from the eye: an
+// arrow, a ring or a scaling bar per axis in the axis colours, and for scaling the corner
+// that scales every axis. The hovered handle (-1 for none) takes the highlight colour.
+inline constexpr u32 kAxisColours[3] = {0xFFFF3030u, 0xFF30E030u, 0xFF3080FFu};
+inline constexpr u32 kUniformColour = 0xFFE0E0E0u;
+inline constexpr u32 kHoveredColour = 0xFFFFFF00u;
+std::vector<OverlayVertex> EditorHandles(u32 mode, const Float3& at, const Float3& eye,
+                                         i32 hovered);
 
 } // namespace overlay_lines

@@ -144,11 +144,13 @@ void ParticleDrawing::Update(float dt, bool filmPlaying) {
 }
 
 void ParticleDrawing::Render(const f32* eye, const f32* view, const f32* projection,
-                             bool filmPlaying) {
+                             bool filmPlaying, gfx::Texture* normalDiffuse,
+                             gfx::Texture* positionSpecular) {
     if (!g_render_settings.particles || filmPlaying) {
         return;
     }
-    ParticleSystemManager::Instance()->Render(m_resources, eye, view, projection);
+    ParticleSystemManager::Instance()->Render(m_resources, eye, view, projection, normalDiffuse,
+                                              positionSpecular);
 }
 
 void ParticleDrawing::SetCamera(const f32* eye, const f32* view) {

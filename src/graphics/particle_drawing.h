@@ -8,6 +8,10 @@
 
 #include "core/types.h"
 
+namespace gfx {
+class Texture;
+}
+
 class Component;
 class ComponentProcess;
 class GraphicsMessageTable;
@@ -34,11 +38,13 @@ class ParticleDrawing {
     bool Remove(Component* component);
 
     // For the scene frame: the camera the next update turns the quads to, the update, and the
-    // particles drawn into the bound target (row-major matrices for row vectors). Nothing
-    // while particles are off or a film plays.
+    // particles drawn into the bound target (row-major matrices for row vectors), faded where
+    // they meet the surfaces of the G-buffer's maps when the frame drew them. Nothing while
+    // particles are off or a film plays.
     void SetCamera(const f32* eye, const f32* view);
     void Update(float dt, bool filmPlaying);
-    void Render(const f32* eye, const f32* view, const f32* projection, bool filmPlaying);
+    void Render(const f32* eye, const f32* view, const f32* projection, bool filmPlaying,
+                gfx::Texture* normalDiffuse = nullptr, gfx::Texture* positionSpecular = nullptr);
 
     // P and R, among the frame's first keys.
     void HandleSwitchKeys(const InputState& input);

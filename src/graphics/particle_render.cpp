@@ -46,7 +46,8 @@ void ParticleSystemManager::SortBackToFront(const f32* eye) {
 }
 
 void ParticleSystemManager::Render(RendererResources& resources, const f32* eye, const f32* view,
-                                   const f32* projection) {
+                                   const f32* projection, gfx::Texture* normalDiffuse,
+                                   gfx::Texture* positionSpecular) {
     gfx::Device* device = resources.Device();
     m_drawn_particles = 0;
     if (device == nullptr) {
@@ -81,6 +82,8 @@ void ParticleSystemManager::Render(RendererResources& resources, const f32* eye,
             }
             bound = effect;
             if (bound != nullptr) {
+                bound->SetTexture("normal_diffuse_map", normalDiffuse);
+                bound->SetTexture("position_specular_map", positionSpecular);
                 u32 passes = 0;
                 bound->Begin(&passes);
                 bound->BeginPass(0);

@@ -14,6 +14,10 @@
 #include "core/types.h"
 #include "core/vector.h"
 
+namespace gfx {
+class Texture;
+}
+
 class Component;
 class ComponentProcess;
 class ParticleSystemCPU;
@@ -83,9 +87,12 @@ class ParticleSystemManager {
 
     // Draws every active, visible system back to front into the bound target; the live list
     // keeps the drawing order until the next sort. Matrices are row-major, for row vectors.
-    // The device, effects and textures are the renderer's resources.
+    // The device, effects and textures are the renderer's resources. The G-buffer's maps of
+    // this frame (null where there is none) let the effects fade particles where they meet
+    // the walls and the ground.
     void Render(RendererResources& resources, const f32* eye, const f32* view,
-                const f32* projection);
+                const f32* projection, gfx::Texture* normalDiffuse = nullptr,
+                gfx::Texture* positionSpecular = nullptr);
     // Larger keys are drawn first: the squared distance of the emitter plus "ZOrder".
     static f32 SortKey(const ParticleSystemCPU& system, const f32* eye);
     void SortBackToFront(const f32* eye);

@@ -6,6 +6,7 @@
 #include "graphics/key_state.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/texture.h"
 #include "platform/input/keys.h"
 #include "platform/system/crt_rand.h"
@@ -17,7 +18,7 @@ constexpr f32 kPerSixtieth = 0.016666668f;
 constexpr f32 kNoiseStep = 0.001953125f; // 1/512: one texel of the noise a pixel
 
 // The disk of the depth of field, x and y in pixels.
-constexpr f32 kPoissonTaps[12][2] = {
+constexpr f32 kPoissonTaps[DepthOfField::kTapCount][2] = {
     {-0.326212f, -0.405805f}, {-0.840144f, -0.07358f}, {-0.695914f, 0.457137f},
     {-0.203345f, 0.620716f},  {0.96234f, -0.194983f},  {0.473434f, -0.480026f},
     {0.519456f, 0.767022f},   {0.185461f, -0.893124f}, {0.507431f, 0.064425f},
@@ -167,9 +168,11 @@ void MotionBlur::SetParameters(gfx::Device* device) {
         return;
     }
     m_effect->SetTechnique(m_frame.deferred ? "MotionBlurDeferredTech" : "MotionBlurTech");
-    SetStageTexture(device, 1, m_frame.depthTexture);
+    // The depth image goes where the effect reads it; the deferred path's is its position map.
+    m_effect->SetTexture("depth_map", m_frame.depthTexture);
+    m_effect->SetFloat("depthFromPosition", m_frame.deferred ? 1.0f : 0.0f);
     if (m_frame.secondTexture != nullptr) {
-        SetStageTexture(device, 2, m_frame.secondTexture);
+        SetStageTexture(device, 1, m_frame.secondTexture);
     }
     m_motion.Apply(*m_effect, m_frame, m_hold);
     m_effect->CommitChanges();
@@ -214,14 +217,14 @@ void DepthOfField::SetParameters(gfx::Device* device) {
         return;
     }
     m_effect->SetFloat("focalRange", 2.0f / m_range_base);
-    f32 taps[12 * 4] = {};
+    f32 taps[kTapCount * 4] = {};
     const f32 pixelWidth = 1.0f / static_cast<f32>(std::max(m_frame.width, 1u));
     const f32 pixelHeight = 1.0f / static_cast<f32>(std::max(m_frame.height, 1u));
-    for (int i = 0; i < 12; ++i) {
+    for (u32 i = 0; i < kTapCount; ++i) {
         taps[i * 4] = kPoissonTaps[i][0] * pixelWidth;
         taps[i * 4 + 1] = kPoissonTaps[i][1] * pixelHeight;
     }
-    m_effect->SetVectorArray("filterTaps", taps, kUploadedTaps);
+    m_effect->SetVectorArray("filterTaps", taps, kTapCount);
     m_effect->SetFloat("maxCoC", m_coc_base * 0.5f);
     m_effect->SetMatrix("view_proj", ViewProjection().m);
     m_effect->SetFloat("focalDist", m_frame.focalDistance + m_focal_offset);
@@ -267,7 +270,15 @@ NoiseTexture::NoiseTexture(std::unique_ptr<gfx::Effect> effect, const PostFrame&
     if (m_effect != nullptr) {
         m_effect->SetTechnique("NoiseTextureTech");
     }
+    // The grain scales a pixel by 0.9 + 0.2 x the noise: one texel of 128 leaves it as it is.
+    gfx::Image flat;
+    flat.width = 1;
+    flat.height = 1;
+    flat.pixels = {128, 128, 128, 255};
+    m_flat = gfx::Texture::FromImage(std::move(flat), false);
 }
+
+NoiseTexture::~NoiseTexture() = default;
 
 bool NoiseTexture::IsEnabled() {
     if (Pressed(input::key::F5)) {
@@ -277,7 +288,7 @@ bool NoiseTexture::IsEnabled() {
 }
 
 void NoiseTexture::SetParameters(gfx::Device* device) {
-    SetStageTexture(device, 1, m_noise);
+    SetStageTexture(device, 1, m_enabled ? m_noise : m_flat.get());
     const f32 timeX = static_cast<f32>(crt::Rand() % 510) * kNoiseStep;
     const f32 timeY = static_cast<f32>(crt::Rand() % 510) * kNoiseStep;
     if (m_effect == nullptr) {

@@ -129,8 +129,9 @@ class DepthOfField : public PostProcess {
   public:
     static constexpr f32 kRangeBase = 0.2165f;
     static constexpr f32 kCocBase = 35.0f;
-    // Of the twelve taps of the disk the effect file reads the first six.
-    static constexpr u32 kUploadedTaps = 6;
+    // The taps of the disk, all uploaded to "filterTaps" (the effect's table holds as many;
+    // how many of them it reads is the effect file's choice).
+    static constexpr u32 kTapCount = 12;
 
     DepthOfField(std::unique_ptr<gfx::Effect> effect, const PostFrame& frame);
     void SetParameters(gfx::Device* device) override;
@@ -172,6 +173,9 @@ class GaussianBlur : public PostProcess {
 class NoiseTexture : public PostProcess {
   public:
     NoiseTexture(std::unique_ptr<gfx::Effect> effect, const PostFrame& frame, gfx::Texture* noise);
+    ~NoiseTexture() override;
+    // With the flag off (F5) the pass reads a flat mid grey in place of the noise, which
+    // leaves every pixel as it is: the image without grain.
     void SetParameters(gfx::Device* device) override;
     bool IsEnabled() override;
     // Which of the chain's blurs the pass does before the grain (their passes are then left
@@ -185,6 +189,7 @@ class NoiseTexture : public PostProcess {
 
   private:
     gfx::Texture* m_noise;
+    std::unique_ptr<gfx::Texture> m_flat;
     Blurs m_blurs = Blurs::None;
     f32 m_blur_mult = 0.0f;
 };

@@ -350,8 +350,8 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     m_frame.focalDistance = settings.farDistance;
     m_frame.threeDee = static_cast<u32>(settings.threeDee);
     m_frame.motionBlurOption = settings.motionBlur != 0;
-    m_frame.toggleRequest = inputs.cameraShake != m_last_shake;
-    m_last_shake = inputs.cameraShake;
+    m_frame.toggleRequest = inputs.motionBlur != m_last_shake;
+    m_last_shake = inputs.motionBlur;
 
     if (m_jitter_on) {
         m_jitter.Update(inputs.frameTime);
@@ -369,11 +369,14 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     // -1 while the source is not one of the chain's targets.
     i32 sourceTarget = inputs.deferredResult != nullptr ? -1 : 0;
 
-    // Each loop effect is asked once a frame whether it runs (the question reads its keys).
+    // Each effect is asked once a frame whether it runs (the question reads its keys). The
+    // grain, last, draws the image whatever it answers: off, it lays the image without grain.
+    m_grain->IsEnabled();
     std::vector<bool> runs(m_effects.size(), false);
     PostProcess* first = nullptr;
     for (std::size_t i = 0; i + 1 < m_effects.size(); ++i) {
-        runs[i] = m_effects[i]->IsEnabled() && m_effects[i]->GetEffect() != nullptr;
+        runs[i] = m_effects[i]->IsEnabled() && m_effects[i]->GetEffect() != nullptr &&
+                  !(inputs.film && m_effects[i].get() == m_depth_of_field);
         if (runs[i] && first == nullptr) {
             first = m_effects[i].get();
         }
@@ -382,7 +385,7 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     // Depth of field, when it comes first, adds the glow and tone-maps as it reads the scene,
     // which spares the bloom's own full-screen pass.
     gfx::Texture* glow = nullptr;
-    if (m_bloom_on && m_bloom != nullptr && !inputs.skipBloom) {
+    if (m_bloom_on && m_bloom != nullptr && !inputs.film) {
         if (!m_fade->HoldsExposure()) {
             SetExposure(settings.exposure);
         }
@@ -439,7 +442,7 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
         }
         colourApplied = colourApplied || effect.AppliesColourMultiplier();
         if (effect.Name() == "GaussianBlurVertical" && m_overlay) {
-            m_overlay();
+            m_overlay(colourApplied ? m_colour_multiplier : 1.0f);
         }
         // Nothing of this pass stays bound as a source of the next one's target.
         for (u32 stage = 0; stage < 3; ++stage) {

@@ -114,9 +114,12 @@ struct ComposeInputs {
     // The deferred path's lit image; null: the scene drawn into the first target.
     gfx::Texture* deferredResult = nullptr;
     f32 frameTime = 0.0f;
-    // While a film plays the image goes out without the bloom.
-    bool skipBloom = false;
-    bool cameraShake = false;
+    // A film plays: the image goes out without the bloom, and without depth of field (a
+    // film's picture has no depth to blur by).
+    bool film = false;
+    // The small shake (the motion-blur timer) runs: its start and its end toggle the
+    // motion blur.
+    bool motionBlur = false;
 };
 
 class PostProcessChain {
@@ -141,8 +144,10 @@ class PostProcessChain {
     void EndSceneTarget();
     gfx::Texture* SceneTexture() const { return m_targets[0]->Texture(); }
 
-    // Drawn into the target of GaussianBlurVertical right after it (the film scratches).
-    void SetOverlay(std::function<void()> overlay) { m_overlay = std::move(overlay); }
+    // Drawn into the target of GaussianBlurVertical right after it (the film scratches), with
+    // the fade the image there already has (1 while the final pass is still to apply it), so
+    // the overlay darkens with the picture.
+    void SetOverlay(std::function<void(f32 shade)> overlay) { m_overlay = std::move(overlay); }
     // Hears every pass of the bloom and of the chain (benchmarks).
     void SetPassProbe(PassProbe probe);
 
@@ -196,6 +201,6 @@ class PostProcessChain {
     DepthOfField* m_depth_of_field = nullptr;
     GaussianBlur* m_horizontal_blur = nullptr;
     NoiseTexture* m_grain = nullptr;
-    std::function<void()> m_overlay;
+    std::function<void(f32)> m_overlay;
     PassProbe m_probe;
 };

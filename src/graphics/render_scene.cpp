@@ -152,6 +152,24 @@ Light* RenderScene::AddNukeLight(const Vector& position) {
     return m_lights.AddNukeLight(position);
 }
 
+void RenderScene::ResetRecordedCitizen(const std::function<void(GameObject&)>& hold) {
+    GraphicComponent* const citizen = m_citizen_component;
+    if (citizen == nullptr || citizen->owner == nullptr) {
+        return;
+    }
+    GameObject& object = *citizen->owner;
+    m_level_object = &object;
+    citizen->m_cast_shadow = false;
+    citizen->m_skinning_enabled = false;
+    if (hold) {
+        hold(object);
+    }
+    object.SetPosition(Vector(0.0f, 0.0f, 0.0f));
+    const float unturned[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    object.SetOrientation(unturned);
+    object.SetScale(Vector(1.0f, 1.0f, 1.0f));
+}
+
 Component* RenderScene::CreateGraphicComponent(const std::string& objectType, StreamMap* stream) {
     GraphicParameters p;
     p.Read(stream);
@@ -188,8 +206,22 @@ bool RenderScene::RemoveGraphicComponent(Component* component) {
     const std::string& type =
         graphic->owner != nullptr ? graphic->owner->name : graphic->GetObjectType();
     if (type == GraphicComponent::kCitizenType && graphic->OwnsCitizenMesh()) {
-        m_citizen_mesh_built = false;
-        m_citizen_component = nullptr;
+        // The citizens still out keep walking: one of them takes over the record and the
+        // animations with it. Only when none is left does the next one made take it.
+        GraphicComponent* heir = nullptr;
+        for (GraphicComponent* other : m_graphic_components) {
+            if (other != graphic && other->GetRootFrame() == graphic->GetRootFrame() &&
+                other->GetObjectType() == GraphicComponent::kCitizenType) {
+                heir = other;
+                break;
+            }
+        }
+        if (heir != nullptr) {
+            graphic->HandCitizenRecordTo(*heir);
+        } else {
+            m_citizen_mesh_built = false;
+        }
+        m_citizen_component = heir;
     }
     m_graphic_components.erase(found);
     delete graphic;
@@ -326,7 +358,7 @@ bool RenderScene::IsDrawnThisFrame(const GraphicComponent& component) const {
            !component.GetCameraCulled();
 }
 
-void RenderScene::SkinComponent(GraphicComponent& component, float dt) {
+void RenderScene::SkinComponent(GraphicComponent& component, float dt, bool shared) {
     AnimationMapOperations* operations = GetAnimationMapOperations();
     GraphicsAnimationMap* map = component.GetAnimationMap();
     if (operations == nullptr || map == nullptr) {
@@ -334,7 +366,11 @@ void RenderScene::SkinComponent(GraphicComponent& component, float dt) {
     }
     operations->ApplyPoses(*map);
     component.ApplyAnimationToFrames(component.GetRootFrame());
-    component.UpdateSkinning(dt);
+    if (shared) {
+        component.SkinHierarchy();
+    } else {
+        component.UpdateSkinning(dt);
+    }
 }
 
 void RenderScene::UpdateSkinning(float dt) {
@@ -357,7 +393,7 @@ void RenderScene::UpdateSkinning(float dt) {
     // All citizens share one skinned hierarchy: it is posed once, whatever the recorded
     // citizen's own flags, and only when a citizen is recorded.
     if (citizenSeen && m_citizen_component != nullptr) {
-        SkinComponent(*m_citizen_component, dt);
+        SkinComponent(*m_citizen_component, dt, true);
     }
 }
 

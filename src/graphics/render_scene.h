@@ -5,6 +5,7 @@
 // removes its components, re-applies edited definitions, updates and skins them every frame
 // and breaks breakable objects into pieces.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +83,11 @@ class RenderScene {
                               GameObject* object);
     // The short-lived light of a nuclear explosion.
     Light* AddNukeLight(const Vector& position);
+    // Once the level is loaded: the recorded citizen becomes the level object and stands
+    // aside as the one that drives the citizens' shared animation: no shadow and no skinning
+    // of its own, held still by `hold` (its body, thinking and sounds: the shell's part),
+    // at the origin, unturned and at scale 1. Nothing without a recorded citizen.
+    void ResetRecordedCitizen(const std::function<void(GameObject&)>& hold);
 
     // Bump-mapped first, then by mesh record number (descending).
     const std::vector<GraphicComponent*>& GraphicComponents() const { return m_graphic_components; }
@@ -102,7 +108,8 @@ class RenderScene {
     void SortGraphicComponents();
     // Visible to the camera or in a shadow split: its skinning shows this frame.
     bool IsDrawnThisFrame(const GraphicComponent& component) const;
-    void SkinComponent(GraphicComponent& component, float dt);
+    // shared: the citizens' hierarchy, skinned whatever the component's own flags.
+    void SkinComponent(GraphicComponent& component, float dt, bool shared = false);
     void BreakFrame(Frame* frame, GraphicComponent* broken);
     void BreakPiece(const std::string& name, MeshContainer* container, Frame* frame,
                     GraphicComponent* broken);

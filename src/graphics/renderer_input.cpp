@@ -1,5 +1,6 @@
 #include "graphics/renderer_input.h"
 
+#include "content/options.h"
 #include "core/message.h"
 #include "game/player_info.h"
 #include "graphics/graphics_message_table.h"
@@ -20,6 +21,43 @@ void RendererInput::RegisterMessages(GraphicsMessageTable& table) {
               [this](BaseMessage& message, u32) { OnGraphicInput(message); });
     table.Add(MSG_EDITOR_INPUT, kPart,
               [this](BaseMessage& message, u32) { OnEditorInput(message); });
+    table.Add(MSG_INPUT_STATE, kPart, [this](BaseMessage& message, u32) { OnInputState(message); });
+}
+
+bool RendererInput::WantsPlayKeys() const {
+    return m_play_bindings != nullptr && !m_free_camera && !m_level_editor_mode;
+}
+
+void RendererInput::OnInputState(const BaseMessage& message) {
+    const InputState* state = message.Payload<InputState>();
+    if (state == nullptr || !WantsPlayKeys()) {
+        return;
+    }
+    if (state->m_ui != 0) {
+        m_graphics_input = InputState{};
+        m_last_play_keys = InputState{};
+        return;
+    }
+    InputState keys = *state;
+    for (u32 k = 0; k < InputState::kKeyCount; ++k) {
+        if (keys.m_keys[k] == INPUT_PRESSED && m_last_play_keys.m_keys[k] == INPUT_PRESSED) {
+            keys.m_keys[k] = INPUT_HELD;
+        }
+    }
+    m_last_play_keys = *state;
+    for (const u32 code : m_play_bindings->m_codes) {
+        if (code < InputState::kKeyCount) {
+            keys.m_keys[code] = INPUT_UP;
+        }
+    }
+    // The robot's buttons and the mouse's movement are the player's, not the keys'.
+    for (i32& button : keys.m_mouse_buttons) {
+        button = INPUT_UP;
+    }
+    keys.m_mouse_x = 0;
+    keys.m_mouse_y = 0;
+    keys.m_mouse_wheel = 0;
+    m_graphics_input = keys;
 }
 
 const PlayerInfo* RendererInput::PlayerCamera() const {

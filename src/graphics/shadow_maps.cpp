@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 #include "core/game_object.h"
 #include "core/math_functions.h"
@@ -111,6 +114,66 @@ Float4x4 ScaleBiasMatrix() {
     return m;
 }
 
+bool SameContents(const SplitContents& drawn, const SplitContents& wanted) {
+    const auto same = [](const Float4x4& a, const Float4x4& b) {
+        return std::memcmp(a.m, b.m, sizeof(a.m)) == 0;
+    };
+    if (!drawn.cacheable || !wanted.cacheable || drawn.casters.size() != wanted.casters.size() ||
+        !same(drawn.viewProjection, wanted.viewProjection)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < drawn.casters.size(); ++i) {
+        const SplitCaster& a = drawn.casters[i];
+        const SplitCaster& b = wanted.casters[i];
+        if (a.component != b.component || a.mesh != b.mesh || a.subsets != b.subsets ||
+            !same(a.world, b.world)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<SplitAxes> AxesInSunSpace(const Float4x4& sunSpace, const Float4x4& texture) {
+    // Gauss-Jordan on [sunSpace | texture]: the right half becomes sunSpace^-1 x texture.
+    double a[4][8];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            a[r][c] = sunSpace(r, c);
+            a[r][c + 4] = texture(r, c);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r) {
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) {
+                pivot = r;
+            }
+        }
+        if (std::fabs(a[pivot][c]) < 1e-12) {
+            return std::nullopt;
+        }
+        std::swap(a[c], a[pivot]);
+        const double inverse = 1.0 / a[c][c];
+        for (double& v : a[c]) {
+            v *= inverse;
+        }
+        for (int r = 0; r < 4; ++r) {
+            if (r != c && a[r][c] != 0.0) {
+                const double f = a[r][c];
+                for (int k = 0; k < 8; ++k) {
+                    a[r][k] -= f * a[c][k];
+                }
+            }
+        }
+    }
+    SplitAxes axes;
+    axes.scale = {static_cast<float>(a[0][4]), static_cast<float>(a[1][5]),
+                  static_cast<float>(a[2][6]), 0.0f};
+    axes.offset = {static_cast<float>(a[3][4]), static_cast<float>(a[3][5]),
+                   static_cast<float>(a[3][6]), 0.0f};
+    return axes;
+}
+
 AtlasExtent AtlasSize(u32 side, u32 count) {
     return {side * 2, side * ((count + 1) / 2)};
 }
@@ -155,6 +218,7 @@ void ShadowMaps::OnLostDevice() {
         m_atlas->Release();
     }
     m_rendered.fill(false);
+    m_drawn.fill({});
 }
 
 void ShadowMaps::OnResetDevice() {
@@ -199,6 +263,7 @@ bool ShadowMaps::UpdateSplitMatrix(u32 split, const Light& sun, const BoxRecord&
         return false;
     }
     m_texture_matrices[split] = sunViewProjection * *crop * shadow::ScaleBiasMatrix();
+    m_sun_space = sunViewProjection;
     return true;
 }
 
@@ -213,6 +278,8 @@ void ShadowMaps::Render(const Light& sun, const RenderCamera& camera,
     RenderStateCache::Set(*m_device, gfx::kRsCullMode, gfx::kCullCw);
     RenderStateCache::Set(*m_device, gfx::kRsStencilEnable, 1);
     const Float4x4 sunViewProjection = sun.m_shadow_view * sun.m_shadow_projection;
+    m_sun_space = sunViewProjection;
+    m_drawn_last_frame = 0;
     for (u32 i = 0; i < m_count; ++i) {
         const FrustumBox box = shadow::BuildSplitBox(camera, m_splits[i], m_splits[i + 1]);
         m_casters.clear();
@@ -230,11 +297,40 @@ void ShadowMaps::Render(const Light& sun, const RenderCamera& camera,
         }
         const Float4x4 viewProjection = sunViewProjection * *crop;
         m_texture_matrices[i] = viewProjection * shadow::ScaleBiasMatrix();
+        // Drawing a split costs the software rasterizer its casters' vertices on one thread
+        // and the tile's pixels: a tile that would come out the same is kept.
+        DescribeSplit(viewProjection, m_casters, levelEditor, m_contents);
+        if (m_rendered[i] && shadow::SameContents(m_drawn[i], m_contents)) {
+            continue;
+        }
         RenderSplit(i, viewProjection, m_casters, levelEditor);
         m_rendered[i] = true;
+        std::swap(m_drawn[i], m_contents);
+        ++m_drawn_last_frame;
     }
     RenderStateCache::Set(*m_device, gfx::kRsStencilEnable, 0);
     RenderStateCache::Set(*m_device, gfx::kRsCullMode, cullMode);
+}
+
+void ShadowMaps::DescribeSplit(const Float4x4& viewProjection,
+                               const std::vector<GraphicComponent*>& casters, bool levelEditor,
+                               shadow::SplitContents& contents) const {
+    contents.viewProjection = viewProjection;
+    contents.cacheable = true;
+    contents.casters.clear();
+    const Float3 eye{};
+    for (const GraphicComponent* c : casters) {
+        if (!shadow::DrawnIntoSplit(shadow::CasterStateOf(*c, eye), levelEditor)) {
+            continue;
+        }
+        if (c->IsAnimated()) {
+            contents.cacheable = false;
+        }
+        contents.casters.push_back({c, c->GetMesh(), c->GetSubsetCount(),
+                                    c->IsAnimated()
+                                        ? c->GetCentreOffsetMatrix() * c->GetShadowWorldMatrix()
+                                        : c->GetShadowWorldMatrix()});
+    }
 }
 
 void ShadowMaps::RenderSplit(u32 split, const Float4x4& viewProjection,
@@ -280,6 +376,24 @@ void ShadowMaps::RenderSplit(u32 split, const Float4x4& viewProjection,
         m_effect->End();
     }
     RestoreBackBuffer(*m_device, target);
+}
+
+void ShadowMaps::BindSplitParameters(gfx::Effect& effect) const {
+    effect.SetFloatArray("g_splitplane", SplitPlanes(), m_count);
+    effect.SetMatrixArray("g_texturematrix", m_texture_matrices[0].m, m_count);
+    // A split kept from an earlier frame was made in that frame's sun space: its axes are
+    // taken against this one, where its matrix reads the same.
+    std::array<Float4, shadow::kMaxSplits> scales{};
+    std::array<Float4, shadow::kMaxSplits> offsets{};
+    for (u32 i = 0; i < m_count; ++i) {
+        const std::optional<shadow::SplitAxes> axes =
+            shadow::AxesInSunSpace(m_sun_space, m_texture_matrices[i]);
+        scales[i] = axes ? axes->scale : Float4{};
+        offsets[i] = axes ? axes->offset : Float4{0.0f, 0.0f, 2.0f, 0.0f};
+    }
+    effect.SetMatrix("g_sun_space", m_sun_space.m);
+    effect.SetVectorArray("g_split_scale", &scales[0].x, m_count);
+    effect.SetVectorArray("g_split_offset", &offsets[0].x, m_count);
 }
 
 gfx::Texture* ShadowMaps::Atlas() const {

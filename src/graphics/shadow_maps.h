@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/bounds.h"
+#include "core/math_functions.h"
 #include "core/math_types.h"
 #include "core/types.h"
 #include "graphics/render_camera.h"
@@ -77,6 +78,37 @@ std::optional<Float4x4> ComputeCropMatrix(const Float4x4& sunViewProjection, con
 // Clip space to texture coordinates (v down) with the depth kept.
 Float4x4 ScaleBiasMatrix();
 
+// What a split's tile shows: the split's view-projection and, per caster drawn into it, the
+// component, its mesh and its world matrix. A tile whose contents are the same as when it
+// was last drawn is not drawn again. An animated caster may change its pose without moving,
+// so a split holding one is always drawn (Cacheable false).
+struct SplitCaster {
+    const GraphicComponent* component = nullptr;
+    const void* mesh = nullptr;
+    u32 subsets = 0;
+    Float4x4 world;
+};
+struct SplitContents {
+    Float4x4 viewProjection;
+    std::vector<SplitCaster> casters;
+    bool cacheable = true;
+};
+// Whether a tile drawn for `drawn` already shows `wanted` (both cacheable, the same matrices,
+// the same casters in the same order).
+bool SameContents(const SplitContents& drawn, const SplitContents& wanted);
+
+// A split's texture matrix seen from the sun's own space (the sun's view and projection, the
+// same for every split): an axis scale and an offset, so a lighting pass takes a position
+// into sun space once and picks a split's scale and offset (two vectors) rather than a whole
+// matrix from an array, which the software rasterizer gathers lane by lane.
+struct SplitAxes {
+    Float4 scale;
+    Float4 offset;
+};
+// sunSpace x axes = texture, worked out in double precision; nullopt when sunSpace has no
+// inverse.
+std::optional<SplitAxes> AxesInSunSpace(const Float4x4& sunSpace, const Float4x4& texture);
+
 // The atlas of count tiles of side texels: two tiles wide, as many rows as it takes.
 struct AtlasExtent {
     u32 width;
@@ -123,12 +155,23 @@ class ShadowMaps {
     // The split planes the lighting compares view depth with: split[1] .. split[N].
     const float* SplitPlanes() const { return m_splits.data() + 1; }
     const Float4x4* TextureMatrices() const { return m_texture_matrices.data(); }
+    // The sun's view x projection the last matrices were made with.
+    const Float4x4& SunSpace() const { return m_sun_space; }
+    // Sets what the lighting effects read of the splits: "g_splitplane", "g_texturematrix",
+    // and the sun space with each split's axes ("g_sun_space", "g_split_scale",
+    // "g_split_offset").
+    void BindSplitParameters(gfx::Effect& effect) const;
     // The atlas holding every split's tile.
     gfx::Texture* Atlas() const;
     // True once every split has been rendered at least once.
     bool Ready() const;
+    // How many split tiles the last Render drew (the others kept what they showed).
+    u32 SplitsDrawnLastFrame() const { return m_drawn_last_frame; }
 
   private:
+    void DescribeSplit(const Float4x4& viewProjection,
+                       const std::vector<GraphicComponent*>& casters, bool levelEditor,
+                       shadow::SplitContents& contents) const;
     void RenderSplit(u32 split, const Float4x4& viewProjection,
                      const std::vector<GraphicComponent*>& casters, bool levelEditor);
 
@@ -139,6 +182,11 @@ class ShadowMaps {
     std::unique_ptr<gfx::Effect> m_effect;
     std::array<float, shadow::kMaxSplits + 1> m_splits{};
     std::array<Float4x4, shadow::kMaxSplits> m_texture_matrices{};
+    Float4x4 m_sun_space = Math::MatrixIdentity();
     std::array<bool, shadow::kMaxSplits> m_rendered{};
+    // What each tile holds, to skip drawing it again when nothing in it moved.
+    std::array<shadow::SplitContents, shadow::kMaxSplits> m_drawn{};
     std::vector<GraphicComponent*> m_casters;
+    shadow::SplitContents m_contents;
+    u32 m_drawn_last_frame = 0;
 };

@@ -90,8 +90,23 @@ void VerticalLines::Tick(i32 screenWidth) {
     }
 }
 
-void VerticalLines::Draw() {
-    if (m_batch != nullptr) {
-        DrawSpritesInOrder(*m_batch, m_sprites);
+void VerticalLines::Draw(float shade) {
+    if (m_batch == nullptr) {
+        return;
+    }
+    // The colours as Update made them come back after the draw.
+    u32 kept[kLineCount];
+    for (u32 i = 0; i < kLineCount; ++i) {
+        kept[i] = m_sprites[i]->color;
+        if (shade < 1.0f) {
+            const Line& line = m_lines[i];
+            const float grey = std::clamp(line.m_grey * shade, 0.0f, 1.0f);
+            const float rgba[4] = {grey, grey, grey, std::clamp(line.m_opacity, 0.0f, 1.0f)};
+            m_sprites[i]->color = Color::ToARGB(rgba);
+        }
+    }
+    DrawSpritesInOrder(*m_batch, m_sprites);
+    for (u32 i = 0; i < kLineCount; ++i) {
+        m_sprites[i]->color = kept[i];
     }
 }

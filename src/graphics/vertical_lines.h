@@ -36,7 +36,8 @@ class VerticalLines : public Allocator<VerticalLines> {
     void Update(float dt, i32 screenWidth);
     // The lines reach over a screen this high.
     void Resize(i32 screenHeight);
-    void Draw();
+    // shade scales the lines' grey: the fade of the image they are drawn over.
+    void Draw(float shade = 1.0f);
 
     const Line& LineAt(u32 i) const { return m_lines[i]; }
     const SpriteComponent& SpriteAt(u32 i) const { return *m_sprites[i]; }

@@ -167,6 +167,7 @@ class FakeLook : public UnitLook {
         f32 animationSpeed = 1.0f;
         std::vector<std::string> clips;
         int breaks = 0;
+        int dyingPoses = 0;
     };
     bool HasGraphic(GameObject& o) override { return looks.count(&o) != 0; }
     bool RenderRed(GameObject& o) override { return looks[&o].red; }
@@ -188,6 +189,7 @@ class FakeLook : public UnitLook {
         auto& list = systems[&o];
         list.insert(list.end(), names.begin(), names.end());
     }
+    void ResetAnimationPose(GameObject& o) override { ++looks[&o].dyingPoses; }
 
     std::map<GameObject*, Look> looks;
     std::vector<GameObject*> markers;

@@ -9,6 +9,7 @@
 #include "ai/ai_movement.h"
 #include "ai_kit.h"
 #include "game/collision.h"
+#include "player/struck_building.h"
 
 namespace {
 
@@ -440,6 +441,14 @@ TEST_F(UnitTest, PushesHurtBossesAndDestroyOrdinaryUnits) {
 
 // --- contacts ------------------------------------------------------------------------------
 
+// A building's component as the AI sees it: standing, or a piece broken loose.
+class Piece : public DefinitionComponent, public StruckBuilding {
+  public:
+    explicit Piece(const std::string& type) : DefinitionComponent(type) {}
+    bool Loose() const override { return m_loose; }
+    bool m_loose = false;
+};
+
 struct ContactTest : UnitTest {
     PhysXComponent* BodyFor(GameObject* object) {
         auto* body = new PhysXComponent(object->name, PhysicsParams(), nullptr);
@@ -463,7 +472,46 @@ struct ContactTest : UnitTest {
         unit->HandleMessage(&msg, 9);
     }
     std::vector<std::unique_ptr<PhysXComponent>> m_bodies;
+    ai_kit::OwningProcess<Piece> m_pieces;
 };
+
+// A falling or thrown building hurts the flyers it hits; the pieces of a destroyed building
+// (broken loose) hurt less: 8, 13 and 20 against 20, 25 and 30. Other units are destroyed.
+TEST_F(ContactTest, DebrisOfADestroyedBuildingHurtsLessThanAWholeBuilding) {
+    kit.MakeRobot();
+    // The UFO children's shield (a rule of its own) is down.
+    kit.ai->m_ufoShield = false;
+    struct Case {
+        const char* unit;
+        bool loose;
+        i32 damage; // -1: destroyed outright
+    };
+    const Case cases[] = {
+        {"AI-Boss-Fly-Flythra", false, 20}, {"AI-Boss-Fly-Flythra", true, 8},
+        {"AI-Fly-UFOChild", false, 25},     {"AI-Fly-UFOChild", true, 13},
+        {"AI-Fly-MediumUFO", false, 30},    {"AI-Fly-MediumUFO", true, 20},
+        {"AI-Fly-Helicopter", true, -1},    {"AI-Fly-Helicopter", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + (c.loose ? " by a loose piece" : " by a building"));
+        AIViewComponent* unit = Make(c.unit);
+        const i32 health = unit->m_health;
+        GameObject* piece = kit.level.Adopt(new GameObject("BuildingBlock"));
+        Piece* building = m_pieces.Make("BuildingBlock");
+        building->m_loose = c.loose;
+        piece->AddComponent(ComponentType::Building, building);
+        piece->velocity = Vector(0.0f, -16.0f, 0.0f);
+        Touch(unit, piece);
+        if (c.damage < 0) {
+            EXPECT_TRUE(unit->m_expired);
+        } else {
+            EXPECT_EQ(health - unit->m_health, c.damage);
+            EXPECT_FALSE(unit->m_expired);
+        }
+        // The piece goes while its component's process, the test's, is still there.
+        kit.level.DeleteObject(piece);
+    }
+}
 
 TEST_F(ContactTest, CitizensDieUnderTheRobotAndFastBuildingPieces) {
     kit.MakeRobot();
@@ -577,6 +625,31 @@ TEST_F(ShotTest, HelicopterRocketPassesThroughItsHelicopter) {
     EXPECT_EQ(pairs[0].first.first, rocket);
     EXPECT_EQ(pairs[0].first.second, heli->owner);
     EXPECT_FALSE(pairs[0].second);
+}
+
+// The helicopter's rocket and Tiny's shot start behind the unit (it faces along -z of its
+// orientation, the robot ahead of it): the rocket 0.4 below, one back and one to the left or
+// two to the right; Tiny's shot 4.5 back.
+TEST_F(ShotTest, HelicopterAndTinyShotsStartBehindTheUnit) {
+    kit.MakeRobot(Vector(0.0f, 0.0f, -200.0f));
+    AIViewComponent* heli = Make("AI-Fly-Helicopter", {}, Vector(0.0f, 50.0f, 0.0f));
+    std::set<float> sides;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* rocket = Shot();
+        Message<GameObject*> created(MSG_LEVEL_OBJECT_CREATED, rocket);
+        heli->HandleMessage(&created, 6);
+        EXPECT_FLOAT_EQ(rocket->position.y, 49.6f);
+        EXPECT_FLOAT_EQ(rocket->position.z, 1.0f);
+        sides.insert(rocket->position.x);
+        kit.level.DeleteObject(rocket);
+    }
+    EXPECT_EQ(sides, (std::set<float>{-1.0f, 2.0f}));
+
+    AIViewComponent* tiny = Make("Tiny", {}, Vector(10.0f, 0.0f, 0.0f));
+    GameObject* shot = Shot("LaserPulse");
+    Message<GameObject*> created(MSG_LEVEL_OBJECT_CREATED, shot);
+    tiny->HandleMessage(&created, 6);
+    EXPECT_EQ(shot->position, Vector(10.0f, 0.0f, 4.5f));
 }
 
 TEST_F(ShotTest, NullCreatedObjectIsOnlyStored) {

@@ -587,6 +587,23 @@ TEST_F(DeathTest, FirstStageEndsOnceEvenWithUnevenFrames) {
     }
 }
 
+// At a steady rate the first stage's end comes on the stage's own last frame: its time is
+// still within 4 s, and one more step passes it.
+TEST_F(DeathTest, AtASteadyRateTheFirstStageEndsOnItsLastFrame) {
+    Attack();
+    float endedAt = -1.0f;
+    while (Family().m_death_time < 5.0f) {
+        Step(base, kDt);
+        if (endedAt < 0.0f &&
+            kit.Count(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE) > 0) {
+            endedAt = Family().m_death_time;
+        }
+    }
+    EXPECT_LE(endedAt, 4.0f);
+    EXPECT_GT(endedAt + kDt, 4.0f);
+    EXPECT_EQ(kit.Count(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE), 1u);
+}
+
 TEST_F(DeathTest, PartsGoInTurnAndTheBaseSinksToForty) {
     Attack();
     AIViewComponent* const gun = Unit(parts[0]);

@@ -565,6 +565,8 @@ TEST_F(ChildrenTest, TheBossDiesAfterItsLastBeamOnceWithItsShockWave) {
     for (std::size_t i = 0; i < children.size(); ++i) {
         EXPECT_EQ(children[i]->m_expired, i != 5) << "child " << i;
     }
+    // Its bones start their turn to the dying pose, once.
+    EXPECT_EQ(kit.look.looks[boss->owner].dyingPoses, 1);
     const float dt = 0.1f;
     float t = 0.0f;
     for (; t < 4.85f; t += dt) {

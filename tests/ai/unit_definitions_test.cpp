@@ -52,11 +52,18 @@ bool Lists(const std::vector<std::string>& list, i32 id) {
 }
 
 // The families whose classes exist so far.
-const char* const kFamilies[] = {
-    "AI-Ground-Tank",    "AI-Ground-Tank-Swarm", "AI-Ground-TankObjective",
-    "AI-Fly-Helicopter", "AI-Fly-Transport",     "AI-Ground-CitizenCardboard",
-    "AI-Ground-Truck",   "AI-Ground-Jeep",       "AI-Ground-CarGame",
-    "AI-Seek-Missile",   "AI-Ground-Citizen"};
+const char* const kFamilies[] = {"AI-Ground-Tank",
+                                 "AI-Ground-Tank-Swarm",
+                                 "AI-Ground-TankObjective",
+                                 "AI-Ground-TankGuard",
+                                 "AI-Fly-Helicopter",
+                                 "AI-Fly-Transport",
+                                 "AI-Ground-CitizenCardboard",
+                                 "AI-Ground-Truck",
+                                 "AI-Ground-Jeep",
+                                 "AI-Ground-CarGame",
+                                 "AI-Seek-Missile",
+                                 "AI-Ground-Citizen"};
 
 TEST(UnitDefinitions, EveryStateNameIsKnown) {
     const auto lists = ShippedStateLists();
@@ -82,6 +89,21 @@ TEST(UnitDefinitions, UnitsOfTheBuiltFamiliesStartInAStateWithAClassAndListOnlyT
         }
     }
     ClearStateFactories();
+}
+
+// A unit starts in the first state of its list, and no rule switches a tank into its guard
+// state: the guard tank is the one that lists it first.
+TEST(UnitDefinitions, TheGuardTankStartsInItsGuardState) {
+    const auto lists = ShippedStateLists();
+    const auto guard = lists.find("AI-Ground-TankGuard");
+    ASSERT_NE(guard, lists.end());
+    ASSERT_FALSE(guard->second.empty());
+    EXPECT_EQ(guard->second.front(), "STATE_TANK_GUARD");
+    for (const auto& [type, list] : lists) {
+        if (type != "AI-Ground-TankGuard" && !list.empty()) {
+            EXPECT_NE(list.front(), "STATE_TANK_GUARD") << type;
+        }
+    }
 }
 
 TEST(UnitDefinitions, UnitsListTheStatesTheRulesSwitchThemTo) {

@@ -680,9 +680,10 @@ TEST_F(InputControlsTest, RandomPlayEntersRandomInputAtEverySwitchToPlay) {
     EXPECT_EQ(Bound().m_movement.z, 0.0f);
 }
 
-// The cheat keys reach the game logic, the player, the AI and the renderer only while the aid
-// is on and the robot is in play, random or not; in the menu and the console they are plain
-// keys.
+// The cheat keys reach the game logic, the player and the AI only while the aid is on and the
+// robot is in play, random or not; in the menu and the console they are plain keys. H is the
+// renderer's own bloom key, read by the renderer in play: the controls never send it, or the
+// bloom would switch twice.
 TEST_F(InputControlsTest, CheatKeysSendTheirMessagesOnlyInPlayWithTheAidOn) {
     Recorder logic{m_log};
     Recorder player{m_log};
@@ -690,8 +691,7 @@ TEST_F(InputControlsTest, CheatKeysSendTheirMessagesOnlyInPlayWithTheAidOn) {
     logic.Bind(&m_router, HANDLER_GAME_LOGIC_PROCESS);
     player.Bind(&m_router, HANDLER_PLAYER_PROCESS);
     ai.Bind(&m_router, HANDLER_AI_VIEW_PROCESS);
-    constexpr u32 kCheats[] = {MSG_DISABLE_OBJECTIVE, MSG_DISABLE_DEALTH, MSG_DISABLE_AI,
-                               MSG_GRAPHICS_TOGGLE_BLOOM};
+    constexpr u32 kCheats[] = {MSG_DISABLE_OBJECTIVE, MSG_DISABLE_DEALTH, MSG_DISABLE_AI};
     const auto sent = [&] {
         std::size_t n = 0;
         for (const u32 type : kCheats) {
@@ -717,11 +717,12 @@ TEST_F(InputControlsTest, CheatKeysSendTheirMessagesOnlyInPlayWithTheAidOn) {
     for (const u32 type : kCheats) {
         EXPECT_EQ(Take(type).size(), 1u) << MessageTypeName(type);
     }
+    EXPECT_TRUE(Take(MSG_GRAPHICS_TOGGLE_BLOOM).empty()) << "H is the renderer's";
     m_log.clear();
     m_controls.SetRandomPlay(true);
     Send(MSG_INPUT_SWITCH_GAME);
     tapAll();
-    EXPECT_EQ(sent(), 4u) << "random play";
+    EXPECT_EQ(sent(), 3u) << "random play";
     Send(MSG_INPUT_SWITCH_MENU);
     tapAll();
     EXPECT_EQ(sent(), 0u) << "the menu";

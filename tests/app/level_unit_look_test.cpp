@@ -89,6 +89,24 @@ TEST_F(LevelUnitLookTest, BreakingAsksTheGraphicsProcessForTheWholeObject) {
     EXPECT_EQ(BreakableGraphicOf(tank), nullptr);
 }
 
+// A graphic that counts the dying poses asked of it.
+class DyingGraphic : public ClipGraphic {
+  public:
+    using ClipGraphic::ClipGraphic;
+    void ResetAnimationPose() override { ++poses; }
+    int poses = 0;
+};
+
+TEST_F(LevelUnitLookTest, TheDyingPoseIsAskedOfTheObjectsGraphic) {
+    DyingGraphic* boss = new DyingGraphic("AI-Boss-Fly-UFO");
+    GameObject ufo("AI-Boss-Fly-UFO");
+    ufo.AddComponent(ComponentType::Graphic, boss);
+    look.ResetAnimationPose(ufo);
+    EXPECT_EQ(boss->poses, 1);
+    ufo.RemoveComponent(boss, false);
+    delete boss;
+}
+
 TEST_F(LevelUnitLookTest, AnObjectWithoutAGraphicIsLeftAlone) {
     EXPECT_FALSE(look.HasGraphic(bare));
     look.SetRenderRed(bare, true);
@@ -99,6 +117,7 @@ TEST_F(LevelUnitLookTest, AnObjectWithoutAGraphicIsLeftAlone) {
     look.SetAnimationPaused(bare, "Shoot", true);
     look.SetAnimationSpeedAll(bare, 2.0f);
     look.BreakObject(bare, unit);
+    look.ResetAnimationPose(bare);
     EXPECT_TRUE(graphics.received.empty());
     EXPECT_EQ(BreakableGraphicOf(bare), nullptr);
     EXPECT_TRUE(bare.components.empty());

@@ -295,6 +295,56 @@ inline void ExpectSmokeAboveTheStack(const ScreenshotImage& level, const std::st
     EXPECT_GE(static_cast<float>(smoke), 0.05f * area) << what << ": no smoke above the stack";
 }
 
+// Each row's mean luma over the frame's sides, leaving out the middle where the robot
+// stands (its arms move between frames), from just below the top of the 16:10 band to the
+// middle of the frame.
+inline std::vector<float> SideRows(const ScreenshotImage& image) {
+    const int width = image.Width();
+    const int height = image.Height();
+    std::vector<float> rows(static_cast<std::size_t>(height), 0.0f);
+    for (int y = height * 15 / 100; y < height * 60 / 100; ++y) {
+        float sum = 0.0f;
+        int count = 0;
+        for (int x = width / 20; x < width * 19 / 20; ++x) {
+            if (x > width * 35 / 100 && x < width * 65 / 100) {
+                continue;
+            }
+            sum += image
+                       .At((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
+                           (static_cast<float>(y) + 0.5f) / static_cast<float>(height))
+                       .Luma();
+            ++count;
+        }
+        rows[static_cast<std::size_t>(y)] = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+    }
+    return rows;
+}
+
+// How many pixels lower the scene beside the robot lies in frame than in still (a view
+// jittered up drops it), the best match of the rows' profiles from 10 pixels higher to 40
+// lower.
+inline int SceneDrop(const ScreenshotImage& frame, const ScreenshotImage& still) {
+    const std::vector<float> a = SideRows(frame);
+    const std::vector<float> b = SideRows(still);
+    const int height = std::min(frame.Height(), still.Height());
+    const int y0 = height * 15 / 100 + 40;
+    const int y1 = height * 60 / 100 - 10;
+    int best = 0;
+    float bestDifference = 0.0f;
+    for (int drop = -10; drop <= 40; ++drop) {
+        float difference = 0.0f;
+        for (int y = y0; y < y1; ++y) {
+            difference +=
+                std::fabs(a[static_cast<std::size_t>(y)] - b[static_cast<std::size_t>(y - drop)]);
+        }
+        if (drop == -10 || difference < bestDifference) {
+            best = drop;
+            bestDifference = difference;
+        }
+    }
+    return best;
+}
+
 // The credits: white names rolling over black. Most of the frame is dark and without colour,
 // and the names show as light, grey-white pixels in several rows of the frame, not as one
 // lit blob. A scene left on screen (sky, street) or a black frame fails. The faults found, one

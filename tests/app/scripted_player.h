@@ -60,6 +60,17 @@ class ScriptedPlayer : public OutputCursor {
         return TakeScreenshot(m_game, &m_at, image);
     }
 
+    // The next screenshot of keys already sent; before gets what the game wrote since the last
+    // thing waited for, up to that screenshot.
+    bool NextScreenshot(ScreenshotImage& image, std::string& before) {
+        const std::size_t from = m_at;
+        if (!TakeScreenshot(m_game, &m_at, image)) {
+            return false;
+        }
+        before = m_game.Output().substr(from, m_at - from);
+        return true;
+    }
+
     const std::string& Focus() const { return m_focus; }
 
   private:

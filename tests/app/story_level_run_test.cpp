@@ -1,14 +1,15 @@
 // The built game played headless into the feature film's level: the opening flight runs out,
 // only then do the level's triggers wake, and the player walks the robot down the street to the
-// first district's apartments and punches one down. The robot is steered by where it says it
-// halts after each step and stands at each punch, never by how long a key is held, so a slow
-// build walks the same way.
+// first district's apartments and punches one down, its punches and a ground pound blurring
+// the picture. The robot is steered by where it says it halts after each step and stands at
+// each punch, never by how long a key is held, so a slow build walks the same way.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "app/picture_checks.h"
 #include "app/robot_driver.h"
 #include "support/scoped_temp_home.h"
 
@@ -54,6 +55,64 @@ const char* NextStep(const Spot& at) {
     return at.z < kPunchFrom.z0 ? "S" : "";
 }
 
+// Screenshots taken while the robot punches, one every half second.
+constexpr int kBlurShots = 12;
+
+// The punches blur the picture: the renderer logs the blur's timer at each start and at its
+// end, and while the timer runs the view jitters up and down, which the motion blur smears
+// along (scaled by the frame rate, that smear is faint at a slow build's few frames a second;
+// the jitter is not). Of the frames taken while the robot punches, some show the scene beside
+// it lower than the still frame before the punches; every frame taken while no blur runs
+// shows it in place.
+void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
+    const auto output = [&game, from] { return game.Output().substr(from); };
+    ScreenshotImage still;
+    ASSERT_TRUE(player.Screenshot(still)) << output();
+    std::string keys;
+    for (int i = 0; i < kBlurShots; ++i) {
+        keys += "0.25 tap P\n0.25 tap PrintScreen\n";
+    }
+    player.Send(keys);
+    bool blurring = false;
+    int blurred = 0;
+    int dropped = 0;
+    std::string drops;
+    for (int i = 0; i < kBlurShots; ++i) {
+        ScreenshotImage frame;
+        std::string before;
+        ASSERT_TRUE(player.NextScreenshot(frame, before)) << output();
+        const std::size_t started = before.rfind("FrameRenderer: motion blur for ");
+        const std::size_t ended = before.rfind("FrameRenderer: motion blur ends");
+        if (started != std::string::npos || ended != std::string::npos) {
+            blurring =
+                started != std::string::npos && (ended == std::string::npos || started > ended);
+        }
+        const int drop = picture_checks::SceneDrop(frame, still);
+        drops += std::to_string(drop) + (blurring ? " blurring, " : ", ");
+        if (blurring) {
+            ++blurred;
+            dropped += drop >= 2 ? 1 : 0;
+        } else {
+            EXPECT_LE(std::abs(drop), 1) << drops;
+        }
+    }
+    EXPECT_GT(blurred, 0) << drops;
+    EXPECT_GT(dropped, 0) << drops;
+}
+
+// A ground pound blurs for a second when the robot lands: Jump is pressed again and again, so
+// the robot jumps, and in the air two presses less than 0.4 s apart, half a second into a
+// jump, drive it down (at a slow build's few frames a second not every jump catches two).
+void ExpectAGroundPoundToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
+    std::string keys = "1 tap Space\n";
+    for (int press = 0; press < 24; ++press) {
+        keys += "0.25 tap Space\n";
+    }
+    player.Send(keys);
+    ASSERT_TRUE(player.Reach("FrameRenderer: motion blur for 1 s\n")) << game.Output().substr(from);
+    ASSERT_TRUE(player.Reach("FrameRenderer: motion blur ends")) << game.Output().substr(from);
+}
+
 // Into the feature film's level: the triggers wake once, when the opening flight ends, and
 // the player takes the robot over. With punchDown the robot is then walked to the first
 // apartments and punches until one falls.
@@ -87,18 +146,29 @@ void PlayTheStoryLevel(bool punchDown) {
         // fists and the wall while the robot walks and punches.
         player.Send("0.2 tap F11\n");
         ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output().substr(playFrom);
+        // In the open street, before it walks.
+        ExpectAGroundPoundToBlur(player, game, playFrom);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         // Steps bring the robot south down the street to the band north of the apartment,
         // west across it and then south until the face stops it; then it punches until one
         // apartment falls. A step moves the robot by as much as its frame lasted, so on a slow
         // machine it may overshoot: it then steps back.
         const std::string fell = "MSG_BUILDING_DESTRUCTION to 16: {BuildingApartmentObjective, ";
+        bool blurChecked = false;
         for (int i = 0; i < 300 && game.Output().find(fell, playFrom) == std::string::npos; ++i) {
             const Spot& at = robot.At();
             const char* const key = NextStep(at);
+            if (*key == '\0' && !blurChecked) {
+                blurChecked = true;
+                ExpectThePunchesToBlur(player, game, playFrom);
+                ASSERT_FALSE(::testing::Test::HasFatalFailure());
+                continue;
+            }
             ASSERT_TRUE(*key != '\0' ? robot.Step(key) : robot.Punch())
                 << Where(at) << "\n"
                 << game.Output().substr(playFrom);
         }
+        EXPECT_TRUE(blurChecked);
         ASSERT_NE(game.Output().find(fell, playFrom), std::string::npos)
             << Where(robot.At()) << "\n"
             << game.Output().substr(playFrom);

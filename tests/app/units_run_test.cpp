@@ -3,7 +3,8 @@
 // around it. The endless level and the feature film's level, each left under random input
 // for a minute of play with the robot invulnerable: the unit families each sends come out of
 // the spawn points, the armed ones fire, units die and no death is reported more often than
-// its type spawned, and nothing faults. Play time counts by the game's own health lines, so a
+// its type spawned, and nothing faults; in the endless level calm citizens stroll and the flying
+// boss comes down to fight. Play time counts by the game's own health lines, so a
 // slow build plays the same minute; what it waits for has a longer allowance.
 
 #include <gtest/gtest.h>
@@ -99,10 +100,11 @@ int Starting(const std::map<std::string, int>& counts, const std::string& prefix
 }
 
 // What a level's minute at random must show: the families that spawn (as prefixes of their
-// types) and those among them that fire.
+// types), those among them that fire, and lines the units must log.
 struct Expected {
     std::vector<std::string> families;
     std::vector<std::string> armed;
+    std::vector<std::string> told = {};
 };
 
 // What the log of a stretch of play counts of each type.
@@ -131,6 +133,9 @@ bool AllDone(const std::string& played, const Expected& expected) {
     }
     for (const std::string& family : expected.armed) {
         done = done && tally.FiredOrAllKilled(family);
+    }
+    for (const std::string& line : expected.told) {
+        done = done && played.find(line) != std::string::npos;
     }
     return done;
 }
@@ -178,6 +183,9 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
         EXPECT_TRUE(tally.FiredOrAllKilled(family))
             << family << " never fired, and not all of it was killed";
     }
+    for (const std::string& line : expected.told) {
+        EXPECT_NE(played.find(line), std::string::npos) << "never told: " << line;
+    }
     EXPECT_FALSE(died.empty()) << "no unit died";
     // A unit's death reaches the game logic once: never more deaths of a type than units of
     // it, counted from the level's start (units placed by its script or spawned before the
@@ -223,8 +231,13 @@ void PlayAMinuteOfTheEndlessLevel() {
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
     const std::size_t playFrom = player.Position();
-    const Expected expected = {{"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Citizen"},
-                               {"AI-Ground-Tank", "AI-Fly-Helicopter"}};
+    // Besides the waves: the calm citizens stroll out of their own spawners, and the flying
+    // boss comes once, diving from high up to fight.
+    const Expected expected = {
+        {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Citizen", "AI-Boss-Fly-Flythra"},
+        {"AI-Ground-Tank", "AI-Fly-Helicopter"},
+        {"AI unit \"AI-Ground-Citizen\": walks from ",
+         "AI unit \"AI-Boss-Fly-Flythra\": comes down to fight at "}};
     PlayTheMinute(game, player, playFrom, expected, [](double) {});
     // The city is made again where it fell and where the robot left it, not over and over: in
     // the minute fewer buildings rise again than the level placed. (A building raised far from

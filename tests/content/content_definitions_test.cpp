@@ -353,9 +353,11 @@ TEST(ContentDefinitions, BodiesWeighWhatThePushesAreSizedFor) {
         float divisor;
     };
     const Weight weights[] = {
-        {"BuildingBlock", 1e-6f},     {"BuildingKiosk", 1e-6f},      {"AI-Ground-Tank", 1e-6f},
-        {"AI-Ground-CarGame", 1e-6f}, {"RobotBase", 1e-8f},          {"RobotRightArm", 1e-8f},
-        {"RobotLeg", 1e-8f},          {"BuildingApartment", 1e-11f}, {"BuildingHighrise", 1e-11f},
+        {"BuildingBlock", 1e-6f},       {"BuildingKiosk", 1e-6f},
+        {"AI-Ground-Tank", 1e-6f},      {"AI-Ground-CarGame", 1e-6f},
+        {"AI-Ground-TankGuard", 1e-6f}, {"RobotBase", 1e-8f},
+        {"RobotRightArm", 1e-8f},       {"RobotLeg", 1e-8f},
+        {"BuildingApartment", 1e-11f},  {"BuildingHighrise", 1e-11f},
     };
     for (const Weight& w : weights) {
         const std::string value = ValueOf(w.type, ComponentType::Physics, "Mass Divisor");

@@ -67,6 +67,12 @@ class FakeScene : public editor::EditorScene {
     void ShowMarks(GameObject& object, const editor::EditorMarks& marks) override {
         m_shown[&object] = marks;
     }
+    void SetEditorDisplay(bool on) override { m_editor_display = on; }
+    GraphicsAnimationMap* Animations(GameObject& object) override {
+        const auto found = m_animations.find(&object);
+        return found != m_animations.end() ? found->second : nullptr;
+    }
+    void ResetPose(GameObject& object) override { ++m_pose_resets[&object]; }
 
     // The pixel where a world point is drawn.
     Float2 ScreenOf(const Float3& p) const {
@@ -83,6 +89,9 @@ class FakeScene : public editor::EditorScene {
     editor::CameraPose m_camera;
     std::map<const GameObject*, std::pair<Float3, Float3>> m_boxes;
     std::map<const GameObject*, editor::EditorMarks> m_shown;
+    bool m_editor_display = false;
+    std::map<const GameObject*, GraphicsAnimationMap*> m_animations;
+    std::map<const GameObject*, int> m_pose_resets;
 };
 
 class ScriptedDialogs : public editor::FileDialogService {

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <tuple>
 
+#include "animation/graphics_animation.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -560,23 +563,175 @@ TEST_F(LevelEditorTest, AnEditedLevelSavedAndLoadedHasTheSameObjectsInTheSamePla
     m_dialogs.m_answers = {"./assets/levels/edited.lua"};
     m_editor->SaveLevel(false);
 
-    std::vector<std::pair<std::string, Vector>> saved;
-    for (GameObject* object : m_state->Objects()) {
-        saved.push_back({object->name, object->position});
-    }
+    // A group's members are written right after it, so the order may change; what stands
+    // where may not.
+    const auto standing = [this] {
+        std::vector<std::tuple<std::string, float, float, float>> objects;
+        for (GameObject* object : m_state->Objects()) {
+            objects.emplace_back(object->name, object->position.x, object->position.y,
+                                 object->position.z);
+        }
+        std::sort(objects.begin(), objects.end());
+        return objects;
+    };
+    const auto saved = standing();
     m_state->Exit();
     m_state.reset();
 
     LevelPath = "./assets/levels/edited.lua";
     EnterEditor();
-    ASSERT_EQ(m_state->Objects().size(), saved.size());
+    const auto loaded = standing();
+    ASSERT_EQ(loaded.size(), saved.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
-        const GameObject& object = *m_state->Objects()[i];
-        EXPECT_EQ(object.name, saved[i].first);
-        EXPECT_NEAR(object.position.x, saved[i].second.x, 1e-3f);
-        EXPECT_NEAR(object.position.y, saved[i].second.y, 1e-3f);
-        EXPECT_NEAR(object.position.z, saved[i].second.z, 1e-3f);
+        EXPECT_EQ(std::get<0>(loaded[i]), std::get<0>(saved[i]));
+        EXPECT_NEAR(std::get<1>(loaded[i]), std::get<1>(saved[i]), 1e-3f);
+        EXPECT_NEAR(std::get<2>(loaded[i]), std::get<2>(saved[i]), 1e-3f);
+        EXPECT_NEAR(std::get<3>(loaded[i]), std::get<3>(saved[i]), 1e-3f);
     }
+}
+
+// A group is a designer's work: copied and pasted it comes with copies of its members,
+// grouped again (and an undo of the paste takes them all away); saved and loaded it comes
+// back with its members, where they stood, and a click on a member still picks the group.
+TEST_F(LevelEditorTest, AGroupKeepsItsMembersThroughCopyPasteSaveAndLoad) {
+    const std::vector<GameObject*> placed = PlaceThree();
+    m_editor->Select(*placed[0]);
+    m_editor->Select(*placed[1]);
+    Tap(input::key::G, true);
+    GameObject* group = m_editor->Selection()[0];
+    Tap(input::key::C, true);
+
+    Tap(input::key::V, true);
+    ASSERT_EQ(ObjectsNamed("Group").size(), 2u);
+    ASSERT_EQ(m_editor->Selection().size(), 1u);
+    GameObject* pasted = m_editor->Selection()[0];
+    ASSERT_EQ(pasted->name, "Group");
+    ASSERT_EQ(pasted->childObjects.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const GameObject& copy = *pasted->childObjects[i];
+        EXPECT_NE(&copy, group->childObjects[i]) << "members are copies";
+        EXPECT_EQ(copy.parentObject, pasted);
+        EXPECT_EQ(copy.position.x, group->childObjects[i]->position.x);
+    }
+    EXPECT_EQ(ObjectsNamed("BuildingBlock").size(), 5u);
+    Tap(input::key::Z, true);
+    EXPECT_EQ(ObjectsNamed("Group").size(), 1u);
+    EXPECT_EQ(ObjectsNamed("BuildingBlock").size(), 3u);
+
+    Tap(input::key::V, true);
+    // The copy is moved off the original as a group, its members with it.
+    GameObject* moved = m_editor->Selection()[0];
+    moved->SetPosition(moved->position + Vector(0.0f, 0.0f, 25.0f));
+    m_editor->ApplyGroupTransform();
+    std::vector<std::tuple<float, float, float>> membersBefore;
+    for (const GameObject* group : ObjectsNamed("Group")) {
+        for (const GameObject* member : group->childObjects) {
+            membersBefore.emplace_back(member->position.x, member->position.y, member->position.z);
+        }
+    }
+    std::sort(membersBefore.begin(), membersBefore.end());
+    ASSERT_EQ(membersBefore.size(), 4u);
+    m_dialogs.m_answers = {"./assets/levels/grouped.lua"};
+    m_editor->SaveLevel(false);
+    m_state->Exit();
+    m_state.reset();
+
+    LevelPath = "./assets/levels/grouped.lua";
+    EnterEditor();
+    Frame();
+    const std::vector<GameObject*> groups = ObjectsNamed("Group");
+    ASSERT_EQ(groups.size(), 2u);
+    std::vector<std::tuple<float, float, float>> membersAfter;
+    for (const GameObject* loaded : groups) {
+        ASSERT_EQ(loaded->childObjects.size(), 2u);
+        for (const GameObject* member : loaded->childObjects) {
+            EXPECT_EQ(member->parentObject, loaded);
+            EXPECT_EQ(member->name, "BuildingBlock");
+            membersAfter.emplace_back(member->position.x, member->position.y, member->position.z);
+        }
+    }
+    std::sort(membersAfter.begin(), membersAfter.end());
+    ASSERT_EQ(membersAfter.size(), membersBefore.size());
+    for (std::size_t i = 0; i < membersAfter.size(); ++i) {
+        EXPECT_NEAR(std::get<0>(membersAfter[i]), std::get<0>(membersBefore[i]), 1e-3f);
+        EXPECT_NEAR(std::get<1>(membersAfter[i]), std::get<1>(membersBefore[i]), 1e-3f);
+        EXPECT_NEAR(std::get<2>(membersAfter[i]), std::get<2>(membersBefore[i]), 1e-3f);
+    }
+    EXPECT_EQ(ObjectsNamed("BuildingBlock").size(), 5u);
+    GameObject* member = groups[1]->childObjects[0];
+    ClickAt({member->position.x, member->position.y, member->position.z});
+    EXPECT_EQ(m_editor->Selection(), std::vector<GameObject*>{groups[1]});
+    // Moving the loaded group moves its members along.
+    const Vector before = member->position;
+    groups[1]->SetPosition(groups[1]->position + Vector(3.0f, 0.0f, 0.0f));
+    m_editor->ApplyGroupTransform();
+    EXPECT_NEAR(member->position.x, before.x + 3.0f, 1e-3f);
+}
+
+// Selecting an object steps through its animations, from where the last one was, pausing
+// after the last and starting over; deselecting stops them. "Tiny" plays them all when
+// selected and has its pose reset either way.
+TEST_F(LevelEditorTest, SelectionStepsThroughAnObjectsAnimations) {
+    GraphicsAnimationMap animations;
+    for (const char* name : {"a", "b", "c"}) {
+        animations.m_animations[name] = std::make_unique<GraphicsAnimation>();
+    }
+    const auto active = [&animations] {
+        std::string text;
+        for (const auto& [name, set] : animations.m_animations) {
+            text += set->m_active ? (set->m_paused ? name + "=" : name) : "";
+        }
+        return text;
+    };
+    const std::vector<GameObject*> placed = PlaceThree();
+    GameObject& block = *placed[1];
+    m_scene->m_animations[&block] = &animations;
+    // On the block, on the near side away from its handles, which start at its middle: a
+    // click there selects it again rather than taking a handle.
+    const Float3 at{block.position.x - 1.2f, block.position.y - 1.2f, block.position.z - 1.2f};
+    struct Step {
+        const char* active; // the sets playing after the click, "=" marking a paused one
+        float carried;      // the time the new set starts at
+    };
+    const Step steps[] = {{"a", 0.0f}, {"b", 0.4f}, {"c", 0.4f}, {"c=", 0.4f}, {"a", 0.4f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.active);
+        for (const auto& [name, set] : animations.m_animations) {
+            if (set->m_active) {
+                set->m_time = 0.4f;
+            }
+        }
+        ClickAt(at);
+        EXPECT_EQ(active(), step.active);
+        EXPECT_FLOAT_EQ(GetAnimationTimeAt(animations, animations.m_currentIndex), step.carried);
+    }
+    // A click on the empty sky at the top corner deselects.
+    m_scene->m_cursor = {5.0f, 5.0f};
+    m_scene->m_editor_input.m_mouse_buttons[input::mouse::Left] = INPUT_PRESSED;
+    Frame();
+    ASSERT_TRUE(m_editor->Selection().empty());
+    EXPECT_EQ(active(), "");
+    EXPECT_EQ(m_scene->m_pose_resets[&block], 0);
+
+    // "Tiny", in front of the blocks.
+    GameObject* tiny = m_state->CreateObject("Tiny");
+    tiny->SetPosition(Vector(0.0f, 20.0f, -30.0f));
+    m_scene->m_animations[tiny] = &animations;
+    ClickAt({0.0f, 20.0f, -30.0f});
+    ASSERT_EQ(m_editor->Selection(), std::vector<GameObject*>{tiny});
+    EXPECT_EQ(active(), "abc");
+    EXPECT_EQ(m_scene->m_pose_resets[tiny], 1);
+    m_editor->DeselectAll();
+    EXPECT_EQ(active(), "");
+    EXPECT_EQ(m_scene->m_pose_resets[tiny], 2);
+}
+
+// While an editor lives the renderer shows its marks and handles.
+TEST_F(LevelEditorTest, TheEditorTurnsTheRenderersEditorDisplayOnWhileItLives) {
+    EXPECT_TRUE(m_scene->m_editor_display);
+    m_state->Exit();
+    EXPECT_FALSE(m_scene->m_editor_display);
+    m_state.reset();
 }
 
 } // namespace

@@ -226,6 +226,33 @@ TEST_F(DeferredDevice, AnOccluderDarkensTheWallInBothPaths) {
     EXPECT_NEAR(Brightness(light, Pixel(shaded)), Brightness(light, Pixel(lit)), 30);
 }
 
+// A split whose casters and matrix are as they were keeps its tile rather than drawing it
+// again, and a caster that moves draws the splits again: its shadow follows it.
+TEST_F(DeferredDevice, AShadowFollowsItsCasterAndAStillSceneDrawsNoSplitAgain) {
+    AddWall();
+    const Float3 shaded{-4.0f, -2.0f, 9.0f};
+    const Float3 d = Math::Vec3Normalize({2.0f, -2.0f, 1.5f});
+    AddBox(Vector(shaded.x - d.x * 5.0f, shaded.y - d.y * 5.0f, shaded.z - d.z * 5.0f),
+           Vector(1.2f, 1.2f, 1.2f));
+    const Float3 lit{8.0f, -4.0f, 9.0f};
+    g_render_settings.editorOff = 0;
+    Frames(4);
+    const ShadowMaps* maps = graphics->Frame().GetShadowMaps();
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->SplitsDrawnLastFrame(), 0u);
+    std::vector<u8> light = LightImage();
+    EXPECT_LT(Brightness(light, Pixel(shaded)) + 30, Brightness(light, Pixel(lit)));
+
+    // The occluder steps aside, off the sun's ray through the shaded point.
+    m_objects.back()->position.x -= 12.0f;
+    Frames(1);
+    EXPECT_GT(maps->SplitsDrawnLastFrame(), 0u);
+    Frames(2);
+    light = LightImage();
+    EXPECT_NEAR(Brightness(light, Pixel(shaded)), Brightness(light, Pixel(lit)), 30);
+    EXPECT_EQ(maps->SplitsDrawnLastFrame(), 0u);
+}
+
 // Every split reads its own tile of the shadow atlas: a long ground with an occluder over
 // the middle of each split's stretch, in both paths. A tile read at the wrong place leaves
 // that split's shadow out (or puts another split's depths on it).

@@ -233,20 +233,115 @@ TEST_F(ForwardPasses, TheCollisionDisplaysDrawWireShapesOverTheirComponents) {
     EXPECT_GT(CountShifted(before, after, 1), 10);
 }
 
-// The editor's markers show only while the editor is present, each on its own byte.
-TEST_F(ForwardPasses, EditorMarkersShowWhileTheEditorIsPresent) {
+// The editor's oriented box is the component's own box, turned with its object, whatever
+// physics box the object has: here one far too small to see.
+TEST_F(ForwardPasses, TheOrientedBoxIsTheComponentsOwnBox) {
     GraphicComponent* component = AddBox();
-    component->m_editor_box_mark = true;
+    box->SetBoundingBox(new BoundingBox(Vector(0.01f, 0.01f, 0.01f)));
+    Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, true));
+    g_render_settings.editorOff = 0;
+    graphics->SetLevelEditorPresent(true);
+    Draw();
+    const std::vector<u8> before = graphics->GetDevice()->ReadBackBuffer();
+    component->m_oriented_box_display = true;
+    Draw();
+    const std::vector<u8> after = graphics->GetDevice()->ReadBackBuffer();
+    // Blue edges away from the middle, where the physics box would be a dot.
+    int far = 0;
+    for (int row = 0; row < kHeight; ++row) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(row) * kWidth + x) * 4;
+            const bool blue = after[i + 2] > before[i + 2] + 40 && after[i + 2] > after[i] + 40;
+            far += blue && std::abs(x - kWidth / 2) + std::abs(row - kHeight / 2) > 8;
+        }
+    }
+    EXPECT_GT(far, 10);
+    const Float4x4& oriented = component->GetOrientedBoxMatrix();
+    EXPECT_NE(oriented.m[0], component->GetCollisionBoxMatrix().m[0]);
+    graphics->SetLevelEditorPresent(false);
+}
+
+// Key L draws the lit objects as wire frames: the box's face gives way to what is behind it,
+// its edges stay; L again and it is solid.
+TEST_F(ForwardPasses, KeyLDrawsTheObjectsAsWireFrames) {
+    Draw();
+    const Pixel sky = Centre();
+    const std::vector<u8> empty = graphics->GetDevice()->ReadBackBuffer();
+    // Pixels of the frame that differ from the frame without the box.
+    const auto unlike = [this, &empty] {
+        const std::vector<u8> frame = graphics->GetDevice()->ReadBackBuffer();
+        int count = 0;
+        for (std::size_t i = 0; i < frame.size(); i += 4) {
+            count += Distance(Pixel{frame[i], frame[i + 1], frame[i + 2]},
+                              Pixel{empty[i], empty[i + 1], empty[i + 2]}) > 30;
+        }
+        return count;
+    };
+    AddBox();
+    Draw();
+    const Pixel solid = Centre();
+    ASSERT_GT(Distance(solid, sky), 30);
+    const int face = unlike();
+    const auto press = [this](u8 key) {
+        InputState input;
+        input.m_keys[key] = INPUT_PRESSED;
+        Send(Message<InputState>(MSG_GRAPHIC_INPUT, input));
+        graphics->Update(0.016f);
+        Send(Message<InputState>(MSG_GRAPHIC_INPUT, InputState{}));
+        FollowThePlayerCamera();
+    };
+    press(input::key::L);
+    EXPECT_TRUE(graphics->Debug().Wireframe());
+    Draw();
+    const int edges = unlike();
+    EXPECT_GT(edges, 10);
+    EXPECT_LT(edges * 2, face);
+    press(input::key::L);
+    EXPECT_FALSE(graphics->Debug().Wireframe());
+    Draw();
+    EXPECT_LE(Distance(Centre(), solid), 12);
+}
+
+// The editor's handles show only while the editor is present, each mode on its own byte,
+// and the hovered handle in yellow.
+TEST_F(ForwardPasses, EditorHandlesShowWhileTheEditorIsPresent) {
+    GraphicComponent* component = AddBox();
     Draw();
     const std::vector<u8> without = graphics->GetDevice()->ReadBackBuffer();
-    graphics->SetLevelEditorPresent(true);
-    graphics->Update(0.016f);
-    const std::vector<u8> with = graphics->GetDevice()->ReadBackBuffer();
-    int changed = 0;
-    for (std::size_t i = 0; i < with.size(); i += 4) {
-        changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) > 60;
+    const auto changedFrom = [&without](const std::vector<u8>& with) {
+        int changed = 0;
+        for (std::size_t i = 0; i < with.size(); i += 4) {
+            changed += std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) > 60;
+        }
+        return changed;
+    };
+    const auto yellow = [](const std::vector<u8>& pixels) {
+        int count = 0;
+        for (std::size_t i = 0; i + 2 < pixels.size(); i += 4) {
+            count += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] < 80;
+        }
+        return count;
+    };
+    bool GraphicComponent::*const marks[3] = {&GraphicComponent::m_editor_translate_mark,
+                                              &GraphicComponent::m_editor_rotate_mark,
+                                              &GraphicComponent::m_editor_scale_mark};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        component->*marks[mode] = true;
+        graphics->SetLevelEditorPresent(false);
+        Draw();
+        EXPECT_EQ(changedFrom(graphics->GetDevice()->ReadBackBuffer()), 0) << "editor absent";
+        graphics->SetLevelEditorPresent(true);
+        component->m_editor_hovered_handle = -1;
+        Draw();
+        const std::vector<u8> shown = graphics->GetDevice()->ReadBackBuffer();
+        EXPECT_GT(changedFrom(shown), 20);
+        EXPECT_EQ(yellow(shown), 0);
+        component->m_editor_hovered_handle = 0;
+        Draw();
+        EXPECT_GT(yellow(graphics->GetDevice()->ReadBackBuffer()), 3) << "the hovered handle";
+        component->*marks[mode] = false;
     }
-    EXPECT_GT(changed, 20);
 }
 
 } // namespace

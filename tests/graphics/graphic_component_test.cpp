@@ -3,8 +3,10 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/file_package.h"
@@ -19,6 +21,7 @@
 #include "core/stream_map.h"
 #include "game/physics_info.h"
 #include "game/piece_body.h"
+#include "graphics/animation_map_operations.h"
 #include "graphics/boss_graphic_component.h"
 #include "graphics/graphic_component.h"
 #include "graphics/graphics_process.h"
@@ -232,6 +235,116 @@ TEST_F(GraphicComponentTest, OnlyTheFirstCitizenIsRecordedUntilItGoes) {
     EXPECT_FALSE(m_graphics->Scene().CitizenMeshBuilt());
     GraphicComponent* const third = Create("AI-Ground-Citizen", p);
     EXPECT_EQ(m_graphics->Scene().CitizenComponent(), third);
+}
+
+// Stand-in animations: one clock per map, and the walker's knee raised by one plus the
+// clock's time. The renderer never looks inside a map, so a clock stands in for one.
+class ClockAnimations : public AnimationMapOperations {
+  public:
+    GraphicsAnimationMap* Load(const std::string&) override { return Make(0.0f); }
+    bool HasAnimations(const GraphicsAnimationMap&) const override { return true; }
+    GraphicsAnimationMap* Copy(const GraphicsAnimationMap& map) override { return Make(Time(map)); }
+    void Update(GraphicsAnimationMap& map, float dt) override { Of(map) += dt; }
+    bool IsAnyPlaying(const GraphicsAnimationMap&) const override { return true; }
+    void ApplyPoses(GraphicsAnimationMap&) override {}
+    bool Blend(const GraphicsAnimationMap& map, const std::string& frameName,
+               Float4x4& matrix) const override {
+        matrix = Math::MatrixTranslation(0.0f, 1.0f + Time(map), 0.0f);
+        return frameName == "Knee";
+    }
+    void Release(GraphicsAnimationMap* map) override { delete reinterpret_cast<float*>(map); }
+    void Play(GraphicsAnimationMap&, const std::string&, bool) override {}
+    void PlayAt(GraphicsAnimationMap&, u32) override {}
+    void SetTimeAt(GraphicsAnimationMap&, u32, float) override {}
+    void SetSpeedAll(GraphicsAnimationMap&, float) override {}
+    void SpeedUpFirst(GraphicsAnimationMap&) override {}
+    void PauseSecond(GraphicsAnimationMap&) override {}
+
+  private:
+    static GraphicsAnimationMap* Make(float time) {
+        return reinterpret_cast<GraphicsAnimationMap*>(new float(time));
+    }
+    static float& Of(GraphicsAnimationMap& map) { return *reinterpret_cast<float*>(&map); }
+    static float Time(const GraphicsAnimationMap& map) {
+        return *reinterpret_cast<const float*>(&map);
+    }
+};
+
+// The citizens share one hierarchy, skinned once a frame from the recorded citizen's
+// animations. Once the level is loaded that citizen stands aside (no shadow and no skinning of
+// its own, held by the shell, at the origin, unturned, at scale 1), and the others walk on;
+// when it goes, the next citizen takes over its animations, and they still walk on.
+TEST_F(GraphicComponentTest, CitizensWalkOnWhenTheRecordedOneStandsAsideAndWhenItGoes) {
+    ClockAnimations clocks;
+    SetAnimationMapOperations(&clocks);
+    // The renderer gives its maps back while the clocks are still there, however the test ends.
+    struct Unregister {
+        std::function<void()> release;
+        ~Unregister() { release(); }
+    } unregister{[this] {
+        m_objects.clear();
+        m_graphics.reset();
+        SetAnimationMapOperations(nullptr);
+    }};
+    GameObject* held = nullptr;
+    m_graphics->SetCitizenHold([&held](GameObject& object) { held = &object; });
+    m_graphics->Initialize(); // no citizen yet: nothing to hold
+    EXPECT_EQ(held, nullptr);
+
+    Parameters p;
+    p.mesh = "assets/art/walker.x";
+    p.animated = true;
+    GraphicComponent* const first = Create("AI-Ground-Citizen", p);
+    GraphicComponent* const second = Create("AI-Ground-Citizen", p);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    GameObject& stood = *first->owner;
+    stood.SetPosition(Vector(5.0f, 6.0f, 7.0f));
+    stood.SetOrientation(Quaternion{0.0f, 1.0f, 0.0f, 0.0f});
+    stood.SetScale(Vector(2.0f, 2.0f, 2.0f));
+    m_graphics->Initialize();
+    EXPECT_EQ(held, &stood);
+    EXPECT_EQ(m_graphics->Scene().LevelObject(), &stood);
+    EXPECT_FALSE(first->m_cast_shadow);
+    EXPECT_FALSE(first->m_skinning_enabled);
+    EXPECT_TRUE(second->m_skinning_enabled);
+    for (const auto& [value, expected] :
+         {std::pair{stood.position.x, 0.0f}, std::pair{stood.position.z, 0.0f},
+          std::pair{stood.orientation.y, 0.0f}, std::pair{stood.orientation.w, 1.0f},
+          std::pair{stood.scale.x, 1.0f}, std::pair{stood.scale.y, 1.0f}}) {
+        EXPECT_EQ(value, expected);
+    }
+
+    MeshContainer* const skin = second->GetFirstContainer();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin, first->GetFirstContainer());
+    const float rest = skin->m_mesh->Vertices()[2].position[1];
+    const auto knee = [skin] { return skin->m_working_mesh->Vertices()[2].position[1]; };
+    m_graphics->Update(0.5f);
+    EXPECT_NEAR(knee(), rest + 1.5f, 1e-5f);
+
+    Remove(first);
+    EXPECT_EQ(m_graphics->Scene().CitizenComponent(), second);
+    EXPECT_TRUE(second->OwnsCitizenMesh());
+    EXPECT_NE(second->GetAnimationMap(), nullptr);
+    m_graphics->Update(0.5f);
+    EXPECT_NEAR(knee(), rest + 2.0f, 1e-5f);
+
+    Remove(second);
+    EXPECT_EQ(m_graphics->Scene().CitizenComponent(), nullptr);
+    EXPECT_FALSE(m_graphics->Scene().CitizenMeshBuilt());
+}
+
+// The game asks any graphic component for the dying pose; only the bosses' turn towards it.
+TEST_F(GraphicComponentTest, OnlyTheBossesTurnToTheDyingPose) {
+    for (const char* type : {"AI-Boss-Fly-UFO", "Tiny", "AI-Boss-Fly-Flythra"}) {
+        GraphicComponent* const component = Create(type);
+        ASSERT_NE(component, nullptr) << type;
+        component->ResetAnimationPose();
+        const auto* boss = dynamic_cast<BossGraphicComponent*>(component);
+        EXPECT_EQ(boss != nullptr && boss->IsTurning(), std::string(type) != "AI-Boss-Fly-Flythra")
+            << type;
+    }
 }
 
 TEST_F(GraphicComponentTest, SkinningMovesTheWorkingMeshAfterABoneTurns) {

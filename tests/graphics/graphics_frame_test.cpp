@@ -2,16 +2,20 @@
 // camera feed, and what a real device shows (the sky, the status line, a black first frame).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/file_package.h"
+#include "content/options.h"
 #include "core/component.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
+#include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_router.h"
 #include "core/stream_map.h"
@@ -153,14 +157,14 @@ TEST_F(GraphicsFrame, DebugKeysFlipTheirFlagsOnThePressOnly) {
     EXPECT_NE(g_render_settings.shadows, before.shadows);
     EXPECT_NE(g_render_settings.editorOff, before.editorOff);
     EXPECT_NE(g_render_settings.editorOffDust, before.editorOffDust);
-    EXPECT_TRUE(graphics->Debug().ObjectListDisplay());
+    EXPECT_TRUE(graphics->Debug().Wireframe());
     for (const u8 key : {input::key::F, input::key::Q, input::key::Z, input::key::L}) {
         input.m_keys[key] = INPUT_HELD;
     }
     Input(input);
     graphics->Update(0.016f);
     EXPECT_NE(g_render_settings.deferred, before.deferred);
-    EXPECT_TRUE(graphics->Debug().ObjectListDisplay());
+    EXPECT_TRUE(graphics->Debug().Wireframe());
 
     // Left Shift with F asks for the shader quality and sets its opposite instead.
     input = InputState{};
@@ -225,6 +229,118 @@ TEST_F(GraphicsFrame, DefinitionLightsAreMadeUpdatedAndRemoved) {
 }
 
 // With the offscreen driver: a real device on a real window.
+// The motion-blur timer jitters the view up by one unit every other 1/24 s while it runs; the
+// camera-shake timer shakes it one unit in a random direction at the same beat, and wins while
+// both run. Each start from rest is logged (a repeat of the message is no new start), and the
+// blur's end.
+TEST_F(GraphicsFrame, TheBlurJittersTheViewAndTheShakeShakesIt) {
+    PlayerInfo feed;
+    feed.m_target = Vector(0.0f, 0.0f, 0.0f);
+    feed.m_eye = Vector(0.0f, 10.0f, -20.0f);
+    Send(Message<PlayerInfo>(MSG_PLAYER_CAMERA, feed));
+    testing::internal::CaptureStdout();
+    Send(Message<float>(MSG_GRAPHICS_MOTION_BLUR, 0.25f));
+    Send(Message<float>(MSG_GRAPHICS_MOTION_BLUR, 0.25f));
+    // Frames of 0.05 s: one step of the beat each; the timer is out after the fifth.
+    const float heights[8] = {11.0f, 10.0f, 11.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f};
+    for (int frame = 0; frame < 8; ++frame) {
+        graphics->Update(0.05f);
+        const RenderCamera& camera = graphics->Camera();
+        if (heights[frame] != 0.0f) {
+            EXPECT_EQ(camera.m_eye.y, heights[frame]) << frame;
+        }
+        EXPECT_EQ(camera.m_eye.y - camera.m_target.y, 10.0f) << frame;
+        EXPECT_EQ(camera.m_eye.x, 0.0f) << frame;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(graphics->Frame().MotionBlurActive());
+    EXPECT_EQ(CountLines(log, "FrameRenderer: motion blur for 0.25 s"), 1) << log;
+    EXPECT_EQ(CountLines(log, "FrameRenderer: motion blur ends"), 1) << log;
+
+    testing::internal::CaptureStdout();
+    Send(Message<float>(MSG_GRAPHICS_MOTION_BLUR, 0.3f));
+    Send(Message<float>(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 0.3f));
+    int moved = 0;
+    int across = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        graphics->Update(0.05f);
+        const Float3& eye = graphics->Camera().m_eye;
+        const Float3 offset{eye.x - feed.m_eye.x, eye.y - feed.m_eye.y, eye.z - feed.m_eye.z};
+        const float length =
+            std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        if (length > 0.0f) {
+            ++moved;
+            EXPECT_NEAR(length, 1.0f, 1e-4f) << frame;
+            EXPECT_NEAR(graphics->Camera().m_target.x, offset.x, 1e-4f) << frame;
+            across += offset.x != 0.0f || offset.z != 0.0f;
+        }
+    }
+    EXPECT_EQ(moved, 2);
+    EXPECT_GT(across, 0);
+    EXPECT_EQ(
+        CountLines(testing::internal::GetCapturedStdout(), "FrameRenderer: camera shake for 0.3 s"),
+        1);
+}
+
+// A stand-in for the input process: it answers the renderer's question for the keys of the
+// frame with the keys it holds.
+class KeyAnswerer : public MessageHandler {
+  public:
+    void HandleMessage(BaseMessage* message, u32 fromId) override {
+        if (message->type == MSG_INPUT_GET_INPUT_STATE) {
+            ++asked;
+            Message<InputState> answer(MSG_INPUT_STATE, keys);
+            SendMessage(&answer, fromId);
+        }
+    }
+    InputState keys;
+    int asked = 0;
+};
+
+// In play the renderer asks the input process for the frame's keys, and its debug keys work
+// from them, except the keys the robot's controls are bound to. A key the input process
+// answers pressed twice running switches once; a user interface's answer switches nothing.
+TEST_F(GraphicsFrame, InPlayTheDebugKeysComeFromTheInputProcessLessTheBoundOnes) {
+    KeyAnswerer input;
+    input.Bind(&router, HANDLER_INPUT_CONTROLS);
+    input.keys.m_keys[input::key::F] = INPUT_PRESSED;
+    graphics->Update(0.016f);
+    EXPECT_EQ(input.asked, 0) << "nothing is asked before the bindings are given";
+    EXPECT_EQ(g_render_settings.deferred, 1);
+
+    KeyBindings bindings = KeyBindings::Defaults();
+    bindings.m_codes[CONTROL_PUNCH] = input::key::P;
+    graphics->SetPlayKeyBindings(&bindings);
+    input.keys.m_keys[input::key::P] = INPUT_PRESSED;
+    graphics->Update(0.016f);
+    EXPECT_EQ(input.asked, 1);
+    EXPECT_EQ(g_render_settings.deferred, 0);
+    EXPECT_EQ(g_render_settings.particles, 1) << "P punches";
+    // The same answer again: F was not let go and pressed anew.
+    graphics->Update(0.016f);
+    EXPECT_EQ(g_render_settings.deferred, 0);
+    input.keys.m_keys[input::key::F] = INPUT_HELD;
+    graphics->Update(0.016f);
+    input.keys.m_keys[input::key::F] = INPUT_PRESSED;
+    graphics->Update(0.016f);
+    EXPECT_EQ(g_render_settings.deferred, 1);
+
+    // A menu's keys: nothing switches, and nothing is left pressed.
+    input.keys = InputState{};
+    input.keys.m_ui = 1;
+    input.keys.m_keys[input::key::Q] = INPUT_PRESSED;
+    graphics->Update(0.016f);
+    EXPECT_EQ(g_render_settings.shadows, 1);
+    EXPECT_EQ(graphics->GraphicsInput().m_keys[input::key::Q], INPUT_UP);
+
+    // The free camera's snapshot feeds the keys itself: nothing is asked then.
+    const int asked = input.asked;
+    Input(InputState{});
+    graphics->Update(0.016f);
+    EXPECT_EQ(input.asked, asked);
+    graphics->SetPlayKeyBindings(nullptr);
+}
+
 class GraphicsFrameDevice : public GraphicsWindowFixture {
   protected:
     void SetUp() override {

@@ -78,6 +78,7 @@ TEST_F(RendererMessageTable, EachMessageGoesToThePartThatOwnsWhatItChanges) {
         {MSG_PLAYER_CAMERA, "input"},
         {MSG_GRAPHIC_INPUT, "input"},
         {MSG_EDITOR_INPUT, "input"},
+        {MSG_INPUT_STATE, "input"},
         {MSG_CREATE_PARTICLE_SYSTEM, "particles"},
         {MSG_GRAPHICS_CHECK_WINDOWED, "device"},
         {MSG_GRAPHICS_MOTION_BLUR, "frame"},

@@ -605,19 +605,25 @@ TEST_F(GraphicsProcessDevice, TheFilmQuadShowsTheDecodedFrameOfThePlayingFilm) {
     EXPECT_EQ(film->lastFrame, 2);
     ASSERT_NE(film->texture, nullptr);
     gfx::Texture* texture = film->texture;
+    // The picture fills the middle half of the screen both ways; the rest is black. Towards
+    // its edges it fades into the white of the texture's border.
     const u8 grey = avi_fixture::FrameByte(0, 2);
     const std::vector<u8> pixels = device->ReadBackBuffer();
-    for (const std::size_t at :
-         {std::size_t{0}, std::size_t{(15 * 48 + 30) * 4}, pixels.size() - 4}) {
-        EXPECT_NEAR(pixels[at], grey, 2) << at;
-        EXPECT_NEAR(pixels[at + 2], grey, 2) << at;
+    constexpr std::size_t kInside = (15 * 48 + 24) * 4;
+    EXPECT_NEAR(pixels[kInside], grey, 2);
+    EXPECT_NEAR(pixels[kInside + 2], grey, 2);
+    EXPECT_GT(pixels[(15 * 48 + 13) * 4], grey + 20);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{(15 * 48 + 6) * 4},
+                                 std::size_t{(3 * 48 + 24) * 4}, pixels.size() - 4}) {
+        EXPECT_EQ(pixels[at], 0) << at;
+        EXPECT_EQ(pixels[at + 2], 0) << at;
     }
 
     // The next picture goes into the same texture.
     graphics->Update(0.1f);
     EXPECT_EQ(film->lastFrame, 3);
     EXPECT_EQ(film->texture, texture);
-    EXPECT_NEAR(device->ReadBackBuffer()[0], avi_fixture::FrameByte(0, 3), 2);
+    EXPECT_NEAR(device->ReadBackBuffer()[kInside], avi_fixture::FrameByte(0, 3), 2);
 }
 
 TEST_F(GraphicsProcessDevice, ScreenSpritesAreDrawnEveryFrameAndPauseWithTheScene) {

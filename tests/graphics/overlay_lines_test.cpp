@@ -1,5 +1,5 @@
-// The line shapes of the collision displays and the editor's markers: the unit shapes the
-// display matrices scale, and the markers around a world box.
+// The line shapes of the collision displays and the editor's handles: the unit shapes the
+// display matrices scale, a world box's edges, and the handles where the editor hits them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,8 +70,8 @@ TEST(OverlayLines, TheUnitSphereIsThreeClosedCirclesOfRadiusOne) {
     }
 }
 
-// A box drawn from its own corners, whatever its size, and the markers sized from it.
-TEST(OverlayLines, BoxMarkersFollowTheCornersOfTheWorldBox) {
+// A box drawn from its own corners, whatever its size.
+TEST(OverlayLines, BoxEdgesFollowTheCornersOfTheWorldBox) {
     struct Case {
         Float3 min;
         Float3 max;
@@ -80,35 +80,74 @@ TEST(OverlayLines, BoxMarkersFollowTheCornersOfTheWorldBox) {
         const BoxRecord box = Box(c.min, c.max);
         const std::vector<OverlayVertex> edges = overlay_lines::BoxEdges(box, 1u);
         ASSERT_EQ(edges.size(), 24u);
-        const std::vector<OverlayVertex> ticks = overlay_lines::CornerTicks(box, 1u);
-        ASSERT_EQ(ticks.size(), 48u);
+        float total = 0.0f;
         for (std::size_t i = 0; i < edges.size(); i += 2) {
             EXPECT_EQ(AxesChanged(edges[i].position, edges[i + 1].position), 1);
-            const float edge = Length(edges[i].position, edges[i + 1].position);
-            // The two ticks of this edge, each a quarter of it from its own corner.
-            const std::size_t t = i * 2;
-            EXPECT_FLOAT_EQ(ticks[t].position.x, edges[i].position.x);
-            EXPECT_FLOAT_EQ(ticks[t + 2].position.x, edges[i + 1].position.x);
-            EXPECT_NEAR(Length(ticks[t].position, ticks[t + 1].position), edge / 4, 1e-4f);
-            EXPECT_NEAR(Length(ticks[t + 2].position, ticks[t + 3].position), edge / 4, 1e-4f);
+            total += Length(edges[i].position, edges[i + 1].position);
         }
+        const float perimeter =
+            4.0f * ((c.max.x - c.min.x) + (c.max.y - c.min.y) + (c.max.z - c.min.z));
+        EXPECT_NEAR(total, perimeter, 1e-3f);
     }
 }
 
-TEST(OverlayLines, ThePinStandsOnTheBoxTopAndKeepsItsShareOfTheScreen) {
-    const BoxRecord box = Box({-2, 0, -2}, {2, 10, 2});
-    const std::vector<OverlayVertex> near = overlay_lines::TopPin(box, {0, 10, -100}, 1u);
-    const std::vector<OverlayVertex> far = overlay_lines::TopPin(box, {0, 10, -400}, 1u);
-    ASSERT_EQ(near.size(), 6u);
-    ASSERT_EQ(far.size(), 6u);
-    EXPECT_FLOAT_EQ(near[0].position.x, 0.0f);
-    EXPECT_FLOAT_EQ(near[0].position.y, 10.0f);
-    EXPECT_FLOAT_EQ(near[0].position.z, 0.0f);
-    const float nearHeight = near[1].position.y - near[0].position.y;
-    const float farHeight = far[1].position.y - far[0].position.y;
-    EXPECT_NEAR(farHeight / nearHeight, 4.0f, 1e-3f);
-    // A pin seen from on top of the box still has a size.
-    EXPECT_GT(overlay_lines::TopPin(box, {0, 10, 0}, 1u)[1].position.y, 10.0f);
+// The handles are drawn where the editor tests the pointer against them: every line of an
+// axis's arrow or bar inside that axis's hover box (its head a little wider), every ring
+// line on its ring, in the axis colours with the hovered handle in the highlight colour, and
+// all of it twice as large seen from twice as far.
+TEST(OverlayLines, EditorHandlesLieOnTheHandlesTheEditorHits) {
+    namespace h = editor_handles;
+    const Float3 at{10.0f, 5.0f, -3.0f};
+    for (const float distance : {40.0f, 80.0f}) {
+        const Float3 eye{at.x, at.y, at.z + distance};
+        for (const u32 mode : {h::MODE_TRANSLATE, h::MODE_ROTATE, h::MODE_SCALE}) {
+            for (const i32 hovered : {-1, 1}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " distance " << distance
+                                                << " hovered " << hovered);
+                const std::vector<OverlayVertex> lines =
+                    overlay_lines::EditorHandles(mode, at, eye, hovered);
+                ASSERT_FALSE(lines.empty());
+                int hoveredLines = 0;
+                for (const OverlayVertex& v : lines) {
+                    hoveredLines += v.colour == overlay_lines::kHoveredColour;
+                    const float off[3] = {v.position.x - at.x, v.position.y - at.y,
+                                          v.position.z - at.z};
+                    if (mode == h::MODE_ROTATE) {
+                        // On one of the three rings: one coordinate 0, the other two at the
+                        // ring's radius.
+                        const float r = h::RingRadius(distance);
+                        const bool onRing = (std::fabs(off[0]) < 1e-3f &&
+                                             std::fabs(std::hypot(off[1], off[2]) - r) < 1e-3f) ||
+                                            (std::fabs(off[1]) < 1e-3f &&
+                                             std::fabs(std::hypot(off[0], off[2]) - r) < 1e-3f) ||
+                                            (std::fabs(off[2]) < 1e-3f &&
+                                             std::fabs(std::hypot(off[0], off[1]) - r) < 1e-3f);
+                        EXPECT_TRUE(onRing);
+                        continue;
+                    }
+                    // Within the handle length along one axis and close to it on the others.
+                    const float l = h::HandleLength(distance);
+                    int along = 0;
+                    for (const float o : off) {
+                        EXPECT_LE(o, 1.1f * l + 1e-3f);
+                        EXPECT_GE(o, -0.11f * l - 1e-3f);
+                        along += o > 0.12f * l;
+                    }
+                    EXPECT_LE(along, 1);
+                }
+                EXPECT_EQ(hoveredLines > 0, hovered >= 0);
+            }
+        }
+    }
+    // Each axis has its colour: the x arrow lies along x in red.
+    const std::vector<OverlayVertex> arrows =
+        overlay_lines::EditorHandles(h::MODE_TRANSLATE, at, {at.x, at.y, at.z + 40.0f}, -1);
+    bool redAlongX = false;
+    for (const OverlayVertex& v : arrows) {
+        redAlongX = redAlongX || (v.colour == overlay_lines::kAxisColours[0] &&
+                                  v.position.x > at.x + 0.9f * h::HandleLength(40.0f));
+    }
+    EXPECT_TRUE(redAlongX);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // pixels they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -45,10 +46,25 @@ void ExpectNear(const Rgba& actual, const Rgba& expected, int tolerance) {
     EXPECT_NEAR(actual.b, expected.b, tolerance) << actual;
 }
 
-// The chain on a device of its own, with every setting at its start value.
+// Grain of many greys: 64 x 64 texels of a fixed pseudo-random sequence.
+std::unique_ptr<gfx::Texture> Mottled() {
+    gfx::Image image;
+    image.width = 64;
+    image.height = 64;
+    u32 state = 12345u;
+    for (i32 i = 0; i < 64 * 64; ++i) {
+        state = state * 1103515245u + 12345u;
+        const u8 grey = static_cast<u8>(state >> 24);
+        image.pixels.insert(image.pixels.end(), {grey, grey, grey, 255});
+    }
+    return gfx::Texture::FromImage(std::move(image), false);
+}
+
+// The chain on a device of its own, with every setting at its start value; its grain is
+// neutral unless a noise texture is given.
 struct ChainRig {
-    explicit ChainRig(gfx::Device& device)
-        : device(device), noise(Solid(128, 128, 128, 4)),
+    explicit ChainRig(gfx::Device& device, std::unique_ptr<gfx::Texture> grain = nullptr)
+        : device(device), noise(grain != nullptr ? std::move(grain) : Solid(128, 128, 128, 4)),
           chain(device, noise.get(), nullptr, kPackage.c_str()) {
         chain.SetJitterEnabled(false);
     }
@@ -145,6 +161,43 @@ TEST_F(PostChainGlTest, WithEveryLoopEffectOffTheSceneStillReachesTheBackBuffer)
         ExpectNear(BackBufferPixel(x, row), {128, 96, 64, 255}, 2);
     }
     EXPECT_EQ(RenderStateCache::Get(*m_device, gfx::kRsZEnable), 1u);
+}
+
+// F5 switches the film grain off and on: the final pass still lays the image, a flat scene
+// then comes out flat; with the grain it comes out mottled. The key is read once a frame.
+TEST_F(PostChainGlTest, F5SwitchesTheGrainOffAndOn) {
+    ChainRig rig(*m_device, Mottled());
+    rig.chain.SetBloomOn(false);
+    rig.LoopEffectsOff();
+    InputState f5;
+    f5.m_keys[input::key::F5] = INPUT_PRESSED;
+    const InputState none;
+    // The spread of the red channel over the back buffer after one frame with `input`.
+    const auto spread = [&](const InputState& input) {
+        rig.DrawScene(0xFF808080u);
+        ComposeInputs inputs;
+        inputs.frameTime = 0.01f;
+        inputs.input = &input;
+        rig.chain.Compose(inputs);
+        const std::vector<u8> pixels = m_device->ReadBackBuffer();
+        int low = 255;
+        int high = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            low = std::min<int>(low, pixels[i]);
+            high = std::max<int>(high, pixels[i]);
+        }
+        return std::pair{low, high};
+    };
+    const auto grainy = spread(none);
+    EXPECT_GT(grainy.second - grainy.first, 10) << grainy.first << ".." << grainy.second;
+    for (const InputState* input : {static_cast<const InputState*>(&f5), &none}) {
+        const auto flat = spread(*input);
+        EXPECT_LE(flat.second - flat.first, 1) << flat.first << ".." << flat.second;
+        EXPECT_NEAR(flat.first, 128, 2);
+        EXPECT_FALSE(rig.chain.Effects().back()->EnabledFlag());
+    }
+    const auto back = spread(f5);
+    EXPECT_GT(back.second - back.first, 10) << back.first << ".." << back.second;
 }
 
 TEST_F(PostChainGlTest, TheLoopEffectsAlternateTargetsAndKeepAFlatImageFlat) {
@@ -277,6 +330,56 @@ void main() {
     const int near = contrast(50);
     EXPECT_GT(inFocus, 40) << "near " << near;
     EXPECT_LT(near * 3, inFocus) << "in focus " << inFocus;
+}
+
+// A film's picture has no depth: while one plays, depth of field leaves it sharp where the
+// same picture of a scene close to the eye is blurred.
+TEST_F(PostChainGlTest, AFilmIsNotBlurredByDepthOfField) {
+    std::string error;
+    auto stripes = gfx::PixelShader::Create(*m_device, "stripes.fxo", R"(fragment Stripes {{
+void main() {
+    o_colour0 = vec4(vec3(float(int(gl_FragCoord.x) % 2) * 0.2), 1.0);
+}
+}}
+)",
+                                            "Stripes", &error);
+    ASSERT_NE(stripes, nullptr) << error;
+    auto near = gfx::PixelShader::Create(*m_device, "near.fxo", R"(fragment Near {{
+void main() {
+    o_colour0 = vec4(0.0, 0.0, 3.0, 0.5);
+}
+}}
+)",
+                                         "Near", &error);
+    ASSERT_NE(near, nullptr) << error;
+    auto scene = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA16F, 1);
+    auto positions = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA32F, 1);
+    for (const auto& [target, shader] :
+         {std::pair{scene.get(), stripes.get()}, std::pair{positions.get(), near.get()}}) {
+        m_device->SetRenderTarget(0, target->GetSurface());
+        m_device->SetProgram(shader->Name());
+        DrawScreenQuad(*m_device);
+    }
+    m_device->SetProgram(0);
+    m_device->SetBackBufferTarget();
+
+    int contrast[2] = {};
+    for (const bool film : {false, true}) {
+        ChainRig rig(*m_device);
+        rig.chain.SetBloomOn(false);
+        rig.LoopEffectsOff();
+        rig.chain.Effects()[2]->SetEnabledFlag(true);
+        ComposeInputs inputs;
+        inputs.frameTime = 0.01f;
+        inputs.projection = Math::MatrixPerspectiveFovLH(0.8f, 1.6f, 2.0f, 500.0f);
+        inputs.deferredResult = scene.get();
+        inputs.depthTexture = positions.get();
+        inputs.film = film;
+        rig.chain.Compose(inputs);
+        contrast[film] = std::abs(BackBufferPixel(30, 20).r - BackBufferPixel(31, 20).r);
+    }
+    EXPECT_GT(contrast[1], 40);
+    EXPECT_LT(contrast[0] * 2, contrast[1]);
 }
 
 // A fade is applied once: by depth of field when it runs, else by the final pass.

@@ -200,26 +200,46 @@ TEST_F(ChainEffects, MotionBlurUsesTheCurrentMatrixOnTheFrameOfAToggle) {
     EXPECT_EQ(Values(motion, "prev_view_proj"), first);
     EXPECT_NE(Values(motion, "view_proj"), first);
     EXPECT_EQ(motion.GetEffect()->CurrentTechnique(), "MotionBlurTech");
+    EXPECT_EQ(Value(motion, "depthFromPosition"), 0.0f);
     frame.deferred = true;
     motion.SetParameters(nullptr);
     EXPECT_EQ(motion.GetEffect()->CurrentTechnique(), "MotionBlurDeferredTech");
+    // The deferred path's depth image is its position map, which the effect reads for it.
+    EXPECT_EQ(Value(motion, "depthFromPosition"), 1.0f);
 }
 
-TEST_F(ChainEffects, DepthOfFieldTuningStepsAndSixTapsOfTheDisk) {
+// The depth image reaches the effect's own depth map, whatever stage the effect file gives it.
+TEST_F(ChainEffects, MotionBlurReadsTheFramesDepthImage) {
+    static int anything = 0;
+    gfx::Texture* const depth = reinterpret_cast<gfx::Texture*>(&anything);
+    frame.depthTexture = depth;
+    motion.SetParameters(nullptr);
+    const gfx::EffectHandle map = motion.GetEffect()->GetParameterByName("depth_map");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(motion.GetEffect()->Parameters().GetTexture(static_cast<u32>(map.index)), depth);
+    frame.depthTexture = nullptr;
+}
+
+TEST_F(ChainEffects, DepthOfFieldTuningStepsAndTheTwelveTapsOfTheDisk) {
     frame.colourMultiplier = 0.25f;
     dof.SetParameters(nullptr);
     EXPECT_FLOAT_EQ(Value(dof, "focalRange"), 2.0f / 0.2165f);
     EXPECT_FLOAT_EQ(Value(dof, "maxCoC"), 17.5f);
     EXPECT_FLOAT_EQ(Value(dof, "color_mult"), 0.25f);
     EXPECT_FLOAT_EQ(Value(dof, "focalDist"), 0.9749f);
+    // Every tap of the disk reaches the effect's table, x and y scaled to one pixel.
     const std::vector<float> taps = Values(dof, "filterTaps");
     ASSERT_EQ(taps.size(), 48u);
-    EXPECT_FLOAT_EQ(taps[0], -0.326212f / 1280.0f);
-    EXPECT_FLOAT_EQ(taps[1], -0.405805f / 800.0f);
-    EXPECT_FLOAT_EQ(taps[20], 0.473434f / 1280.0f);
-    // Only the first six are uploaded: the effect file reads six.
-    for (std::size_t i = 24; i < taps.size(); ++i) {
-        EXPECT_EQ(taps[i], 0.0f) << i;
+    const float disk[12][2] = {
+        {-0.326212f, -0.405805f}, {-0.840144f, -0.07358f}, {-0.695914f, 0.457137f},
+        {-0.203345f, 0.620716f},  {0.96234f, -0.194983f},  {0.473434f, -0.480026f},
+        {0.519456f, 0.767022f},   {0.185461f, -0.893124f}, {0.507431f, 0.064425f},
+        {0.89642f, 0.412458f},    {-0.32194f, -0.932615f}, {-0.791559f, -0.597705f}};
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_FLOAT_EQ(taps[i * 4], disk[i][0] / 1280.0f) << i;
+        EXPECT_FLOAT_EQ(taps[i * 4 + 1], disk[i][1] / 800.0f) << i;
+        EXPECT_EQ(taps[i * 4 + 2], 0.0f) << i;
+        EXPECT_EQ(taps[i * 4 + 3], 0.0f) << i;
     }
 
     Hold(input::key::Numpad7);

@@ -146,6 +146,108 @@ TEST(ShadowCrop, AFlatSplitKeepsItsMatrix) {
     }
 }
 
+// The lighting passes read a split's texture matrix as the sun's space followed by the split's
+// axis scale and offset. A split kept from an earlier frame was made in that frame's sun
+// space (the sun follows the eye): its axes, taken against the present space, must still
+// read as its matrix, closer than the shadow test's bias in depth.
+TEST(ShadowCrop, ASplitsAxesInTheSunsSpaceReadAsItsMatrix) {
+    struct Case {
+        const char* what;
+        Float3 madeAt;
+        Float3 readAt;
+        BoxRecord box;
+    };
+    const Case cases[] = {
+        {"made and read in one space",
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, 0.0f},
+         Box({-10.0f, 0.0f, 5.0f}, {10.0f, 8.0f, 40.0f})},
+        {"a far split",
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, 0.0f},
+         Box({-300.0f, -50.0f, 100.0f}, {300.0f, 120.0f, 900.0f})},
+        {"kept while the eye moved",
+         {0.0f, 0.0f, 0.0f},
+         {35.0f, 2.0f, -60.0f},
+         Box({-40.0f, -5.0f, 10.0f}, {40.0f, 30.0f, 120.0f})},
+        {"kept far from the origin",
+         {800.0f, 40.0f, 900.0f},
+         {790.0f, 45.0f, 930.0f},
+         Box({700.0f, 0.0f, 850.0f}, {900.0f, 60.0f, 1100.0f})},
+    };
+    const Float3 points[] = {{0.0f, 0.0f, 0.0f},
+                             {12.5f, 3.0f, 30.0f},
+                             {-200.0f, 40.0f, 600.0f},
+                             {820.0f, 10.0f, 1000.0f}};
+    for (const Case& c : cases) {
+        ShadowMaps maps(nullptr, 1024.0f, 3);
+        Light sun(true, Light::kSunName, SunLightRecord());
+        sun.PlaceSun(c.madeAt);
+        ASSERT_TRUE(maps.UpdateSplitMatrix(1, sun, c.box)) << c.what;
+        const Float4x4 texture = maps.TextureMatrices()[1];
+        sun.PlaceSun(c.readAt);
+        const Float4x4 space = sun.m_shadow_view * sun.m_shadow_projection;
+        const auto axes = shadow::AxesInSunSpace(space, texture);
+        ASSERT_TRUE(axes.has_value()) << c.what;
+        for (const Float3& p : points) {
+            const Float4 want = Math::Vec3Transform(p, texture);
+            const Float4 q = Math::Vec3Transform(p, space);
+            EXPECT_NEAR(q.x * axes->scale.x + axes->offset.x, want.x / want.w, 1e-4f) << c.what;
+            EXPECT_NEAR(q.y * axes->scale.y + axes->offset.y, want.y / want.w, 1e-4f) << c.what;
+            EXPECT_NEAR(q.z * axes->scale.z + axes->offset.z, want.z / want.w, 1e-5f) << c.what;
+        }
+    }
+    Float4x4 flat = Math::MatrixIdentity();
+    flat(2, 2) = 0.0f;
+    EXPECT_FALSE(shadow::AxesInSunSpace(flat, Math::MatrixIdentity()));
+}
+
+// A tile is drawn again when anything that shows in it changed, and only then.
+TEST(ShadowSplits, ATileIsKeptOnlyWhileWhatItShowsIsTheSame) {
+    int a = 0;
+    int b = 0;
+    int mesh = 0;
+    int otherMesh = 0;
+    const auto caster = [&](const void* component, const void* m, float x) {
+        shadow::SplitCaster c;
+        c.component = reinterpret_cast<const GraphicComponent*>(component);
+        c.mesh = m;
+        c.subsets = 2;
+        c.world = Math::MatrixTranslation(x, 0.0f, 0.0f);
+        return c;
+    };
+    shadow::SplitContents drawn;
+    drawn.viewProjection = Math::MatrixScaling(0.01f, 0.01f, 0.001f);
+    drawn.casters = {caster(&a, &mesh, 1.0f), caster(&b, &mesh, 2.0f)};
+    struct Case {
+        const char* what;
+        shadow::SplitContents wanted;
+        bool kept;
+    };
+    const auto with = [&](auto change) {
+        shadow::SplitContents c = drawn;
+        change(c);
+        return c;
+    };
+    const Case cases[] = {
+        {"nothing changed", drawn, true},
+        {"a caster moved", with([&](auto& c) { c.casters[1].world(3, 1) = 0.5f; }), false},
+        {"the split moved", with([](auto& c) { c.viewProjection(3, 0) = 0.1f; }), false},
+        {"a caster left", with([](auto& c) { c.casters.pop_back(); }), false},
+        {"another caster came", with([&](auto& c) { c.casters.push_back(caster(&b, &mesh, 3)); }),
+         false},
+        {"a caster broke into another mesh", with([&](auto& c) { c.casters[0].mesh = &otherMesh; }),
+         false},
+        {"an animated caster", with([](auto& c) { c.cacheable = false; }), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shadow::SameContents(drawn, c.wanted), c.kept) << c.what;
+    }
+    shadow::SplitContents animated = drawn;
+    animated.cacheable = false;
+    EXPECT_FALSE(shadow::SameContents(animated, drawn));
+}
+
 // Each split's tile lies inside the atlas, apart from every other one: a tile reaching into
 // its neighbour would shade one split with another's depths.
 TEST(ShadowAtlas, TheTilesFillTheAtlasWithoutOverlapping) {

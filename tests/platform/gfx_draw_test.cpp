@@ -308,3 +308,40 @@ TEST_F(GfxDrawTest, StatesStartAtTheDefaultsOfANewDevice) {
 }
 
 } // namespace
+
+namespace {
+
+// The pixel count of a span between two calls is the pixels its draws shaded: a triangle's
+// own pixels, again for each draw, none where the depth test turns them away.
+TEST_F(GfxDrawTest, ShadedPixelsAreCountedPerSpanAndTheDepthTestRemovesThem) {
+    m_device->SetBackBufferTarget();
+    m_device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    m_device->SetRenderState(gfx::kRsCullMode, gfx::kCullNone);
+    m_device->SetVertexLayout(gfx::VertexLayout::ScreenTexture);
+    // 20 x 10 pixels at depth 0.5.
+    const ScreenVertex quad[4] = {{9.5f, 4.5f, 0.5f, 1, 0, 0},
+                                  {29.5f, 4.5f, 0.5f, 1, 0, 0},
+                                  {9.5f, 14.5f, 0.5f, 1, 0, 0},
+                                  {29.5f, 14.5f, 0.5f, 1, 0, 0}};
+    const auto draw = [&] {
+        m_device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex));
+    };
+    EXPECT_EQ(m_device->CountShadedPixels(), 0u);
+    draw();
+    EXPECT_EQ(m_device->CountShadedPixels(), 200u);
+    EXPECT_EQ(m_device->CountShadedPixels(), 0u);
+    draw();
+    draw();
+    EXPECT_EQ(m_device->CountShadedPixels(), 400u);
+
+    // Behind what the first draws left in the depth buffer: nothing passes.
+    m_device->SetRenderState(gfx::kRsZEnable, 1);
+    m_device->SetRenderState(gfx::kRsZFunc, gfx::kCmpLess);
+    m_device->SetRenderState(gfx::kRsZWriteEnable, 1);
+    m_device->Clear(gfx::kClearZBuffer, 0, 0.25f, 0);
+    draw();
+    EXPECT_EQ(m_device->CountShadedPixels(), 0u);
+    m_device->SetRenderState(gfx::kRsZEnable, 0);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -95,6 +97,53 @@ TEST_F(ImGuiPanelTest, DrawsTheStripBesideTheGameViewAndAClickQueuesTheButton) {
     const std::vector<u8> strip = pixel(kViewWidth + 200, kViewHeight - 5);
     EXPECT_NE(strip, (std::vector<u8>{255, 0, 0}));
     EXPECT_GT(strip[0] + strip[1] + strip[2], 3 * 150) << "a light panel";
+}
+
+// The game view keeps the keys and clicks while the panel is merely shown: only a field
+// being typed in or the pointer over the strip hands them to the panel. (A panel that took
+// the keyboard from its first frame left the editor deaf to every key.)
+TEST_F(ImGuiPanelTest, TheGameViewKeepsTheInputUntilAFieldOrThePointerTakesIt) {
+    gui::ToolWindow tool;
+    const auto field = tool.Create(gui::ControlKind::Edit, 2, {10, 30, 75, 18}, "1.0");
+    tool.Create(gui::ControlKind::Button, 11, {3, 200, 80, 20}, "Apply Updates");
+    m_panel->Show(&tool);
+    const auto pressSpace = [&] {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        down.key.keysym.sym = SDLK_SPACE;
+        m_panel->Feed(window::Event(down));
+        Draw();
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        m_panel->Feed(window::Event(up));
+        Draw();
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        Draw();
+        EXPECT_FALSE(m_panel->WantsInput()) << "frame " << frame;
+    }
+    // Space over the game view switches the editor's input; it must not press a control.
+    pressSpace();
+    EXPECT_FALSE(m_panel->WantsInput());
+    EXPECT_TRUE(tool.TakeCommands().empty());
+
+    m_panel->SetMouse(static_cast<float>(kViewWidth + 100), 100.0f, false);
+    Draw();
+    EXPECT_TRUE(m_panel->WantsInput()) << "the pointer is over the strip";
+
+    Click(tool, field);
+    m_panel->SetMouse(kViewWidth / 2.0f, kViewHeight / 2.0f, false);
+    Draw();
+    EXPECT_TRUE(m_panel->WantsInput()) << "the field is being typed in";
+
+    // A click on the game view ends the typing; the view has its input back.
+    m_panel->SetMouse(kViewWidth / 2.0f, kViewHeight / 2.0f, true);
+    Draw();
+    m_panel->SetMouse(kViewWidth / 2.0f, kViewHeight / 2.0f, false);
+    Draw();
+    Draw();
+    EXPECT_FALSE(m_panel->WantsInput());
 }
 
 TEST_F(ImGuiPanelTest, ACombosNewSelectionIsKeptAndQueued) {

@@ -1,8 +1,15 @@
-// The channel model of the sound layer, on the fake mixer.
+// The channel model of the sound layer, on the fake mixer, and tunes streamed by the real
+// mixer on SDL's silent audio driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/fake_backend.h"
@@ -99,6 +106,73 @@ TEST(SoundSystem, IndicesPastTheChannelsAndAClosedDeviceDoNothing) {
     EXPECT_EQ(closed.Load({1, 2, 3}, false), nullptr);
     EXPECT_EQ(s.system->Load({'b', 'a', 'd'}, false), nullptr);
     EXPECT_EQ(s.system->Load({}, false), nullptr);
+}
+
+std::vector<u8> MusicFile(const std::string& name) {
+    std::ifstream in(std::string(GORVANE_SOURCE_DIR) + "/data/sounds/music/" + name,
+                     std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The real mixer on the driver that plays to nowhere in real time.
+class MixerSystem : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        m_system = std::make_unique<sound::System>();
+        if (!m_system->IsOpen()) {
+            GTEST_SKIP() << "no audio driver";
+        }
+    }
+    std::unique_ptr<sound::System> m_system;
+};
+
+// A tune stays its file in memory; an effect, or a tune that is no MP3, is decoded whole.
+TEST_F(MixerSystem, ATuneIsKeptAsItsFileAndAnEffectIsDecoded) {
+    const std::vector<u8> tune = MusicFile("music.mp3");
+    const std::vector<u8> leader = MusicFile("filmleader.wav");
+    ASSERT_GT(tune.size(), 1000u);
+    ASSERT_GT(leader.size(), 1000u);
+    const auto streamed = m_system->Load(tune, true);
+    const auto decoded = m_system->Load(tune, false);
+    const auto wave = m_system->Load(leader, true);
+    ASSERT_NE(streamed, nullptr);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(streamed->HeldBytes(), tune.size());
+    // 48 kbit/s against 44.1 kHz 16-bit stereo: some thirty times larger.
+    EXPECT_GT(decoded->HeldBytes(), 20 * tune.size());
+    EXPECT_NE(wave->HeldBytes(), leader.size());
+    // Bytes that are no sound at all load as nothing, streamed or not.
+    EXPECT_EQ(m_system->Load(std::vector<u8>(4096, 0xFF), true), nullptr);
+}
+
+// A streamed tune plays for its length and then ends; looped, it goes on; stopped, it stops.
+TEST_F(MixerSystem, AStreamedTunePlaysItsLengthAndEndsUnlessItLoops) {
+    using Clock = std::chrono::steady_clock;
+    // "UFO Intro" is the shortest tune, about three seconds.
+    const std::vector<u8> tune = MusicFile("UFO Intro [in game].mp3");
+    const auto clip = m_system->Load(tune, true);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->IsStream());
+    m_system->PlayPaused(0, *clip, false);
+    m_system->PlayPaused(1, *clip, true);
+    m_system->SetPaused(0, false);
+    m_system->SetPaused(1, false);
+    const Clock::time_point start = Clock::now();
+    while (m_system->IsPlaying(0) && Clock::now() - start < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const double played = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_FALSE(m_system->IsPlaying(0));
+    EXPECT_GT(played, 2.0) << "the tune was played, not skipped";
+    EXPECT_TRUE(m_system->IsPlaying(1)) << "the looping one goes on";
+    m_system->Stop(1);
+    EXPECT_FALSE(m_system->IsPlaying(1));
+    // Started again on the same channel, the tune plays from its beginning.
+    m_system->PlayPaused(0, *clip, false);
+    m_system->SetPaused(0, false);
+    EXPECT_TRUE(m_system->IsPlaying(0));
 }
 
 } // namespace

@@ -33,25 +33,73 @@ struct AnimatedMesh {
     const char* name;
     std::vector<Material> materials;
     std::vector<BoneFrame> bones;
-    std::vector<BonePart> parts;
+    // Each bone's shape in model space (empty for a bone without one).
+    std::vector<Geometry> shapes;
     // Skinned: one mesh on the root frame weighted to the bones. Otherwise each frame
-    // holds a mesh of its own boxes.
+    // holds a mesh of its own shape.
     bool skinned;
     std::vector<AnimSet> sets;
-    // When set, a frame's mesh (not skinned) is this shape instead of its boxes.
+};
+
+// A mesh of boxes, each moving with one bone, or of shapes a function gives per bone.
+struct LegacyAnimatedMesh {
+    const char* name;
+    std::vector<Material> materials;
+    std::vector<BoneFrame> bones;
+    std::vector<BonePart> parts;
+    bool skinned;
+    std::vector<AnimSet> sets;
     std::function<Geometry(int bone)> shape = nullptr;
 };
+
+// Shapes for bones made of plain boxes.
+std::vector<Geometry> BoxShapes(const std::vector<BonePart>& parts, std::size_t bones) {
+    std::vector<Geometry> shapes(bones);
+    for (std::size_t bone = 0; bone < bones; ++bone) {
+        std::vector<Part> own;
+        for (const BonePart& part : parts) {
+            if (part.bone == static_cast<int>(bone)) {
+                own.push_back(part.box);
+            }
+        }
+        if (!own.empty()) {
+            shapes[bone] = BoxGeometry(own, 10.0f);
+        }
+    }
+    return shapes;
+}
+
+Vec3 BoneWorldPosition(const std::vector<BoneFrame>& bones, int bone) {
+    Vec3 sum{0, 0, 0};
+    for (int b = bone; b >= 0; b = bones[b].parent) {
+        sum = {sum.x + bones[b].position.x, sum.y + bones[b].position.y,
+               sum.z + bones[b].position.z};
+    }
+    return sum;
+}
+
+AnimatedMesh FromLegacy(const LegacyAnimatedMesh& old) {
+    AnimatedMesh mesh{old.name,    old.materials, old.bones, BoxShapes(old.parts, old.bones.size()),
+                      old.skinned, old.sets};
+    if (old.shape) {
+        for (std::size_t bone = 0; bone < old.bones.size(); ++bone) {
+            // The function gives the shape in the frame's own space.
+            Geometry g = old.shape(static_cast<int>(bone));
+            const Vec3 at = BoneWorldPosition(old.bones, static_cast<int>(bone));
+            for (Vec3& p : g.positions) {
+                p = {p.x + at.x, p.y + at.y, p.z + at.z};
+            }
+            mesh.shapes[bone] = g;
+        }
+    }
+    return mesh;
+}
 
 // Ticks of the animation keys per second, as the animation library reads them.
 constexpr int kTicksPerSecond = 3600;
 
 Vec3 BoneWorldPosition(const AnimatedMesh& mesh, int bone) {
-    Vec3 sum{0, 0, 0};
-    for (int b = bone; b >= 0; b = mesh.bones[b].parent) {
-        sum = {sum.x + mesh.bones[b].position.x, sum.y + mesh.bones[b].position.y,
-               sum.z + mesh.bones[b].position.z};
-    }
-    return sum;
+    return BoneWorldPosition(mesh.bones, bone);
 }
 
 // Row-vector matrix: rotation by angle about the unit axis, then the translation.
@@ -79,20 +127,9 @@ void WriteAnimatedMesh(const fs::path& folder, const AnimatedMesh& mesh) {
     if (file == nullptr) {
         Fail("cannot write " + path.string());
     }
-    const auto partsOf = [&mesh](int bone, bool local) {
-        std::vector<Part> parts;
-        const Vec3 at = local ? BoneWorldPosition(mesh, bone) : Vec3{0, 0, 0};
-        for (const BonePart& part : mesh.parts) {
-            if (part.bone == bone || (bone < 0 && !local)) {
-                Part box = part.box;
-                box.cx -= at.x;
-                box.cy -= at.y;
-                box.cz -= at.z;
-                parts.push_back(box);
-            }
-        }
-        return parts;
-    };
+    if (mesh.shapes.size() != mesh.bones.size()) {
+        Fail(std::string(mesh.name) + ": one shape a bone");
+    }
     std::function<void(int, int)> writeFrame = [&](int bone, int depth) {
         const std::string indent(static_cast<std::size_t>(depth), ' ');
         const BoneFrame& frame = mesh.bones[bone];
@@ -100,15 +137,14 @@ void WriteAnimatedMesh(const fs::path& folder, const AnimatedMesh& mesh) {
                      frame.name, indent.c_str(), indent.c_str());
         WriteMatrix(file, TurnMatrix({0, 1, 0}, 0.0f, frame.position));
         std::fprintf(file, ";;\n%s }\n", indent.c_str());
-        if (!mesh.skinned && mesh.shape) {
-            WriteMeshObject(file, std::string(frame.name) + "Mesh", mesh.shape(bone),
-                            mesh.materials);
-        } else if (!mesh.skinned) {
-            const std::vector<Part> own = partsOf(bone, true);
-            if (!own.empty()) {
-                WriteMeshObject(file, std::string(frame.name) + "Mesh", BoxGeometry(own, 10.0f),
-                                mesh.materials);
+        if (!mesh.skinned && !mesh.shapes[bone].positions.empty()) {
+            // The frame's own shape in the frame's space.
+            Geometry own = mesh.shapes[bone];
+            const Vec3 at = BoneWorldPosition(mesh, bone);
+            for (Vec3& p : own.positions) {
+                p = {p.x - at.x, p.y - at.y, p.z - at.z};
             }
+            WriteMeshObject(file, std::string(frame.name) + "Mesh", own, mesh.materials);
         }
         for (int child = 0; child < static_cast<int>(mesh.bones.size()); ++child) {
             if (mesh.bones[child].parent == bone) {
@@ -126,22 +162,25 @@ void WriteAnimatedMesh(const fs::path& folder, const AnimatedMesh& mesh) {
         }
     }
     if (mesh.skinned) {
-        // Boxes in order, 24 vertices each: bone b moves the vertices of its boxes.
-        std::vector<Part> all;
+        // All shapes in one mesh; bone b moves the vertices of its shape.
+        Builder all;
         std::vector<int> owner;
-        for (const BonePart& part : mesh.parts) {
-            all.push_back(part.box);
-            owner.push_back(part.bone);
+        for (std::size_t bone = 0; bone < mesh.shapes.size(); ++bone) {
+            all.Append(mesh.shapes[bone]);
+            owner.resize(all.g.positions.size(), static_cast<int>(bone));
         }
         WriteMeshObject(
-            file, std::string(mesh.name) + "Skin", BoxGeometry(all, 10.0f), mesh.materials, [&] {
+            file, std::string(mesh.name) + "Skin", all.g, mesh.materials,
+            [&](const std::vector<int>& positionOf) {
                 for (int bone = 0; bone < static_cast<int>(mesh.bones.size()); ++bone) {
                     std::vector<int> vertices;
-                    for (std::size_t p = 0; p < owner.size(); ++p) {
-                        for (int v = 0; v < 24 && owner[p] == bone; ++v) {
-                            vertices.push_back(static_cast<int>(p) * 24 + v);
+                    for (std::size_t v = 0; v < owner.size(); ++v) {
+                        if (owner[v] == bone) {
+                            vertices.push_back(positionOf[v]);
                         }
                     }
+                    std::sort(vertices.begin(), vertices.end());
+                    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
                     std::fprintf(file, "  SkinWeights {\n   \"%s\";\n   %zu;\n   ",
                                  mesh.bones[bone].name, vertices.size());
                     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -156,7 +195,8 @@ void WriteAnimatedMesh(const fs::path& folder, const AnimatedMesh& mesh) {
                     WriteMatrix(file, TurnMatrix({0, 1, 0}, 0.0f, {-at.x, -at.y, -at.z}));
                     std::fputs(";;\n  }\n", file);
                 }
-            });
+            },
+            &owner);
     }
     std::fputs("}\n", file);
 
@@ -250,111 +290,31 @@ std::vector<std::pair<int, float>> Swing(float seconds, float angle, float phase
 
 std::vector<AnimatedMesh> AnimatedMeshes() {
     const Material dark{0.15f, 0.15f, 0.18f, 16.0f, ""};
-    const Material olive{0.35f, 0.4f, 0.2f, 16.0f, "metal.png"};
-    const Material alien{0.55f, 0.6f, 0.65f, 48.0f, "metal.png"};
-    const Material glow{1.0f, 0.25f, 0.15f, 64.0f, ""};
-    const Material skin{0.8f, 0.6f, 0.45f, 4.0f, ""};
-    const Material cloth{0.2f, 0.3f, 0.6f, 4.0f, ""};
     const Material pink{0.85f, 0.45f, 0.55f, 8.0f, ""};
-    const Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    const Vec3 x{1, 0, 0}, y{0, 1, 0};
 
     std::vector<AnimatedMesh> meshes;
-    meshes.push_back({"tank",
-                      {olive, dark},
-                      {{"Hull", -1, {0, 0, 0}},
-                       {"Turret", 0, {0, 2.5f, -1}},
-                       {"Barrel", 1, {0, 0, 2}},
-                       {"TreadLeft", 0, {-4.5f, -0.5f, 0}},
-                       {"TreadRight", 0, {4.5f, -0.5f, 0}}},
-                      {{{0, 0, 0, 8, 3, 10, 0}, 0},
-                       {{0, 2.5f, -1, 5, 2, 5, 0}, 1},
-                       {{0, 2.5f, 4.5f, 1, 1, 6, 1}, 2},
-                       {{-4.5f, -0.5f, 0, 1, 2, 10, 1}, 3},
-                       {{4.5f, -0.5f, 0, 1, 2, 10, 1}, 4}},
-                      false,
-                      {{"Shoot", {{2, z, {{0, 0.0f}, {360, 0.0f}, {1800, 0.0f}}}}},
-                       {"tred_rotation", {{3, x, FullTurn(1.0f)}, {4, x, FullTurn(1.0f)}}}}});
-    // The recoil: the barrel jumps back and returns.
-    meshes.back().sets[0].turns[0] = {2, x, {{0, 0.0f}, {360, -0.25f}, {1800, 0.0f}}};
-    meshes.push_back({"helicopter",
-                      {olive, dark},
-                      {{"Body", -1, {0, 0, 0}}, {"Rotor", 0, {0, 2.6f, 0}}},
-                      {{{0, 0, 0, 4, 4, 10, 0}, 0},
-                       {{0, 1, -8, 1, 1, 8, 0}, 0},
-                       {{0, 2.6f, 0, 14, 0.2f, 1, 1}, 1}},
-                      false,
-                      {{"Idle", {{1, y, FullTurn(0.5f)}}}}});
-    // A stepped saucer 620 across: the hatches sit under the rim 72 below its centre, the
-    // turrets' tubes hang from the lower deck, and a ring of lights turns underneath.
-    meshes.push_back({"mothership_base",
-                      {alien, dark, glow},
-                      {{"Hull", -1, {0, 0, 0}}, {"Ring", 0, {0, -86, 0}}},
-                      {{{0, -35, 0, 620, 70, 620, 0}, 0},
-                       {{0, -77, 0, 430, 14, 430, 1}, 0},
-                       {{0, 15, 0, 470, 30, 470, 0}, 0},
-                       {{0, 45, 0, 300, 30, 300, 1}, 0},
-                       {{0, 72, 0, 150, 24, 150, 0}, 0},
-                       {{0, -35, 311, 240, 10, 3, 2}, 0},
-                       {{0, -35, -311, 240, 10, 3, 2}, 0},
-                       {{311, -35, 0, 3, 10, 240, 2}, 0},
-                       {{-311, -35, 0, 3, 10, 240, 2}, 0},
-                       {{0, -86, 0, 150, 4, 20, 2}, 1},
-                       {{0, -86, 0, 20, 4, 150, 2}, 1}},
-                      false,
-                      {{"Idle", {{1, y, FullTurn(20.0f)}}}}});
-    meshes.push_back({"ufo_boss",
-                      {kUfoHull, kUfoDome, kUfoLamp},
-                      {{"Saucer", -1, {0, 0, 0}}, {"Dome", 0, {0, 5, 0}}},
-                      {{{0, 0, 0, 40, 6, 40, 0}, 0}, {{0, 5, 0, 14, 6, 14, 1}, 1}},
-                      false,
-                      {{"Idle", {{1, y, FullTurn(4.0f)}, {0, z, Swing(6.0f, 0.05f)}}}},
-                      UfoBossShape});
-    // A small walker: "Walk" sorts first of its sets.
-    meshes.push_back({"citizen",
-                      {skin, cloth},
-                      {{"Pelvis", -1, {0, 1, 0}},
-                       {"Torso", 0, {0, 0.1f, 0}},
-                       {"LegLeft", 0, {-0.15f, 0, 0}},
-                       {"LegRight", 0, {0.15f, 0, 0}}},
-                      {{{0, 1.45f, 0, 0.5f, 0.7f, 0.3f, 1}, 1},
-                       {{0, 1.95f, 0, 0.3f, 0.3f, 0.3f, 0}, 1},
-                       {{-0.15f, 0.5f, 0, 0.2f, 1, 0.2f, 1}, 2},
-                       {{0.15f, 0.5f, 0, 0.2f, 1, 0.2f, 1}, 3}},
-                      true,
-                      {{"Walk", {{2, x, Swing(1.0f, 0.5f)}, {3, x, Swing(1.0f, 0.5f, -1.0f)}}},
-                       {"Wave", {{1, z, Swing(1.0f, 0.2f)}}}}});
     // The giant: five sets at least, played together.
-    meshes.push_back({"tiny",
-                      {pink, dark},
-                      {{"Hips", -1, {0, 10, 0}},
-                       {"Chest", 0, {0, 3, 0}},
-                       {"ArmLeft", 1, {-4, 3, 0}},
-                       {"ArmRight", 1, {4, 3, 0}},
-                       {"LegLeft", 0, {-2, 0, 0}},
-                       {"LegRight", 0, {2, 0, 0}}},
-                      {{{0, 14, 0, 7, 8, 4, 0}, 1},
-                       {{0, 19.5f, 0, 3, 3, 3, 0}, 1},
-                       {{-5, 12, 0, 2, 7, 2, 0}, 2},
-                       {{5, 12, 0, 2, 7, 2, 0}, 3},
-                       {{-2, 5, 0, 2.5f, 10, 2.5f, 1}, 4},
-                       {{2, 5, 0, 2.5f, 10, 2.5f, 1}, 5}},
-                      true,
-                      {{"Attack", {{3, x, Swing(1.5f, 1.2f)}}},
-                       {"Breathe", {{1, x, Swing(3.0f, 0.05f)}}},
-                       {"Idle", {{0, y, Swing(4.0f, 0.1f)}}},
-                       {"Roar", {{1, x, Swing(2.0f, -0.3f)}}},
-                       {"Walk", {{4, x, Swing(2.0f, 0.4f)}, {5, x, Swing(2.0f, 0.4f, -1.0f)}}}}});
-    // The bowling alley broken: its walls, its roof and the big ball on the roof, each a
-    // piece of its own.
-    const Material concrete{0.85f, 0.82f, 0.78f, 8.0f, "windows.png"};
     meshes.push_back(
-        {"building_bowling_alley_pieces",
-         {concrete, dark},
-         {{"Walls", -1, {0, 0, 0}}, {"Roof", -1, {0, 5.5f, 0}}, {"BallSphere", -1, {0, 8, -10.5f}}},
-         {{{0, 0, 0, 30, 10, 20, 0}, 0},
-          {{0, 5.5f, 0, 31, 1, 21, 1}, 1},
-          {{0, 8, -10.5f, 4, 4, 1, 1}, 2}},
-         false,
-         {}});
+        FromLegacy({"tiny",
+                    {pink, dark},
+                    {{"Hips", -1, {0, 10, 0}},
+                     {"Chest", 0, {0, 3, 0}},
+                     {"ArmLeft", 1, {-4, 3, 0}},
+                     {"ArmRight", 1, {4, 3, 0}},
+                     {"LegLeft", 0, {-2, 0, 0}},
+                     {"LegRight", 0, {2, 0, 0}}},
+                    {{{0, 14, 0, 7, 8, 4, 0}, 1},
+                     {{0, 19.5f, 0, 3, 3, 3, 0}, 1},
+                     {{-5, 12, 0, 2, 7, 2, 0}, 2},
+                     {{5, 12, 0, 2, 7, 2, 0}, 3},
+                     {{-2, 5, 0, 2.5f, 10, 2.5f, 1}, 4},
+                     {{2, 5, 0, 2.5f, 10, 2.5f, 1}, 5}},
+                    true,
+                    {{"Attack", {{3, x, Swing(1.5f, 1.2f)}}},
+                     {"Breathe", {{1, x, Swing(3.0f, 0.05f)}}},
+                     {"Idle", {{0, y, Swing(4.0f, 0.1f)}}},
+                     {"Roar", {{1, x, Swing(2.0f, -0.3f)}}},
+                     {"Walk", {{4, x, Swing(2.0f, 0.4f)}, {5, x, Swing(2.0f, 0.4f, -1.0f)}}}}}));
     return meshes;
 }

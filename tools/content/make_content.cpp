@@ -17,12 +17,14 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -314,33 +316,9 @@ void WriteButtons(const fs::path& ui) {
 
 #include "widget_looks.h"
 
+// The plain surfaces: brushed metal (the drive-in screen's picture, which the menu's video
+// replaces) and the soft smoke puff.
 void WriteSurfaceTextures(const fs::path& textures) {
-    Noise noise;
-
-    Image windows(64, 64, {150, 140, 130});
-    // The same wall with its lights out: every window dark.
-    Image windowsDark(64, 64, {150, 140, 130});
-    for (int y = 0; y < 64; y += 16) {
-        for (int x = 0; x < 64; x += 16) {
-            const bool lit = noise.Next() > 0.2f;
-            windows.FillRect(x + 3, y + 3, x + 13, y + 12,
-                             lit ? Colour{240, 210, 120} : Colour{40, 50, 70});
-            windowsDark.FillRect(x + 3, y + 3, x + 13, y + 12, Colour{40, 50, 70});
-        }
-    }
-    WritePng(textures / "windows.png", windows);
-    WritePng(textures / "windows_dark.png", windowsDark);
-
-    Image asphalt(64, 64);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const auto grey = static_cast<std::uint8_t>(70 + 12 * noise.Next());
-            asphalt.Blend(x, y, {grey, grey, static_cast<std::uint8_t>(grey + 4)});
-        }
-    }
-    asphalt.FillRect(0, 30, 64, 34, {200, 190, 120}); // a lane marking
-    WritePng(textures / "asphalt.png", asphalt);
-
     Image metal(32, 32, {170, 175, 185});
     metal.FillRect(0, 0, 32, 1, {110, 115, 125});
     metal.FillRect(0, 0, 1, 32, {110, 115, 125});
@@ -606,11 +584,70 @@ Geometry BoxGeometry(const std::vector<Part>& parts, float tile) {
     return g;
 }
 
+// A number as short as its precision allows ("-0" and specks round to "0"), which keeps the
+// text meshes small.
+std::string Num(float value, int digits = 6) {
+    if (std::fabs(value) < 5e-6f) {
+        return "0";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    return text;
+}
+
+// The file's lists of a geometry: corners that share their position and texture
+// coordinates (and group, for a skin) become one position, equal normals one normal, so a
+// smooth surface is written once. `positionOf` maps a geometry vertex to its position.
+struct CompactMesh {
+    std::vector<std::array<std::string, 3>> positions;
+    std::vector<std::array<std::string, 2>> uvs;
+    std::vector<std::array<std::string, 3>> normals;
+    std::vector<std::array<int, 3>> faces;
+    std::vector<std::array<int, 3>> normalFaces;
+    std::vector<int> positionOf;
+};
+
+CompactMesh Compact(const Geometry& g, const std::vector<int>* groups) {
+    CompactMesh c;
+    std::map<std::string, int> positionIndex;
+    std::map<std::string, int> normalIndex;
+    std::vector<int> normalOf(g.positions.size());
+    c.positionOf.resize(g.positions.size());
+    for (std::size_t i = 0; i < g.positions.size(); ++i) {
+        const std::array<std::string, 3> p{Num(g.positions[i].x), Num(g.positions[i].y),
+                                           Num(g.positions[i].z)};
+        const std::array<std::string, 2> t{Num(g.uvs[i].first, 5), Num(g.uvs[i].second, 5)};
+        const std::string key = p[0] + ";" + p[1] + ";" + p[2] + ";" + t[0] + ";" + t[1] + ";" +
+                                (groups != nullptr ? std::to_string((*groups)[i]) : "");
+        const auto [found, added] = positionIndex.emplace(key, int(c.positions.size()));
+        if (added) {
+            c.positions.push_back(p);
+            c.uvs.push_back(t);
+        }
+        c.positionOf[i] = found->second;
+        const std::array<std::string, 3> n{Num(g.normals[i].x, 4), Num(g.normals[i].y, 4),
+                                           Num(g.normals[i].z, 4)};
+        const auto [nfound, nadded] =
+            normalIndex.emplace(n[0] + ";" + n[1] + ";" + n[2], int(c.normals.size()));
+        if (nadded) {
+            c.normals.push_back(n);
+        }
+        normalOf[i] = nfound->second;
+    }
+    for (const auto& t : g.triangles) {
+        c.faces.push_back({c.positionOf[t[0]], c.positionOf[t[1]], c.positionOf[t[2]]});
+        c.normalFaces.push_back({normalOf[t[0]], normalOf[t[1]], normalOf[t[2]]});
+    }
+    return c;
+}
+
 // One Mesh data object; `extra` writes further child objects (skin weights) before its
-// closing brace.
+// closing brace, given where each vertex of the geometry went. `groups` keeps vertices of
+// different groups (a skin's bones) apart.
 void WriteMeshObject(std::FILE* file, const std::string& name, const Geometry& g,
                      const std::vector<Material>& materials,
-                     const std::function<void()>& extra = nullptr) {
+                     const std::function<void(const std::vector<int>&)>& extra = nullptr,
+                     const std::vector<int>* groups = nullptr) {
     const auto list = [file](std::size_t count, const std::function<void(std::size_t)>& item) {
         for (std::size_t i = 0; i < count; ++i) {
             std::fputs("  ", file);
@@ -618,27 +655,29 @@ void WriteMeshObject(std::FILE* file, const std::string& name, const Geometry& g
             std::fputs(i + 1 < count ? ",\n" : ";\n", file);
         }
     };
-    std::fprintf(file, "\n Mesh %s {\n  %zu;\n", name.c_str(), g.positions.size());
-    list(g.positions.size(), [&](std::size_t i) {
-        std::fprintf(file, "%f;%f;%f;", g.positions[i].x, g.positions[i].y, g.positions[i].z);
+    const CompactMesh c = Compact(g, groups);
+    std::fprintf(file, "\n Mesh %s {\n  %zu;\n", name.c_str(), c.positions.size());
+    list(c.positions.size(), [&](std::size_t i) {
+        std::fprintf(file, "%s;%s;%s;", c.positions[i][0].c_str(), c.positions[i][1].c_str(),
+                     c.positions[i][2].c_str());
     });
-    std::fprintf(file, "  %zu;\n", g.triangles.size());
-    const auto writeTriangles = [&] {
-        list(g.triangles.size(), [&](std::size_t i) {
-            std::fprintf(file, "3;%d,%d,%d;", g.triangles[i][0], g.triangles[i][1],
-                         g.triangles[i][2]);
+    const auto writeFaces = [&](const std::vector<std::array<int, 3>>& faces) {
+        std::fprintf(file, "  %zu;\n", faces.size());
+        list(faces.size(), [&](std::size_t i) {
+            std::fprintf(file, "3;%d,%d,%d;", faces[i][0], faces[i][1], faces[i][2]);
         });
     };
-    writeTriangles();
-    std::fprintf(file, "\n  MeshNormals {\n  %zu;\n", g.normals.size());
-    list(g.normals.size(), [&](std::size_t i) {
-        std::fprintf(file, "%f;%f;%f;", g.normals[i].x, g.normals[i].y, g.normals[i].z);
+    writeFaces(c.faces);
+    std::fprintf(file, "\n  MeshNormals {\n  %zu;\n", c.normals.size());
+    list(c.normals.size(), [&](std::size_t i) {
+        std::fprintf(file, "%s;%s;%s;", c.normals[i][0].c_str(), c.normals[i][1].c_str(),
+                     c.normals[i][2].c_str());
     });
-    std::fprintf(file, "  %zu;\n", g.triangles.size());
-    writeTriangles();
-    std::fprintf(file, "  }\n\n  MeshTextureCoords {\n  %zu;\n", g.uvs.size());
-    list(g.uvs.size(),
-         [&](std::size_t i) { std::fprintf(file, "%f;%f;", g.uvs[i].first, g.uvs[i].second); });
+    writeFaces(c.normalFaces);
+    std::fprintf(file, "  }\n\n  MeshTextureCoords {\n  %zu;\n", c.uvs.size());
+    list(c.uvs.size(), [&](std::size_t i) {
+        std::fprintf(file, "%s;%s;", c.uvs[i][0].c_str(), c.uvs[i][1].c_str());
+    });
     std::fprintf(file, "  }\n\n  MeshMaterialList {\n  %zu;\n  %zu;\n", materials.size(),
                  g.triangleMaterials.size());
     list(g.triangleMaterials.size(),
@@ -655,7 +694,7 @@ void WriteMeshObject(std::FILE* file, const std::string& name, const Geometry& g
     }
     std::fputs("  }\n", file);
     if (extra) {
-        extra();
+        extra(c.positionOf);
     }
     std::fputs(" }\n", file);
 }
@@ -687,106 +726,30 @@ void WriteMesh(const fs::path& folder, const Mesh& mesh) {
     WriteMeshFile(folder, mesh.name, BoxGeometry(mesh.parts, mesh.tile), mesh.materials);
 }
 
+#include "shapes.h"
+#include "surface_painter.h"
+
 #include "drive_in_screen.h"
 // The flyers' shapes are used by the animated meshes.
 #include "ufo_meshes.h"
 
 #include "animated_meshes.h"
-#include "mothership_meshes.h"
 #include "vehicle_meshes.h"
 
+#include "alien_meshes.h"
+#include "city_meshes.h"
+#include "robot_meshes.h"
+
 std::vector<Mesh> Meshes() {
-    const Material concrete{0.85f, 0.82f, 0.78f, 8.0f, "windows.png"};
     const Material roof{0.25f, 0.25f, 0.28f, 4.0f, ""};
-    const Material steel{0.35f, 0.45f, 0.65f, 32.0f, "metal.png"};
-    const Material dark{0.15f, 0.15f, 0.18f, 16.0f, ""};
-    const Material glow{1.0f, 0.25f, 0.15f, 64.0f, ""};
-    const Material alien{0.55f, 0.6f, 0.65f, 48.0f, "metal.png"};
-    const Material green{0.3f, 1.0f, 0.4f, 64.0f, ""};
-    const Material bulb{1.0f, 0.9f, 0.6f, 64.0f, "", 1.0f};
-    const Material neon{1.0f, 0.12f, 0.75f, 64.0f, "", 1.0f};
 
     std::vector<Mesh> meshes = {
         {"box", {roof}, {{0, 0, 0, 2, 2, 2, 0}}},
         {"unitcube", {roof}, {{0, 0, 0, 1, 1, 1, 0}}},
-        {"building_bowling_alley",
-         {concrete, roof},
-         {{0, 0, 0, 30, 10, 20, 0}, {0, 5.5f, 0, 31, 1, 21, 1}, {0, 8, -10.5f, 4, 4, 1, 1}}},
-        {"bowling_ball", {{0.2f, 0.1f, 0.5f, 64.0f, ""}}, {{0, 0, 0, 2, 2, 2, 0}}},
-        {"ground", {{1, 1, 1, 2.0f, "asphalt.png"}}, {{0, -0.5f, 0, 2000, 1, 2000, 0}}, 20.0f},
-        {"building_block", {concrete}, {{0, 0, 0, 10, 10, 10, 0}}},
-        {"building_apartment",
-         {concrete, roof},
-         {{0, 0, 0, 20, 40, 20, 0}, {0, 20.5f, 0, 21, 1, 21, 1}}},
-        // Neon signs above the awning and on the back wall. The awning reaches as far out
-        // in front as the back sign does behind, so the box the renderer centres the mesh on
-        // keeps its centre and the store stands where its body's box says.
-        {"building_store",
-         {concrete, {0.8f, 0.2f, 0.15f, 4.0f, ""}, neon},
-         {{0, 0, 0, 30, 12, 20, 0},
-          {0, 2, -11.7f, 30, 1, 3.4f, 1},
-          {0, 4, -10.2f, 16, 1.6f, 0.4f, 2},
-          {0, 3, 10.2f, 18, 3.6f, 0.4f, 2}}},
-        {"building_highrise",
-         {concrete, roof},
-         {{0, 0, 0, 20, 70, 20, 0}, {0, 36, 0, 16, 2, 16, 1}}},
-        {"street_light",
-         {roof, bulb},
-         {{0, 0, 0, 0.6f, 12, 0.6f, 0},
-          {1.2f, 6, 0, 3, 0.4f, 0.4f, 0},
-          {2.5f, 5.6f, 0, 1.2f, 0.6f, 1.2f, 1}}},
-        {"smoke_stack",
-         {{0.6f, 0.35f, 0.3f, 4.0f, ""}, roof},
-         {{0, -9, 0, 8, 6, 8, 0}, {0, 6, 0, 3, 24, 3, 0}, {0, 18.5f, 0, 3.6f, 1, 3.6f, 1}}},
-
-        {"robot_body", {steel, glow}, {{0, 0, 0, 8, 9, 5, 0}, {0, 1.5f, 2.6f, 4, 3, 0.4f, 1}}},
-        {"robot_head", {steel, glow}, {{0, 0, 0, 4, 4, 4, 0}, {0, 0.5f, 2.1f, 3, 0.8f, 0.3f, 1}}},
-        {"robot_arm_right",
-         {steel, dark},
-         {{0, 0, 0, 2.5f, 8, 2.5f, 0}, {0, -4.5f, 0, 3, 2, 3, 1}}},
-        {"robot_arm_left", {steel, dark}, {{0, 0, 0, 2.5f, 8, 2.5f, 0}, {0, -4.5f, 0, 3, 2, 3, 1}}},
-        {"robot_leg", {steel, dark}, {{0, 0, 0, 3, 9, 3.5f, 0}, {0, -5, 0.75f, 3.4f, 1, 5, 1}}},
-        {"robot_health", {green}, {{0, 0, 0, 0.5f, 0.3f, 0.2f, 0}}},
-
-        {"transport",
-         {{0.45f, 0.47f, 0.5f, 16.0f, "metal.png"}, dark},
-         {{0, 0, 0, 8, 6, 18, 0}, {0, 3.6f, 5, 16, 0.2f, 1, 1}, {0, 3.6f, -5, 16, 0.2f, 1, 1}}},
-        {"citizen_cardboard", {{0.7f, 0.55f, 0.35f, 2.0f, ""}}, {{0, 0, 0, 1, 2, 0.2f, 0}}},
-        {"mothership_bfg_core", {glow}, {{0, 0, 0, 30, 30, 30, 0}, {0, 0, 0, 36, 12, 12, 0}}},
-        {"mothership_turret",
-         {alien, dark},
-         {{0, 0, 0, 22, 14, 22, 0}, {0, -9, 0, 14, 4, 14, 1}, {0, -4, 16, 5, 5, 16, 1}}},
         // One unit long along x and centred: the renderer stretches it between a beam's ends
         // (with a negative x scale, so it is closed all round and shows from either side).
         {"laser_beam", {{1.0f, 0.3f, 0.2f, 1.0f, ""}}, {{0, 0, 0, 1, 0.3f, 0.3f, 0}}},
     };
-    // The mothership's turrets hang on tubes, and the robot's body cables are tubes too.
-    static const char* const kTubeNames[] = {"mothership_tube0",
-                                             "mothership_tube1",
-                                             "mothership_tube2",
-                                             "mothership_tube3",
-                                             "mothership_tube4",
-                                             "mothership_tube5",
-                                             "tube0",
-                                             "tube1",
-                                             "tube2",
-                                             "tube3",
-                                             "tube4"};
-    for (const char* name : kTubeNames) {
-        const bool mothership = name[0] == 'm';
-        const float length = mothership ? 30.0f : 10.0f;
-        // A bent tube is drawn half as thick as it is modelled.
-        const float width = mothership ? 6.0f : 1.6f;
-        // Short segments along the length, so the tube bends smoothly.
-        constexpr int kSegments = 12;
-        std::vector<Part> segments;
-        for (int i = 0; i < kSegments; ++i) {
-            const float centre = -length / 2 + length * (static_cast<float>(i) + 0.5f) / kSegments;
-            segments.push_back({0, centre, 0, width, length / kSegments, width, 0});
-        }
-        meshes.push_back({name, {dark}, segments});
-    }
-    AddVehicleMeshes(meshes);
     return meshes;
 }
 
@@ -1430,12 +1393,18 @@ int main(int argc, char** argv) {
         for (const AnimatedMesh& mesh : AnimatedMeshes()) {
             WriteAnimatedMesh(data / "art" / "meshes", mesh);
         }
-        for (const AnimatedMesh& mesh : mothership_content::MothershipMeshes()) {
-            WriteAnimatedMesh(data / "art" / "meshes", mesh);
-        }
         WriteFlyerMeshes(data / "art" / "meshes");
+        robot_content::WriteSurfaces(data / "art" / "textures");
+        robot_content::WriteMeshes(data / "art" / "meshes");
+        city_content::WriteFacades(data / "art" / "textures");
+        city_content::WriteProps(data / "art" / "textures");
+        city_content::WriteGround(data / "art" / "textures");
+        city_content::WriteMeshes(data / "art" / "meshes");
+        vehicle_content::WriteSurfaces(data / "art" / "textures");
+        vehicle_content::WriteMeshes(data / "art" / "meshes");
+        alien_content::WriteSurfaces(data / "art" / "textures");
+        alien_content::WriteMeshes(data / "art" / "meshes");
         WriteUnitSphere(data / "art" / "meshes", {0.25f, 0.25f, 0.28f, 4.0f, ""});
-        WriteDriveInScreen(data / "art" / "meshes");
         WriteAnimations(data / "art" / "animations");
         WriteSounds(data / "sounds");
         WriteVideos(data / "video");

@@ -1,6 +1,5 @@
-// The flyers that fire lasers: saucers turned on a lathe with a ring of lights under a glass
-// dome (the medium UFO, the child UFO and the boss's hull), the winged flying boss, and the
-// glowing laser pulses. Included by make_content.cpp after its box geometry and mesh writer.
+// The glowing laser pulses the flyers fire, and the writer of a mesh of one frame. Included
+// by make_content.cpp after its box geometry and mesh writer.
 #pragma once
 
 // Appends other to g; other's material indices are shifted by materialOffset.
@@ -79,79 +78,6 @@ Geometry Lathe(const std::vector<std::pair<float, float>>& profile, int segments
     return g;
 }
 
-// A saucer of the given radius: a flat lens of hull with a raised rim band, a glass dome on
-// top, a glowing ring underneath and `lights` lamps around the rim. Materials: 0 hull,
-// 1 dome, 2 lamps and under-glow.
-Geometry Saucer(float radius, int lights) {
-    const float r = radius;
-    Geometry g = Lathe({{0.0f, 0.16f * r},
-                        {0.45f * r, 0.14f * r},
-                        {0.85f * r, 0.06f * r},
-                        {r, 0.0f},
-                        {r, -0.03f * r},
-                        {0.8f * r, -0.1f * r},
-                        {0.35f * r, -0.14f * r},
-                        {0.0f, -0.14f * r}},
-                       32, 0);
-    Append(g, Lathe({{0.0f, 0.42f * r},
-                     {0.14f * r, 0.39f * r},
-                     {0.26f * r, 0.3f * r},
-                     {0.34f * r, 0.18f * r},
-                     {0.36f * r, 0.14f * r}},
-                    24, 1));
-    Append(g, Lathe({{0.3f * r, -0.14f * r}, {0.22f * r, -0.17f * r}, {0.0f, -0.17f * r}}, 24, 2));
-    std::vector<Part> lamps;
-    for (int i = 0; i < lights; ++i) {
-        const float a = 2.0f * kPi * i / lights;
-        const float s = 0.07f * r;
-        lamps.push_back({0.93f * r * std::cos(a), 0.03f * r, 0.93f * r * std::sin(a), s, s, s, 2});
-    }
-    Append(g, BoxGeometry(lamps, 10.0f));
-    return g;
-}
-
-// The flying boss: a long armoured body along z with its head forward (toward -z) and the
-// glowing mouth it fires from, broad swept wings and a tail. Materials: 0 hide, 1 glow,
-// 2 dark plates.
-Geometry Flythra() {
-    Geometry g;
-    // The body: a spindle turned about y, then laid along z.
-    Geometry body = Lathe({{0.0f, 40.0f},
-                           {6.0f, 34.0f},
-                           {11.0f, 18.0f},
-                           {12.0f, 0.0f},
-                           {10.0f, -20.0f},
-                           {5.0f, -36.0f},
-                           {0.0f, -44.0f}},
-                          16, 0);
-    for (Vec3& p : body.positions) {
-        p = {p.x, 26.0f + p.z * 0.8f, -p.y};
-    }
-    for (Vec3& n : body.normals) {
-        n = {n.x, n.z, -n.y};
-    }
-    // Laying it down mirrors nothing (a turn), so the winding stays right.
-    Append(g, body);
-    Append(g, BoxGeometry(
-                  {// The head, the jaw and the glowing mouth and eyes.
-                   {0, 31, -44, 14, 10, 14, 0},
-                   {0, 26, -47, 10, 4, 10, 2},
-                   {0, 29, -51.5f, 8, 3, 2, 1},
-                   {-4.5f, 34, -50, 2.5f, 2, 2, 1},
-                   {4.5f, 34, -50, 2.5f, 2, 2, 1},
-                   // Wings, swept back, with dark trailing plates.
-                   {-24, 28, 0, 30, 2, 26, 0},
-                   {24, 28, 0, 30, 2, 26, 0},
-                   {-46, 27, 10, 18, 1.5f, 18, 2},
-                   {46, 27, 10, 18, 1.5f, 18, 2},
-                   // Glowing vents along the back and the tail with its fin.
-                   {0, 36, -10, 3, 2, 20, 1},
-                   {0, 26, 52, 4, 3, 28, 0},
-                   {0, 31, 62, 1.5f, 10, 8, 2}},
-                  10.0f));
-    return g;
-}
-
 // A laser pulse: a bright spindle along z, scaled by its shooter.
 Geometry Pulse() {
     Geometry g = Lathe({{0.0f, 0.3f}, {0.08f, 0.1f}, {0.08f, -0.1f}, {0.0f, -0.3f}}, 8, 0);
@@ -161,22 +87,6 @@ Geometry Pulse() {
     for (Vec3& n : g.normals) {
         n = {n.x, n.z, -n.y};
     }
-    return g;
-}
-
-// The boss's frames: its big saucer with sixteen lamps, and on the turning top frame a crown
-// of lamps that spins around the dome.
-Geometry UfoBossShape(int bone) {
-    if (bone == 0) {
-        return Saucer(22.0f, 16);
-    }
-    std::vector<Part> crown;
-    for (int i = 0; i < 8; ++i) {
-        const float a = 2.0f * kPi * i / 8;
-        crown.push_back({8.2f * std::cos(a), 0.0f, 8.2f * std::sin(a), 1.4f, 1.4f, 1.4f, 2});
-    }
-    Geometry g = BoxGeometry(crown, 10.0f);
-    Append(g, Lathe({{0.0f, 1.6f}, {1.0f, 0.0f}, {0.0f, -0.2f}}, 12, 2, {0.0f, 0.6f, 0.0f}));
     return g;
 }
 
@@ -197,18 +107,7 @@ void WriteShapedMesh(const fs::path& folder, const char* name, const Geometry& g
     }
 }
 
-const Material kUfoHull{0.62f, 0.66f, 0.72f, 48.0f, "metal.png"};
-const Material kUfoDome{0.35f, 0.85f, 1.0f, 96.0f, ""};
-const Material kUfoLamp{1.0f, 0.95f, 0.45f, 64.0f, ""};
-const Material kUfoChildLamp{1.0f, 0.35f, 0.25f, 64.0f, ""};
-
 void WriteFlyerMeshes(const fs::path& folder) {
-    WriteShapedMesh(folder, "medium_ufo", Saucer(7.0f, 10), {kUfoHull, kUfoDome, kUfoLamp});
-    WriteShapedMesh(folder, "ufo_child", Saucer(25.0f, 6), {kUfoHull, kUfoDome, kUfoChildLamp});
-    WriteShapedMesh(folder, "flythra", Flythra(),
-                    {{0.35f, 0.3f, 0.42f, 24.0f, "metal.png"},
-                     {1.0f, 0.4f, 0.15f, 64.0f, ""},
-                     {0.12f, 0.1f, 0.16f, 8.0f, ""}});
     WriteShapedMesh(folder, "laser_pulse", Pulse(), {{1.0f, 0.3f, 0.2f, 1.0f, ""}});
     WriteShapedMesh(folder, "laser_pulse_small", Pulse(), {{0.4f, 1.0f, 0.3f, 1.0f, ""}});
 }

@@ -67,6 +67,12 @@ Device::Device(window::Window& window) : m_window(window) {}
 
 Device::~Device() {
     if (m_window.MakeCurrent()) {
+        if (m_pixel_query_running) {
+            glEndQuery(GL_SAMPLES_PASSED);
+        }
+        if (m_pixel_query != 0) {
+            glDeleteQueries(1, &m_pixel_query);
+        }
         DestroyBackBuffer();
         for (const auto& [key, framebuffer] : m_framebuffers) {
             glDeleteFramebuffers(1, &framebuffer);
@@ -343,6 +349,20 @@ void Device::CopyToWindow() {
 
 void Device::Finish() {
     glFinish();
+}
+
+u64 Device::CountShadedPixels() {
+    GLuint64 count = 0;
+    if (m_pixel_query == 0) {
+        glGenQueries(1, &m_pixel_query);
+    }
+    if (m_pixel_query_running) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        glGetQueryObjectui64v(m_pixel_query, GL_QUERY_RESULT, &count);
+    }
+    glBeginQuery(GL_SAMPLES_PASSED, m_pixel_query);
+    m_pixel_query_running = true;
+    return count;
 }
 
 void Device::Present() {

@@ -171,6 +171,11 @@ class Device : public StateDevice {
     // Waits until every command given so far has run: for measuring what one pass costs,
     // never in a frame that is not being measured.
     void Finish();
+    // Counts the pixels that pass the depth and stencil tests from here to the next call
+    // (each shaded pixel of a pass, where a pass is what lies between two calls), and
+    // returns the count of the span this call ends (0 for the first). For measuring only:
+    // it waits for the span's drawing to finish.
+    u64 CountShadedPixels();
     // The copy alone, leaving the window's back buffer filled (tests read it).
     void CopyToWindow();
 
@@ -198,6 +203,8 @@ class Device : public StateDevice {
     void InjectDriverError() { m_injected_driver_error = true; }
 
   private:
+    u32 m_pixel_query = 0;
+    bool m_pixel_query_running = false;
     friend class Surface;
     struct Stage {
         Texture* texture = nullptr;

@@ -89,8 +89,11 @@ ImGuiPanel::ImGuiPanel(window::Window& window) : m_window(window), m_gl(std::mak
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    // Tab walks the controls; the pointer's shape and visibility stay the game's.
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
+    // Tab walks the controls; the pointer's shape and visibility stay the game's. A panel
+    // window that merely has the focus does not hold the keyboard: the game view's keys stay
+    // the editor's until a field is typed in or the pointer is over the panel.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavNoCaptureKeyboard |
+                      ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsLight();
     // The controls were sized for a narrower font than ImGui's own.
     io.FontGlobalScale = 0.85f;
@@ -123,6 +126,14 @@ void ImGuiPanel::SetViewSize(i32 width, i32 height) {
 void ImGuiPanel::Feed(const window::Event& event) {
     const SDL_Event& native = event.Native();
     switch (native.type) {
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+        // Keys meant for the game view would walk or press the panel's controls (Space
+        // presses the one with the focus). Releases always go, so no key stays down.
+        if (!WantsInput()) {
+            return;
+        }
+        break;
     case SDL_MOUSEMOTION:
         m_mouse_x = static_cast<float>(native.motion.x);
         m_mouse_y = static_cast<float>(native.motion.y);
@@ -146,8 +157,13 @@ void ImGuiPanel::Feed(const window::Event& event) {
 bool ImGuiPanel::WantsInput() const {
     ImGui::SetCurrentContext(Context(m_context));
     const ImGuiIO& io = ImGui::GetIO();
-    return io.WantCaptureKeyboard || io.WantTextInput || io.WantCaptureMouse ||
-           m_mouse_x >= static_cast<float>(m_view_width);
+    return io.WantCaptureKeyboard || io.WantTextInput || io.WantCaptureMouse || PointerOverPanel();
+}
+
+bool ImGuiPanel::PointerOverPanel() const {
+    return m_mouse_x >= static_cast<float>(m_view_width) &&
+           m_mouse_x < static_cast<float>(m_view_width + kWidth) && m_mouse_y >= 0.0f &&
+           m_mouse_y < static_cast<float>(m_view_height);
 }
 
 void ImGuiPanel::SetMouse(float x, float y, bool down) {

@@ -34,10 +34,12 @@ class ImGuiPanel : public ModalRunner {
     i32 ViewWidth() const { return m_view_width; }
     i32 ViewHeight() const { return m_view_height; }
 
-    // Every window event, first: keys, text and wheel go to ImGui; the pointer is kept here.
+    // Every window event, first: the pointer is kept here; keys, text and wheel go to ImGui,
+    // but a key pressed while the panel does not want the input is left to the game.
     void Feed(const window::Event& event);
-    // ImGui wants the mouse or the keyboard (a field is being typed in, the pointer is over
-    // the panel or a popup).
+    // The panel holds the input: a field is being typed in or a control worked, a popup is
+    // open, or the pointer is over the panel. Having been shown, or clicked once, is not
+    // enough: the keys and clicks over the game view are then the game's.
     bool WantsInput() const;
 
     // Draws one frame of the strip (and the dialog, when one runs) beside the game picture
@@ -65,6 +67,7 @@ class ImGuiPanel : public ModalRunner {
 
   private:
     struct Gl;
+    bool PointerOverPanel() const;
     void Frame(ToolWindow* modal, const std::string& title);
     void Compose(u32 gameFramebuffer);
     void DrawControls(ToolWindow& tool, bool inPopup);

@@ -23,13 +23,18 @@ class FakeBackend : public Backend {
 
     bool IsOpen() const override { return m_open; }
     u32 ChannelCount() const override { return static_cast<u32>(m_channels.size()); }
-    // Bytes that begin with "bad" do not decode.
-    void* Decode(const std::vector<u8>& bytes) override {
+    // Bytes that begin with "bad" do not decode. A stream keeps its bytes; an effect is
+    // "decoded" to four times its size, as a compressed file grows when decoded.
+    void* Decode(std::vector<u8> bytes, bool stream) override {
         if (bytes.size() >= 3 && bytes[0] == 'b' && bytes[1] == 'a' && bytes[2] == 'd') {
             return nullptr;
         }
-        m_decoded.push_back(std::make_unique<int>(0));
+        m_decoded.push_back(
+            std::make_unique<Sound>(Sound{stream, bytes.size() * (stream ? 1 : 4)}));
         return m_decoded.back().get();
+    }
+    std::size_t HeldBytes(const void* samples) const override {
+        return static_cast<const Sound*>(samples)->held;
     }
     void Free(void* samples) override {
         for (Channel& channel : m_channels) {
@@ -59,9 +64,14 @@ class FakeBackend : public Backend {
     // Ends the channel as if its clip had played out.
     void End(u32 channel) { m_channels.at(channel).samples = nullptr; }
 
+    struct Sound {
+        bool stream = false;
+        std::size_t held = 0;
+    };
+
     bool m_open;
     std::vector<Channel> m_channels;
-    std::vector<std::unique_ptr<int>> m_decoded;
+    std::vector<std::unique_ptr<Sound>> m_decoded;
     u32 m_freed = 0;
 };
 

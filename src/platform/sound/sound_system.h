@@ -1,9 +1,10 @@
 #pragma once
-// The sound layer: one open audio device with its mixer, sounds decoded once into memory,
-// and a fixed set of channels addressed by index. A caller reserves an index of its own and
-// drives that channel: it starts a clip paused, sets the final volume, unpauses, pauses,
-// resumes and stops it. The layer knows nothing of groups or master volume: the caller
-// hands it the volume the channel is to play at.
+// The sound layer: one open audio device with its mixer, sounds in memory, and a fixed set
+// of channels addressed by index. An effect is decoded whole once; a tune (a stream) is
+// kept as its file's bytes and decoded a little at a time while a channel plays it. A caller
+// reserves an index of its own and drives that channel: it starts a clip paused, sets the final
+// volume, unpauses, pauses, resumes and stops it. The layer knows nothing of groups or master
+// volume: the caller hands it the volume the channel is to play at.
 //
 // The mixer itself sits behind Backend, so the lifecycle can be driven by a fake whose
 // channels end when a test says. All calls may come from any thread.
@@ -23,10 +24,14 @@ class Backend {
     virtual ~Backend() = default;
     virtual bool IsOpen() const = 0;
     virtual u32 ChannelCount() const = 0;
-    // Decoded samples for the bytes, or null when they do not decode.
-    virtual void* Decode(const std::vector<u8>& bytes) = 0;
-    // Halts every channel playing the samples, then frees them.
+    // The sound the bytes hold, or null when they do not decode: for a stream the bytes
+    // themselves where the backend can play them a piece at a time, otherwise (and for
+    // every effect) the samples decoded whole.
+    virtual void* Decode(std::vector<u8> bytes, bool stream) = 0;
+    // Halts every channel playing the sound, then frees it.
     virtual void Free(void* samples) = 0;
+    // The bytes the sound keeps in memory.
+    virtual std::size_t HeldBytes(const void* samples) const = 0;
     virtual bool Start(u32 channel, void* samples, bool loop, i32 mixerVolume) = 0;
     virtual void SetMixerVolume(u32 channel, i32 mixerVolume) = 0;
     virtual void Pause(u32 channel) = 0;
@@ -46,8 +51,11 @@ class Clip {
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
 
-    // Music: decoded whole like an effect; the flag is kept as data.
+    // Music, played from its file's bytes as it goes.
     bool IsStream() const { return m_stream; }
+    // The bytes the sound keeps in memory: the decoded samples of an effect, the file of a
+    // streamed tune (each channel playing it adds a small decoder of its own).
+    std::size_t HeldBytes() const;
 
   private:
     friend class System;
@@ -79,8 +87,9 @@ class System {
     // True for an index the mixer has a channel for.
     bool HasChannel(u32 channel) const;
 
-    // A WAV, MP3 or OGG file's bytes, decoded whole; null when the device is closed or the
-    // bytes do not decode.
+    // A WAV, MP3 or OGG file's bytes; null when the device is closed or the bytes do not
+    // decode. An effect is decoded whole; a stream that is MP3 is kept as it is and decoded
+    // while it plays (any other stream is decoded whole).
     std::unique_ptr<Clip> Load(std::vector<u8> bytes, bool stream);
 
     // Halts the channel and records a start of the clip, made by SetPaused(channel, false).
