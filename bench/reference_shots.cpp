@@ -24,9 +24,12 @@
 #include <stb/stb_image_write.h>
 
 #include "bench/city_scene.h"
+#include "graphics/film_and_video.h"
+#include "graphics/final_composition.h"
 #include "graphics/graphics_process.h"
 #include "graphics/particle_system_manager.h"
 #include "graphics/post_process_chain.h"
+#include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
 #include "graphics/vertical_lines.h"
 #include "platform/gfx/device.h"
@@ -78,7 +81,7 @@ std::vector<Shot> Shots() {
                          particles.CreateParticleSystem("explosion", &a);
                          particles.CreateParticleSystem("firesmoke1", &b);
                          particles.CreateParticleSystem("missileexplosion", &c);
-                         scene.Graphics().AddNukeLight(Vector(-10.0f, 6.0f, 25.0f));
+                         scene.Graphics().Scene().AddNukeLight(Vector(-10.0f, 6.0f, 25.0f));
                      }});
     // The mothership over the city, seen from beside the robot.
     std::vector<Placement> boss = bench_scene::CityPlacements();
@@ -167,11 +170,11 @@ int main(int argc, char** argv) {
             // and the scratches, held back for a long time (their random numbers would shift
             // the particles' and the grain's).
             g_render_settings.editorOffDust = 0;
-            if (PostProcessChain* chain = scene.Graphics().PostChain()) {
+            if (PostProcessChain* chain = scene.Graphics().Post().Chain()) {
                 chain->SetJitterEnabled(false);
                 chain->SetScreenOffset(0.0f, 0.0f);
             }
-            if (VerticalLines* scratches = scene.Graphics().GetVerticalLines()) {
+            if (VerticalLines* scratches = scene.Graphics().Films().ScratchLines()) {
                 scratches->Update(-1.0e6f, bench_scene::kWidth);
             }
             if (shot.action) {

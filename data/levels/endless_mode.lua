@@ -90,7 +90,7 @@ local spawns = {
     {"SpawnTransport", 0, 80, 500},
     {"SpawnMediumUFO", 400, 100, 0},
     {"SpawnMediumUFO", -400, 100, 200},
-    {"SpawnFlythra", 0, 200, -450},
+    {"SpawnFlythra", 0, 160, -300},
 }
 for _, s in ipairs(spawns) do
     Place(s[1], s[2], s[3], s[4])

@@ -84,6 +84,8 @@ class FilmAndVideo {
     void Release();
     // Null without a device.
     const FilmDust* Dust() const { return m_film_dust.get(); }
+    // Null without a device (benchmarks hold the scratches still).
+    VerticalLines* ScratchLines() const { return m_vertical_lines.get(); }
 
   private:
     void UpdateFilmEffects(float realDt, const InputState& input);

@@ -102,11 +102,12 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
 
 // A ground pound blurs for a second when the robot lands: Jump is pressed again and again, so
 // the robot jumps, and in the air two presses less than 0.4 s apart, half a second into a
-// jump, drive it down (at a slow build's few frames a second not every jump catches two).
+// jump, drive it down. The presses come often enough that even a slow build's few frames a
+// second see two of them in the air.
 void ExpectAGroundPoundToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
     std::string keys = "1 tap Space\n";
-    for (int press = 0; press < 24; ++press) {
-        keys += "0.25 tap Space\n";
+    for (int press = 0; press < 50; ++press) {
+        keys += "0.15 tap Space\n";
     }
     player.Send(keys);
     ASSERT_TRUE(player.Reach("FrameRenderer: motion blur for 1 s\n")) << game.Output().substr(from);
@@ -146,9 +147,6 @@ void PlayTheStoryLevel(bool punchDown) {
         // fists and the wall while the robot walks and punches.
         player.Send("0.2 tap F11\n");
         ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output().substr(playFrom);
-        // In the open street, before it walks.
-        ExpectAGroundPoundToBlur(player, game, playFrom);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         // Steps bring the robot south down the street to the band north of the apartment,
         // west across it and then south until the face stops it; then it punches until one
         // apartment falls. A step moves the robot by as much as its frame lasted, so on a slow
@@ -187,6 +185,9 @@ void PlayTheStoryLevel(bool punchDown) {
                     after.z > kPunchFrom.z0 - 30.0f && after.z < kPunchFrom.z1 + 30.0f &&
                     after.y < 50.0f)
             << Where(after);
+        // Then a ground pound in front of the fallen apartment.
+        ExpectAGroundPoundToBlur(player, game, playFrom);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
     }
     // No trigger wakes a second time.
     const std::string& output = game.Output();
