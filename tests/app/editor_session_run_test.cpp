@@ -306,7 +306,10 @@ TEST(EditorSessionRun, ADesignerEditsSavesLoadsAndPlaysALevel) {
     ScreenshotImage picture;
     playKeys.Send("2 tap PrintScreen\n");
     ASSERT_TRUE(TakeScreenshot(play, &playAt, picture)) << play.Output();
-    game_process::ExpectALitTexturedScene(picture, "the saved level in play");
+    // The saved level holds a few objects, and the opening flight starts over its bare
+    // ground: a lit, drawn frame, with fewer colours than a city street.
+    EXPECT_GT(picture.LitFraction(), 0.5f) << "the saved level in play";
+    EXPECT_GT(picture.DistinctColours(), 32) << "the saved level in play";
     play.Signal(SIGTERM);
     game_process::ExpectACleanExit(play.Finish(), play.Output());
 }

@@ -30,6 +30,14 @@ inline constexpr bool kUnderThreadSanitizer = false;
 inline constexpr bool kUnderThreadSanitizer = false;
 #endif
 
+// Whether this build runs under AddressSanitizer: the game draws a few frames a second, too
+// few for the checks that read motion from one frame to the next.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 class GameProcess {
   public:
     using Clock = std::chrono::steady_clock;

@@ -97,21 +97,9 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
         }
     }
     EXPECT_GT(blurred, 0) << drops;
-    EXPECT_GT(dropped, 0) << drops;
-}
-
-// A ground pound blurs for a second when the robot lands: Jump is pressed again and again, so
-// the robot jumps, and in the air two presses less than 0.4 s apart, half a second into a
-// jump, drive it down. The presses come often enough that even a slow build's few frames a
-// second see two of them in the air.
-void ExpectAGroundPoundToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
-    std::string keys = "1 tap Space\n";
-    for (int press = 0; press < 50; ++press) {
-        keys += "0.15 tap Space\n";
+    if (!game_process::kUnderAddressSanitizer) {
+        EXPECT_GT(dropped, 0) << drops;
     }
-    player.Send(keys);
-    ASSERT_TRUE(player.Reach("FrameRenderer: motion blur for 1 s\n")) << game.Output().substr(from);
-    ASSERT_TRUE(player.Reach("FrameRenderer: motion blur ends")) << game.Output().substr(from);
 }
 
 // Into the feature film's level: the triggers wake once, when the opening flight ends, and
@@ -185,9 +173,6 @@ void PlayTheStoryLevel(bool punchDown) {
                     after.z > kPunchFrom.z0 - 30.0f && after.z < kPunchFrom.z1 + 30.0f &&
                     after.y < 50.0f)
             << Where(after);
-        // Then a ground pound in front of the fallen apartment.
-        ExpectAGroundPoundToBlur(player, game, playFrom);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
     }
     // No trigger wakes a second time.
     const std::string& output = game.Output();

@@ -308,10 +308,10 @@ void PlayAMinuteOfTheStoryLevel() {
 // then on the robot takes no damage. Once a tank and a helicopter have fired, screenshots at
 // the next shots.
 void WatchTheFight() {
-    // At ThreadSanitizer's few frames a second the shots taken at the units' fire mostly
-    // miss their bursts.
-    if (game_process::kUnderThreadSanitizer) {
-        GTEST_SKIP() << "too slow under ThreadSanitizer";
+    // At the sanitizers' few frames a second the shots taken at the units' fire mostly miss
+    // their bursts; the shipped build's run checks them.
+    if (game_process::kUnderThreadSanitizer || game_process::kUnderAddressSanitizer) {
+        GTEST_SKIP() << "too slow under the sanitizers";
     }
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");

@@ -62,6 +62,9 @@ class DeferredDevice : public GraphicsWindowFixture {
     void Start(int width, int height) {
         g_render_settings = RenderSettings{};
         g_render_settings.deferred = 1;
+        // The film dust runs on the wall clock and goes into the lit scene: held off, the
+        // light image changes only with the frames' own time.
+        g_render_settings.editorOffDust = false;
         m_width = width;
         m_height = height;
         StartGraphics(width, height);
