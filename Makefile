@@ -28,7 +28,7 @@ TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all deps build run test test-release tsan bench soak clean format format-check check-includes fuzz
+.PHONY: all deps build run test test-release tsan bench soak clean format format-check check-includes check-sizes fuzz
 
 all: build
 
@@ -75,6 +75,9 @@ soak: deps
 
 check-includes:
 	scripts/check-includes
+
+check-sizes:
+	scripts/check-sizes
 
 format-check:
 	clang-format --dry-run -Werror $(SOURCES)

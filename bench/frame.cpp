@@ -63,8 +63,8 @@ class City : public Scene {
 class PathScope {
   public:
     PathScope(std::int64_t deferred, std::int64_t shadows) : m_kept(g_render_settings) {
-        g_render_settings.deferred = static_cast<u8>(deferred);
-        g_render_settings.shadows = static_cast<u8>(shadows);
+        g_render_settings.m_deferred = static_cast<u8>(deferred);
+        g_render_settings.m_shadows = static_cast<u8>(shadows);
     }
     ~PathScope() { g_render_settings = m_kept; }
     PathScope(const PathScope&) = delete;
@@ -91,9 +91,9 @@ void BM_CityFrame(benchmark::State& state) {
     for (auto _ : state) {
         graphics.Update(1.0f / 30.0f);
         const GraphicsProcess::FrameTimings& t = graphics.LastFrameTimings();
-        componentUpdate += t.componentUpdate;
-        skinning += t.skinning;
-        culling += t.culling;
+        componentUpdate += t.m_component_update;
+        skinning += t.m_skinning;
+        culling += t.m_culling;
     }
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     const double frames = static_cast<double>(state.iterations());

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
             // What moves by the wall clock stays still: the film gate's jump, the film dust,
             // and the scratches, held back for a long time (their random numbers would shift
             // the particles' and the grain's).
-            g_render_settings.editorOffDust = 0;
+            g_render_settings.m_editor_off_dust = 0;
             if (PostProcessChain* chain = scene.Graphics().Post().Chain()) {
                 chain->SetJitterEnabled(false);
                 chain->SetScreenOffset(0.0f, 0.0f);

@@ -66,8 +66,10 @@ set(long_game_runs "${long_game_runs}.*")
 file(GLOB test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_folders)
   get_filename_component(folder ${dir} NAME)
-  # tests/fuzz holds libFuzzer targets, built by cmake/fuzz.cmake with clang.
-  if(NOT IS_DIRECTORY ${dir} OR folder STREQUAL "support" OR folder STREQUAL "fuzz")
+  # tests/fuzz holds libFuzzer targets, built by cmake/fuzz.cmake with clang; tests/compile_fail
+  # sources that must not build (below).
+  if(NOT IS_DIRECTORY ${dir} OR folder STREQUAL "support" OR folder STREQUAL "fuzz"
+     OR folder STREQUAL "compile_fail")
     continue()
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -101,4 +103,25 @@ foreach(dir IN LISTS test_folders)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
+endforeach()
+
+# A message built or read with a payload type other than the one its id declares must not
+# build. Each case of tests/compile_fail/message_payload_misuse.cpp is compiled alone; case 0,
+# the same calls with the right types, must build, so a failing case fails for its own line.
+set(GORVANE_PAYLOAD_CASES CorrectUseBuilds FloatMessageFromString FloatMessageFromDouble
+    PointerMessageFromOtherPointer ReadAsOtherType UnfixedIdTyped ValueForBareId)
+list(LENGTH GORVANE_PAYLOAD_CASES payload_case_count)
+math(EXPR payload_last "${payload_case_count} - 1")
+foreach(case RANGE ${payload_last})
+  list(GET GORVANE_PAYLOAD_CASES ${case} name)
+  if(case EQUAL 0)
+    set(expect build)
+  else()
+    set(expect fail)
+  endif()
+  add_test(NAME MessagePayloadCompile.${name}
+           COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER}
+                   -DSOURCE=${CMAKE_SOURCE_DIR}/tests/compile_fail/message_payload_misuse.cpp
+                   -DINCLUDE=${CMAKE_SOURCE_DIR}/src -DCASE=${case} -DEXPECT=${expect}
+                   -P ${CMAKE_SOURCE_DIR}/tests/compile_fail/expect_compile.cmake)
 endforeach()

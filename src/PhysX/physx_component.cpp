@@ -136,6 +136,76 @@ void PhysXComponent::Update(float) {
     owner->velocity.z = v.z;
 }
 
+void PhysXComponent::AddPrimitiveShape(physics::ActorDesc& desc, const physics::ShapeDesc& box,
+                                       bool trigger, float shapeMass) const {
+    switch (m_shape_kind) {
+    case kPlane: {
+        desc.body = physics::BodyKind::kStatic;
+        desc.bodyFlags = 0;
+        desc.ccdMotionThreshold = 0.0f;
+        desc.mass = 0.0f;
+        desc.inertia = physics::Vec3{};
+        physics::ShapeDesc floor;
+        floor.kind = physics::ShapeKind::kPlane;
+        desc.shapes.push_back(floor);
+        if (m_kind.In(TypeFamily::kInvisiblePlane)) {
+            physics::ShapeDesc ceiling = floor;
+            ceiling.planeNormal = physics::Vec3{0.0f, -1.0f, 0.0f};
+            ceiling.planeDistance = -kCeilingHeight;
+            desc.shapes.push_back(ceiling);
+        }
+        break;
+    }
+    case kSphere: {
+        physics::ShapeDesc sphere;
+        sphere.kind = physics::ShapeKind::kSphere;
+        sphere.radius = m_radius;
+        sphere.material = 2;
+        sphere.mass = shapeMass * kSphereMassFactor;
+        sphere.trigger = trigger;
+        desc.shapes.push_back(sphere);
+        desc.density = kSphereDensity;
+        break;
+    }
+    default:
+        desc.shapes.push_back(box);
+        desc.density = trigger ? 0.0f : kBodyDensity;
+        break;
+    }
+}
+
+bool PhysXComponent::AddMeshShapes(physics::ActorDesc& desc, bool trigger) {
+    std::vector<PhysicsInfo> records;
+    Message<std::pair<std::vector<PhysicsInfo>*, std::pair<std::string, GameObject*>>> ask(
+        MSG_GRAPHICS_GET_COLLISION_MESH_DATA, {&records, {m_collision_mesh, owner}});
+    SendMessage(&ask, HANDLER_GRAPHICS_PROCESS);
+    if (records.empty()) {
+        sys::Log() << "No physics body for " << m_object_type << ": no collision boxes for mesh "
+                   << m_collision_mesh;
+        return false;
+    }
+    for (const PhysicsInfo& record : records) {
+        physics::ShapeDesc shape;
+        if (record.m_name == PhysicsInfo::kSphereName) {
+            shape.kind = physics::ShapeKind::kSphere;
+            shape.radius =
+                std::max({record.m_dimensions[0], record.m_dimensions[1], record.m_dimensions[2]});
+        } else {
+            shape.kind = physics::ShapeKind::kBox;
+            shape.halfExtents = physics::Vec3{record.m_dimensions[0], record.m_dimensions[1],
+                                              record.m_dimensions[2]};
+        }
+        shape.localPose.orientation = FromRotation(record.m_rotation);
+        shape.localPose.position = physics::Vec3{record.m_translation[0], record.m_translation[1],
+                                                 record.m_translation[2]};
+        shape.mass = record.m_mass / m_mass_divisor;
+        shape.trigger = trigger;
+        desc.shapes.push_back(shape);
+    }
+    desc.density = kBodyDensity;
+    return true;
+}
+
 void PhysXComponent::CreateActor() {
     physics::Scene* scene = m_process != nullptr ? m_process->GetScene() : nullptr;
     if (owner == nullptr || scene == nullptr || m_actor != nullptr) {
@@ -195,69 +265,9 @@ void PhysXComponent::CreateActor() {
     }
 
     if (!isMesh) {
-        switch (m_shape_kind) {
-        case kPlane: {
-            desc.body = physics::BodyKind::kStatic;
-            desc.bodyFlags = 0;
-            desc.ccdMotionThreshold = 0.0f;
-            desc.mass = 0.0f;
-            desc.inertia = physics::Vec3{};
-            physics::ShapeDesc floor;
-            floor.kind = physics::ShapeKind::kPlane;
-            desc.shapes.push_back(floor);
-            if (m_kind.In(TypeFamily::kInvisiblePlane)) {
-                physics::ShapeDesc ceiling = floor;
-                ceiling.planeNormal = physics::Vec3{0.0f, -1.0f, 0.0f};
-                ceiling.planeDistance = -kCeilingHeight;
-                desc.shapes.push_back(ceiling);
-            }
-            break;
-        }
-        case kSphere: {
-            physics::ShapeDesc sphere;
-            sphere.kind = physics::ShapeKind::kSphere;
-            sphere.radius = m_radius;
-            sphere.material = 2;
-            sphere.mass = shapeMass * kSphereMassFactor;
-            sphere.trigger = trigger;
-            desc.shapes.push_back(sphere);
-            desc.density = kSphereDensity;
-            break;
-        }
-        default:
-            desc.shapes.push_back(box);
-            desc.density = trigger ? 0.0f : kBodyDensity;
-            break;
-        }
-    } else {
-        std::vector<PhysicsInfo> records;
-        Message<std::pair<std::vector<PhysicsInfo>*, std::pair<std::string, GameObject*>>> ask(
-            MSG_GRAPHICS_GET_COLLISION_MESH_DATA, {&records, {m_collision_mesh, &object}});
-        SendMessage(&ask, HANDLER_GRAPHICS_PROCESS);
-        if (records.empty()) {
-            sys::Log() << "No physics body for " << type << ": no collision boxes for mesh "
-                       << m_collision_mesh;
-            return;
-        }
-        for (const PhysicsInfo& record : records) {
-            physics::ShapeDesc shape;
-            if (record.m_name == PhysicsInfo::kSphereName) {
-                shape.kind = physics::ShapeKind::kSphere;
-                shape.radius = std::max(
-                    {record.m_dimensions[0], record.m_dimensions[1], record.m_dimensions[2]});
-            } else {
-                shape.kind = physics::ShapeKind::kBox;
-                shape.halfExtents = physics::Vec3{record.m_dimensions[0], record.m_dimensions[1],
-                                                  record.m_dimensions[2]};
-            }
-            shape.localPose.orientation = FromRotation(record.m_rotation);
-            shape.localPose.position = physics::Vec3{
-                record.m_translation[0], record.m_translation[1], record.m_translation[2]};
-            shape.mass = record.m_mass / m_mass_divisor;
-            shape.trigger = trigger;
-            desc.shapes.push_back(shape);
-        }
-        desc.density = kBodyDensity;
+        AddPrimitiveShape(desc, box, trigger, shapeMass);
+    } else if (!AddMeshShapes(desc, trigger)) {
+        return;
     }
     if (desc.body != physics::BodyKind::kStatic) {
         desc.linearDamping = m_damping;

@@ -23,7 +23,9 @@
 
 namespace physics {
 class Actor;
-}
+struct ActorDesc;
+struct ShapeDesc;
+} // namespace physics
 class GameObject;
 class PhysXProcess;
 struct PieceBody;
@@ -114,6 +116,12 @@ class PhysXComponent : public DefinitionComponent,
     const ObjectKind& Kind() const { return m_kind; }
 
   private:
+    // CreateActor's shapes: the plane, sphere or box the record names, or the boxes and
+    // spheres of its collision mesh as the renderer reads them (false: the mesh has none).
+    void AddPrimitiveShape(physics::ActorDesc& desc, const physics::ShapeDesc& box, bool trigger,
+                           float shapeMass) const;
+    bool AddMeshShapes(physics::ActorDesc& desc, bool trigger);
+
     PhysXProcess* const m_process;
     physics::Actor* m_actor = nullptr;
     bool m_sleeping = false;

@@ -13,6 +13,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/laser_beam_info.h"
 #include "platform/system/crt_rand.h"
 
@@ -97,7 +98,7 @@ void AIViewComponent::Initialize() {
     m_stream.ReadString(definitionName);
     m_stream.ReadString(componentName);
     if (router != nullptr) {
-        Message<std::string> spawned(MSG_OBJECT_LEVEL_SPAWN, definitionName);
+        MessageOf<MSG_OBJECT_LEVEL_SPAWN> spawned(definitionName);
         SendMessage(&spawned, HANDLER_GAME_LOGIC_PROCESS);
     }
     if (owner != nullptr) {
@@ -302,9 +303,9 @@ void AIViewComponent::RemoveLaserBeams() {
             info.m_start = beam.m_beam->position;
             info.m_beam = beam.m_beam->GetComponent(ComponentType::Graphic);
         }
-        Message<LaserBeamInfo> graphic(MSG_GRAPHICS_LASER_BEAM_DELETION, info);
+        MessageOf<MSG_GRAPHICS_LASER_BEAM_DELETION> graphic(info);
         SendMessage(&graphic, HANDLER_GRAPHICS_PROCESS);
-        Message<GameObject*> object(MSG_LEVEL_DELETE_OBJECT, beam.m_beam);
+        MessageOf<MSG_LEVEL_DELETE_OBJECT> object(beam.m_beam);
         SendMessage(&object, HANDLER_LEVEL_STATE);
     }
     m_stateMachine->m_beams.clear();

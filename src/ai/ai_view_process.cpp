@@ -18,6 +18,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/radial_force.h"
 #include "game/remove_count.h"
 #include "platform/system/crt_rand.h"
@@ -51,7 +52,7 @@ void AIViewProcess::Initialize() {
     BaseMessage octree(MSG_PHYSICS_GET_OCTREE);
     SendMessage(&octree, HANDLER_LEVEL_STATE);
     for (const char* path : kPreloadedSounds) {
-        Message<std::string> load(MSG_LOAD_SOUND, path);
+        MessageOf<MSG_LOAD_SOUND> load(path);
         SendMessage(&load, HANDLER_SOUND_PROCESS);
     }
 }
@@ -137,8 +138,7 @@ void AIViewProcess::Update(float dt) {
 }
 
 void AIViewProcess::CreateParticleSystem(const std::string& name, const Vector& position) {
-    Message<ParticleSystemInfo> create(MSG_CREATE_PARTICLE_SYSTEM,
-                                       ParticleSystemInfo{position, name});
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> create(ParticleSystemInfo{position, name});
     SendMessage(&create, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -152,10 +152,10 @@ void AIViewProcess::HandleDead(AIViewComponent* unit) {
         return;
     }
     PlayDeathEffect(unit, obj);
-    Message<std::string> died(MSG_AGENT_DIED, name);
+    MessageOf<MSG_AGENT_DIED> died(name);
     SendMessage(&died, HANDLER_GAME_LOGIC_PROCESS);
     PlayDeathSound(unit, obj);
-    Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, obj);
+    MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(obj);
     SendMessage(&remove, HANDLER_LEVEL_STATE);
 }
 
@@ -184,9 +184,8 @@ void AIViewProcess::PlayDeathEffect(AIViewComponent* unit, GameObject* obj) {
         bodyId = body->GetId();
     }
     const f32 radius = obj->boundingSphere != nullptr ? obj->boundingSphere->m_radius : 0.0f;
-    Message<RadialForce> push(MSG_PHYSICS_RADIAL_FORCE,
-                              RadialForce(obj->position, 1.25f * radius, 50.0f, 0.0f, 0, bodyId,
-                                          RadialForce::kMassImpulse));
+    MessageOf<MSG_PHYSICS_RADIAL_FORCE> push(RadialForce(obj->position, 1.25f * radius, 50.0f, 0.0f,
+                                                         0, bodyId, RadialForce::kMassImpulse));
     SendMessage(&push, HANDLER_PHYSX_PROCESS);
     if (graphic) {
         m_look->BreakObject(*obj, *this);
@@ -195,7 +194,7 @@ void AIViewProcess::PlayDeathEffect(AIViewComponent* unit, GameObject* obj) {
 
 SoundInstance* AIViewProcess::RequestSoundInstance(const std::string& path) {
     m_soundInstance = nullptr;
-    Message<std::string> request(MSG_GET_SOUND_INSTANCE, path);
+    MessageOf<MSG_GET_SOUND_INSTANCE> request(path);
     SendMessage(&request, HANDLER_SOUND_PROCESS);
     return m_soundInstance;
 }
@@ -397,15 +396,75 @@ void AIViewProcess::SpawnAgents(SpawnStruct s) {
     for (i32 i = 0; i < s.m_spawn_count; ++i) {
         Component& point = *points[static_cast<std::size_t>(i) % points.size()];
         m_spawn_link->SetPendingCount(point, SaturatingAdd(m_spawn_link->PendingCount(point), 1));
-        Message<std::string> count(MSG_INC_AGENT_COUNT, s.m_type_name);
+        MessageOf<MSG_INC_AGENT_COUNT> count(s.m_type_name);
         SendMessage(&count, HANDLER_GAME_LOGIC_PROCESS);
     }
+}
+
+void AIViewProcess::HandleSpawnMessage(BaseMessage& msg) {
+    if (msg.type == MSG_SPAWN_AGENTS) {
+        if (const SpawnStruct* s = PayloadFor<MSG_SPAWN_AGENTS>(msg)) {
+            SpawnAgents(*s);
+        }
+        return;
+    }
+    if (m_spawn_link == nullptr) {
+        return;
+    }
+    switch (msg.type) {
+    case MSG_SPAWN_ADD_COUNT: {
+        const i32 add = ValueFor<MSG_SPAWN_ADD_COUNT>(msg, 0);
+        for (Component* point : m_spawnPoints) {
+            m_spawn_link->SetPendingCount(*point,
+                                          SaturatingAdd(m_spawn_link->PendingCount(*point), add));
+        }
+        break;
+    }
+    case MSG_SPAWN_CLEAR_COUNT:
+        for (Component* point : m_spawnPoints) {
+            MessageOf<MSG_REMOVE_COUNT> removed(RemoveCount{m_spawn_link->SpawnTypeName(*point),
+                                                            m_spawn_link->PendingCount(*point)});
+            SendMessage(&removed, HANDLER_GAME_LOGIC_PROCESS);
+            m_spawn_link->SetPendingCount(*point, 0);
+        }
+        break;
+    case MSG_SPAWN_CONSTANT:
+        for (Component* point : m_spawnPoints) {
+            m_spawn_link->SetPendingCount(*point, kMaxPending);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void AIViewProcess::AnswerTargetQuery(BaseMessage& msg, u32 fromId) {
+    const auto* request = msg.Payload<std::pair<GameObject*, Vector>>();
+    GameObject* found = nullptr;
+    if (request != nullptr) {
+        const Query query = msg.type == MSG_AI_OBJECT_TO_GRAB    ? Query::Grab
+                            : msg.type == MSG_AI_OBJECT_TO_LASER ? Query::Laser
+                                                                 : Query::Throw;
+        found = FindTarget(query, *request);
+        if (query == Query::Laser && found != nullptr) {
+            const ObjectKind foundKind(found->name);
+            if (foundKind.Is(ObjectTypeId::kTiny)) {
+                BaseMessage kraid(MSG_LASER_KRAID);
+                SendMessage(&kraid, found->id);
+            } else if (foundKind.In(TypeFamily::kGroundCitizen)) {
+                BaseMessage panic(MSG_CITIZEN_PANIC);
+                SendMessage(&panic, found->id);
+            }
+        }
+    }
+    MessageOf<MSG_AI_OBJECT> reply(found);
+    SendMessage(&reply, fromId);
 }
 
 void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_PLAYER_COMPONENT:
-        m_player = msg->ValueOr<Component*>(nullptr);
+        m_player = ValueFor<MSG_PLAYER_COMPONENT>(*msg, nullptr);
         break;
     case MSG_AI_OBJECT_VALID: {
         GameObject* const object = msg->ValueOr<GameObject*>(nullptr);
@@ -418,29 +477,9 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     }
     case MSG_AI_OBJECT_TO_GRAB:
     case MSG_AI_OBJECT_TO_LASER:
-    case MSG_AI_OBJECT_TO_THROW_TO: {
-        const auto* request = msg->Payload<std::pair<GameObject*, Vector>>();
-        GameObject* found = nullptr;
-        if (request != nullptr) {
-            const Query query = msg->type == MSG_AI_OBJECT_TO_GRAB    ? Query::Grab
-                                : msg->type == MSG_AI_OBJECT_TO_LASER ? Query::Laser
-                                                                      : Query::Throw;
-            found = FindTarget(query, *request);
-            if (query == Query::Laser && found != nullptr) {
-                const ObjectKind foundKind(found->name);
-                if (foundKind.Is(ObjectTypeId::kTiny)) {
-                    BaseMessage kraid(MSG_LASER_KRAID);
-                    SendMessage(&kraid, found->id);
-                } else if (foundKind.In(TypeFamily::kGroundCitizen)) {
-                    BaseMessage panic(MSG_CITIZEN_PANIC);
-                    SendMessage(&panic, found->id);
-                }
-            }
-        }
-        Message<GameObject*> reply(MSG_AI_OBJECT, found);
-        SendMessage(&reply, fromId);
+    case MSG_AI_OBJECT_TO_THROW_TO:
+        AnswerTargetQuery(*msg, fromId);
         break;
-    }
     case MSG_GRAB:
     case MSG_THROWN:
     case MSG_LASER_OBJ:
@@ -454,7 +493,7 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_ENDLESS_MODE_ON:
-        m_endlessMode = msg->ValueOr<bool>(m_endlessMode);
+        m_endlessMode = ValueFor<MSG_ENDLESS_MODE_ON>(*msg, m_endlessMode);
         break;
     case MSG_TUTORIAL_LASER_OBJ_LIGHTS:
         if (m_look != nullptr) {
@@ -466,39 +505,13 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_SPAWN_ADD_COUNT:
-        if (m_spawn_link != nullptr) {
-            const i32 add = msg->ValueOr<i32>(0);
-            for (Component* point : m_spawnPoints) {
-                m_spawn_link->SetPendingCount(
-                    *point, SaturatingAdd(m_spawn_link->PendingCount(*point), add));
-            }
-        }
-        break;
     case MSG_SPAWN_CLEAR_COUNT:
-        if (m_spawn_link != nullptr) {
-            for (Component* point : m_spawnPoints) {
-                Message<RemoveCount> removed(MSG_REMOVE_COUNT,
-                                             RemoveCount{m_spawn_link->SpawnTypeName(*point),
-                                                         m_spawn_link->PendingCount(*point)});
-                SendMessage(&removed, HANDLER_GAME_LOGIC_PROCESS);
-                m_spawn_link->SetPendingCount(*point, 0);
-            }
-        }
-        break;
     case MSG_SPAWN_CONSTANT:
-        if (m_spawn_link != nullptr) {
-            for (Component* point : m_spawnPoints) {
-                m_spawn_link->SetPendingCount(*point, kMaxPending);
-            }
-        }
-        break;
     case MSG_SPAWN_AGENTS:
-        if (const SpawnStruct* s = msg->Payload<SpawnStruct>()) {
-            SpawnAgents(*s);
-        }
+        HandleSpawnMessage(*msg);
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        m_createdObject = msg->ValueOr<GameObject*>(nullptr);
+        m_createdObject = ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr);
         break;
     case MSG_DISABLE_AI:
         m_active = !m_active;
@@ -523,7 +536,7 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_SOUND_INSTANCE:
-        m_soundInstance = msg->ValueOr<SoundInstance*>(nullptr);
+        m_soundInstance = ValueFor<MSG_SOUND_INSTANCE>(*msg, nullptr);
         break;
     default:
         break;

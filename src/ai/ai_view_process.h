@@ -97,6 +97,10 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     bool LineClear(AIViewComponent* unit, const Vector& eye, const Vector& toUnit, f32 dist);
     void SpawnAgents(SpawnStruct s);
     void ForwardToObject(BaseMessage* msg, u32 type);
+    // The robot asks for something to grab, laser or throw at: the answer goes back to it.
+    void AnswerTargetQuery(BaseMessage& msg, u32 fromId);
+    // The level script's spawn counts and spawn orders.
+    void HandleSpawnMessage(BaseMessage& msg);
     void CreateParticleSystem(const std::string& name, const Vector& position);
 
     bool m_initialize_pending = true;

@@ -16,6 +16,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/quaternion.h"
 #include "game/laser_beam_info.h"
 #include "game/radial_force.h"
@@ -111,7 +112,7 @@ bool HitsRobot(GameObject& robot, const Vector& origin, const Vector& dir) {
 }
 
 void Push(AIViewComponent& unit, const RadialForce& force, f32 delay) {
-    Message<RadialForce> push(MSG_PHYSICS_RADIAL_FORCE, force);
+    MessageOf<MSG_PHYSICS_RADIAL_FORCE> push(force);
     unit.SendMessage(&push, HANDLER_PHYSX_PROCESS, delay);
 }
 
@@ -171,7 +172,7 @@ void FireLaserPulse(State& state, f32& pulseTimer) {
     const PulseBurst& burst = BurstOf(*unit);
     const bool turret = unit->Is(ObjectTypeId::kAIBossFlyMothershipTurret);
     if ((!turret || pulseTimer < kPulseCutoff) && unit->router != nullptr) {
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string(burst.m_projectile));
+        MessageOf<MSG_LEVEL_CREATE_OBJECT> create(std::string(burst.m_projectile));
         unit->SendMessage(&create, HANDLER_LEVEL_STATE);
     }
     if (instance != nullptr) {
@@ -198,7 +199,7 @@ void FireLaserBeam(State& state, f32 interval, f32 spreadBase) {
     }
     unit->m_createdObject = nullptr;
     if (unit->router != nullptr) {
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, std::string(object_type::kLaserBeam));
+        MessageOf<MSG_LEVEL_CREATE_OBJECT> create(std::string(object_type::kLaserBeam));
         unit->SendMessage(&create, HANDLER_LEVEL_STATE);
     }
     GameObject* const beam = unit->m_createdObject;
@@ -214,7 +215,7 @@ void FireLaserBeam(State& state, f32 interval, f32 spreadBase) {
                      BeamInfo(origin, aim.m_end, beam, 0.0f));
 
         unit->m_soundInstance = nullptr;
-        Message<std::string> sound(MSG_GET_SOUND_INSTANCE, std::string(asset_path::kLaserSound));
+        MessageOf<MSG_GET_SOUND_INSTANCE> sound(std::string(asset_path::kLaserSound));
         unit->SendMessage(&sound, HANDLER_SOUND_PROCESS);
         AIViewProcess* const ai = unit->Process();
         if (unit->m_soundInstance != nullptr && ai != nullptr && ai->Audio() != nullptr) {
@@ -254,7 +255,7 @@ void AdvanceLaserBeams(State& state, float dt) {
         if (beam.m_age > kBeamLife) {
             SendBeamInfo(*unit, MSG_GRAPHICS_LASER_BEAM_DELETION,
                          BeamInfo(Vector(), Vector(), beam.m_beam, 0.0f));
-            Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, beam.m_beam);
+            MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(beam.m_beam);
             unit->SendMessage(&remove, HANDLER_LEVEL_STATE);
             if (HasPhysics(*self)) {
                 Push(*unit,

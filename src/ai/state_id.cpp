@@ -13,6 +13,7 @@ constexpr const char* kNames[kStateIdCount + 1] = {
 #define STATE_HAS_CLASS_UNIT true
 #define STATE_HAS_CLASS_FLYER true
 #define STATE_HAS_CLASS_MOTHERSHIP true
+#define STATE_HAS_CLASS_MOTHERSHIP_PART true
 constexpr bool kHasClass[kStateIdCount] = {
 #define STATE_ID(id, family, cls) STATE_HAS_CLASS_##family,
 #include "ai/state_id_list.h"

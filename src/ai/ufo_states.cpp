@@ -17,6 +17,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/quaternion.h"
 #include "game/radial_force.h"
 #include "platform/system/log.h"
@@ -275,29 +276,27 @@ class DeathSequence {
         if (m_look.m_building_messages) {
             BaseMessage stop(MSG_BUILDING_STOP_SPAWNING);
             unit->SendMessage(&stop, HANDLER_BUILDING_PROCESS);
-            Message<float> raise(MSG_BUILDING_DAMAGE_MULTIPLIER, 100.0f);
+            MessageOf<MSG_BUILDING_DAMAGE_MULTIPLIER> raise(100.0f);
             SendFromProcess(state, raise, HANDLER_BUILDING_PROCESS);
-            Message<float> restore(MSG_BUILDING_DAMAGE_MULTIPLIER, 1.0f);
+            MessageOf<MSG_BUILDING_DAMAGE_MULTIPLIER> restore(1.0f);
             SendFromProcess(state, restore, HANDLER_BUILDING_PROCESS, 3.0f);
         }
         for (int i = 0; i < 6; ++i) {
             for (const char* name : {"BossExplosion1", "BossExplosion2"}) {
-                Message<ParticleSystemInfo> create(MSG_CREATE_PARTICLE_SYSTEM,
-                                                   ParticleSystemInfo{at, name});
+                MessageOf<MSG_CREATE_PARTICLE_SYSTEM> create(ParticleSystemInfo{at, name});
                 SendFromProcess(state, create, HANDLER_GRAPHICS_PROCESS);
             }
         }
         ScreenEffect(state, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, m_look.m_shake);
-        Message<std::vector<float>> exposure(MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE, m_look.m_exposure);
+        MessageOf<MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE> exposure(m_look.m_exposure);
         SendFromProcess(state, exposure, HANDLER_GRAPHICS_PROCESS);
         if (m_look.m_shock_wave) {
             // A ring that widens over four seconds, strongest at two.
             for (int step = 0; step < 20; ++step) {
                 const f32 k = 0.2f * static_cast<f32>(step);
-                Message<RadialForce> push(MSG_PHYSICS_RADIAL_FORCE,
-                                          RadialForce(at, 100.0f + 150.0f * k,
-                                                      1500.0f - 650.0f * std::fabs(k - 2.0f), 0.2f,
-                                                      0, 0, RadialForce::kMassImpulse));
+                MessageOf<MSG_PHYSICS_RADIAL_FORCE> push(
+                    RadialForce(at, 100.0f + 150.0f * k, 1500.0f - 650.0f * std::fabs(k - 2.0f),
+                                0.2f, 0, 0, RadialForce::kMassImpulse));
                 SendFromProcess(state, push, HANDLER_PHYSX_PROCESS, k);
             }
         } else {
@@ -428,8 +427,7 @@ class UFOSpawnChildren_State : public PooledState<UFOSpawnChildren_State> {
         if (unit->router == nullptr) {
             return;
         }
-        Message<std::string> create(MSG_LEVEL_CREATE_OBJECT,
-                                    std::string(object_type::kAIFlyUFOChild));
+        MessageOf<MSG_LEVEL_CREATE_OBJECT> create(std::string(object_type::kAIFlyUFOChild));
         unit->SendMessage(&create, HANDLER_LEVEL_STATE);
         GameObject* const child = unit->m_createdObject;
         if (child == nullptr) {

@@ -18,6 +18,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/physics_body.h"
 #include "core/quaternion.h"
 #include "platform/system/crt_rand.h"
@@ -194,9 +195,8 @@ class TransportSpawn_State : public PooledState<TransportSpawn_State> {
         AIViewProcess* const ai = unit->Process();
         const bool endless = ai != nullptr && ai->m_endlessMode;
         if (unit->router != nullptr) {
-            Message<std::string> create(MSG_LEVEL_CREATE_OBJECT,
-                                        endless ? object_type::kAIGroundTank
-                                                : object_type::kAIGroundTankSwarm);
+            MessageOf<MSG_LEVEL_CREATE_OBJECT> create(endless ? object_type::kAIGroundTank
+                                                              : object_type::kAIGroundTankSwarm);
             unit->SendMessage(&create, HANDLER_LEVEL_STATE);
         }
         GameObject* const cargo = unit->m_createdObject;

@@ -11,13 +11,14 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/log.h"
 
 namespace {
 
 void RequestProjectile(AIViewComponent& unit, const char* type) {
     sys::Log() << "AI unit \"" << unit.Name() << "\": fires a " << type;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, type);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> create(type);
     unit.SendMessage(&create, HANDLER_LEVEL_STATE);
 }
 

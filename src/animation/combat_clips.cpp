@@ -79,21 +79,36 @@ Move Body(Turn turn, float k) {
 
 using ClipFrames = std::vector<KeyRow>;
 
-// The key frames of a clip built in code; none for any other name.
-const ClipFrames& FramesOf(const std::string& name) {
-    // Weights: Body, Head, RightArm, LeftArm, RightLeg, LeftLeg.
-    static const std::array<float, 6> kRightCharge = {0.45f, 0.25f, 0.95f, 0.0f, 0.0f, 0.0f};
-    static const std::array<float, 6> kRightFollow = {0.15f, 0.25f, 0.95f, 0.0f, 0.0f, 0.0f};
-    static const std::array<float, 6> kLeftCharge = {0.4f, 0.25f, 0.0f, 0.95f, 0.0f, 0.0f};
-    static const std::array<float, 6> kLeftFollow = {0.15f, 0.25f, 0.0f, 0.95f, 0.0f, 0.0f};
-    static const std::array<float, 6> kGrab = {0.25f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f};
-    static const std::array<float, 6> kHold = {0.0f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f};
-    static const std::array<float, 6> kSwing = {0.75f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f};
-    static const std::array<float, 6> kAll = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    static const std::array<float, 6> kArms = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+// Weights: Body, Head, RightArm, LeftArm, RightLeg, LeftLeg.
+constexpr std::array<float, 6> kRightCharge = {0.45f, 0.25f, 0.95f, 0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kRightFollow = {0.15f, 0.25f, 0.95f, 0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kLeftCharge = {0.4f, 0.25f, 0.0f, 0.95f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kLeftFollow = {0.15f, 0.25f, 0.0f, 0.95f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kGrab = {0.25f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kHold = {0.0f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kSwing = {0.75f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 6> kAll = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+constexpr std::array<float, 6> kArms = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
 
-    static const Move kHeldUp{kRightArm, Vector(-10.0f, 20.75f, 0.0f), Turn::XZ, 0.0f};
+const Move kHeldUp{kRightArm, Vector(-10.0f, 20.75f, 0.0f), Turn::XZ, 0.0f};
 
+struct NamedClip {
+    const char* name;
+    const ClipFrames& frames;
+};
+
+template <std::size_t N>
+const ClipFrames* FindClip(const NamedClip (&clips)[N], const std::string& name) {
+    for (const NamedClip& clip : clips) {
+        if (name == clip.name) {
+            return &clip.frames;
+        }
+    }
+    return nullptr;
+}
+
+// The punches' charge, release and rest, right and left.
+const ClipFrames* PunchFrames(const std::string& name) {
     static const ClipFrames kRightPunchCharge = {
         {0.0f, kRightCharge, {}},
         {0.2f,
@@ -151,6 +166,16 @@ const ClipFrames& FramesOf(const std::string& name) {
          {Body(Turn::Y, -0.0625f), {kLeftArm, Vector(5.0f, 13.75f, -5.0f), Turn::X, -0.33333334f}}},
         {0.5f, kLeftFollow, {}},
     };
+    static const NamedClip kClips[] = {
+        {"Right Punch Charge", kRightPunchCharge}, {"Right Punch Release", kRightPunchRelease},
+        {"Right Punch Rest", kRightPunchRest},     {"Left Punch Charge", kLeftPunchCharge},
+        {"Left Punch Release", kLeftPunchRelease}, {"Left Punch Rest", kLeftPunchRest},
+    };
+    return FindClip(kClips, name);
+}
+
+// What the arms do with a held object, and the victory pose.
+const ClipFrames* HandFrames(const std::string& name) {
     static const ClipFrames kGrabFrames = {
         {0.0f, kGrab, {}},
         {0.15f, kGrab, {}},
@@ -178,27 +203,23 @@ const ClipFrames& FramesOf(const std::string& name) {
           {kLeftArm, Vector(6.0f, 26.75f, 0.0f), Turn::X, -1.0f}}},
     };
 
-    struct Clip {
-        const char* name;
-        const ClipFrames& frames;
-    };
-    static const Clip kClips[] = {
-        {"Right Punch Charge", kRightPunchCharge},
-        {"Right Punch Release", kRightPunchRelease},
-        {"Right Punch Rest", kRightPunchRest},
-        {"Left Punch Charge", kLeftPunchCharge},
-        {"Left Punch Release", kLeftPunchRelease},
-        {"Left Punch Rest", kLeftPunchRest},
+    static const NamedClip kClips[] = {
         {"Grab", kGrabFrames},
         {"Hold", kHoldFrames},
         {"Throw", kThrowFrames},
         {"Victory", kVictoryFrames},
     };
+    return FindClip(kClips, name);
+}
+
+// The key frames of a clip built in code; none for any other name.
+const ClipFrames& FramesOf(const std::string& name) {
     static const ClipFrames kNone;
-    for (const Clip& clip : kClips) {
-        if (name == clip.name) {
-            return clip.frames;
-        }
+    if (const ClipFrames* frames = PunchFrames(name)) {
+        return *frames;
+    }
+    if (const ClipFrames* frames = HandFrames(name)) {
+        return *frames;
     }
     return kNone;
 }

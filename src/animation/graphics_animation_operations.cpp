@@ -51,7 +51,3 @@ AnimationMapOperations& GraphicsAnimationOperations() {
     static Operations operations;
     return operations;
 }
-
-void RegisterGraphicsAnimationOperations() {
-    SetAnimationMapOperations(&GraphicsAnimationOperations());
-}

@@ -3,7 +3,5 @@
 // by the operations of graphics_animation.h.
 class AnimationMapOperations;
 
-// The one instance, lasting the whole program.
+// The one instance, lasting the whole program; the shell hands it to the renderer.
 AnimationMapOperations& GraphicsAnimationOperations();
-// Hands that instance to the renderer.
-void RegisterGraphicsAnimationOperations();

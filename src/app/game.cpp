@@ -15,6 +15,7 @@
 #include "app/menu_state.h"
 #include "audio/sound_instance_control.h"
 #include "audio/sound_process.h"
+#include "content/options.h"
 #include "content/parser_process.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -65,11 +66,13 @@ void HoldRecordedCitizen(GameObject& citizen) {
 
 Resolution ChooseResolution(i32 storedIndex, window::ScreenMetrics screen) {
     // Menus write the index in memory and the file can be edited: never index past the table.
-    i32 index = std::clamp(storedIndex, 0, kResolutionCount - 1);
-    while (index > 0 && kResolutionWidths[index] > screen.width) {
+    const auto& offered = GraphicsOptions::kResolutions;
+    i32 index = std::clamp(storedIndex, 0, GraphicsOptions::kResolutionCount - 1);
+    while (index > 0 && offered[static_cast<std::size_t>(index)].m_width > screen.width) {
         --index;
     }
-    Resolution chosen{index, kResolutionWidths[index], kResolutionHeights[index]};
+    const OfferedResolution& size = offered[static_cast<std::size_t>(index)];
+    Resolution chosen{index, size.m_width, size.m_height};
     // No display answered (0 high): keep the table's height rather than a window 0 high.
     if (screen.height > 0 && screen.height <= chosen.height) {
         chosen.height = screen.height;
@@ -147,8 +150,6 @@ Game::Game(GameEnvironment environment)
     }
 
     Bind(&m_router, HANDLER_GAME);
-    // The renderer reaches the meshes' animation maps through these.
-    RegisterGraphicsAnimationOperations();
     // Their animation sets come out of the art package's .X files.
     RegisterXAnimationSetSource();
     m_lua.Bind(&m_router, HANDLER_LUA_HANDLER);
@@ -184,14 +185,14 @@ Game::Game(GameEnvironment environment)
         if (const boost::shared_ptr<GraphicsProcess> graphics =
                 m_environment.createGraphics(*m_window, shadowMapSize, shadowMapCount)) {
             m_graphics = graphics.get();
+            // The renderer reaches the meshes' animation maps through these.
+            graphics->SetAnimationOperations(&GraphicsAnimationOperations());
             m_process_manager.AddProcess(graphics);
             graphics->Bind(&m_router, HANDLER_GRAPHICS_PROCESS);
             graphics->SetCitizenHold(HoldRecordedCitizen);
             // The renderer's debug keys work in play too, less the keys the robot is steered
             // with.
             graphics->SetPlayKeyBindings(&input->GetBindings());
-            // The menus show and hide their looks in the renderer's sprites.
-            WidgetGraphics::SetDefault(&m_widget_graphics);
         }
 
         SendStoredOptions();
@@ -213,9 +214,6 @@ Game::~Game() {
     m_pending.reset();
     m_process_manager.RemoveAllProcesses();
     GameObject::SetReporter(nullptr);
-    if (WidgetGraphics::Default() == &m_widget_graphics) {
-        WidgetGraphics::SetDefault(nullptr);
-    }
 }
 
 bool Game::CreateGameWindow() {
@@ -327,10 +325,10 @@ bool Game::Update() {
 void Game::AddFrameShares() {
     if (m_graphics != nullptr) {
         const GraphicsProcess::FrameTimings& steps = m_graphics->LastFrameTimings();
-        m_health.AddShare("culling", steps.culling);
-        m_health.AddShare("particles", steps.particles);
-        m_health.AddShare("skinning", steps.skinning);
-        m_health.AddShare("components", steps.componentUpdate);
+        m_health.AddShare("culling", steps.m_culling);
+        m_health.AddShare("particles", steps.m_particles);
+        m_health.AddShare("skinning", steps.m_skinning);
+        m_health.AddShare("components", steps.m_component_update);
     }
     GameState* const top = TopState();
     if (top == nullptr) {

@@ -27,7 +27,6 @@
 #include "platform/system/clock.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
-#include "ui/sprite_widget_graphics.h"
 
 class Game;
 class GraphicsProcess;
@@ -45,10 +44,6 @@ struct Resolution {
     i32 height = 0;
     bool operator==(const Resolution&) const = default;
 };
-
-inline constexpr i32 kResolutionCount = 6;
-inline constexpr i32 kResolutionWidths[kResolutionCount] = {768, 1024, 1280, 1440, 1680, 1920};
-inline constexpr i32 kResolutionHeights[kResolutionCount] = {480, 640, 800, 900, 1050, 1200};
 
 // Starting at the stored index (brought into the table first), the largest entry whose width
 // fits the screen, or entry 0; the height is capped at the screen's.
@@ -171,5 +166,4 @@ class Game : public MessageHandler {
     float m_time_scale = 1.0f;
     bool m_router_dispatch = true;
     HealthReport m_health;
-    SpriteWidgetGraphics m_widget_graphics;
 };

@@ -156,31 +156,32 @@ void LevelBuildingServices::RemoveObjectiveMarker(GameObject* object) {
 // while a marker is advanced here.
 void LevelBuildingServices::SetObjectiveOffset(GameObject* object, const Vector& offset) {
     if (ParticleSystemCPU* const marker = MarkerOf(object)) {
-        marker->settings.offsetPosition[0] = offset.x;
-        marker->settings.offsetPosition[1] = offset.y;
-        marker->settings.offsetPosition[2] = offset.z;
+        marker->m_settings.m_offset_position[0] = offset.x;
+        marker->m_settings.m_offset_position[1] = offset.y;
+        marker->m_settings.m_offset_position[2] = offset.z;
         marker->Simulate(kMarkerSettle);
     }
 }
 
 void LevelBuildingServices::SetObjectiveLife(GameObject* object, float life, float dt) {
     if (ParticleSystemCPU* const marker = MarkerOf(object)) {
-        marker->settings.lifeInitialLow = life;
-        marker->settings.lifeInitialHigh = life;
+        marker->m_settings.m_life_initial_low = life;
+        marker->m_settings.m_life_initial_high = life;
         marker->Simulate(dt);
     }
 }
 
 void LevelBuildingServices::FadeObjectiveMarker(GameObject* object, float dt) {
     if (ParticleSystemCPU* const marker = MarkerOf(object)) {
-        for (float* colour : {marker->settings.colorFinalLow, marker->settings.colorFinalHigh}) {
+        for (float* colour :
+             {marker->m_settings.m_color_final_low, marker->m_settings.m_color_final_high}) {
             colour[0] = 1.0f;
             colour[1] = 1.0f;
             colour[2] = 1.0f;
             colour[3] = 0.0f;
         }
-        marker->settings.lifeInitialLow = 2.0f;
-        marker->settings.lifeInitialHigh = 2.0f;
+        marker->m_settings.m_life_initial_low = 2.0f;
+        marker->m_settings.m_life_initial_high = 2.0f;
         marker->Simulate(dt);
     }
 }

@@ -178,7 +178,7 @@ void LevelState::MapComponents() {
     SetComponentProcess(ComponentType::AnimationController, m_animation);
     state_setup::MapGraphicsComponents(*this, true);
     state_setup::MapSoundComponents(*this);
-    state_setup::MapUIComponents(*this, process(HANDLER_UI_PROCESS));
+    state_setup::MapUIComponents(*this, dynamic_cast<UIProcess*>(process(HANDLER_UI_PROCESS)));
     SetComponentProcess(ComponentType::Building, process(HANDLER_BUILDING_PROCESS));
     SetComponentProcess(ComponentType::Physics, process(HANDLER_PHYSX_PROCESS));
     SetComponentProcess(ComponentType::GameLogic, process(HANDLER_GAME_LOGIC_PROCESS));

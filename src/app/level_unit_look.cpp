@@ -102,8 +102,8 @@ void LevelUnitLook::AddObjectiveMarker(GameObject& object) {
 void LevelUnitLook::SetObjectiveMarkerLook(GameObject& object, bool inMenu) {
     if (ParticleSystemCPU* const marker = particle_markers::Find(object, kMarker)) {
         const f32 life = inMenu ? kMenuMarkerLife : kGameMarkerLife;
-        marker->settings.lifeInitialLow = life;
-        marker->settings.lifeInitialHigh = life;
+        marker->m_settings.m_life_initial_low = life;
+        marker->m_settings.m_life_initial_high = life;
         // The level's processes run between the renderer's frames, so the manager's workers
         // are idle here.
         marker->Simulate(inMenu ? kMenuMarkerStep : kGameMarkerStep);
@@ -126,7 +126,7 @@ void LevelUnitLook::SetEmissionPaused(GameObject& object, bool paused) {
     Component* const component = object.GetComponent(ComponentType::ParticleSystem);
     if (ParticleSystemCPU* const system =
             ParticleSystemManager::Instance()->FindSystem(component)) {
-        system->emissionStopped = paused ? 1 : 0;
+        system->m_emission_stopped = paused ? 1 : 0;
     }
 }
 

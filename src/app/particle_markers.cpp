@@ -12,7 +12,7 @@ ParticleSystemCPU* Find(GameObject& object, const std::string& name) {
     for (Component* c = object.GetComponent(ComponentType::ParticleSystem); c != nullptr;
          c = c->nextOfType) {
         ParticleSystemCPU* const system = manager->FindSystem(c);
-        if (system != nullptr && system->settings.systemName == name) {
+        if (system != nullptr && system->m_settings.m_system_name == name) {
             return system;
         }
     }

@@ -12,15 +12,22 @@
 #include "game/game_state.h"
 #include "graphics/graphics_process.h"
 #include "graphics/renderer_preloader.h"
+#include "ui/sprite_widget_graphics.h"
+#include "ui/ui_process.h"
 
 namespace state_setup {
 
-void MapUIComponents(GameState& state, ComponentProcess* ui) {
+void MapUIComponents(GameState& state, UIProcess* ui) {
     for (const ComponentType type :
          {ComponentType::UIElement, ComponentType::UIButton, ComponentType::UICheckBox,
           ComponentType::UISlider, ComponentType::UIDropDown, ComponentType::UIText,
           ComponentType::UIInput}) {
         state.SetComponentProcess(type, ui);
+    }
+    if (ui != nullptr && state.m_graphics != nullptr) {
+        // Writes nothing but the sprites it is handed, so one serves every state.
+        static SpriteWidgetGraphics sprites;
+        ui->SetGraphics(&sprites);
     }
 }
 

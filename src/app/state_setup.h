@@ -14,14 +14,16 @@ class GraphicsPreloader;
 class GraphicsProcess;
 class Process;
 class ResourceLoaderProcess;
+class UIProcess;
 
 namespace state_setup {
 
 // The menu's 3D scene; the intro screens load it in the background.
 inline constexpr const char* kMenuLevelPath = asset_path::kMenuLevel;
 
-// "UIElement" to "UIInput" to the state's UI process.
-void MapUIComponents(GameState& state, ComponentProcess* ui);
+// "UIElement" to "UIInput" to the state's UI process; with a renderer the widgets show and
+// hide their looks in its sprites.
+void MapUIComponents(GameState& state, UIProcess* ui);
 // "Graphic", "Sprite" and "Light" to the renderer, and "ParticleSystem" too when asked.
 void MapGraphicsComponents(GameState& state, bool particleSystems);
 // "SoundPlayer" to the sound process.

@@ -193,4 +193,16 @@ OBJECT_TYPE(AIBossFlyMothershipTube, "AI-Boss-Fly-MothershipTube")
 OBJECT_TYPE(AIFlyMothershipTurret, "AI-Fly-MothershipTurret")
 OBJECT_TYPE(AIFlyMothershipHatch, "AI-Fly-MothershipHatch")
 OBJECT_TYPE(AIFlyMothershipBFG, "AI-Fly-MothershipBFG")
+// Named by the code, which gives them their looks, shadows and hits, though no shipped
+// definition holds them: a level or a user's definitions may.
+OBJECT_TYPE(PanelBuilding, "PanelBuilding")
+OBJECT_TYPE(BuildingMarket, "BuildingMarket")
+OBJECT_TYPE(BuildingSkyscraper, "BuildingSkyscraper")
+OBJECT_TYPE(BuildingSchool, "BuildingSchool")
+OBJECT_TYPE(BuildingMegaStore, "BuildingMegaStore")
+OBJECT_TYPE(BuildingBIGScraper, "BuildingBIGScraper")
+OBJECT_TYPE(BuildingEpic, "BuildingEpic")
+OBJECT_TYPE(CardboardCityNoShadow, "CardboardCityNoShadow")
+OBJECT_TYPE(ParkOutside, "ParkOutside")
+OBJECT_TYPE(BuildingGasStation, "BuildingGasStation")
 // clang-format on

@@ -1,9 +1,16 @@
 #pragma once
 // The stored option blocks of the ParserProcess: what graphics_options.xml,
 // sound_options.xml and keyboard_controls.xml hold, with their defaults.
+#include <array>
 #include <type_traits>
 
 #include "core/types.h"
+
+// One of the screen sizes the "Resolution" option offers.
+struct OfferedResolution {
+    i32 m_width;
+    i32 m_height;
+};
 
 struct GraphicsOptions {
     // Index ranges of the values used as indices: the 16:10 resolution list and the
@@ -11,6 +18,9 @@ struct GraphicsOptions {
     static constexpr i32 kResolutionCount = 6;
     static constexpr i32 kShadowMapSizeCount = 3;
     static constexpr i32 kShadowMapCountCount = 3;
+    // The 16:10 resolutions by the index the option stores.
+    static constexpr std::array<OfferedResolution, kResolutionCount> kResolutions = {
+        {{768, 480}, {1024, 640}, {1280, 800}, {1440, 900}, {1680, 1050}, {1920, 1200}}};
 
     static GraphicsOptions Defaults();
 

@@ -53,4 +53,6 @@ TYPE_FAMILY(PowerRelay,          "PowerRelay")
 TYPE_FAMILY(GasStation,          "GasStation")
 TYPE_FAMILY(NuclearSign,         "NuclearSign")
 TYPE_FAMILY(EpicBoss,            "EpicBoss")
+TYPE_FAMILY(Spawn,               "Spawn")
+TYPE_FAMILY(CoilFence,           "CoilFence")
 // clang-format on

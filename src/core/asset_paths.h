@@ -20,6 +20,10 @@ inline constexpr const char* kLevelsFolder = "./assets/levels";
 inline constexpr const char* kGameObjectDefinitions = "./assets/levels/game_objects.xml";
 inline constexpr const char* kDefaultLevel = "./assets/levels/ubergold.lua";
 inline constexpr const char* kMenuLevel = "./assets/levels/menu_level.lua";
+inline constexpr const char* kEndlessLevel = "./assets/levels/endless_mode.lua";
+inline constexpr const char* kTutorialLevel = "./assets/levels/tutorial_extended.lua";
+// Where the level editor's quick save and load keep the level.
+inline constexpr const char* kQuickLevel = "./assets/levels/level_temp.lua";
 
 // Loose sound effects, films and music.
 inline constexpr const char* kSoundFolder = "./assets/sound fx/";
@@ -29,6 +33,7 @@ inline constexpr const char* kFilmLeaderVideo = "./assets/video/FilmLeader.avi";
 inline constexpr const char* kCreditsVideo = "./assets/video/Credits.avi";
 inline constexpr const char* kFilmLeaderSound = "assets/music/FilmLeader.wav";
 inline constexpr const char* kMenuMusic = "./assets/music/Gramophone_Stars_And_Stripes.mp3";
+inline constexpr const char* kCreditsMusic = "./assets/music/credits_music.mp3";
 
 // Sound effects. The sound process finds a sound by its path without the leading "./", so the
 // two spellings of one file (as preloaded and as played) name the same sound.
@@ -41,11 +46,17 @@ inline constexpr const char* kHelicopterLoopSound = "./assets/sound fx/helicopte
 inline constexpr const char* kMinigunSound = "assets/sound fx/minigun_5shot.mp3";
 inline constexpr const char* kLaserSound = "./assets/sound fx/laser.mp3";
 inline constexpr const char* kDemolitionSound = "./assets/sound fx/building_demolition_2.mp3";
+inline constexpr const char* kDemolitionSoundUnprefixed =
+    "assets/sound fx/building_demolition_2.mp3";
 inline constexpr const char* kMediumExplosionSound = "./assets/sound fx/medium_explosion.mp3";
 inline constexpr const char* kMediumExplosionSoundUnprefixed =
     "assets/sound fx/medium_explosion.mp3";
 inline constexpr const char* kElectricalExplosionSound = "assets/sound fx/electrical_explosion.mp3";
 inline constexpr const char* kPunchImpactSound = "assets/sound fx/punch_impact.mp3";
+inline constexpr const char* kPunchSound = "./assets/sound fx/punch.mp3";
+inline constexpr const char* kPunchSoundUnprefixed = "assets/sound fx/punch.mp3";
+inline constexpr const char* kWalkSound = "./assets/sound fx/walk.mp3";
+inline constexpr const char* kHumSound = "./assets/sound fx/hum.mp3";
 inline constexpr const char* kBfgOpenSound = "./assets/sound fx/bfg_open.mp3";
 inline constexpr const char* kBfgChargeSound = "./assets/sound fx/bfg_charge.mp3";
 inline constexpr const char* kBfgShotSound = "./assets/sound fx/bfg_shot.mp3";
@@ -79,6 +90,22 @@ inline constexpr const char* kNukeParticleScript = "./assets/particles/nuke.lua"
 inline std::string AnimationClipFile(const std::string& name) {
     return "./assets/art/animation_" + name + ".txt";
 }
+
+// The art folder: a mesh's materials name their textures inside it, and the on-screen text
+// its letters' pictures.
+inline constexpr const char* kArtFolder = "assets/art/";
+
+// The renderer's own art: the sky's environment, the lighting and grain noise, the old-film
+// overlays, the screen font and the lit windows with their dark twins.
+inline constexpr const char* kEnvironmentCube = "assets/art/grassenvmap512.dds";
+inline constexpr const char* kNoiseVolume = "assets/art/noise.dds";
+inline constexpr const char* kNoiseTexture = "assets/art/noise.bmp";
+inline constexpr const char* kFilmDustImage = "assets/art/filmdust2.png";
+inline constexpr const char* kFilmBurnImage = "assets/art/filmburnwhite2.png";
+inline constexpr const char* kScratchLineImage = "assets/art/whitesquare.bmp";
+inline constexpr const char* kScreenFont = "assets/art/fonts/dejavusans.ttf";
+inline constexpr const char* kLitWindows = "assets/art/windows.png";
+inline constexpr const char* kDarkWindows = "assets/art/windows_dark.png";
 
 // Art the level and the particle systems load by name.
 inline constexpr const char* kDefaultParticleTexture = "assets/art/smoke.dds";

@@ -4,7 +4,7 @@ namespace {
 
 // Indexed by id; the entry after the last id answers every out-of-range value.
 constexpr const char* kNames[kMessageTypeCount + 1] = {
-#define MESSAGE_TYPE(name) #name,
+#define MESSAGE_TYPE(name, ...) #name,
 #include "core/message_type_list.h"
 #undef MESSAGE_TYPE
     "Invalid",

@@ -4,13 +4,13 @@
 #include "core/types.h"
 
 enum MessageType : u32 {
-#define MESSAGE_TYPE(name) name,
+#define MESSAGE_TYPE(name, ...) name,
 #include "core/message_type_list.h"
 #undef MESSAGE_TYPE
 };
 
 inline constexpr u32 kMessageTypeCount = 0
-#define MESSAGE_TYPE(name) +1
+#define MESSAGE_TYPE(name, ...) +1
 #include "core/message_type_list.h"
 #undef MESSAGE_TYPE
     ;

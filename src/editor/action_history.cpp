@@ -15,18 +15,19 @@ namespace editor {
 
 namespace {
 
-bool Contains(const std::vector<GameObject*>& list, const GameObject* object) {
+// Whether the object is one of the list's.
+bool Lists(const std::vector<GameObject*>& list, const GameObject* object) {
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 
 } // namespace
 
 bool EditorAction::Names(const GameObject* object) const {
-    if (Contains(m_objects, object)) {
+    if (Lists(m_objects, object)) {
         return true;
     }
     return std::any_of(m_children.begin(), m_children.end(),
-                       [object](const std::vector<GameObject*>& c) { return Contains(c, object); });
+                       [object](const std::vector<GameObject*>& c) { return Lists(c, object); });
 }
 
 std::unique_ptr<EditorAction> ActionHistory::Build(u32 kind,

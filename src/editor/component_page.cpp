@@ -7,6 +7,7 @@
 
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/component_definitions.h"
 #include "editor/editor_dialogs.h"
 #include "editor/editor_scene.h"
@@ -22,7 +23,6 @@ namespace {
 
 using gui::ControlKind;
 
-constexpr const char* kDummyType = "DUMMY";
 constexpr const char* kPhysicsName = "Physics";
 
 template <class T> std::string Format(T value) {
@@ -400,8 +400,8 @@ void ComponentPage::AddComponent() {
     const ComponentDefinitionList& dummy = m_link.ComponentList(kDummyType);
     const auto found = dummy.find(ComponentType::FromName(chosen));
     if (found != dummy.end()) {
-        Message<StreamMap> add(MSG_ADD_COMPONENT,
-                               CopyDefinition(m_owner.CurrentTypeName(), chosen, &found->second));
+        MessageOf<MSG_ADD_COMPONENT> add(
+            CopyDefinition(m_owner.CurrentTypeName(), chosen, &found->second));
         m_link.Send(add);
     }
     m_owner.DestroyControl(m_bounds_button);
@@ -443,8 +443,7 @@ void ComponentPage::DeleteComponent() {
     if (position <= chosen) {
         return; // the entry was not in the definitions
     }
-    Message<std::pair<std::string, ComponentIndex>> remove(MSG_REMOVE_COMPONENT,
-                                                           {m_owner.CurrentTypeName(), which});
+    MessageOf<MSG_REMOVE_COMPONENT> remove({m_owner.CurrentTypeName(), which});
     m_link.Send(remove);
 }
 

@@ -9,6 +9,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/action_history.h"
 #include "editor/editor_files.h"
 #include "editor/editor_scene.h"
@@ -102,7 +103,7 @@ void EditorControls::EndEditing() {
 
 void EditorControls::ShowStatus(float dt) {
     // Sent every frame, empty or not, so the lines leave the screen when their time is up.
-    Message<std::string> status(MSG_BUILDING_COUNT, m_status.Advance(dt));
+    MessageOf<MSG_BUILDING_COUNT> status(m_status.Advance(dt));
     m_link.SendTo(status, HANDLER_GRAPHICS_PROCESS);
 }
 

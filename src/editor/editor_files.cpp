@@ -1,6 +1,7 @@
 #include "editor/editor_files.h"
 
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/editor_scene.h"
 #include "editor/state_link.h"
 #include "editor/status_lines.h"
@@ -15,7 +16,7 @@ void EditorFiles::LoadLevel(bool quick) {
     if (path.empty()) {
         return;
     }
-    Message<std::string> request(MSG_EDITOR_LOAD, path);
+    MessageOf<MSG_EDITOR_LOAD> request(path);
     m_link.Send(request);
     m_status.Add("Loaded: " + path, kFileStatusSeconds);
 }
@@ -30,7 +31,7 @@ void EditorFiles::SaveLevel(bool quick) {
     }
     m_last_save_path = path;
     // The state answers with whether the file was written (OnSaved).
-    Message<std::string> request(MSG_EDITOR_SAVE, path);
+    MessageOf<MSG_EDITOR_SAVE> request(path);
     m_link.Send(request);
 }
 

@@ -3,6 +3,8 @@
 // other through the file dialogs. The level editor state does the reading and writing.
 #include <string>
 
+#include "core/asset_paths.h"
+
 namespace editor {
 
 class FileDialogService;
@@ -10,7 +12,7 @@ class StateLink;
 class StatusLines;
 
 // The level the quick load and save use.
-inline constexpr const char* kQuickLevel = "./assets/levels/level_temp.lua";
+inline constexpr const char* kQuickLevel = asset_path::kQuickLevel;
 
 class EditorFiles {
   public:

@@ -13,11 +13,13 @@
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/editor_dialogs.h"
 #include "editor/graphics_editor_scene.h"
 #include "editor/level_editor.h"
 #include "editor/level_script_writer.h"
 #include "editor/saved_groups.h"
+#include "editor/special_types.h"
 #include "editor/start_view.h"
 #include "game/component_index.h"
 #include "game/shell_globals.h"
@@ -29,8 +31,6 @@
 #include "platform/window/window.h"
 
 namespace {
-
-editor::FileDialogService* g_file_dialogs = nullptr;
 
 constexpr float kEditorFogRange = 12000.0f;
 constexpr float kEditorFadeIn = 0.0001f;
@@ -85,10 +85,6 @@ void LevelEditorState::UseScene(std::unique_ptr<editor::EditorScene> scene) {
     m_scene = std::move(scene);
 }
 
-void LevelEditorState::SetFileDialogs(editor::FileDialogService* dialogs) {
-    g_file_dialogs = dialogs;
-}
-
 std::string LevelEditorState::TempPath(const std::string& path) {
     const std::string::size_type at = path.find(".lua");
     if (at == std::string::npos) {
@@ -103,7 +99,7 @@ void LevelEditorState::Initialize() {
         m_scene = std::make_unique<editor::GraphicsEditorScene>(m_graphics);
     }
     OpenToolWindow();
-    editor::FileDialogService* files = g_file_dialogs;
+    editor::FileDialogService* files = m_given_file_dialogs;
     if (files == nullptr) {
         files = m_file_dialogs.get();
     }
@@ -126,7 +122,7 @@ void LevelEditorState::Initialize() {
     if (m_parser != nullptr) {
         m_definitions = *LoadGameObjectDefinitions(m_parser, false);
     }
-    RegisterObjectCallback("Robot", [this] { return CreateRobot(); });
+    RegisterObjectCallback(editor::kRobotType, [this] { return CreateRobot(); });
 
     std::string path = LevelPath;
     if (g_editor_test) {
@@ -153,11 +149,11 @@ void LevelEditorState::Initialize() {
                    << ") of the window";
     }
 
-    Message<float> fog(MSG_GRAPHICS_SET_FOG_RANGE, kEditorFogRange);
+    MessageOf<MSG_GRAPHICS_SET_FOG_RANGE> fog(kEditorFogRange);
     SendMessage(&fog, HANDLER_GRAPHICS_PROCESS);
-    Message<float> fade(MSG_GRAPHICS_FADE_IN, kEditorFadeIn);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fade(kEditorFadeIn);
     SendMessage(&fade, HANDLER_GRAPHICS_PROCESS);
-    Message<bool> editorMode(MSG_LEVEL_EDITOR_MODE, true);
+    MessageOf<MSG_LEVEL_EDITOR_MODE> editorMode(true);
     SendMessage(&editorMode, HANDLER_GRAPHICS_PROCESS);
     SendMessage(&editorMode, HANDLER_LEVEL_EDITOR);
     BaseMessage switchInput(MSG_INPUT_SWITCH_EDITOR);
@@ -220,7 +216,7 @@ void LevelEditorState::CloseToolWindow() {
 
 void LevelEditorState::Exit() {
     CloseToolWindow();
-    Message<bool> editorMode(MSG_LEVEL_EDITOR_MODE, false);
+    MessageOf<MSG_LEVEL_EDITOR_MODE> editorMode(false);
     SendMessage(&editorMode, HANDLER_GRAPHICS_PROCESS);
     SendMessage(&editorMode, HANDLER_LEVEL_EDITOR);
     DestroyObjects();
@@ -236,11 +232,11 @@ void LevelEditorState::Exit() {
 }
 
 GameObject* LevelEditorState::CreateRobot() {
-    GameObject* robot = CreateObjectFromDefinition(kRobotEditorType);
+    GameObject* robot = CreateObjectFromDefinition(editor::kRobotEditorType);
     if (robot == nullptr) {
         return nullptr;
     }
-    robot->name = "Robot";
+    robot->name = editor::kRobotType;
     AdoptObject(robot);
     return robot;
 }
@@ -280,7 +276,7 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
         std::replace(path.begin(), path.end(), '\\', '/');
         sys::LogLine(path);
         LevelPath = path;
-        Message<std::string> rebuild(MSG_GAME_SWITCH_STATE, std::string(kLevelEditorName));
+        MessageOf<MSG_GAME_SWITCH_STATE> rebuild{std::string(kLevelEditorName)};
         SendMessage(&rebuild, HANDLER_GAME);
         break;
     }
@@ -293,7 +289,7 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
             break;
         }
         g_editor_test = true;
-        Message<std::string> play(MSG_GAME_SWITCH_STATE, LevelPath);
+        MessageOf<MSG_GAME_SWITCH_STATE> play(LevelPath);
         SendMessage(&play, HANDLER_GAME);
         break;
     }
@@ -499,7 +495,7 @@ std::vector<std::string> LevelEditorState::GetObjectNamesWithType(ComponentType 
     // The map's order, made stable so the answer does not depend on hashing.
     std::vector<std::string> names;
     for (const auto& [name, components] : m_definitions) {
-        if (name != kDummyType && components.count(ct) != 0) {
+        if (name != editor::kDummyType && components.count(ct) != 0) {
             names.push_back(name);
         }
     }

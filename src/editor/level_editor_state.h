@@ -27,18 +27,16 @@ class ImGuiPanel;
 
 class LevelEditorState : public GameState {
   public:
-    static constexpr const char* kRobotEditorType = "RobotEditor";
-    static constexpr const char* kDummyType = "DUMMY";
-
     LevelEditorState(const std::string& name, GraphicsProcess* graphics, SoundProcess* sound,
                      InputControls* input, LuaHandler* lua, ParserProcess* parser,
                      MessageRouter* parent);
     ~LevelEditorState() override;
 
     // Before Initialize: the scene the editor works on (without one it works on the Game's
-    // renderer) and the file dialogs of the editor's load and save commands.
+    // renderer) and the file dialogs of the editor's load and save commands (not owned;
+    // without them the state's own dialogs in the panel, when it has one).
     void UseScene(std::unique_ptr<editor::EditorScene> scene);
-    static void SetFileDialogs(editor::FileDialogService* dialogs);
+    void UseFileDialogs(editor::FileDialogService* dialogs) { m_given_file_dialogs = dialogs; }
 
     void Initialize() override;
     void Update(float dt) override;
@@ -85,6 +83,7 @@ class LevelEditorState : public GameState {
     std::unique_ptr<gui::ImGuiPanel> m_panel;
     std::unique_ptr<editor::DialogService> m_dialog_service;
     std::unique_ptr<editor::LevelFileDialogs> m_file_dialogs;
+    editor::FileDialogService* m_given_file_dialogs = nullptr;
     std::unique_ptr<editor::PanelFocus> m_panel_focus;
     i32 m_view_width = 0;
     i32 m_view_height = 0;

@@ -7,6 +7,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/action_history.h"
 #include "editor/component_definitions.h"
 #include "editor/editor_dialogs.h"
@@ -16,6 +17,7 @@
 #include "editor/placement.h"
 #include "editor/property_window.h"
 #include "editor/selection_set.h"
+#include "editor/special_types.h"
 #include "editor/state_link.h"
 #include "editor/status_lines.h"
 #include "editor/window_refresh.h"
@@ -25,7 +27,6 @@ namespace {
 
 using gui::ControlKind;
 
-constexpr const char* kDummyType = "DUMMY";
 constexpr float kPreviewDistance = 50.0f;
 
 // Level scripts quote type names and the loader scans for the closing quote.
@@ -224,7 +225,7 @@ void ObjectTypePage::DeleteObjectType() {
     const std::string type = m_placement.TypeNames()[static_cast<std::size_t>(index)];
     m_window.DeleteString(m_type_combo, index);
     DropObjectsOfType(type);
-    Message<std::string> remove(MSG_REMOVE_GAME_OBJECT, type);
+    MessageOf<MSG_REMOVE_GAME_OBJECT> remove(type);
     m_link.Send(remove);
     EraseObjectTypeName(static_cast<std::size_t>(index));
     m_owner.SetCurrentTypeName(m_placement.TypeNames().front());

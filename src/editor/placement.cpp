@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -99,7 +100,7 @@ void Placement::Frame(const Float2& cursor, i32 wheel, bool place) {
     if (!place) {
         return;
     }
-    if (preview->name.find("Spawn") == std::string::npos) {
+    if (!ObjectKind(preview->name).In(TypeFamily::kSpawn)) {
         m_marks.MakeSolid(*preview);
     }
     m_history.Record(ACTION_CREATED, {preview});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/object_types.h"
 #include "core/math_types.h"
 #include "core/types.h"
 
@@ -65,7 +66,7 @@ class Placement {
     StatusLines& m_status;
     WindowRefresh& m_refresh;
     u8 m_placing = 0;
-    std::string m_object_type = "BuildingBlock";
+    std::string m_object_type = object_type::kBuildingBlock;
     std::vector<std::string> m_type_names;
     i32 m_type_index = 0;
     std::vector<std::string> m_names_answer;

@@ -3,6 +3,7 @@
 #include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "editor/manipulator.h"
 #include "editor/overlay_marks.h"
 #include "editor/selection_set.h"
@@ -11,7 +12,7 @@ namespace editor {
 
 GameObject* StateLink::Create(const std::string& type) {
     m_object = nullptr;
-    Message<std::string> request(MSG_LEVEL_CREATE_OBJECT, type);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> request(type);
     Send(request);
     return m_object;
 }
@@ -23,7 +24,7 @@ void StateLink::Delete(GameObject* object) {
     m_selection.Remove(object);
     m_marks.Forget(object);
     m_manipulator.Forget(object);
-    Message<GameObject*> request(MSG_LEVEL_DELETE_OBJECT, object);
+    MessageOf<MSG_LEVEL_DELETE_OBJECT> request(object);
     Send(request);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the renderer does with the animation maps of its meshes, without knowing their
-// insides: the animation library implements these and registers them at start-up. Maps
-// that Load and Copy hand out belong to the caller, who gives them back through Release.
+// insides: the animation library implements these and the shell hands them to the renderer
+// (GraphicsProcess::SetAnimationOperations). Maps that Load and Copy hand out belong to the
+// caller, who gives them back through Release.
 #include <string>
 
 #include "core/math_types.h"
@@ -38,7 +39,3 @@ class AnimationMapOperations {
     virtual void SpeedUpFirst(GraphicsAnimationMap& map) = 0;
     virtual void PauseSecond(GraphicsAnimationMap& map) = 0;
 };
-
-// Not owned; null until registered, and the renderer then has no animation maps.
-void SetAnimationMapOperations(AnimationMapOperations* operations);
-AnimationMapOperations* GetAnimationMapOperations();

@@ -29,11 +29,11 @@ void BeamMesh::Initialize(gfx::Mesh* mesh, gfx::Device* device) {
     m_target = mesh;
     m_device = device;
     m_rest = mesh != nullptr ? mesh->Clone() : nullptr;
-    positions.clear();
+    m_positions.clear();
     if (m_rest != nullptr) {
         for (u32 i = 0; i < m_rest->VertexCount(); ++i) {
             const float* p = m_rest->Vertices()[i].position;
-            positions.emplace_back(p[0], p[1], p[2]);
+            m_positions.emplace_back(p[0], p[1], p[2]);
         }
     }
 }
@@ -62,17 +62,17 @@ void BeamMesh::SetBulge(float amplitude, float centre, float spread) {
 }
 
 void BeamMesh::SetControlPoints(const std::vector<Vector>& points) {
-    bool same = points.size() == controlPoints.size();
+    bool same = points.size() == m_control_points.size();
     for (std::size_t i = 0; same && i < points.size(); ++i) {
-        same = Near(points[i], controlPoints[i], kPointTolerance);
+        same = Near(points[i], m_control_points[i], kPointTolerance);
     }
     if (same) {
         return;
     }
-    controlPoints = points;
-    differencePoints.clear();
+    m_control_points = points;
+    m_difference_points.clear();
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        differencePoints.push_back(points[i + 1] - points[i]);
+        m_difference_points.push_back(points[i + 1] - points[i]);
     }
     m_changed = 1;
 }
@@ -81,16 +81,16 @@ Vector BeamMesh::DifferenceCurve(float t) {
     if (const auto cached = m_difference_cache.find(t); cached != m_difference_cache.end()) {
         return cached->second;
     }
-    const Vector direction = BezierPoint(differencePoints, t);
+    const Vector direction = BezierPoint(m_difference_points, t);
     m_difference_cache.emplace(t, direction);
     return direction;
 }
 
 void BeamMesh::AxesAt(float t, Vector& side, Vector& normal) {
-    const auto cachedSide = sideCache.find(t);
-    if (cachedSide != sideCache.end()) {
+    const auto cachedSide = m_side_cache.find(t);
+    if (cachedSide != m_side_cache.end()) {
         side = cachedSide->second;
-        normal = normalCache.at(t);
+        normal = m_normal_cache.at(t);
         return;
     }
     const Vector d = Normalised(DifferenceCurve(t));
@@ -99,8 +99,8 @@ void BeamMesh::AxesAt(float t, Vector& side, Vector& normal) {
     side = Near(d, up, kPointTolerance) ? Normalised(Vector(0.0f, 0.0f, -1.0f).Cross(d))
                                         : Normalised(up.Cross(d));
     normal = Normalised(d.Cross(side));
-    sideCache.emplace(t, side);
-    normalCache.emplace(t, normal);
+    m_side_cache.emplace(t, side);
+    m_normal_cache.emplace(t, normal);
 }
 
 Vector BeamMesh::Deform(const Vector& rest) {
@@ -128,7 +128,7 @@ void BeamMesh::Update() {
     ClearCaches();
     m_difference_cache.clear();
     m_deformed.clear();
-    for (const Vector& rest : positions) {
+    for (const Vector& rest : m_positions) {
         m_deformed.push_back(Deform(rest));
     }
     if (m_target != nullptr) {

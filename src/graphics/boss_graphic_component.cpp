@@ -37,7 +37,7 @@ void BossGraphicComponent::ResetAnimationPose() {
     m_blend_factor = 0.0f;
     m_rising = true;
     m_target = m_poses.back();
-    AnimationMapOperations* const operations = GetAnimationMapOperations();
+    AnimationMapOperations* const operations = AnimationOperations();
     if (m_animation_map != nullptr && operations != nullptr) {
         operations->SetTimeAt(*m_animation_map, 0, 1.0f);
         operations->SetSpeedAll(*m_animation_map, kTurnAnimationSpeed);

@@ -5,6 +5,7 @@
 #include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "graphics/key_state.h"
 #include "graphics/object_effects.h"
 #include "graphics/render_settings.h"
@@ -36,27 +37,27 @@ bool DebugKeys::ApplySwitchKeys(const InputState& input) {
     if (Pressed(input, input::key::F)) {
         if (Held(input, input::key::LeftShift)) {
             bool quality = false;
-            Message<bool*> get(MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY, &quality);
+            MessageOf<MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY> get(&quality);
             m_renderer.SendMessage(&get, HANDLER_GRAPHICS_PROCESS);
-            Message<bool> set(MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY, !quality);
+            MessageOf<MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY> set(!quality);
             m_renderer.SendMessage(&set, HANDLER_GRAPHICS_PROCESS);
         } else {
-            settings.deferred = !settings.deferred;
+            settings.m_deferred = !settings.m_deferred;
             pathSwitched = true;
         }
     }
     if (Pressed(input, input::key::Q)) {
-        settings.shadows = !settings.shadows;
+        settings.m_shadows = !settings.m_shadows;
         ObjectEffects& effects = m_resources.Effects();
         for (gfx::Effect* effect : {effects.Phong(), effects.Bump()}) {
             if (effect != nullptr) {
-                effect->SetBool("render_shadows", settings.shadows);
+                effect->SetBool("render_shadows", settings.m_shadows);
             }
         }
     }
     if (Pressed(input, input::key::Z)) {
-        settings.editorOff = !settings.editorOff;
-        settings.editorOffDust = !settings.editorOffDust;
+        settings.m_editor_off = !settings.m_editor_off;
+        settings.m_editor_off_dust = !settings.m_editor_off_dust;
     }
     if (Pressed(input, input::key::L)) {
         m_wireframe = !m_wireframe;
@@ -69,12 +70,12 @@ void DebugKeys::ApplyExposureFadeKeys(const InputState& input) {
         return;
     }
     if (Pressed(input, input::key::Up)) {
-        Message<std::pair<float, float>> start(MSG_GRAPHICS_EXPOSURE_CHANGE_START,
-                                               {kDebugExposureTarget, kDebugExposureFadeIn});
+        MessageOf<MSG_GRAPHICS_EXPOSURE_CHANGE_START> start(
+            {kDebugExposureTarget, kDebugExposureFadeIn});
         m_renderer.HandleMessage(&start, HANDLER_GRAPHICS_PROCESS);
     }
     if (Pressed(input, input::key::Down)) {
-        Message<float> end(MSG_GRAPHICS_EXPOSURE_CHANGE_END, kDebugExposureFadeOut);
+        MessageOf<MSG_GRAPHICS_EXPOSURE_CHANGE_END> end(kDebugExposureFadeOut);
         m_renderer.HandleMessage(&end, HANDLER_GRAPHICS_PROCESS);
     }
 }
@@ -83,29 +84,29 @@ void DebugKeys::ApplyTuningKeys(const InputState& input) {
     RenderSettings& settings = g_render_settings;
     if (Held(input, input::key::E)) {
         if (Held(input, input::key::NumpadMinus)) {
-            settings.exposure -= kExposureStep;
+            settings.m_exposure -= kExposureStep;
         }
         if (Held(input, input::key::NumpadPlus)) {
-            settings.exposure += kExposureStep;
+            settings.m_exposure += kExposureStep;
         }
-        sys::Log() << "Exposure: " << settings.exposure;
+        sys::Log() << "Exposure: " << settings.m_exposure;
     }
-    if (settings.exposurePending) {
-        settings.exposure = settings.pendingExposure;
-        settings.exposurePending = false;
+    if (settings.m_exposure_pending) {
+        settings.m_exposure = settings.m_pending_exposure;
+        settings.m_exposure_pending = false;
     }
     if (Held(input, input::key::C)) {
         if (Held(input, input::key::NumpadPlus)) {
-            settings.lightMultiplier += kLightMultiplierStep;
+            settings.m_light_multiplier += kLightMultiplierStep;
         }
         if (Held(input, input::key::NumpadMinus)) {
-            settings.lightMultiplier -= kLightMultiplierStep;
+            settings.m_light_multiplier -= kLightMultiplierStep;
         }
-        sys::Log() << "Light multiplier: " << settings.lightMultiplier;
+        sys::Log() << "Light multiplier: " << settings.m_light_multiplier;
     }
-    if (settings.lightMultiplierPending) {
-        settings.lightMultiplier = settings.pendingLightMultiplier;
-        settings.lightMultiplierPending = false;
+    if (settings.m_light_multiplier_pending) {
+        settings.m_light_multiplier = settings.m_pending_light_multiplier;
+        settings.m_light_multiplier_pending = false;
     }
 }
 

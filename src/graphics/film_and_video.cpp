@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "content/object_types.h"
 #include "core/asset_paths.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "graphics/film_effects.h"
 #include "graphics/graphics_message_table.h"
 #include "graphics/key_state.h"
@@ -154,18 +156,18 @@ void FilmAndVideo::UpdateFilmLeader(float dt) {
     Post(MSG_LEVEL_FILM_LEAD_ENDED, HANDLER_LEVEL_STATE);
     m_film_leader_playing = false;
     VideoManager::Instance()->Unload(kFilmLeaderVideo);
-    Message<float> fadeOut(MSG_GRAPHICS_FADE_OUT, 0.0001f);
+    MessageOf<MSG_GRAPHICS_FADE_OUT> fadeOut(0.0001f);
     m_sender.SendMessage(&fadeOut, HANDLER_GRAPHICS_PROCESS);
     Post(MSG_INPUT_ENABLE_MENU, HANDLER_INPUT_CONTROLS);
 }
 
 void FilmAndVideo::PlayCredits() {
     StartVideo(kCreditsVideo, m_resources.Device());
-    Message<float> fadeIn(MSG_GRAPHICS_FADE_IN, 1.0f);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fadeIn(1.0f);
     m_sender.SendMessage(&fadeIn, HANDLER_GRAPHICS_PROCESS);
-    Message<std::string> black(MSG_LEVEL_CREATE_OBJECT, "Black");
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> black(object_type::kBlack);
     m_sender.SendMessage(&black, HANDLER_LEVEL_STATE, 31.5f);
-    Message<float> fadeOut(MSG_GRAPHICS_FADE_OUT, 0.1f);
+    MessageOf<MSG_GRAPHICS_FADE_OUT> fadeOut(0.1f);
     m_sender.SendMessage(&fadeOut, HANDLER_GRAPHICS_PROCESS, 31.5f);
     m_credits_playing = true;
 }
@@ -176,7 +178,7 @@ void FilmAndVideo::UpdateCredits(float dt) {
     }
     m_credits_playing = false;
     VideoManager::Instance()->Unload(kCreditsVideo);
-    Message<std::string> menu(MSG_GAME_SWITCH_STATE, "Menu");
+    MessageOf<MSG_GAME_SWITCH_STATE> menu("Menu");
     m_sender.SendMessage(&menu, HANDLER_GAME, 0.1f);
 }
 
@@ -198,10 +200,10 @@ void FilmAndVideo::UpdateFilmEffects(float realDt, const InputState& input) {
     if (key_state::Pressed(input, input::key::B) && m_film_burn != nullptr) {
         m_film_burn->Start();
     }
-    if (m_film_dust != nullptr && g_render_settings.editorOffDust) {
+    if (m_film_dust != nullptr && g_render_settings.m_editor_off_dust) {
         m_film_dust->Update(realDt);
     }
-    if (m_vertical_lines != nullptr && g_render_settings.editorOff) {
+    if (m_vertical_lines != nullptr && g_render_settings.m_editor_off) {
         m_vertical_lines->Update(realDt, m_resources.Device()->BackBufferWidth());
     }
     if (m_film_burn != nullptr) {
@@ -297,13 +299,13 @@ void FilmAndVideo::DrawVideoBackdrop() {
 }
 
 void FilmAndVideo::RenderScratchLines(float shade) {
-    if (m_vertical_lines != nullptr && g_render_settings.editorOff) {
+    if (m_vertical_lines != nullptr && g_render_settings.m_editor_off) {
         m_vertical_lines->Draw(shade);
     }
 }
 
 void FilmAndVideo::RenderFilmEffects() {
-    if (m_film_dust != nullptr && g_render_settings.editorOffDust) {
+    if (m_film_dust != nullptr && g_render_settings.m_editor_off_dust) {
         m_film_dust->Render();
     }
     if (m_film_burn != nullptr) {

@@ -16,10 +16,6 @@ namespace {
 constexpr float kTick = 0.041666668f;
 constexpr float kTwoPi = 6.2831855f;
 
-float g_dust_clock = 0.0f;
-float g_burn_step_timer = 0.0f;
-float g_saved_exposure = 4.0f;
-
 // The screen in pixels; a renderer without a device draws nothing, so any size does.
 void ScreenSize(const RendererResources* resources, int& width, int& height) {
     width = 1024;
@@ -63,13 +59,9 @@ FilmDust::~FilmDust() {
     }
 }
 
-void FilmDust::ResetClock() {
-    g_dust_clock = 0.0f;
-}
-
 void FilmDust::Update(float dt) {
-    g_dust_clock += dt;
-    while (g_dust_clock >= kTick) {
+    m_clock += dt;
+    while (m_clock >= kTick) {
         for (SpriteComponent* sprite : m_sprites) {
             if (crt::Rand() % 20 == 0) {
                 Reroll(*sprite);
@@ -77,7 +69,7 @@ void FilmDust::Update(float dt) {
                 sprite->visible = false;
             }
         }
-        g_dust_clock -= kTick;
+        m_clock -= kTick;
         ++m_ticks;
     }
 }
@@ -120,23 +112,10 @@ FilmBurn::~FilmBurn() {
     }
 }
 
-float FilmBurn::StepTimer() {
-    return g_burn_step_timer;
-}
-
-float FilmBurn::SavedExposure() {
-    return g_saved_exposure;
-}
-
-void FilmBurn::ResetShared() {
-    g_burn_step_timer = 0.0f;
-    g_saved_exposure = 4.0f;
-}
-
 void FilmBurn::Start() {
     m_time = 0.0f;
     m_active = true;
-    g_saved_exposure = g_render_settings.exposure;
+    m_saved_exposure = g_render_settings.m_exposure;
 }
 
 void FilmBurn::PlaceSpot(SpriteComponent& spot, const SpriteComponent* follows) const {
@@ -167,7 +146,7 @@ void FilmBurn::PlaceSpot(SpriteComponent& spot, const SpriteComponent* follows) 
 
 void FilmBurn::Update(float dt) {
     if (!m_active) {
-        g_burn_step_timer = 0.0f;
+        m_step_timer = 0.0f;
         return;
     }
     m_time += dt;
@@ -177,16 +156,16 @@ void FilmBurn::Update(float dt) {
         for (SpriteComponent* sprite : m_sprites) {
             sprite->visible = false;
         }
-        g_render_settings.exposure = g_saved_exposure;
+        g_render_settings.m_exposure = m_saved_exposure;
         return;
     }
-    if (g_burn_step_timer < kTick) {
-        g_burn_step_timer += dt;
+    if (m_step_timer < kTick) {
+        m_step_timer += dt;
         return;
     }
-    g_render_settings.exposure += 2.0f * g_burn_step_timer;
-    g_burn_step_timer *= 1.5f;
-    const float s = g_burn_step_timer;
+    g_render_settings.m_exposure += 2.0f * m_step_timer;
+    m_step_timer *= 1.5f;
+    const float s = m_step_timer;
     // Position 0 is the last sprite of the list.
     std::vector<SpriteComponent*> byPosition(m_sprites.rbegin(), m_sprites.rend());
     for (std::size_t position = 0; position < byPosition.size(); ++position) {
@@ -225,7 +204,7 @@ void FilmBurn::Update(float dt) {
         spot.scaling[0] += growth;
         spot.scaling[1] += growth;
     }
-    g_burn_step_timer = g_burn_step_timer * 0.6666667f - kTick;
+    m_step_timer = m_step_timer * 0.6666667f - kTick;
 }
 
 void FilmBurn::Render() {

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include "core/asset_paths.h"
 #include "core/types.h"
 
 class RendererResources;
@@ -16,7 +17,7 @@ class FilmDust {
   public:
     static constexpr u32 kSpriteCount = 40;
     static constexpr i32 kCell = 42;
-    static constexpr const char* kImage = "assets/art/filmdust2.png";
+    static constexpr const char* kImage = asset_path::kFilmDustImage;
 
     // The sprites' texture and the screen size come from the renderer's resources; without
     // them the sprites have no texture (tests).
@@ -25,13 +26,11 @@ class FilmDust {
     FilmDust(const FilmDust&) = delete;
     FilmDust& operator=(const FilmDust&) = delete;
 
-    // Every whole 1/24 s the time shared by all dust has gathered, each speck is re-rolled
-    // with a chance of one in twenty and hidden otherwise.
+    // Every whole 1/24 s the dust's time has gathered, each speck is re-rolled with a chance
+    // of one in twenty and hidden otherwise.
     void Update(float dt);
     void Render();
 
-    // The shared time back to 0 (tests).
-    static void ResetClock();
     const std::vector<SpriteComponent*>& Sprites() const { return m_sprites; }
     // How many 1/24 s ticks have run.
     u32 Ticks() const { return m_ticks; }
@@ -42,6 +41,8 @@ class FilmDust {
     std::vector<SpriteComponent*> m_sprites;
     RendererResources* m_resources;
     SpriteBatch* m_batch;
+    // The time gathered towards the next 1/24 s.
+    float m_clock = 0.0f;
     u32 m_ticks = 0;
 };
 
@@ -49,7 +50,7 @@ class FilmBurn {
   public:
     static constexpr u32 kSpriteCount = 40;
     static constexpr float kDuration = 7.0f;
-    static constexpr const char* kImage = "assets/art/filmburnwhite2.png";
+    static constexpr const char* kImage = asset_path::kFilmBurnImage;
 
     FilmBurn(RendererResources* resources, SpriteBatch* batch);
     ~FilmBurn();
@@ -65,10 +66,10 @@ class FilmBurn {
     bool IsActive() const { return m_active; }
     float Time() const { return m_time; }
     const std::list<SpriteComponent*>& Sprites() const { return m_sprites; }
-    // The values shared by every burn (tests reset them).
-    static float StepTimer();
-    static float SavedExposure();
-    static void ResetShared();
+    // The time towards the next burn step, and the exposure the last Start found, which
+    // the end of the burn puts back.
+    float StepTimer() const { return m_step_timer; }
+    float SavedExposure() const { return m_saved_exposure; }
 
   private:
     // A starting spot (follows null) is black at a random place; a following spot is grey on
@@ -80,4 +81,6 @@ class FilmBurn {
     SpriteBatch* m_batch;
     float m_time = 0.0f;
     bool m_active = false;
+    float m_step_timer = 0.0f;
+    float m_saved_exposure = 4.0f;
 };

@@ -3,8 +3,8 @@
 // report and the benchmarks read them).
 
 struct FrameTimings {
-    double componentUpdate = 0.0;
-    double skinning = 0.0;
-    double culling = 0.0;
-    double particles = 0.0;
+    double m_component_update = 0.0;
+    double m_skinning = 0.0;
+    double m_culling = 0.0;
+    double m_particles = 0.0;
 };

@@ -48,9 +48,9 @@ Vector GameCamera::EvaluatePath() {
         ++at;
     }
     PathSegment& segment = pathKeys[at];
-    if (segment.rebuild) {
-        segment.curve.ClearCaches();
-        segment.rebuild = false;
+    if (segment.m_rebuild) {
+        segment.m_curve.ClearCaches();
+        segment.m_rebuild = false;
     }
     float t = time;
     if (t < segment.startTime) {
@@ -60,7 +60,7 @@ Vector GameCamera::EvaluatePath() {
         t = segment.endTime;
     }
     const float length = segment.endTime - segment.startTime;
-    return segment.curve.EvaluateCurve(length != 0.0f ? (t - segment.startTime) / length : 0.0f);
+    return segment.m_curve.EvaluateCurve(length != 0.0f ? (t - segment.startTime) / length : 0.0f);
 }
 
 Quaternion GameCamera::EvaluateRotation() const {
@@ -70,9 +70,9 @@ Quaternion GameCamera::EvaluateRotation() const {
     std::size_t k = 0;
     float s = 0.0f;
     if (!Bracket(rotationKeys, time, &k, &s)) {
-        return rotationKeys.back().rotation;
+        return rotationKeys.back().m_rotation;
     }
-    return Math::QuaternionSlerp(rotationKeys[k].rotation, rotationKeys[k + 1].rotation, s);
+    return Math::QuaternionSlerp(rotationKeys[k].m_rotation, rotationKeys[k + 1].m_rotation, s);
 }
 
 Vector GameCamera::GetTarget() {

@@ -16,16 +16,16 @@
 class GameCamera : public Entity {
   public:
     struct RotationKey {
-        Quaternion rotation;
+        Quaternion m_rotation;
         float time = 0.0f;
     };
     struct PathSegment {
-        MeshPointLists curve;
+        MeshPointLists m_curve;
         float startTime = 0.0f;
         float endTime = 0.0f;
         // Set after the control points were changed: the curve is refitted before it is
         // next evaluated.
-        bool rebuild = false;
+        bool m_rebuild = false;
     };
     struct TargetKey {
         Vector point;

@@ -100,15 +100,16 @@ Float4x4 VolumeWorld(const LightVolume& volume) {
 LightVolume VolumeOf(const Light& light) {
     const LightRecord& r = light.m_light;
     LightVolume v;
-    v.centre = r.position;
-    if (r.type == LIGHT_SPOT) {
-        v.centre = {r.position.x - r.direction.x * r.range, r.position.y - r.direction.y * r.range,
-                    r.position.z - r.direction.z * r.range};
+    v.centre = r.m_position;
+    if (r.m_type == LIGHT_SPOT) {
+        v.centre = {r.m_position.x - r.m_direction.x * r.m_range,
+                    r.m_position.y - r.m_direction.y * r.m_range,
+                    r.m_position.z - r.m_direction.z * r.m_range};
     }
-    v.radius = r.range;
+    v.radius = r.m_range;
     if (light.m_name == Light::kNukeName) {
-        v.radius = 2.0f * r.range;
-        v.distanceMod = r.range;
+        v.radius = 2.0f * r.m_range;
+        v.distanceMod = r.m_range;
     }
     return v;
 }
@@ -294,12 +295,12 @@ void GBuffer::SetGlobalLightParameters(float dt, const Float3& eye, const Light&
     m_effect->SetFloat("noise_texture_depth", m_noise_phase);
     m_effect->SetFloatArray("gEyePosW", &eye.x, 3);
     const LightRecord& light = sun.m_light;
-    const Float3 toLight{-light.direction.x, -light.direction.y, -light.direction.z};
+    const Float3 toLight{-light.m_direction.x, -light.m_direction.y, -light.m_direction.z};
     m_effect->SetFloatArray("gLightVecW", &toLight.x, 3);
-    m_effect->SetFloatArray("gSpecularLight", &light.specular.r, 4);
-    m_effect->SetFloatArray("gDiffuseLight", &light.diffuse.r, 4);
-    m_effect->SetFloatArray("gAmbientLight", &light.ambient.r, 4);
-    m_effect->SetFloatArray("gLightPosW", &light.position.x, 3);
+    m_effect->SetFloatArray("gSpecularLight", &light.m_specular.m_r, 4);
+    m_effect->SetFloatArray("gDiffuseLight", &light.m_diffuse.m_r, 4);
+    m_effect->SetFloatArray("gAmbientLight", &light.m_ambient.m_r, 4);
+    m_effect->SetFloatArray("gLightPosW", &light.m_position.x, 3);
     m_effect->SetBool("render_shadows", shadows);
     m_effect->SetFloat("gFogRange", fogRange);
     m_effect->SetFloat("mult", multiplier);
@@ -344,8 +345,8 @@ void GBuffer::DrawLightVolumes(const std::vector<Light*>& lights, const Float4x4
     deferred::ForEachShiningVolume(
         lights, [&](const Light& light, const deferred::LightVolume& volume) {
             device.SetTransform(gfx::TransformKind::World, deferred::VolumeWorld(volume).m);
-            const float colour[4] = {light.m_light.diffuse.r, light.m_light.diffuse.g,
-                                     light.m_light.diffuse.b, 1.0f};
+            const float colour[4] = {light.m_light.m_diffuse.m_r, light.m_light.m_diffuse.m_g,
+                                     light.m_light.m_diffuse.m_b, 1.0f};
             device.SetMaterialColour(colour);
             DrawSphere();
         });

@@ -19,10 +19,12 @@
 namespace {
 
 // Their shadows are drawn a little smaller, so a building does not shadow its own walls.
-constexpr std::array<const char*, 10> kTrimmedShadowTypes = {
-    "PanelBuilding",      "BuildingApartment",  "BuildingMarket", "BuildingStore",
-    "BuildingHighrise",   "BuildingSkyscraper", "BuildingSchool", "BuildingMegaStore",
-    "BuildingBIGScraper", "BuildingEpic"};
+constexpr std::array<ObjectTypeId, 10> kTrimmedShadowTypes = {
+    ObjectTypeId::kPanelBuilding,      ObjectTypeId::kBuildingApartment,
+    ObjectTypeId::kBuildingMarket,     ObjectTypeId::kBuildingStore,
+    ObjectTypeId::kBuildingHighrise,   ObjectTypeId::kBuildingSkyscraper,
+    ObjectTypeId::kBuildingSchool,     ObjectTypeId::kBuildingMegaStore,
+    ObjectTypeId::kBuildingBIGScraper, ObjectTypeId::kBuildingEpic};
 constexpr float kShadowTrim = 0.01f;
 
 Float4x4 Scaling(const Float3& s) {
@@ -43,9 +45,10 @@ GraphicComponent::GraphicComponent(const std::string& objectType, RenderScene* s
                                    gfx::Device* device, const std::string& meshName,
                                    bool castsShadow, float specularPower, float hdrMultiplier,
                                    bool animated, bool secondHierarchy, const std::string& name)
-    : m_object_type(objectType), m_specular_power(specularPower), m_hdr_multiplier(hdrMultiplier),
-      m_definition_casts_shadow(castsShadow), m_mesh_name(meshName), m_animated(animated),
-      m_second_hierarchy(secondHierarchy), m_name(name), m_scene(scene), m_device(device) {
+    : m_object_type(objectType), m_kind(objectType), m_specular_power(specularPower),
+      m_hdr_multiplier(hdrMultiplier), m_definition_casts_shadow(castsShadow),
+      m_mesh_name(meshName), m_animated(animated), m_second_hierarchy(secondHierarchy),
+      m_name(name), m_scene(scene), m_device(device) {
     BoundingBox::Reset(m_world_box);
     BoundingBox::Reset(m_local_box);
     BuildMesh(meshName, true);
@@ -63,12 +66,16 @@ GraphicComponent::~GraphicComponent() {
     FreeMesh();
 }
 
+AnimationMapOperations* GraphicComponent::AnimationOperations() const {
+    return m_scene != nullptr ? m_scene->Resources().AnimationOperations() : nullptr;
+}
+
 void GraphicComponent::BuildMesh(const std::string& meshName, bool shareCitizen) {
     if (m_scene == nullptr) {
         return;
     }
     RendererResources& resources = m_scene->Resources();
-    const bool citizen = m_object_type == kCitizenType;
+    const bool citizen = m_kind.Is(ObjectTypeId::kAIGroundCitizen);
     const bool shared = citizen && shareCitizen && m_scene->CitizenMeshBuilt();
     if (m_animated && !shared) {
         m_animation_map = resources.GetAnimationMap(meshName);
@@ -146,7 +153,7 @@ void GraphicComponent::LoadMesh(const std::string& meshName) {
     m_mesh_name = meshName;
     BuildMesh(meshName, false);
     if (m_animated && m_animation_map != nullptr) {
-        if (AnimationMapOperations* operations = GetAnimationMapOperations()) {
+        if (AnimationMapOperations* operations = AnimationOperations()) {
             operations->ApplyPoses(*m_animation_map);
         }
         UpdateSkinning(0.0f);
@@ -171,8 +178,7 @@ void GraphicComponent::Update(float) {
         Math::MatrixTranslation(owner->position.x, owner->position.y, owner->position.z);
     m_world = Compose(Scaling(scale), rotation, translation);
     Float3 shadowScale = scale;
-    const std::string& type = owner->name;
-    if (std::find(kTrimmedShadowTypes.begin(), kTrimmedShadowTypes.end(), type) !=
+    if (std::find(kTrimmedShadowTypes.begin(), kTrimmedShadowTypes.end(), m_kind.Id()) !=
         kTrimmedShadowTypes.end()) {
         shadowScale = {scale.x - kShadowTrim, scale.y - kShadowTrim, scale.z - kShadowTrim};
     }
@@ -191,39 +197,42 @@ void GraphicComponent::Update(float) {
 }
 
 void GraphicComponent::Initialize() {
-    const std::string& type = owner != nullptr ? owner->name : m_object_type;
-    if (type.find("Spawn") != std::string::npos) {
+    if (owner != nullptr && owner->name != m_object_type) {
+        m_kind = ObjectKind(owner->name);
+    }
+    if (m_kind.In(TypeFamily::kSpawn)) {
         m_drawn = false;
         m_spawn_scale = 0.5f;
         m_spawned = true;
     }
-    if (type == "Group") {
+    if (m_kind.Is(ObjectTypeId::kGroup)) {
         m_drawn = false;
-    } else if (type == "CardboardCityNoShadow") {
+    } else if (m_kind.Is(ObjectTypeId::kCardboardCityNoShadow)) {
         m_no_shadow_set = true;
-    } else if (type == "ParkOutside") {
+    } else if (m_kind.Is(ObjectTypeId::kParkOutside)) {
         m_park = true;
-    } else if (type == "RobotHealth") {
+    } else if (m_kind.Is(ObjectTypeId::kRobotHealth)) {
         m_lit = false;
     }
-    AnimationMapOperations* const operations = GetAnimationMapOperations();
+    AnimationMapOperations* const operations = AnimationOperations();
     if (m_animation_map == nullptr || operations == nullptr) {
         return;
     }
     GraphicsAnimationMap& map = *m_animation_map;
     if (m_scene == nullptr || !m_scene->LevelEditorMode()) {
-        if (type == "AI-Ground-Tank" || type == "AI-Ground-TankObjective") {
+        if (m_kind.Is(ObjectTypeId::kAIGroundTank) ||
+            m_kind.Is(ObjectTypeId::kAIGroundTankObjective)) {
             operations->Play(map, "tred_rotation", true);
-        } else if (type == "AI-Fly-Helicopter") {
+        } else if (m_kind.Is(ObjectTypeId::kAIFlyHelicopter)) {
             operations->Play(map, "Idle", true);
             operations->SpeedUpFirst(map);
-        } else if (type == "Tiny") {
+        } else if (m_kind.Is(ObjectTypeId::kTiny)) {
             for (const u32 n : {0u, 1u, 2u, 4u}) {
                 operations->PlayAt(map, n);
             }
             operations->SetTimeAt(map, 1, 0.75f);
             operations->PauseSecond(map);
-        } else if (type.find("AI-Boss-Fly-Mothership") != std::string::npos) {
+        } else if (m_kind.In(TypeFamily::kBossMothership)) {
             operations->Play(map, "Idle", true);
         } else {
             operations->PlayAt(map, 0);
@@ -238,7 +247,7 @@ void GraphicComponent::Initialize() {
 }
 
 void GraphicComponent::ApplyAnimationToFrames(Frame* frame) {
-    AnimationMapOperations* const operations = GetAnimationMapOperations();
+    AnimationMapOperations* const operations = AnimationOperations();
     if (m_animation_map == nullptr || operations == nullptr) {
         return;
     }
@@ -354,33 +363,33 @@ void GraphicComponent::DetectSkinnedContainers(Frame* frame) {
 void GraphicComponent::DrawContainer(MeshContainer* container, const GraphicDrawPass& pass) {
     gfx::Mesh* const mesh =
         container->m_skin_info != nullptr ? container->m_working_mesh : container->m_mesh;
-    if (mesh == nullptr || pass.effect == nullptr || pass.device == nullptr) {
+    if (mesh == nullptr || pass.m_effect == nullptr || pass.m_device == nullptr) {
         return;
     }
     for (u32 i = 0; i < container->m_material_count; ++i) {
-        if (!pass.depthOnly) {
+        if (!pass.m_depth_only) {
             SetSubsetMaterial(pass, container->m_materials[i],
                               container->m_textures != nullptr ? container->m_textures[i]
                                                                : nullptr);
         }
-        pass.effect->CommitChanges();
-        mesh->DrawSubset(*pass.device, i);
+        pass.m_effect->CommitChanges();
+        mesh->DrawSubset(*pass.m_device, i);
     }
 }
 
 void GraphicComponent::DrawFrame(Frame* frame, const GraphicDrawPass& pass) {
-    if (pass.effect == nullptr) {
+    if (pass.m_effect == nullptr) {
         return;
     }
     for (; frame != nullptr; frame = frame->m_sibling) {
         const Float4x4 world = Compose(frame->m_combined, m_centre_offset_matrix, m_world);
-        pass.effect->SetMatrix("gWVP", Math::MatrixMultiply(world, pass.viewProjection).m);
-        pass.effect->SetMatrix("gWorld", world.m);
-        if (pass.inverseTranspose) {
+        pass.m_effect->SetMatrix("gWVP", Math::MatrixMultiply(world, pass.m_view_projection).m);
+        pass.m_effect->SetMatrix("gWorld", world.m);
+        if (pass.m_inverse_transpose) {
             const Float4x4 inverse = Math::MatrixInverse(world).value_or(Math::MatrixIdentity());
-            pass.effect->SetMatrix("gWorldInverseTranspose", Math::MatrixTranspose(inverse).m);
+            pass.m_effect->SetMatrix("gWorldInverseTranspose", Math::MatrixTranspose(inverse).m);
         } else {
-            pass.effect->CommitChanges();
+            pass.m_effect->CommitChanges();
         }
         for (MeshContainer* c = frame->m_mesh_container; c != nullptr; c = c->m_next) {
             if (c->m_visible != 0) {
@@ -392,17 +401,17 @@ void GraphicComponent::DrawFrame(Frame* frame, const GraphicDrawPass& pass) {
 }
 
 void GraphicComponent::DrawFrameShadow(Frame* frame, const GraphicDrawPass& pass) {
-    if (pass.effect == nullptr || pass.device == nullptr) {
+    if (pass.m_effect == nullptr || pass.m_device == nullptr) {
         return;
     }
     for (; frame != nullptr; frame = frame->m_sibling) {
         const Float4x4 world = Compose(frame->m_combined, m_centre_offset_matrix, m_shadow_world);
-        pass.effect->SetMatrix("world", world.m);
-        pass.effect->CommitChanges();
+        pass.m_effect->SetMatrix("world", world.m);
+        pass.m_effect->CommitChanges();
         for (MeshContainer* c = frame->m_mesh_container; c != nullptr; c = c->m_next) {
             gfx::Mesh* const mesh = c->m_skin_info != nullptr ? c->m_working_mesh : c->m_mesh;
             for (u32 i = 0; mesh != nullptr && i < c->m_material_count; ++i) {
-                mesh->DrawSubset(*pass.device, i);
+                mesh->DrawSubset(*pass.m_device, i);
             }
         }
         DrawFrameShadow(frame->m_first_child, pass);
@@ -428,17 +437,17 @@ void GraphicComponent::SetSubsetMaterial(const GraphicDrawPass& pass,
                                          const MeshMaterialRecord& material,
                                          gfx::Texture* texture) const {
     gfx::Texture* const shown = SubsetTexture(texture);
-    pass.effect->SetBool("useTexture", shown != nullptr);
+    pass.m_effect->SetBool("useTexture", shown != nullptr);
     if (shown == nullptr) {
-        pass.effect->SetFloatArray("gDiffuseMtrl", &material.m_diffuse.x, 4);
+        pass.m_effect->SetFloatArray("gDiffuseMtrl", &material.m_diffuse.x, 4);
     } else {
-        pass.effect->SetTexture("gTex",
-                                pass.textureOverride != nullptr ? pass.textureOverride : shown);
+        pass.m_effect->SetTexture(
+            "gTex", pass.m_texture_override != nullptr ? pass.m_texture_override : shown);
     }
-    if (pass.hdrMultiplier) {
+    if (pass.m_hdr_multiplier) {
         // A switched-off building's signs and lamps go dark with its windows.
         const float glow = m_windows_lit ? MaterialGlow(material) : 1.0f;
-        pass.effect->SetFloat("hdr_multiplier", *pass.hdrMultiplier * glow);
+        pass.m_effect->SetFloat("hdr_multiplier", *pass.m_hdr_multiplier * glow);
     }
 }
 
@@ -450,16 +459,16 @@ gfx::Texture* GraphicComponent::SubsetTexture(gfx::Texture* texture) const {
 }
 
 void GraphicComponent::DrawMeshSubsets(const GraphicDrawPass& pass) {
-    if (m_mesh == nullptr || pass.effect == nullptr || pass.device == nullptr) {
+    if (m_mesh == nullptr || pass.m_effect == nullptr || pass.m_device == nullptr) {
         return;
     }
     for (u32 i = 0; i < m_subset_count; ++i) {
-        if (!pass.depthOnly && m_materials != nullptr) {
+        if (!pass.m_depth_only && m_materials != nullptr) {
             SetSubsetMaterial(pass, m_materials[i],
                               m_textures != nullptr ? m_textures[i] : nullptr);
         }
-        pass.effect->CommitChanges();
-        m_mesh->DrawSubset(*pass.device, i);
+        pass.m_effect->CommitChanges();
+        m_mesh->DrawSubset(*pass.m_device, i);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/object_types.h"
 #include "core/bounds.h"
 #include "core/component.h"
 #include "core/math_types.h"
@@ -22,6 +23,7 @@ class Mesh;
 class Texture;
 } // namespace gfx
 
+class AnimationMapOperations;
 class GraphicsAnimationMap;
 class RenderScene;
 struct Frame;
@@ -29,24 +31,23 @@ struct MeshContainer;
 
 // What a draw helper needs of the pass that calls it.
 struct GraphicDrawPass {
-    gfx::Effect* effect = nullptr;
-    gfx::Device* device = nullptr;
-    Float4x4 viewProjection{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    gfx::Effect* m_effect = nullptr;
+    gfx::Device* m_device = nullptr;
+    Float4x4 m_view_projection{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     // Off for passes whose shaders never read "gWorldInverseTranspose".
-    bool inverseTranspose = true;
+    bool m_inverse_transpose = true;
     // Depth only: no material values are set.
-    bool depthOnly = false;
+    bool m_depth_only = false;
     // Drawn in place of the textures of textured subsets (a video on a screen).
-    gfx::Texture* textureOverride = nullptr;
+    gfx::Texture* m_texture_override = nullptr;
     // The object's "hdr_multiplier", for passes whose effect takes one: each subset is drawn
     // at it times its material's glow (MaterialGlow), while the object's lights are on.
-    std::optional<float> hdrMultiplier;
+    std::optional<float> m_hdr_multiplier;
 };
 
 class GraphicComponent : public Component, public Allocator<GraphicComponent> {
   public:
     static constexpr u32 kMaxShadowSplits = 10;
-    static constexpr const char* kCitizenType = "AI-Ground-Citizen";
 
     // castsShadow is the definition's cast-shadow flag; with secondHierarchy set the broken
     // mesh (name, or the mesh itself when name is empty) is loaded as a second hierarchy. The
@@ -175,6 +176,9 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetMeshName() const { return m_mesh_name; }
     const std::string& GetObjectType() const { return m_object_type; }
+    // What the owner's type name tells, worked out when the component is made and again
+    // when it is initialised on its owner.
+    const ObjectKind& Kind() const { return m_kind; }
     bool IsAnimated() const { return m_animated; }
     void SetAnimated(bool animated) { m_animated = animated; }
     bool HasSkinnedContainers() const { return m_has_skinned_containers; }
@@ -218,6 +222,8 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     FrustumFaceMemory m_frustum_memory;
 
   protected:
+    // The renderer's animation operations; null without a scene.
+    AnimationMapOperations* AnimationOperations() const;
     void BuildMesh(const std::string& meshName, bool shareCitizen);
     void FreeMesh();
     void SetupBoneMatrixPointers(Frame* frame);
@@ -226,6 +232,7 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     void DrawContainer(MeshContainer* container, const GraphicDrawPass& pass);
 
     std::string m_object_type;
+    ObjectKind m_kind;
     gfx::Mesh* m_mesh = nullptr;
     const MeshMaterialRecord* m_materials = nullptr;
     gfx::Texture* const* m_textures = nullptr;

@@ -42,9 +42,9 @@ void DrawListInFirstPass(gfx::Effect& effect, gfx::Device* device, const Float4x
     }
     effect.BeginPass(0);
     GraphicDrawPass pass;
-    pass.effect = &effect;
-    pass.device = device;
-    pass.viewProjection = viewProjection;
+    pass.m_effect = &effect;
+    pass.m_device = device;
+    pass.m_view_projection = viewProjection;
     for (GraphicComponent* c : list) {
         drawOne(*c, pass);
     }
@@ -81,7 +81,7 @@ void FrameRenderer::CreateDeferredResources(gfx::Device& device) {
     m_shadow_maps = std::make_unique<ShadowMaps>(m_device, g_shadow_map_size, g_shadow_split_count);
     m_shadow_maps->Create();
     m_gbuffer = std::make_unique<GBuffer>(m_device, m_shadow_maps->Count());
-    if (!m_gbuffer->CreateTargets(g_render_settings.normalDeferredShaderQuality)) {
+    if (!m_gbuffer->CreateTargets(g_render_settings.m_normal_deferred_shader_quality)) {
         ShowGraphicsStartError();
         return;
     }
@@ -94,7 +94,7 @@ void FrameRenderer::OnResetDevice() {
     }
     // A new size or a new precision setting takes effect here.
     if (m_gbuffer != nullptr &&
-        !m_gbuffer->CreateTargets(g_render_settings.normalDeferredShaderQuality)) {
+        !m_gbuffer->CreateTargets(g_render_settings.m_normal_deferred_shader_quality)) {
         ShowGraphicsStartError();
     }
 }
@@ -160,15 +160,16 @@ void FrameRenderer::RenderShadowedLight(float dt) {
     }
     effect->SetMatrix("gView", m_render_camera.m_view.m);
     const RenderSettings& settings = g_render_settings;
-    RenderGlobalIllumination(dt, settings.shadows && m_shadow_maps_ready, settings.lightMultiplier);
+    RenderGlobalIllumination(dt, settings.m_shadows && m_shadow_maps_ready,
+                             settings.m_light_multiplier);
 }
 
 void FrameRenderer::RenderGlobalIllumination(float dt, bool shadows, float multiplier) {
     gfx::Effect& effect = *m_gbuffer->LightingEffect();
     const Light* sun = m_scene.Lights().MainLight();
-    if (g_render_settings.sceneUpdate && sun != nullptr) {
+    if (g_render_settings.m_scene_update && sun != nullptr) {
         m_gbuffer->SetGlobalLightParameters(dt, m_render_camera.m_eye, *sun, shadows, multiplier,
-                                            g_render_settings.fogRange);
+                                            g_render_settings.m_fog_range);
     }
     effect.SetTechnique("GlobalIllumination");
     m_device->SetRenderTarget(1, nullptr);
@@ -196,9 +197,9 @@ void FrameRenderer::RenderFoggedObjects() {
     if (m_no_shadow.empty() || effect == nullptr || sun == nullptr) {
         return;
     }
-    effect->SetFloatArray("gAmbientLight", &sun->m_light.ambient.r, 4);
+    effect->SetFloatArray("gAmbientLight", &sun->m_light.m_ambient.m_r, 4);
     effect->SetFloatArray("gEyePosW", &m_render_camera.m_eye.x, 3);
-    effect->SetFloat("gFogRange", g_render_settings.fogRange);
+    effect->SetFloat("gFogRange", g_render_settings.m_fog_range);
     m_gbuffer->BindMaps(*effect);
     // The frame's fitted projection, so the depth test against the G-buffer's depth holds.
     const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
@@ -227,13 +228,13 @@ void FrameRenderer::RenderSimpleObjects() {
         return;
     }
     const LightRecord& light = sun->m_light;
-    const Float3 toLight{-light.direction.x, -light.direction.y, -light.direction.z};
+    const Float3 toLight{-light.m_direction.x, -light.m_direction.y, -light.m_direction.z};
     effect->SetFloatArray("gLightVecW", &toLight.x, 3);
-    effect->SetFloatArray("gDiffuseLight", &light.diffuse.r, 4);
-    effect->SetFloatArray("gAmbientLight", &light.ambient.r, 4);
-    effect->SetFloatArray("gLightPosW", &light.position.x, 3);
+    effect->SetFloatArray("gDiffuseLight", &light.m_diffuse.m_r, 4);
+    effect->SetFloatArray("gAmbientLight", &light.m_ambient.m_r, 4);
+    effect->SetFloatArray("gLightPosW", &light.m_position.x, 3);
     effect->SetFloatArray("gEyePosW", &m_render_camera.m_eye.x, 3);
-    effect->SetFloat("gFogRange", g_render_settings.fogRange);
+    effect->SetFloat("gFogRange", g_render_settings.m_fog_range);
     m_gbuffer->BindMaps(*effect);
     const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
     DrawListInFirstPass(
@@ -332,7 +333,7 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
         m_films.RenderFilmVideoQuad(false, true);
     } else {
         // The local lights go first: the sun pass adds them.
-        if (settings.sceneUpdate) {
+        if (settings.m_scene_update) {
             RenderLocalIllumination();
             MarkPass(m_probe, "local lights");
         } else {
@@ -340,7 +341,7 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
         }
         RenderShadowedLight(m_frame_dt);
         MarkPass(m_probe, "sun light");
-        if (settings.sceneUpdate) {
+        if (settings.m_scene_update) {
             RenderFoggedObjects();
             RenderSimpleObjects();
             MarkPass(m_probe, "fogged and simple");
@@ -358,7 +359,7 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
         DrawForwardOverlays();
     }
     m_device->SetBackBufferTarget();
-    if (m_post.Chain() == nullptr || !settings.editorOff) {
+    if (m_post.Chain() == nullptr || !settings.m_editor_off) {
         PresentLightTarget();
     } else {
         ComposeFinalImage(m_gbuffer->LightTarget(), m_gbuffer->PositionSpecular(), filmPlaying);

@@ -69,16 +69,16 @@ void FrameRenderer::DrawBlendedComponents(bool GraphicComponent::*flag) {
     const SavedStates blended = BlendedStates(*m_device);
     // These components are shaded forward, with their opacity, on either path.
     RenderSettings& settings = g_render_settings;
-    const bool deferred = settings.deferred;
+    const bool deferred = settings.m_deferred;
     if (deferred) {
-        settings.deferred = false;
+        settings.m_deferred = false;
         SetObjectTechniques();
     }
     SaveShadowSamplers();
     DrawComponentsLit(drawn, false);
     RestoreShadowSamplers();
     if (deferred) {
-        settings.deferred = deferred;
+        settings.m_deferred = deferred;
         SetObjectTechniques();
     }
 }
@@ -194,7 +194,7 @@ void FrameRenderer::DrawForwardOverlays() {
     gfx::Device& device = *m_device;
     device.SetTransform(gfx::TransformKind::View, m_render_camera.m_view.m);
     device.SetTransform(gfx::TransformKind::Projection, m_render_camera.m_projection.m);
-    const bool sceneUpdate = g_render_settings.sceneUpdate;
+    const bool sceneUpdate = g_render_settings.m_scene_update;
     if (sceneUpdate) {
         DrawFadingQuads();
     }

@@ -10,6 +10,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/worker_pool.h"
 #include "game/player_info.h"
 #include "graphics/debug_keys.h"
@@ -75,10 +76,12 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "frame";
     table.Add(MSG_GRAPHICS_MOTION_BLUR, kPart, [this](BaseMessage& message, u32) {
-        StartTimer(m_motion_blur_timer, message.ValueOr<float>(0.0f), "motion blur");
+        StartTimer(m_motion_blur_timer, ValueFor<MSG_GRAPHICS_MOTION_BLUR>(message, 0.0f),
+                   "motion blur");
     });
     table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
-        StartTimer(m_camera_shake_timer, message.ValueOr<float>(0.0f), "camera shake");
+        StartTimer(m_camera_shake_timer, ValueFor<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(message, 0.0f),
+                   "camera shake");
     });
 }
 
@@ -149,11 +152,11 @@ void FrameRenderer::BeginFrame(float dt) {
 
 void FrameRenderer::UpdateScene(float dt, bool filmPlaying) {
     {
-        const StepTimer timer(m_timings.particles);
+        const StepTimer timer(m_timings.m_particles);
         m_particles.SetCamera(&m_render_camera.m_eye.x, m_render_camera.m_view.m);
         m_particles.Update(dt, filmPlaying);
     }
-    const float fogRange = g_render_settings.fogRange;
+    const float fogRange = g_render_settings.m_fog_range;
     m_scene.Lights().Update(dt, Input(), [this, fogRange](Light& light) {
         return IsLightVisible(m_render_camera, light, fogRange);
     });
@@ -163,19 +166,19 @@ void FrameRenderer::UpdateScene(float dt, bool filmPlaying) {
     });
     m_scene.FadingQuadGroups().Update(dt);
     {
-        const StepTimer timer(m_timings.componentUpdate);
+        const StepTimer timer(m_timings.m_component_update);
         m_scene.UpdateComponentsParallel(dt);
         m_scene.AdvanceAnimations(dt);
     }
     {
-        const StepTimer timer(m_timings.skinning);
+        const StepTimer timer(m_timings.m_skinning);
         m_scene.UpdateSkinning(dt);
     }
     UpdateCamera(dt);
 
     m_render_camera.m_aspect = kAspectRatio;
     if (!filmPlaying) {
-        const StepTimer timer(m_timings.culling);
+        const StepTimer timer(m_timings.m_culling);
         BuildDrawLists(dt);
     } else {
         m_visible.clear();
@@ -234,13 +237,13 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
     device.SetTransform(gfx::TransformKind::View, view.m);
     const Float4x4 viewProjection = view * m_render_camera.m_projection;
     // Without its targets the deferred path cannot draw: the forward path stands in.
-    const bool forward = !settings.deferred || !DeferredReady();
-    if (forward && settings.editorOff) {
+    const bool forward = !settings.m_deferred || !DeferredReady();
+    if (forward && settings.m_editor_off) {
         RenderSkyDepthBuffer(viewProjection);
         MarkPass(m_probe, "depth image");
     }
     device.SetTransform(gfx::TransformKind::Projection, m_render_camera.m_projection.m);
-    if (settings.shadows && !filmPlaying && settings.sceneUpdate) {
+    if (settings.m_shadows && !filmPlaying && settings.m_scene_update) {
         RenderShadowMaps();
         MarkPass(m_probe, "shadow maps");
     }
@@ -250,7 +253,7 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
 
     // The forward path draws its scene into the chain's target when the chain composes it.
     PostProcessChain* chain = m_post.Chain();
-    const bool throughChain = forward && chain != nullptr && settings.editorOff;
+    const bool throughChain = forward && chain != nullptr && settings.m_editor_off;
     if (throughChain) {
         chain->BeginSceneTarget();
         device.Clear(gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, 0xFF000000u, 1.0f,
@@ -260,7 +263,7 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
         m_sky->Render(viewProjection, m_render_camera.m_eye);
         MarkPass(m_probe, "sky");
     }
-    if (!filmPlaying && settings.sceneUpdate) {
+    if (!filmPlaying && settings.m_scene_update) {
         // The sun's values reach the object effects here, so a turn or a change of
         // intensity shows at once.
         SetObjectTechniques();
@@ -271,7 +274,7 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
     // it fills only the pixels they left, with the same image as drawn first.
     if (m_sky != nullptr && !filmPlaying && !forward) {
         m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDeferredTechnique,
-                              settings.lightMultiplier);
+                              settings.m_light_multiplier);
         MarkPass(m_probe, "sky");
     }
     if (forward) {
@@ -302,7 +305,7 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
     if (!filmPlaying) {
         m_films.DrawVideoBackdrop();
     }
-    if (settings.sceneUpdate) {
+    if (settings.m_scene_update) {
         m_screen.DrawSprites();
     }
     m_screen.DrawStatusText(device, windowed);

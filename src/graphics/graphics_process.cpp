@@ -8,6 +8,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/stream_map.h"
 #include "graphics/debug_keys.h"
 #include "graphics/device_mutex.h"
@@ -107,7 +108,7 @@ void GraphicsProcess::RegisterMessages() {
     GraphicsMessageTable& table = *m_messages;
     constexpr const char* kPart = "device";
     table.Add(MSG_GRAPHICS_CHECK_WINDOWED, kPart, [this](BaseMessage&, u32 fromId) {
-        Message<bool> reply(MSG_GRAPHICS_WINDOWED, !m_fullscreen);
+        MessageOf<MSG_GRAPHICS_WINDOWED> reply(!m_fullscreen);
         SendMessage(&reply, fromId);
     });
     table.Add(MSG_GRAPHICS_SAVE_SCREENSHOT, kPart, [this](BaseMessage&, u32) { SaveScreenshot(); });
@@ -116,7 +117,7 @@ void GraphicsProcess::RegisterMessages() {
         ResizeWindow(m_fullscreen);
     });
     table.Add(MSG_GRAPHICS_FULLSCREEN_SET, kPart, [this](BaseMessage& message, u32) {
-        const bool fullscreen = message.ValueOr<bool>(m_fullscreen);
+        const bool fullscreen = ValueFor<MSG_GRAPHICS_FULLSCREEN_SET>(message, m_fullscreen);
         if (fullscreen != m_fullscreen) {
             m_fullscreen = fullscreen;
             ResizeWindow(m_fullscreen);
@@ -217,7 +218,7 @@ void GraphicsProcess::ResizeWindow(bool fullscreen) {
         m_films->Resize(m_device->BackBufferHeight());
     }
     if (router != nullptr) {
-        Message<bool> windowed(MSG_GRAPHICS_WINDOWED, !fullscreen);
+        MessageOf<MSG_GRAPHICS_WINDOWED> windowed(!fullscreen);
         SendMessage(&windowed, HANDLER_UI_PROCESS);
     }
 }
@@ -253,7 +254,7 @@ void GraphicsProcess::Update(float dt) {
     RenderSettings& settings = g_render_settings;
     {
         const DeviceLock lock;
-        settings.sceneUpdate = settings.componentUpdate;
+        settings.m_scene_update = settings.m_component_update;
     }
     // The input process has read this frame's keys; its answer arrives before the send
     // returns.
@@ -265,7 +266,7 @@ void GraphicsProcess::Update(float dt) {
     ApplyDebugKeys(dt);
     m_films->Update(dt, m_frame->RealDt(), m_input->GraphicsInput());
     const bool filmPlaying = m_films->FilmPlaying();
-    if (settings.sceneUpdate) {
+    if (settings.m_scene_update) {
         m_frame->UpdateScene(dt, filmPlaying);
     }
     if (m_device != nullptr) {
@@ -359,6 +360,10 @@ void GraphicsProcess::UnloadMesh(const std::string& name) {
 
 void GraphicsProcess::SetSoundControl(SoundControl* control) {
     m_particles->SetSoundControl(control);
+}
+
+void GraphicsProcess::SetAnimationOperations(AnimationMapOperations* operations) {
+    m_resources->SetAnimationOperations(operations);
 }
 
 const InputState& GraphicsProcess::GraphicsInput() const {

@@ -43,6 +43,7 @@ class RenderScene;
 class RendererInput;
 class RendererResources;
 class ScreenSprites;
+class AnimationMapOperations;
 class SoundControl;
 struct InputState;
 struct KeyBindings;
@@ -103,6 +104,9 @@ class GraphicsProcess : public ComponentProcess {
     // Plays the sound instances the sound process hands the renderer (debug key N's); the
     // shell sets it, without one they stay silent.
     void SetSoundControl(SoundControl* control);
+    // What the meshes' animation maps are worked with (not owned); the shell hands the
+    // animation library's before the first level. Without them no mesh is animated.
+    void SetAnimationOperations(AnimationMapOperations* operations);
     // The input snapshots the free camera and the level editor read.
     const InputState& GraphicsInput() const;
     const InputState& EditorInput() const;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/worker_pool.h"
@@ -24,13 +26,6 @@
 #include "platform/gfx/texture.h"
 #include "platform/input/keys.h"
 
-namespace {
-
-constexpr const char* kDriveInScreen = "Drive-In Screen";
-constexpr const char* kDriveInVideo = "./assets/video/introscreen.avi";
-
-} // namespace
-
 WorkerPool& FrameRenderer::CullPool() {
     if (m_cull_pool == nullptr) {
         m_cull_pool = std::make_unique<WorkerPool>(g_processor_count);
@@ -51,7 +46,7 @@ void FrameRenderer::CullObjectsParallel() {
                 !RenderCamera::IsBoxInFrustum(c.GetWorldBox(), c.m_frustum_memory, frustum));
         }
     });
-    const float fogRange = g_render_settings.fogRange;
+    const float fogRange = g_render_settings.m_fog_range;
     const Float3& eye = camera.m_eye;
     for (GraphicComponent* c : all) {
         c->m_unshadowed_draw = false;
@@ -105,8 +100,9 @@ void FrameRenderer::BuildDrawLists(float) {
     // The splits cut the depth range fitted in the previous frame.
     if (m_shadow_maps != nullptr && sun != nullptr) {
         m_shadow_maps->ComputeSplits(m_render_camera.m_near, m_render_camera.m_far);
-        m_shadow_maps->CullSplits(m_render_camera, sun->m_light.direction, Components(),
-                                  g_render_settings.fogRange, m_level_editor_present, CullPool());
+        m_shadow_maps->CullSplits(m_render_camera, sun->m_light.m_direction, Components(),
+                                  g_render_settings.m_fog_range, m_level_editor_present,
+                                  CullPool());
     }
 }
 
@@ -129,24 +125,24 @@ void FrameRenderer::SetObjectTechniques() {
         if (effect == nullptr) {
             continue;
         }
-        effect->SetTechnique(settings.deferred ? "DeferredShading" : "TransformTech");
+        effect->SetTechnique(settings.m_deferred ? "DeferredShading" : "TransformTech");
         if (sun != nullptr) {
             const LightRecord& light = sun->m_light;
-            const Float3 toLight{-light.direction.x, -light.direction.y, -light.direction.z};
+            const Float3 toLight{-light.m_direction.x, -light.m_direction.y, -light.m_direction.z};
             effect->SetFloatArray("gLightVecW", &toLight.x, 3);
-            effect->SetFloatArray("gSpecularLight", &light.specular.r, 4);
-            effect->SetFloatArray("gDiffuseLight", &light.diffuse.r, 4);
-            effect->SetFloatArray("gAmbientLight", &light.ambient.r, 4);
-            effect->SetFloatArray("gLightPosW", &light.position.x, 3);
+            effect->SetFloatArray("gSpecularLight", &light.m_specular.m_r, 4);
+            effect->SetFloatArray("gDiffuseLight", &light.m_diffuse.m_r, 4);
+            effect->SetFloatArray("gAmbientLight", &light.m_ambient.m_r, 4);
+            effect->SetFloatArray("gLightPosW", &light.m_position.x, 3);
         }
-        effect->SetBool("render_shadows", settings.shadows && m_shadow_maps_ready);
+        effect->SetBool("render_shadows", settings.m_shadows && m_shadow_maps_ready);
         effect->SetBool("level_editor_mode", m_input.LevelEditorMode());
     }
 }
 
 void FrameRenderer::RenderObjectLists() {
     m_debug.ApplySceneDrawKey(Input());
-    const bool forward = !g_render_settings.deferred;
+    const bool forward = !g_render_settings.m_deferred;
     if (forward) {
         SaveShadowSamplers();
     }
@@ -169,9 +165,9 @@ void FrameRenderer::RenderObjectLists() {
 
 GraphicDrawPass FrameRenderer::ObjectPass() const {
     GraphicDrawPass pass;
-    pass.effect = m_current_effect;
-    pass.device = m_device;
-    pass.viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
+    pass.m_effect = m_current_effect;
+    pass.m_device = m_device;
+    pass.m_view_projection = m_render_camera.m_view * m_render_camera.m_projection;
     return pass;
 }
 
@@ -245,7 +241,7 @@ bool FrameRenderer::BeginObjectEffect(const GraphicComponent& component) {
 
 void FrameRenderer::SetMaterialParameters(const GraphicComponent& component) {
     gfx::Effect& effect = *m_current_effect;
-    const bool forward = !g_render_settings.deferred;
+    const bool forward = !g_render_settings.m_deferred;
     effect.SetFloatArray("gEyePosW", &m_render_camera.m_eye.x, 3);
     if (forward) {
         effect.SetFloat("alpha_color", component.m_alpha);
@@ -268,7 +264,8 @@ void FrameRenderer::SetMaterialParameters(const GraphicComponent& component) {
 }
 
 float FrameRenderer::SpecularPowerOf(const GraphicComponent& component) const {
-    const bool red = component.m_render_red && (component.m_lit || g_render_settings.threeDee == 1);
+    const bool red =
+        component.m_render_red && (component.m_lit || g_render_settings.m_three_dee == 1);
     return red ? -component.GetSpecularPower() : component.GetSpecularPower();
 }
 
@@ -285,12 +282,12 @@ void FrameRenderer::DrawMeshComponent(GraphicComponent& component) {
     SetObjectMatrices(effect, *component.GetWorldMatrix());
     effect.SetFloat("gSpecularPower", SpecularPowerOf(component));
     GraphicDrawPass pass = ObjectPass();
-    pass.hdrMultiplier = component.GetHdrMultiplier() * component.GetDamageShade();
-    if (component.owner != nullptr && component.owner->name == kDriveInScreen) {
-        pass.textureOverride = VideoManager::Instance()->GetTexture(kDriveInVideo);
+    pass.m_hdr_multiplier = component.GetHdrMultiplier() * component.GetDamageShade();
+    if (component.owner != nullptr && component.Kind().Is(ObjectTypeId::kDriveInScreen)) {
+        pass.m_texture_override = VideoManager::Instance()->GetTexture(asset_path::kIntroVideo);
     }
     component.DrawMeshSubsets(pass);
-    if (pass.textureOverride != nullptr) {
+    if (pass.m_texture_override != nullptr) {
         // The video's texture goes with the device's resources on a reset; the effect must
         // not keep it for the next object, which may draw untextured.
         effect.SetTexture("gTex", nullptr);
@@ -302,7 +299,7 @@ void FrameRenderer::DrawSkinnedComponent(GraphicComponent& component) {
     effect.SetFloat("gSpecularPower", SpecularPowerOf(component));
     SetObjectMatrices(effect, component.GetCentreOffsetMatrix() * *component.GetWorldMatrix());
     GraphicDrawPass pass = ObjectPass();
-    pass.hdrMultiplier = component.GetHdrMultiplier() * component.GetDamageShade();
+    pass.m_hdr_multiplier = component.GetHdrMultiplier() * component.GetDamageShade();
     if (component.HasSkinnedContainers()) {
         component.DrawSubsets(pass);
     } else {
@@ -326,7 +323,7 @@ void FrameRenderer::RenderDepthObjects(const Float4x4& viewProjection) {
             ++m_depth_objects_skipped;
             continue;
         }
-        const bool robot = c->owner != nullptr && c->owner->name.find("Robot") != std::string::npos;
+        const bool robot = c->owner != nullptr && c->Kind().In(TypeFamily::kRobot);
         effect->SetFloat("depth_mult", robot ? -1.0f : 1.0f);
         effect->SetMatrix("gWVP", (*c->GetWorldMatrix() * viewProjection).m);
         effect->CommitChanges();

@@ -7,6 +7,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "graphics/graphics_message_table.h"
 
 namespace {
@@ -40,17 +41,17 @@ Quaternion BeamRotation(const Float3& d) {
 void LaserBeams::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "lasers";
     table.Add(MSG_GRAPHICS_LASER_BEAM_CREATION, kPart, [this](BaseMessage& message, u32) {
-        if (const LaserBeamInfo* beam = message.Payload<LaserBeamInfo>()) {
+        if (const LaserBeamInfo* beam = PayloadFor<MSG_GRAPHICS_LASER_BEAM_CREATION>(message)) {
             Create(*beam);
         }
     });
     table.Add(MSG_GRAPHICS_LASER_BEAM_UPDATE, kPart, [this](BaseMessage& message, u32) {
-        if (const LaserBeamInfo* beam = message.Payload<LaserBeamInfo>()) {
+        if (const LaserBeamInfo* beam = PayloadFor<MSG_GRAPHICS_LASER_BEAM_UPDATE>(message)) {
             Update(*beam);
         }
     });
     table.Add(MSG_GRAPHICS_LASER_BEAM_DELETION, kPart, [this](BaseMessage& message, u32) {
-        if (const LaserBeamInfo* beam = message.Payload<LaserBeamInfo>()) {
+        if (const LaserBeamInfo* beam = PayloadFor<MSG_GRAPHICS_LASER_BEAM_DELETION>(message)) {
             Delete(*beam);
         }
     });

@@ -35,7 +35,7 @@ Float3 ReadFloat3(StreamMap& stream) {
 } // namespace
 
 Light::Light(bool enabled, const std::string& name, const LightRecord& record)
-    : m_light(record), m_enabled(enabled), m_name(name), m_base_direction(record.direction) {}
+    : m_light(record), m_enabled(enabled), m_name(name), m_base_direction(record.m_direction) {}
 
 void Light::Update(float) {
     if (m_detached || owner == nullptr) {
@@ -43,11 +43,12 @@ void Light::Update(float) {
     }
     const Float4x4 rotation = Math::MatrixRotationQuaternion(owner->orientation);
     const Float3 r = Math::Vec3TransformNormal(m_offset, rotation);
-    if (m_light.type == LIGHT_SPOT) {
-        m_light.direction =
+    if (m_light.m_type == LIGHT_SPOT) {
+        m_light.m_direction =
             Math::Vec3Normalize(Math::Vec3TransformNormal(m_base_direction, rotation));
     }
-    m_light.position = {owner->position.x + r.x, owner->position.y + r.y, owner->position.z + r.z};
+    m_light.m_position = {owner->position.x + r.x, owner->position.y + r.y,
+                          owner->position.z + r.z};
 }
 
 LightDefinition ReadLightDefinition(StreamMap& stream) {
@@ -55,21 +56,21 @@ LightDefinition ReadLightDefinition(StreamMap& stream) {
     LightRecord& light = definition.m_light;
     std::string kind;
     stream.ReadString(kind);
-    light.type = kind == "SPOT" ? LIGHT_SPOT : LIGHT_POINT;
-    light.diffuse = ReadColor(stream);
-    light.specular = ReadColor(stream);
+    light.m_type = kind == "SPOT" ? LIGHT_SPOT : LIGHT_POINT;
+    light.m_diffuse = ReadColor(stream);
+    light.m_specular = ReadColor(stream);
     definition.m_offset = ReadFloat3(stream);
-    light.direction = ReadFloat3(stream);
+    light.m_direction = ReadFloat3(stream);
     // A zero direction (a point light's usual value) stays zero instead of becoming NaN.
-    if (Math::Vec3Length(light.direction) > 0.0f) {
-        light.direction = Math::Vec3Normalize(light.direction);
+    if (Math::Vec3Length(light.m_direction) > 0.0f) {
+        light.m_direction = Math::Vec3Normalize(light.m_direction);
     }
-    stream.ReadFloat(light.range);
-    stream.ReadFloat(light.phi);
-    stream.ReadFloat(light.theta);
-    stream.ReadFloat(light.attenuation0);
-    stream.ReadFloat(light.attenuation1);
-    stream.ReadFloat(light.attenuation2);
+    stream.ReadFloat(light.m_range);
+    stream.ReadFloat(light.m_phi);
+    stream.ReadFloat(light.m_theta);
+    stream.ReadFloat(light.m_attenuation0);
+    stream.ReadFloat(light.m_attenuation1);
+    stream.ReadFloat(light.m_attenuation2);
     stream.ReadBool(definition.m_enabled);
     stream.ReadFloat(definition.m_volumetric_amount);
     stream.ReadBool(definition.m_always_visible);
@@ -78,26 +79,26 @@ LightDefinition ReadLightDefinition(StreamMap& stream) {
 
 LightRecord SunLightRecord() {
     LightRecord light;
-    light.type = LIGHT_DIRECTIONAL;
-    light.diffuse = {0.9f, 0.9f, 0.9f, 1.0f};
-    light.specular = {0.6f, 0.6f, 0.6f, 1.0f};
-    light.ambient = {0.4f, 0.4f, 0.4f, 1.0f};
-    light.position = {-1500.0f, 1500.0f, -1300.0f};
-    light.direction = Math::Vec3Normalize({2.0f, -2.0f, 1.5f});
-    light.range = 50.0f;
-    light.attenuation1 = 0.5f;
+    light.m_type = LIGHT_DIRECTIONAL;
+    light.m_diffuse = {0.9f, 0.9f, 0.9f, 1.0f};
+    light.m_specular = {0.6f, 0.6f, 0.6f, 1.0f};
+    light.m_ambient = {0.4f, 0.4f, 0.4f, 1.0f};
+    light.m_position = {-1500.0f, 1500.0f, -1300.0f};
+    light.m_direction = Math::Vec3Normalize({2.0f, -2.0f, 1.5f});
+    light.m_range = 50.0f;
+    light.m_attenuation1 = 0.5f;
     return light;
 }
 
 LightRecord NukeLightRecord(const Float3& position) {
     LightRecord light;
-    light.type = LIGHT_POINT;
-    light.diffuse = {0.9f, 0.9f, 0.9f, 1.0f};
-    light.specular = light.diffuse;
-    light.position = position;
-    light.range = 2.0f;
-    light.falloff = 2.0f;
-    light.attenuation2 = 0.005f;
+    light.m_type = LIGHT_POINT;
+    light.m_diffuse = {0.9f, 0.9f, 0.9f, 1.0f};
+    light.m_specular = light.m_diffuse;
+    light.m_position = position;
+    light.m_range = 2.0f;
+    light.m_falloff = 2.0f;
+    light.m_attenuation2 = 0.005f;
     return light;
 }
 
@@ -159,41 +160,42 @@ void LightList::Update(float dt, const InputState& input, const VisibilityTest& 
         LightRecord& record = light->m_light;
         if (light->m_name == Light::kNukeName) {
             light->m_timer += dt;
-            record.range += dt * kNukeGrowth;
+            record.m_range += dt * kNukeGrowth;
             if (light->m_timer > kNukeFadeStart) {
                 const float f = 1.0f - (kNukeLifetime - light->m_timer) * (1.0f / kNukeFadeStart);
                 const float level = 0.9f - 0.9f * f;
-                record.diffuse = {level, level, level, 1.0f - f};
-                record.specular = record.diffuse;
+                record.m_diffuse = {level, level, level, 1.0f - f};
+                record.m_specular = record.m_diffuse;
             }
             if (light->m_timer > kNukeLifetime) {
                 m_lights.erase(m_lights.begin() + static_cast<std::ptrdiff_t>(i));
                 delete light;
                 return;
             }
-            light->m_base_direction = record.direction;
+            light->m_base_direction = record.m_direction;
         } else if (i == 0) {
             if (!m_saved_sun) {
                 m_saved_sun = record;
             }
             const LightRecord& saved = *m_saved_sun;
             const float k = m_sun_intensity;
-            record.diffuse = {saved.diffuse.r * k, saved.diffuse.g * k, saved.diffuse.b * k,
-                              record.diffuse.a};
-            record.specular = {saved.specular.r * k, saved.specular.g * k, saved.specular.b * k,
-                               record.specular.a};
-            record.ambient = {std::max(saved.ambient.r * k, kSunMinimumAmbient),
-                              std::max(saved.ambient.g * k, kSunMinimumAmbient),
-                              std::max(saved.ambient.b * k, kSunMinimumAmbient), record.ambient.a};
+            record.m_diffuse = {saved.m_diffuse.m_r * k, saved.m_diffuse.m_g * k,
+                                saved.m_diffuse.m_b * k, record.m_diffuse.m_a};
+            record.m_specular = {saved.m_specular.m_r * k, saved.m_specular.m_g * k,
+                                 saved.m_specular.m_b * k, record.m_specular.m_a};
+            record.m_ambient = {std::max(saved.m_ambient.m_r * k, kSunMinimumAmbient),
+                                std::max(saved.m_ambient.m_g * k, kSunMinimumAmbient),
+                                std::max(saved.m_ambient.m_b * k, kSunMinimumAmbient),
+                                record.m_ambient.m_a};
             if (tuning && Held(input, input::key::Left)) {
                 m_sun_angle -= kKeyStep;
             }
             if (tuning && Held(input, input::key::Right)) {
                 m_sun_angle += kKeyStep;
             }
-            record.direction = Math::Vec3Normalize(
-                Math::Vec3TransformNormal(saved.direction, Math::MatrixRotationZ(m_sun_angle)));
-            light->m_base_direction = record.direction;
+            record.m_direction = Math::Vec3Normalize(
+                Math::Vec3TransformNormal(saved.m_direction, Math::MatrixRotationZ(m_sun_angle)));
+            light->m_base_direction = record.m_direction;
         } else {
             light->Update(dt);
         }
@@ -203,15 +205,15 @@ void LightList::Update(float dt, const InputState& input, const VisibilityTest& 
 
 void Light::PlaceSun(const Float3& point) {
     constexpr float kSunDistance = 18200.0f;
-    const Float3& d = m_light.direction;
-    m_light.position = {point.x - d.x * kSunDistance, point.y - d.y * kSunDistance,
-                        point.z - d.z * kSunDistance};
+    const Float3& d = m_light.m_direction;
+    m_light.m_position = {point.x - d.x * kSunDistance, point.y - d.y * kSunDistance,
+                          point.z - d.z * kSunDistance};
     UpdateShadowMatrices();
 }
 
 void Light::UpdateShadowMatrices() {
-    const Float3& p = m_light.position;
-    const Float3& d = m_light.direction;
+    const Float3& p = m_light.m_position;
+    const Float3& d = m_light.m_direction;
     m_shadow_view = Math::MatrixLookAtLH(p, {p.x + d.x, p.y + d.y, p.z + d.z}, {0.0f, 1.0f, 0.0f});
     const float h = 2.0f * std::tan(m_shadow_fov * 0.5f) * m_shadow_far;
     m_shadow_projection = Math::MatrixOrthoLH(h * m_shadow_aspect, h, m_shadow_near, m_shadow_far);

@@ -25,27 +25,27 @@ enum LightType : u32 {
 };
 
 struct ColorValue {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 0.0f;
+    float m_r = 0.0f;
+    float m_g = 0.0f;
+    float m_b = 0.0f;
+    float m_a = 0.0f;
 };
 
 // What one light is: the values the lighting shaders read.
 struct LightRecord {
-    LightType type = LIGHT_POINT;
-    ColorValue diffuse;
-    ColorValue specular;
-    ColorValue ambient;
-    Float3 position;
-    Float3 direction;
-    float range = 0.0f;
-    float falloff = 0.0f;
-    float attenuation0 = 0.0f;
-    float attenuation1 = 0.0f;
-    float attenuation2 = 0.0f;
-    float theta = 0.0f;
-    float phi = 0.0f;
+    LightType m_type = LIGHT_POINT;
+    ColorValue m_diffuse;
+    ColorValue m_specular;
+    ColorValue m_ambient;
+    Float3 m_position;
+    Float3 m_direction;
+    float m_range = 0.0f;
+    float m_falloff = 0.0f;
+    float m_attenuation0 = 0.0f;
+    float m_attenuation1 = 0.0f;
+    float m_attenuation2 = 0.0f;
+    float m_theta = 0.0f;
+    float m_phi = 0.0f;
 };
 
 class Light : public Component, public Allocator<Light> {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/file_package.h"
+#include "core/asset_paths.h"
 #include "core/math_functions.h"
 #include "graphics/start_error.h"
 #include "platform/gfx/mesh.h"
@@ -104,9 +105,10 @@ StaticMeshRecord MeshCache::LoadStaticMesh(const std::string& name) {
         record.m_specular = {material.specular[0], material.specular[1], material.specular[2]};
         record.m_emissive = {material.emissive[0], material.emissive[1], material.emissive[2]};
         entry->m_materials.push_back(record);
-        entry->m_textures.push_back(material.textureFile.empty() || !m_textures
-                                        ? nullptr
-                                        : m_textures("assets/art/" + material.textureFile));
+        entry->m_textures.push_back(
+            material.textureFile.empty() || !m_textures
+                ? nullptr
+                : m_textures(asset_path::kArtFolder + material.textureFile));
     }
     StaticMeshRecord& record = entry->m_record;
     MeasureMesh(*entry->m_mesh, true, record);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/asset_paths.h"
 #include "core/math_functions.h"
 #include "platform/gfx/mesh.h"
 #include "platform/gfx/x_file.h"
@@ -145,7 +146,7 @@ MeshContainer* AllocMeshHierarchy::CreateMeshContainer(gfx::LoadedMesh&& mesh,
         record.m_specular = Load3(material.specular);
         record.m_emissive = Load3(material.emissive);
         if (!material.textureFile.empty() && lookup) {
-            container->m_textures[i] = lookup("assets/art/" + material.textureFile);
+            container->m_textures[i] = lookup(asset_path::kArtFolder + material.textureFile);
         }
     }
     container->m_mesh = mesh.mesh.release();

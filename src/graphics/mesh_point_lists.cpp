@@ -39,17 +39,17 @@ Vector BezierPoint(const std::vector<Vector>& points, float t) {
 }
 
 Vector MeshPointLists::EvaluateCurve(float t) {
-    const auto cached = curveCache.find(t);
-    if (cached != curveCache.end()) {
+    const auto cached = m_curve_cache.find(t);
+    if (cached != m_curve_cache.end()) {
         return cached->second;
     }
-    const Vector point = BezierPoint(controlPoints, t);
-    curveCache.emplace(t, point);
+    const Vector point = BezierPoint(m_control_points, t);
+    m_curve_cache.emplace(t, point);
     return point;
 }
 
 void MeshPointLists::ClearCaches() {
-    curveCache.clear();
-    sideCache.clear();
-    normalCache.clear();
+    m_curve_cache.clear();
+    m_side_cache.clear();
+    m_normal_cache.clear();
 }

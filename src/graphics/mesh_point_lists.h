@@ -25,11 +25,11 @@ class MeshPointLists {
     // Binomial coefficient n over k, from a table up to n = 6 and the triangle rule above.
     static float Binomial(u32 n, u32 k);
 
-    std::vector<Vector> controlPoints;
+    std::vector<Vector> m_control_points;
     // Point i + 1 minus point i.
-    std::vector<Vector> differencePoints;
-    std::vector<Vector> positions;
-    std::map<float, Vector> curveCache;
-    std::map<float, Vector> sideCache;
-    std::map<float, Vector> normalCache;
+    std::vector<Vector> m_difference_points;
+    std::vector<Vector> m_positions;
+    std::map<float, Vector> m_curve_cache;
+    std::map<float, Vector> m_side_cache;
+    std::map<float, Vector> m_normal_cache;
 };

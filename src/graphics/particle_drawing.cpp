@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "content/particle_system_info.h"
+#include "core/asset_paths.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "core/vector.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr const char* kNukeScript = "./assets/particles/nuke.lua";
-constexpr const char* kDemolitionSound = "assets/sound fx/building_demolition_2.mp3";
+constexpr const char* kNukeScript = asset_path::kNukeParticleScript;
+constexpr const char* kDemolitionSound = asset_path::kDemolitionSoundUnprefixed;
 constexpr f32 kDemolitionVolume = 1.5f;
 
 using key_state::Pressed;
@@ -34,7 +36,7 @@ ParticleDrawing::ParticleDrawing(ComponentProcess& process, RendererResources& r
 void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "particles";
     table.Add(MSG_CREATE_PARTICLE_SYSTEM, kPart, [this](BaseMessage& message, u32 fromId) {
-        const ParticleSystemInfo* info = message.Payload<ParticleSystemInfo>();
+        const ParticleSystemInfo* info = PayloadFor<MSG_CREATE_PARTICLE_SYSTEM>(message);
         if (info == nullptr) {
             return;
         }
@@ -44,7 +46,7 @@ void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
         if (system != nullptr) {
             system->process = &m_process;
         }
-        Message<ParticleSystemCPU*> reply(MSG_PARTICLE_SYSTEM, system);
+        MessageOf<MSG_PARTICLE_SYSTEM> reply(system);
         m_process.SendMessage(&reply, fromId);
     });
     // The same id carries the answer; only the question is answered.
@@ -56,7 +58,7 @@ void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
         }
     });
     table.Add(MSG_SOUND_INSTANCE, kPart, [this](BaseMessage& message, u32) {
-        m_sound_instance = message.ValueOr<SoundInstance*>(nullptr);
+        m_sound_instance = ValueFor<MSG_SOUND_INSTANCE>(message, nullptr);
     });
 }
 
@@ -85,7 +87,7 @@ bool ParticleDrawing::Remove(Component* component) {
 void ParticleDrawing::HandleSwitchKeys(const InputState& input) {
     RenderSettings& settings = g_render_settings;
     if (Pressed(input, input::key::P)) {
-        settings.particles = !settings.particles;
+        settings.m_particles = !settings.m_particles;
     }
     if (Pressed(input, input::key::R)) {
         ParticleSystemManager::Instance()->ReloadTemplates();
@@ -122,12 +124,12 @@ void ParticleDrawing::HandleEffectKeys(const InputState& input) {
         manager->CreateParticleSystem("BossExplosion1", &first);
         manager->CreateParticleSystem("BossExplosion2", &second);
         if (m_process.router != nullptr) {
-            Message<std::vector<float>> flash(MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE,
-                                              std::vector<float>{8.0f, 1.8f, 8.0f, 1.0f});
+            MessageOf<MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE> flash(
+                std::vector<float>{8.0f, 1.8f, 8.0f, 1.0f});
             m_process.SendMessage(&flash, HANDLER_GRAPHICS_PROCESS);
             // The sound process answers with the instance, which is kept for playing.
             m_sound_instance = nullptr;
-            Message<std::string> sound(MSG_GET_SOUND_INSTANCE, std::string(kDemolitionSound));
+            MessageOf<MSG_GET_SOUND_INSTANCE> sound{std::string(kDemolitionSound)};
             m_process.SendMessage(&sound, HANDLER_SOUND_PROCESS);
             if (m_sound_instance != nullptr && m_sound_control != nullptr) {
                 m_sound_control->Play(m_sound_instance, kDemolitionVolume, false);
@@ -137,7 +139,7 @@ void ParticleDrawing::HandleEffectKeys(const InputState& input) {
 }
 
 void ParticleDrawing::Update(float dt, bool filmPlaying) {
-    if (!g_render_settings.particles || filmPlaying) {
+    if (!g_render_settings.m_particles || filmPlaying) {
         return;
     }
     ParticleSystemManager::Instance()->Update(dt);
@@ -146,7 +148,7 @@ void ParticleDrawing::Update(float dt, bool filmPlaying) {
 void ParticleDrawing::Render(const f32* eye, const f32* view, const f32* projection,
                              bool filmPlaying, gfx::Texture* normalDiffuse,
                              gfx::Texture* positionSpecular) {
-    if (!g_render_settings.particles || filmPlaying) {
+    if (!g_render_settings.m_particles || filmPlaying) {
         return;
     }
     ParticleSystemManager::Instance()->Render(m_resources, eye, view, projection, normalDiffuse,

@@ -26,8 +26,8 @@ constexpr float kTwoPi = 6.28318530718f;
 
 void Delay(ParticleSystemCPU* system, const Ring& ring) {
     if (system != nullptr) {
-        system->settings.bornDelayLow = ring.delayLow;
-        system->settings.bornDelayHigh = ring.delayHigh;
+        system->m_settings.m_born_delay_low = ring.delayLow;
+        system->m_settings.m_born_delay_high = ring.delayHigh;
     }
 }
 

@@ -36,7 +36,7 @@ f32 DistanceSquared(const Vector& p, const f32* eye) {
 } // namespace
 
 f32 ParticleSystemManager::SortKey(const ParticleSystemCPU& system, const f32* eye) {
-    return DistanceSquared(system.position, eye) + system.settings.zOrder;
+    return DistanceSquared(system.m_position, eye) + system.m_settings.m_z_order;
 }
 
 void ParticleSystemManager::SortBackToFront(const f32* eye) {
@@ -57,24 +57,25 @@ void ParticleSystemManager::Render(RendererResources& resources, const f32* eye,
     float viewProjection[16];
     Multiply(view, projection, viewProjection);
     const u32 savedCull = RenderStateCache::Get(*device, gfx::kRsCullMode);
-    const f32 fogRange = g_render_settings.fogRange;
+    const f32 fogRange = g_render_settings.m_fog_range;
 
     gfx::Effect* bound = nullptr;
     gfx::Texture* boundTexture = nullptr;
     for (ParticleSystemCPU* system : m_systems) {
-        if (system->active == 0 || system->invisible != 0 || system->vertices.empty()) {
+        if (system->m_active == 0 || system->m_invisible != 0 || system->m_vertices.empty()) {
             continue;
         }
-        const ParticleSettings& s = system->settings;
+        const ParticleSettings& s = system->m_settings;
         RenderStateCache::Set(*device, gfx::kRsCullMode,
-                              s.noBillboarding != 0 ? gfx::kCullNone : gfx::kCullCw);
-        m_drawn_particles += static_cast<u32>(system->particles.size());
-        std::string effectName = s.effectName;
-        if (s.renderInFog != 0 && std::sqrt(DistanceSquared(system->position, eye)) >= fogRange) {
+                              s.m_no_billboarding != 0 ? gfx::kCullNone : gfx::kCullCw);
+        m_drawn_particles += static_cast<u32>(system->m_particles.size());
+        std::string effectName = s.m_effect_name;
+        if (s.m_render_in_fog != 0 &&
+            std::sqrt(DistanceSquared(system->m_position, eye)) >= fogRange) {
             effectName = kObjectiveLightEffect;
         }
         gfx::Effect* effect = resources.GetParticleEffect(effectName);
-        gfx::Texture* texture = resources.GetTexture(s.textureName);
+        gfx::Texture* texture = resources.GetTexture(s.m_texture_name);
         if (effect != bound) {
             if (bound != nullptr) {
                 bound->EndPass();
@@ -105,8 +106,8 @@ void ParticleSystemManager::Render(RendererResources& resources, const f32* eye,
         bound->CommitChanges();
         device->SetVertexLayout(gfx::VertexLayout::ColourTexture);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList,
-                                static_cast<u32>(system->particles.size()) * 2,
-                                system->vertices.data(), sizeof(ParticleVertex));
+                                static_cast<u32>(system->m_particles.size()) * 2,
+                                system->m_vertices.data(), sizeof(ParticleVertex));
     }
     if (bound != nullptr) {
         bound->EndPass();

@@ -78,37 +78,38 @@ void Cross(const f32* a, const f32* b, f32* out) {
 } // namespace
 
 void ParticleSystemCPU::Simulate(float dt) {
-    if (settings.systemLife != -1.0f && settings.systemLife < age * 1000.0f) {
-        finished = 1;
+    if (m_settings.m_system_life != -1.0f && m_settings.m_system_life < m_age * 1000.0f) {
+        m_finished = 1;
     }
-    if (finished == 0) {
-        previousPosition = position;
+    if (m_finished == 0) {
+        m_previous_position = m_position;
         if (owner == nullptr) {
-            emitterAcceleration.y -= lastDt * lastDt * settings.emitterMass * kGravity;
-            emitterVelocity += emitterAcceleration * dt;
-            position += emitterVelocity * dt;
+            m_emitter_acceleration.y -=
+                m_last_dt * m_last_dt * m_settings.m_emitter_mass * kGravity;
+            m_emitter_velocity += m_emitter_acceleration * dt;
+            m_position += m_emitter_velocity * dt;
         } else {
-            const Vector offset(settings.offsetPosition[0], settings.offsetPosition[1],
-                                settings.offsetPosition[2]);
-            position = owner->position + Rotate(owner->orientation, offset);
+            const Vector offset(m_settings.m_offset_position[0], m_settings.m_offset_position[1],
+                                m_settings.m_offset_position[2]);
+            m_position = owner->position + Rotate(owner->orientation, offset);
         }
-        if (age < 1e-5f) {
-            previousPosition = position;
+        if (m_age < 1e-5f) {
+            m_previous_position = m_position;
         }
     }
 
-    const f32 interval = settings.emitRate > 0.0f ? 1.0f / settings.emitRate : 1e30f;
-    accumulator += dt;
-    f32 local = accumulator;
-    const f32 atStart = accumulator;
-    liveCount = 0;
+    const f32 interval = m_settings.m_emit_rate > 0.0f ? 1.0f / m_settings.m_emit_rate : 1e30f;
+    m_accumulator += dt;
+    f32 local = m_accumulator;
+    const f32 atStart = m_accumulator;
+    m_live_count = 0;
     bool anyVisible = false;
-    for (std::size_t i = particles.size(); i-- > 0;) {
-        Particle& particle = particles[i];
-        ParticleVertex* corners = vertices.data() + i * 6;
+    for (std::size_t i = m_particles.size(); i-- > 0;) {
+        Particle& particle = m_particles[i];
+        ParticleVertex* corners = m_vertices.data() + i * 6;
         if (particle.age <= particle.life) {
             if (UpdateParticle(particle, dt)) {
-                ++liveCount;
+                ++m_live_count;
                 WriteVertices(particle, corners);
                 anyVisible = anyVisible || particle.colour[3] >= 1e-5f;
             } else {
@@ -116,14 +117,14 @@ void ParticleSystemCPU::Simulate(float dt) {
             }
             continue;
         }
-        if (local < interval || finished != 0 || emissionStopped != 0) {
+        if (local < interval || m_finished != 0 || m_emission_stopped != 0) {
             std::fill(corners, corners + 6, ParticleVertex{});
             continue;
         }
         const f32 t = atStart > 0.0f ? local / atStart : 0.0f;
         SpawnParticle(particle, t);
         if (UpdateParticle(particle, t * dt)) {
-            ++liveCount;
+            ++m_live_count;
             WriteVertices(particle, corners);
             anyVisible = anyVisible || particle.colour[3] >= 1e-5f;
         } else {
@@ -131,11 +132,11 @@ void ParticleSystemCPU::Simulate(float dt) {
         }
         local -= interval;
         // What is left of a frame with emissions is dropped.
-        accumulator = 0.0f;
+        m_accumulator = 0.0f;
     }
-    lastDt = dt;
-    invisible = anyVisible ? 0 : 1;
-    age += dt;
+    m_last_dt = dt;
+    m_invisible = anyVisible ? 0 : 1;
+    m_age += dt;
 }
 
 bool ParticleSystemCPU::UpdateParticle(Particle& particle, float dt) const {
@@ -183,63 +184,65 @@ bool ParticleSystemCPU::UpdateParticle(Particle& particle, float dt) const {
 void ParticleSystemCPU::SpawnParticle(Particle& particle, float t) const {
     f32 offset[3];
     for (int a = 0; a < 3; ++a) {
-        offset[a] = Draw(-settings.startRadius[a], settings.startRadius[a]);
+        offset[a] = Draw(-m_settings.m_start_radius[a], m_settings.m_start_radius[a]);
     }
-    if (std::fabs(settings.startSphericalRadiusHigh[0]) >= 1e-5f) {
+    if (std::fabs(m_settings.m_start_spherical_radius_high[0]) >= 1e-5f) {
         f32 sphere[3];
-        Spherical(settings.startSphericalRadiusLow, settings.startSphericalRadiusHigh, sphere);
+        Spherical(m_settings.m_start_spherical_radius_low, m_settings.m_start_spherical_radius_high,
+                  sphere);
         for (int a = 0; a < 3; ++a) {
             offset[a] += sphere[a];
         }
     }
-    Vector base = position;
+    Vector base = m_position;
     if (owner != nullptr) {
-        base = previousPosition + (position - previousPosition) * t;
+        base = m_previous_position + (m_position - m_previous_position) * t;
     }
     particle.position[0] = base.x + offset[0];
     particle.position[1] = base.y + offset[1];
     particle.position[2] = base.z + offset[2];
 
-    Draw3(settings.velocityInitialLow, settings.velocityInitialHigh, particle.velocity);
+    Draw3(m_settings.m_velocity_initial_low, m_settings.m_velocity_initial_high, particle.velocity);
     f32 spin[3];
-    Spherical(settings.velocityRadiusLow, settings.velocityRadiusHigh, spin);
+    Spherical(m_settings.m_velocity_radius_low, m_settings.m_velocity_radius_high, spin);
     for (int a = 0; a < 3; ++a) {
         particle.velocity[a] += spin[a];
     }
-    Draw3(settings.accelerationInitialLow, settings.accelerationInitialHigh, particle.acceleration);
+    Draw3(m_settings.m_acceleration_initial_low, m_settings.m_acceleration_initial_high,
+          particle.acceleration);
     particle.age = 0.0f;
-    particle.life = Draw(settings.lifeInitialLow, settings.lifeInitialHigh);
-    particle.mass = Draw(settings.massInitialLow, settings.massInitialHigh);
-    Draw4(settings.colorInitialLow, settings.colorInitialHigh, particle.startColour);
+    particle.life = Draw(m_settings.m_life_initial_low, m_settings.m_life_initial_high);
+    particle.mass = Draw(m_settings.m_mass_initial_low, m_settings.m_mass_initial_high);
+    Draw4(m_settings.m_color_initial_low, m_settings.m_color_initial_high, particle.startColour);
     std::copy(particle.startColour, particle.startColour + 4, particle.colour);
-    Draw4(settings.colorFinalLow, settings.colorFinalHigh, particle.endColour);
-    particle.startSize = Draw(settings.sizeInitialLow, settings.sizeInitialHigh);
+    Draw4(m_settings.m_color_final_low, m_settings.m_color_final_high, particle.endColour);
+    particle.startSize = Draw(m_settings.m_size_initial_low, m_settings.m_size_initial_high);
     particle.size = particle.startSize;
-    particle.endSize = Draw(settings.sizeFinalLow, settings.sizeFinalHigh);
-    particle.birthDelay = Draw(settings.bornDelayLow, settings.bornDelayHigh);
-    std::copy(settings.animInfo, settings.animInfo + 3, particle.sheet);
-    particle.secondsPerFrame = Draw(settings.animSpeedLow, settings.animSpeedHigh);
+    particle.endSize = Draw(m_settings.m_size_final_low, m_settings.m_size_final_high);
+    particle.birthDelay = Draw(m_settings.m_born_delay_low, m_settings.m_born_delay_high);
+    std::copy(m_settings.m_anim_info, m_settings.m_anim_info + 3, particle.sheet);
+    particle.secondsPerFrame = Draw(m_settings.m_anim_speed_low, m_settings.m_anim_speed_high);
     particle.spriteU = 0.0f;
     particle.spriteV = 0.0f;
     particle.spriteTimer = 0.0f;
 }
 
 void ParticleSystemCPU::WriteVertices(Particle& particle, ParticleVertex* corners) const {
-    const ParticleCamera& view = camera != nullptr ? *camera : kDefaultCamera;
+    const ParticleCamera& view = m_camera != nullptr ? *m_camera : kDefaultCamera;
     const f32 dx = particle.position[0] - view.eye[0];
     const f32 dy = particle.position[1] - view.eye[1];
     const f32 dz = particle.position[2] - view.eye[2];
     const f32 distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const f32 fogRange = g_render_settings.fogRange;
-    f32 fade = settings.renderInFog != 0 ? distance * 0.0002f
-                                         : (fogRange > 0.0f ? distance / fogRange : 1.0f);
+    const f32 fogRange = g_render_settings.m_fog_range;
+    f32 fade = m_settings.m_render_in_fog != 0 ? distance * 0.0002f
+                                               : (fogRange > 0.0f ? distance / fogRange : 1.0f);
     fade = std::clamp(fade, 0.0f, 1.0f);
     particle.colour[3] *= 1.0f - fade;
     const u32 colour = Pack(particle.colour);
 
     f32 right[3] = {view.right[0], view.right[1], view.right[2]};
     f32 up[3] = {view.up[0], view.up[1], view.up[2]};
-    if (settings.orientByVelocity != 0) {
+    if (m_settings.m_orient_by_velocity != 0) {
         // Along the velocity, the quad's width facing the eye.
         f32 along[3] = {particle.velocity[0], particle.velocity[1], particle.velocity[2]};
         Normalise(along);
@@ -247,11 +250,14 @@ void ParticleSystemCPU::WriteVertices(Particle& particle, ParticleVertex* corner
         Cross(along, toEye, right);
         Normalise(right);
         std::copy(along, along + 3, up);
-    } else if (settings.noBillboarding != 0) {
+    } else if (m_settings.m_no_billboarding != 0) {
         // The yaw (about y), pitch (about x) and roll (about z) of "Orientation".
-        const f32 cy = std::cos(settings.orientation[0]), sy = std::sin(settings.orientation[0]);
-        const f32 cp = std::cos(settings.orientation[1]), sp = std::sin(settings.orientation[1]);
-        const f32 cr = std::cos(settings.orientation[2]), sr = std::sin(settings.orientation[2]);
+        const f32 cy = std::cos(m_settings.m_orientation[0]),
+                  sy = std::sin(m_settings.m_orientation[0]);
+        const f32 cp = std::cos(m_settings.m_orientation[1]),
+                  sp = std::sin(m_settings.m_orientation[1]);
+        const f32 cr = std::cos(m_settings.m_orientation[2]),
+                  sr = std::sin(m_settings.m_orientation[2]);
         right[0] = cr * cy + sr * sp * sy;
         right[1] = sr * cp;
         right[2] = -cr * sy + sr * sp * cy;
@@ -263,7 +269,7 @@ void ParticleSystemCPU::WriteVertices(Particle& particle, ParticleVertex* corner
         right[a] *= particle.size;
         up[a] *= particle.size;
     }
-    if (settings.lockToUp == 1) {
+    if (m_settings.m_lock_to_up == 1) {
         up[0] = 0.0f;
         up[2] = 0.0f;
     }

@@ -23,51 +23,51 @@ struct Keyword {
 // Searched in this order for the first keyword a line contains, so a keyword that is part of
 // a longer one must come after it ("NumParticles" stands twice; the second never matches).
 const Keyword kKeywords[] = {
-    {"NumParticles", &ParticleSettings::numParticles},
-    {"TextureName", &ParticleSettings::textureName},
-    {"EffectName", &ParticleSettings::effectName},
-    {"SizeInitialLow", &ParticleSettings::sizeInitialLow},
-    {"SizeInitialHigh", &ParticleSettings::sizeInitialHigh},
-    {"SizeFinalLow", &ParticleSettings::sizeFinalLow},
-    {"SizeFinalHigh", &ParticleSettings::sizeFinalHigh},
-    {"ColorInitialLow", &ParticleSettings::colorInitialLow},
-    {"ColorInitialHigh", &ParticleSettings::colorInitialHigh},
-    {"ColorFinalLow", &ParticleSettings::colorFinalLow},
-    {"ColorFinalHigh", &ParticleSettings::colorFinalHigh},
-    {"LifeInitialLow", &ParticleSettings::lifeInitialLow},
-    {"LifeInitialHigh", &ParticleSettings::lifeInitialHigh},
-    {"MassInitialLow", &ParticleSettings::massInitialLow},
-    {"MassInitialHigh", &ParticleSettings::massInitialHigh},
-    {"VelocityInitialLow", &ParticleSettings::velocityInitialLow},
-    {"VelocityInitialHigh", &ParticleSettings::velocityInitialHigh},
-    {"VelocityRadiusLow", &ParticleSettings::velocityRadiusLow},
-    {"VelocityRadiusHigh", &ParticleSettings::velocityRadiusHigh},
-    {"AccelerationInitialLow", &ParticleSettings::accelerationInitialLow},
-    {"AccelerationInitialHigh", &ParticleSettings::accelerationInitialHigh},
-    {"PositionInitial", &ParticleSettings::positionInitial},
-    {"NumParticles", &ParticleSettings::numParticles},
-    {"StartRadius", &ParticleSettings::startRadius},
-    {"SystemLife", &ParticleSettings::systemLife},
-    {"EmitRate", &ParticleSettings::emitRate},
-    {"SystemName", &ParticleSettings::systemName},
-    {"UseObjectPosition", &ParticleSettings::useObjectPosition},
-    {"OffsetPosition", &ParticleSettings::offsetPosition},
-    {"BornDelayLow", &ParticleSettings::bornDelayLow},
-    {"BornDelayHigh", &ParticleSettings::bornDelayHigh},
-    {"AnimInfo", &ParticleSettings::animInfo},
-    {"AnimSpeedHigh", &ParticleSettings::animSpeedHigh},
-    {"AnimSpeedLow", &ParticleSettings::animSpeedLow},
-    {"EmitterVelocity", &ParticleSettings::emitterVelocity},
-    {"EmitterAcceleration", &ParticleSettings::emitterAcceleration},
-    {"EmitterMass", &ParticleSettings::emitterMass},
-    {"ZOrder", &ParticleSettings::zOrder},
-    {"NoBillboarding", &ParticleSettings::noBillboarding},
-    {"Orientation", &ParticleSettings::orientation},
-    {"OrientByVelocity", &ParticleSettings::orientByVelocity},
-    {"StartSphericalRadiusLow", &ParticleSettings::startSphericalRadiusLow},
-    {"StartSphericalRadiusHigh", &ParticleSettings::startSphericalRadiusHigh},
-    {"LockToUp", &ParticleSettings::lockToUp},
-    {"RenderInFog", &ParticleSettings::renderInFog},
+    {"NumParticles", &ParticleSettings::m_num_particles},
+    {"TextureName", &ParticleSettings::m_texture_name},
+    {"EffectName", &ParticleSettings::m_effect_name},
+    {"SizeInitialLow", &ParticleSettings::m_size_initial_low},
+    {"SizeInitialHigh", &ParticleSettings::m_size_initial_high},
+    {"SizeFinalLow", &ParticleSettings::m_size_final_low},
+    {"SizeFinalHigh", &ParticleSettings::m_size_final_high},
+    {"ColorInitialLow", &ParticleSettings::m_color_initial_low},
+    {"ColorInitialHigh", &ParticleSettings::m_color_initial_high},
+    {"ColorFinalLow", &ParticleSettings::m_color_final_low},
+    {"ColorFinalHigh", &ParticleSettings::m_color_final_high},
+    {"LifeInitialLow", &ParticleSettings::m_life_initial_low},
+    {"LifeInitialHigh", &ParticleSettings::m_life_initial_high},
+    {"MassInitialLow", &ParticleSettings::m_mass_initial_low},
+    {"MassInitialHigh", &ParticleSettings::m_mass_initial_high},
+    {"VelocityInitialLow", &ParticleSettings::m_velocity_initial_low},
+    {"VelocityInitialHigh", &ParticleSettings::m_velocity_initial_high},
+    {"VelocityRadiusLow", &ParticleSettings::m_velocity_radius_low},
+    {"VelocityRadiusHigh", &ParticleSettings::m_velocity_radius_high},
+    {"AccelerationInitialLow", &ParticleSettings::m_acceleration_initial_low},
+    {"AccelerationInitialHigh", &ParticleSettings::m_acceleration_initial_high},
+    {"PositionInitial", &ParticleSettings::m_position_initial},
+    {"NumParticles", &ParticleSettings::m_num_particles},
+    {"StartRadius", &ParticleSettings::m_start_radius},
+    {"SystemLife", &ParticleSettings::m_system_life},
+    {"EmitRate", &ParticleSettings::m_emit_rate},
+    {"SystemName", &ParticleSettings::m_system_name},
+    {"UseObjectPosition", &ParticleSettings::m_use_object_position},
+    {"OffsetPosition", &ParticleSettings::m_offset_position},
+    {"BornDelayLow", &ParticleSettings::m_born_delay_low},
+    {"BornDelayHigh", &ParticleSettings::m_born_delay_high},
+    {"AnimInfo", &ParticleSettings::m_anim_info},
+    {"AnimSpeedHigh", &ParticleSettings::m_anim_speed_high},
+    {"AnimSpeedLow", &ParticleSettings::m_anim_speed_low},
+    {"EmitterVelocity", &ParticleSettings::m_emitter_velocity},
+    {"EmitterAcceleration", &ParticleSettings::m_emitter_acceleration},
+    {"EmitterMass", &ParticleSettings::m_emitter_mass},
+    {"ZOrder", &ParticleSettings::m_z_order},
+    {"NoBillboarding", &ParticleSettings::m_no_billboarding},
+    {"Orientation", &ParticleSettings::m_orientation},
+    {"OrientByVelocity", &ParticleSettings::m_orient_by_velocity},
+    {"StartSphericalRadiusLow", &ParticleSettings::m_start_spherical_radius_low},
+    {"StartSphericalRadiusHigh", &ParticleSettings::m_start_spherical_radius_high},
+    {"LockToUp", &ParticleSettings::m_lock_to_up},
+    {"RenderInFog", &ParticleSettings::m_render_in_fog},
 };
 
 // Formatted scans with the standard rules: false only when the text ends before the first
@@ -129,7 +129,7 @@ bool ParticleSystemCPU::ApplyDefinition(const std::string& text) {
             }
             const std::size_t equals = line.find('=', at + std::strlen(keyword.text));
             if (equals == std::string::npos ||
-                !Apply(settings, keyword.field, line.c_str() + equals + 1)) {
+                !Apply(m_settings, keyword.field, line.c_str() + equals + 1)) {
                 return false;
             }
             break;
@@ -155,39 +155,40 @@ bool ParticleSystemCPU::LoadDefinition(const char* name, const std::string& pack
     if (!ApplyDefinition(text)) {
         return false;
     }
-    settings.definitionName = name;
+    m_settings.m_definition_name = name;
     return true;
 }
 
 void ParticleSystemCPU::Initialize() {
     const std::size_t count =
-        settings.numParticles > 0 ? static_cast<std::size_t>(settings.numParticles) : 0;
+        m_settings.m_num_particles > 0 ? static_cast<std::size_t>(m_settings.m_num_particles) : 0;
     try {
-        particles.assign(count, Particle{});
-        vertices.assign(count * 6, ParticleVertex{});
+        m_particles.assign(count, Particle{});
+        m_vertices.assign(count * 6, ParticleVertex{});
     } catch (const std::bad_alloc&) {
         // A count typed wrong in a definition file must not end the game: the system just
         // shows nothing.
-        sys::Log() << "Particle system " << settings.systemName << ": no memory for " << count
+        sys::Log() << "Particle system " << m_settings.m_system_name << ": no memory for " << count
                    << " particles";
-        particles.clear();
-        particles.shrink_to_fit();
-        vertices.clear();
-        vertices.shrink_to_fit();
+        m_particles.clear();
+        m_particles.shrink_to_fit();
+        m_vertices.clear();
+        m_vertices.shrink_to_fit();
     }
 }
 
 ParticleSystemCPU* ParticleSystemCPU::Clone() const {
     ParticleSystemCPU* copy = new ParticleSystemCPU;
-    copy->settings = settings;
-    copy->position = Vector(settings.positionInitial[0], settings.positionInitial[1],
-                            settings.positionInitial[2]);
-    copy->previousPosition = copy->position;
-    copy->emitterVelocity = Vector(settings.emitterVelocity[0], settings.emitterVelocity[1],
-                                   settings.emitterVelocity[2]);
-    copy->emitterAcceleration =
-        Vector(settings.emitterAcceleration[0], settings.emitterAcceleration[1],
-               settings.emitterAcceleration[2]);
-    copy->active = 1;
+    copy->m_settings = m_settings;
+    copy->m_position = Vector(m_settings.m_position_initial[0], m_settings.m_position_initial[1],
+                              m_settings.m_position_initial[2]);
+    copy->m_previous_position = copy->m_position;
+    copy->m_emitter_velocity =
+        Vector(m_settings.m_emitter_velocity[0], m_settings.m_emitter_velocity[1],
+               m_settings.m_emitter_velocity[2]);
+    copy->m_emitter_acceleration =
+        Vector(m_settings.m_emitter_acceleration[0], m_settings.m_emitter_acceleration[1],
+               m_settings.m_emitter_acceleration[2]);
+    copy->m_active = 1;
     return copy;
 }

@@ -17,56 +17,56 @@
 struct ParticleSettings {
     static constexpr u32 kNameSize = 260;
 
-    i32 numParticles = 5000;
-    std::string textureName = asset_path::kDefaultParticleTexture;
-    std::string effectName = "graphics/shaders/particle_default.fx";
-    f32 sizeInitialLow = 0.0f;
-    f32 sizeInitialHigh = 0.0f;
-    f32 sizeFinalLow = 10.0f;
-    f32 sizeFinalHigh = 30.0f;
-    f32 colorInitialLow[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    f32 colorInitialHigh[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    f32 colorFinalLow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    f32 colorFinalHigh[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    f32 lifeInitialLow = 1.0f;
-    f32 lifeInitialHigh = 1.0f;
-    f32 massInitialLow = 0.0f;
-    f32 massInitialHigh = 0.0f;
-    f32 velocityInitialLow[3] = {0.0f, 0.0f, 0.0f};
-    f32 velocityInitialHigh[3] = {0.0f, 0.0f, 0.0f};
+    i32 m_num_particles = 5000;
+    std::string m_texture_name = asset_path::kDefaultParticleTexture;
+    std::string m_effect_name = "graphics/shaders/particle_default.fx";
+    f32 m_size_initial_low = 0.0f;
+    f32 m_size_initial_high = 0.0f;
+    f32 m_size_final_low = 10.0f;
+    f32 m_size_final_high = 30.0f;
+    f32 m_color_initial_low[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    f32 m_color_initial_high[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    f32 m_color_final_low[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    f32 m_color_final_high[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    f32 m_life_initial_low = 1.0f;
+    f32 m_life_initial_high = 1.0f;
+    f32 m_mass_initial_low = 0.0f;
+    f32 m_mass_initial_high = 0.0f;
+    f32 m_velocity_initial_low[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_velocity_initial_high[3] = {0.0f, 0.0f, 0.0f};
     // (speed, azimuth fraction, polar parameter)
-    f32 velocityRadiusLow[3] = {0.0f, 0.0f, 0.0f};
-    f32 velocityRadiusHigh[3] = {0.0f, 0.0f, 0.0f};
-    f32 accelerationInitialLow[3] = {0.0f, 0.0f, 0.0f};
-    f32 accelerationInitialHigh[3] = {0.0f, 0.0f, 0.0f};
-    f32 positionInitial[3] = {-7.5f, 0.0f, -15.0f};
-    f32 startRadius[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_velocity_radius_low[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_velocity_radius_high[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_acceleration_initial_low[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_acceleration_initial_high[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_position_initial[3] = {-7.5f, 0.0f, -15.0f};
+    f32 m_start_radius[3] = {0.0f, 0.0f, 0.0f};
     // Emission time in milliseconds; -1 emits for ever.
-    f32 systemLife = 10000.0f;
-    f32 emitRate = 10.0f;
-    std::string systemName;
-    i32 useObjectPosition = 0;
-    f32 offsetPosition[3] = {0.0f, 0.0f, 0.0f};
-    f32 bornDelayLow = 0.0f;
-    f32 bornDelayHigh = 0.0f;
+    f32 m_system_life = 10000.0f;
+    f32 m_emit_rate = 10.0f;
+    std::string m_system_name;
+    i32 m_use_object_position = 0;
+    f32 m_offset_position[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_born_delay_low = 0.0f;
+    f32 m_born_delay_high = 0.0f;
     // (columns, rows, loop flag)
-    f32 animInfo[3] = {1.0f, 1.0f, 0.0f};
-    f32 animSpeedHigh = 0.0f;
-    f32 animSpeedLow = 0.0f;
-    f32 emitterVelocity[3] = {0.0f, 0.0f, 0.0f};
-    f32 emitterAcceleration[3] = {0.0f, 0.0f, 0.0f};
-    f32 emitterMass = 0.0f;
-    f32 zOrder = 0.0f;
-    i32 noBillboarding = 0;
+    f32 m_anim_info[3] = {1.0f, 1.0f, 0.0f};
+    f32 m_anim_speed_high = 0.0f;
+    f32 m_anim_speed_low = 0.0f;
+    f32 m_emitter_velocity[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_emitter_acceleration[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_emitter_mass = 0.0f;
+    f32 m_z_order = 0.0f;
+    i32 m_no_billboarding = 0;
     // Yaw, pitch, roll in radians.
-    f32 orientation[3] = {0.0f, 0.0f, 0.0f};
-    i32 orientByVelocity = 0;
-    f32 startSphericalRadiusLow[3] = {0.0f, 0.0f, 0.0f};
-    f32 startSphericalRadiusHigh[3] = {0.0f, 0.0f, 0.0f};
-    i32 lockToUp = 0;
-    i32 renderInFog = 0;
+    f32 m_orientation[3] = {0.0f, 0.0f, 0.0f};
+    i32 m_orient_by_velocity = 0;
+    f32 m_start_spherical_radius_low[3] = {0.0f, 0.0f, 0.0f};
+    f32 m_start_spherical_radius_high[3] = {0.0f, 0.0f, 0.0f};
+    i32 m_lock_to_up = 0;
+    i32 m_render_in_fog = 0;
     // The file the settings came from.
-    std::string definitionName;
+    std::string m_definition_name;
 };
 
 struct Particle {
@@ -144,24 +144,24 @@ class ParticleSystemCPU : public Component, public Allocator<ParticleSystemCPU> 
     // The six corners of a living particle, faded with distance.
     void WriteVertices(Particle& particle, ParticleVertex* corners) const;
 
-    ParticleSettings settings;
+    ParticleSettings m_settings;
     // The manager's camera; the default one looks down +z.
-    const ParticleCamera* camera = nullptr;
-    std::vector<Particle> particles;
+    const ParticleCamera* m_camera = nullptr;
+    std::vector<Particle> m_particles;
     // Six corners a particle, in the order of particles.
-    std::vector<ParticleVertex> vertices;
-    Vector position;
-    Vector previousPosition;
-    Vector emitterVelocity;
-    Vector emitterAcceleration;
-    f32 accumulator = 0.0f;
-    f32 age = 0.0f;
-    f32 lastDt = 0.0f;
-    u32 liveCount = 0;
-    u8 finished = 0;
-    u8 emissionStopped = 0;
-    u8 invisible = 0;
+    std::vector<ParticleVertex> m_vertices;
+    Vector m_position;
+    Vector m_previous_position;
+    Vector m_emitter_velocity;
+    Vector m_emitter_acceleration;
+    f32 m_accumulator = 0.0f;
+    f32 m_age = 0.0f;
+    f32 m_last_dt = 0.0f;
+    u32 m_live_count = 0;
+    u8 m_finished = 0;
+    u8 m_emission_stopped = 0;
+    u8 m_invisible = 0;
     // Only active systems are updated and drawn.
-    u8 active = 1;
-    u8 vertexBufferNotOwned = 0;
+    u8 m_active = 1;
+    u8 m_vertex_buffer_not_owned = 0;
 };

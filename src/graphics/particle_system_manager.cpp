@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content/file_package.h"
+#include "content/object_types.h"
 #include "content/particle_system_link.h"
 #include "core/game_object.h"
 #include "core/process.h"
@@ -21,10 +22,10 @@ class ManagerLink : public ParticleSystemLink {
         return ParticleSystemManager::Instance()->CreateParticleSystem(name, nullptr);
     }
     void SetBornDelayHigh(ParticleSystemCPU* system, float seconds) override {
-        system->settings.bornDelayHigh = seconds;
+        system->m_settings.m_born_delay_high = seconds;
     }
     void SetBornDelayLow(ParticleSystemCPU* system, float seconds) override {
-        system->settings.bornDelayLow = seconds;
+        system->m_settings.m_born_delay_low = seconds;
     }
     bool IsLive(const ParticleSystemCPU* system) override {
         return ParticleSystemManager::Instance()->ContainsSystem(system);
@@ -81,7 +82,7 @@ void ParticleSystemManager::LoadTemplates(const std::string& packagePath) {
     }
     for (const FilePackage::Entry& entry : package->Entries()) {
         const std::string name(entry.m_name, strnlen(entry.m_name, sizeof(entry.m_name)));
-        if (name.find(".txt") == std::string::npos) {
+        if (!Contains(name, ".txt")) {
             continue;
         }
         ParticleSystemCPU* templ = new ParticleSystemCPU;
@@ -96,7 +97,7 @@ ParticleSystemManager::ParticleSystemManager()
 }
 
 bool ParticleSystemManager::ReloadSystem(ParticleSystemCPU* system) {
-    const std::string name = system->settings.definitionName;
+    const std::string name = system->m_settings.m_definition_name;
     const bool parsed = system->LoadDefinition(name.c_str(), m_package);
     system->Initialize();
     return parsed;
@@ -125,14 +126,14 @@ void ParticleSystemManager::SetCamera(const ParticleCamera& camera) {
 
 void ParticleSystemManager::ApplyEmissionToggle(u8 stopped) {
     for (ParticleSystemCPU* system : m_systems) {
-        system->emissionStopped = stopped;
+        system->m_emission_stopped = stopped;
     }
 }
 
 void ParticleSystemManager::Update(float dt) {
     for (auto it = m_systems.begin(); it != m_systems.end();) {
         ParticleSystemCPU* system = *it;
-        if (system->finished != 0 && system->liveCount == 0) {
+        if (system->m_finished != 0 && system->m_live_count == 0) {
             it = m_systems.erase(it);
             Destroy(system);
         } else {
@@ -144,7 +145,7 @@ void ParticleSystemManager::Update(float dt) {
     }
     m_batch.assign(m_systems.begin(), m_systems.end());
     m_workers->ForEach(m_batch, [dt](ParticleSystemCPU* system) {
-        if (system->active != 0) {
+        if (system->m_active != 0) {
             system->Simulate(dt);
         }
     });
@@ -154,10 +155,10 @@ ParticleSystemCPU* ParticleSystemManager::Start(const ParticleSystemCPU& templ,
                                                 const Vector* position) {
     ParticleSystemCPU* system = templ.Clone();
     system->process = m_hand_back.get();
-    system->camera = m_camera.get();
+    system->m_camera = m_camera.get();
     system->Initialize();
     if (position != nullptr) {
-        system->position = *position;
+        system->m_position = *position;
     }
     m_systems.push_back(system);
     return system;
@@ -166,7 +167,7 @@ ParticleSystemCPU* ParticleSystemManager::Start(const ParticleSystemCPU& templ,
 ParticleSystemCPU* ParticleSystemManager::CreateParticleSystem(const std::string& name,
                                                                const Vector* position) {
     for (const ParticleSystemCPU* templ : m_templates) {
-        if (templ->settings.systemName == name) {
+        if (templ->m_settings.m_system_name == name) {
             ParticleSystemCPU* system = Start(*templ, position);
             if (position != nullptr && m_nuke_light && name == kNukeFlashSystem) {
                 m_nuke_light(*position);
@@ -212,7 +213,7 @@ bool ParticleSystemManager::DeactivateSystem(ParticleSystemCPU* system) {
         return false;
     }
     Detach(system);
-    system->settings.systemLife = 0.0f;
+    system->m_settings.m_system_life = 0.0f;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 
 bool ParticleSystemScriptProcess::StartScript(const std::string& path) {
     m_announced = kNoState;
@@ -15,9 +16,9 @@ bool ParticleSystemScriptProcess::StartScript(const std::string& path) {
     }
     const u32 state = m_announced;
     m_states.push_back(state);
-    Message<unsigned int> current(MSG_SCRIPTING_SWITCH_LUA_STATE, state);
+    MessageOf<MSG_SCRIPTING_SWITCH_LUA_STATE> current(state);
     SendMessage(&current, kLuaHandlerId);
-    Message<std::string> run(MSG_SCRIPTING_DO_SCRIPT, path);
+    MessageOf<MSG_SCRIPTING_DO_SCRIPT> run(path);
     SendMessage(&run, kLuaHandlerId);
     return true;
 }
@@ -32,8 +33,7 @@ void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
             // The request may be a clone that the router deletes once this returns.
             const std::pair<std::string, Vector> copy = *request;
             if (StartScript(copy.first)) {
-                Message<std::pair<std::string, Vector>> call(MSG_SCRIPTING_CALL_FUNCTION_VECTOR_ARG,
-                                                             {"Initialize", copy.second});
+                MessageOf<MSG_SCRIPTING_CALL_FUNCTION_VECTOR_ARG> call({"Initialize", copy.second});
                 SendMessage(&call, kLuaHandlerId);
             }
         }
@@ -60,19 +60,18 @@ void ParticleSystemScriptProcess::Update(float dt) {
     for (auto it = m_states.begin(); it != m_states.end();) {
         const u32 state = *it;
         m_kill = 0;
-        Message<unsigned int> current(MSG_SCRIPTING_SWITCH_LUA_STATE, state);
+        MessageOf<MSG_SCRIPTING_SWITCH_LUA_STATE> current(state);
         SendMessage(&current, kLuaHandlerId);
-        Message<std::pair<std::string, float>> call(MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG,
-                                                    {"Update", dt});
+        MessageOf<MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG> call({"Update", dt});
         SendMessage(&call, kLuaHandlerId);
         if (m_kill != 0) {
-            Message<unsigned int> remove(MSG_SCRIPTING_DELETE_LUA_STATE, state);
+            MessageOf<MSG_SCRIPTING_DELETE_LUA_STATE> remove(state);
             SendMessage(&remove, kLuaHandlerId);
             it = m_states.erase(it);
         } else {
             ++it;
         }
     }
-    Message<unsigned int> level(MSG_SCRIPTING_SWITCH_LUA_STATE, kLevelState);
+    MessageOf<MSG_SCRIPTING_SWITCH_LUA_STATE> level(kLevelState);
     SendMessage(&level, kLuaHandlerId);
 }

@@ -317,13 +317,12 @@ void PostProcessChain::ApplyDebugKeys(const InputState* input) {
         ToggleBloom();
     }
     if (input->m_keys[input::key::Numpad3] == INPUT_PRESSED) {
-        i32& threeDee = g_render_settings.threeDee;
+        i32& threeDee = g_render_settings.m_three_dee;
         threeDee = threeDee == 1 ? 0 : threeDee == 0 ? 2 : 1;
     }
 }
 
 void PostProcessChain::Compose(const ComposeInputs& inputs) {
-    RenderSettings& settings = g_render_settings;
     ApplyDebugKeys(inputs.input);
     if (m_bloom_on && m_bloom == nullptr) {
         m_bloom = std::make_unique<HdrBloom>(m_device, m_package);
@@ -338,36 +337,11 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     RenderStateCache::Set(m_device, gfx::kRsAlphaTestEnable, 0);
     RenderStateCache::Set(m_device, gfx::kRsCullMode, gfx::kCullCcw);
 
-    std::copy(inputs.cameraPosition, inputs.cameraPosition + 3, m_frame.cameraPosition);
-    m_frame.view = inputs.view;
-    m_frame.projection = inputs.projection;
-    m_frame.input = inputs.input;
-    m_frame.depthTexture = inputs.depthTexture;
-    m_frame.secondTexture = nullptr;
-    m_frame.width = static_cast<u32>(m_device.BackBufferWidth());
-    m_frame.height = static_cast<u32>(m_device.BackBufferHeight());
-    m_frame.frameTime = inputs.frameTime;
-    m_frame.focalDistance = settings.farDistance;
-    m_frame.threeDee = static_cast<u32>(settings.threeDee);
-    m_frame.motionBlurOption = settings.motionBlur != 0;
-    m_frame.toggleRequest = inputs.motionBlur != m_last_shake;
-    m_last_shake = inputs.motionBlur;
-
-    if (m_jitter_on) {
-        m_jitter.Update(inputs.frameTime);
-        m_offset_x = m_jitter.OffsetX();
-        m_offset_y = m_jitter.OffsetY();
-    }
-    m_fade->Update(inputs.frameTime);
-    UpdateColourFade(inputs.frameTime, settings.colourFadeRate, m_colour_progress,
-                     m_colour_multiplier);
-    m_frame.colourMultiplier = m_colour_multiplier;
-
-    m_frame.deferred = inputs.deferredResult != nullptr;
-    gfx::Texture* source =
+    PrepareFrame(inputs);
+    ChainImage image;
+    image.source =
         inputs.deferredResult != nullptr ? inputs.deferredResult : m_targets[0]->Texture();
-    // -1 while the source is not one of the chain's targets.
-    i32 sourceTarget = inputs.deferredResult != nullptr ? -1 : 0;
+    image.sourceTarget = inputs.deferredResult != nullptr ? -1 : 0;
 
     // Each effect is asked once a frame whether it runs (the question reads its keys). The
     // grain, last, draws the image whatever it answers: off, it lays the image without grain.
@@ -381,23 +355,66 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
             first = m_effects[i].get();
         }
     }
+    if (!inputs.film) {
+        ApplyBloom(first, image);
+    }
+    const NoiseTexture::Blurs blursInFinal = RunEffects(runs, image);
 
+    m_grain->SetBlurs(blursInFinal, m_horizontal_blur->Mult());
+    DrawFinal(image.source, image.colourApplied);
+
+    RenderStateCache::Set(m_device, gfx::kRsZWriteEnable, keptZWrite);
+    RenderStateCache::Set(m_device, gfx::kRsZEnable, keptZ);
+}
+
+void PostProcessChain::PrepareFrame(const ComposeInputs& inputs) {
+    RenderSettings& settings = g_render_settings;
+    std::copy(inputs.cameraPosition, inputs.cameraPosition + 3, m_frame.cameraPosition);
+    m_frame.view = inputs.view;
+    m_frame.projection = inputs.projection;
+    m_frame.input = inputs.input;
+    m_frame.depthTexture = inputs.depthTexture;
+    m_frame.secondTexture = nullptr;
+    m_frame.width = static_cast<u32>(m_device.BackBufferWidth());
+    m_frame.height = static_cast<u32>(m_device.BackBufferHeight());
+    m_frame.frameTime = inputs.frameTime;
+    m_frame.focalDistance = settings.m_far_distance;
+    m_frame.threeDee = static_cast<u32>(settings.m_three_dee);
+    m_frame.motionBlurOption = settings.m_motion_blur != 0;
+    m_frame.toggleRequest = inputs.motionBlur != m_last_shake;
+    m_last_shake = inputs.motionBlur;
+
+    if (m_jitter_on) {
+        m_jitter.Update(inputs.frameTime);
+        m_offset_x = m_jitter.OffsetX();
+        m_offset_y = m_jitter.OffsetY();
+    }
+    m_fade->Update(inputs.frameTime);
+    UpdateColourFade(inputs.frameTime, settings.m_colour_fade_rate, m_colour_progress,
+                     m_colour_multiplier);
+    m_frame.colourMultiplier = m_colour_multiplier;
+    m_frame.deferred = inputs.deferredResult != nullptr;
+}
+
+void PostProcessChain::ApplyBloom(const PostProcess* first, ChainImage& image) {
+    if (!m_bloom_on || m_bloom == nullptr) {
+        return;
+    }
+    if (!m_fade->HoldsExposure()) {
+        SetExposure(g_render_settings.m_exposure);
+    }
     // Depth of field, when it comes first, adds the glow and tone-maps as it reads the scene,
     // which spares the bloom's own full-screen pass.
-    gfx::Texture* glow = nullptr;
-    if (m_bloom_on && m_bloom != nullptr && !inputs.film) {
-        if (!m_fade->HoldsExposure()) {
-            SetExposure(settings.exposure);
-        }
-        if (first != nullptr && first == m_depth_of_field) {
-            glow = m_bloom->RenderGlow(source);
-        }
-        if (glow == nullptr) {
-            source = m_bloom->Render(source);
-            sourceTarget = -1;
-        }
+    if (first != nullptr && first == m_depth_of_field) {
+        image.glow = m_bloom->RenderGlow(image.source);
     }
+    if (image.glow == nullptr) {
+        image.source = m_bloom->Render(image.source);
+        image.sourceTarget = -1;
+    }
+}
 
+NoiseTexture::Blurs PostProcessChain::RunEffects(const std::vector<bool>& runs, ChainImage& image) {
     // The blurs, last in the loop, are done by the final pass as it reads the image (a
     // full-screen pass fewer for each) when that pass lays one of the chain's targets pixel for
     // pixel (no letterbox), the vertical one only when nothing is drawn over it.
@@ -406,59 +423,55 @@ void PostProcessChain::Compose(const ComposeInputs& inputs) {
     const bool pixelForPixel =
         MakeScreenViewport(width, height).height == height && m_grain->GetEffect() != nullptr;
     NoiseTexture::Blurs blursInFinal = NoiseTexture::Blurs::None;
-
-    bool colourApplied = false;
     for (std::size_t i = 0; i + 1 < m_effects.size(); ++i) {
-        PostProcess& effect = *m_effects[i];
         if (!runs[i]) {
             continue;
         }
         // The targets follow the back buffer's size only when the device is reset.
-        const bool sameSize =
-            source != nullptr && source->Width() == width && source->Height() == height;
-        if (pixelForPixel && sameSize && sourceTarget >= 0 && i == kLastBlur) {
+        const bool sameSize = image.source != nullptr && image.source->Width() == width &&
+                              image.source->Height() == height;
+        const bool foldable = pixelForPixel && sameSize && image.sourceTarget >= 0;
+        if (foldable && i == kLastBlur) {
             blursInFinal = NoiseTexture::Blurs::Horizontal;
             continue;
         }
-        if (pixelForPixel && sameSize && sourceTarget >= 0 && i == kLastBlur - 1 &&
-            runs[kLastBlur] && !m_overlay) {
+        if (foldable && i == kLastBlur - 1 && runs[kLastBlur] && !m_overlay) {
             blursInFinal = NoiseTexture::Blurs::Both;
             break;
         }
-        const i32 targetIndex = ChainTargetFor(sourceTarget);
-        RenderTargetDesc& target = *m_targets[targetIndex];
-        BeginOffscreenTarget(m_device, target);
-        effect.SetParameters(&m_device);
-        const bool toneMaps = glow != nullptr && &effect == m_depth_of_field;
-        if (toneMaps) {
-            BeginToneMappedDepthOfField(glow);
-        }
-        // A full quad: the letterbox is for the back buffer only.
-        const FinalQuad full = MakeFinalQuad(m_device.BackBufferWidth(),
-                                             m_device.BackBufferHeight(), 0.0f, 0.0f, false);
-        DrawQuadThrough(m_device, *effect.GetEffect(), full.vertices, source, false);
-        if (toneMaps) {
-            EndToneMappedDepthOfField();
-        }
-        colourApplied = colourApplied || effect.AppliesColourMultiplier();
-        if (effect.Name() == "GaussianBlurVertical" && m_overlay) {
-            m_overlay(colourApplied ? m_colour_multiplier : 1.0f);
-        }
-        // Nothing of this pass stays bound as a source of the next one's target.
-        for (u32 stage = 0; stage < 3; ++stage) {
-            m_device.SetTexture(stage, nullptr);
-        }
-        RestoreBackBuffer(m_device, target);
-        MarkPass(m_probe, effect.Name().c_str());
-        source = target.Texture();
-        sourceTarget = targetIndex;
+        RunEffect(*m_effects[i], image);
     }
+    return blursInFinal;
+}
 
-    m_grain->SetBlurs(blursInFinal, m_horizontal_blur->Mult());
-    DrawFinal(source, colourApplied);
-
-    RenderStateCache::Set(m_device, gfx::kRsZWriteEnable, keptZWrite);
-    RenderStateCache::Set(m_device, gfx::kRsZEnable, keptZ);
+void PostProcessChain::RunEffect(PostProcess& effect, ChainImage& image) {
+    const i32 targetIndex = ChainTargetFor(image.sourceTarget);
+    RenderTargetDesc& target = *m_targets[targetIndex];
+    BeginOffscreenTarget(m_device, target);
+    effect.SetParameters(&m_device);
+    const bool toneMaps = image.glow != nullptr && &effect == m_depth_of_field;
+    if (toneMaps) {
+        BeginToneMappedDepthOfField(image.glow);
+    }
+    // A full quad: the letterbox is for the back buffer only.
+    const FinalQuad full =
+        MakeFinalQuad(m_device.BackBufferWidth(), m_device.BackBufferHeight(), 0.0f, 0.0f, false);
+    DrawQuadThrough(m_device, *effect.GetEffect(), full.vertices, image.source, false);
+    if (toneMaps) {
+        EndToneMappedDepthOfField();
+    }
+    image.colourApplied = image.colourApplied || effect.AppliesColourMultiplier();
+    if (effect.Name() == "GaussianBlurVertical" && m_overlay) {
+        m_overlay(image.colourApplied ? m_colour_multiplier : 1.0f);
+    }
+    // Nothing of this pass stays bound as a source of the next one's target.
+    for (u32 stage = 0; stage < 3; ++stage) {
+        m_device.SetTexture(stage, nullptr);
+    }
+    RestoreBackBuffer(m_device, target);
+    MarkPass(m_probe, effect.Name().c_str());
+    image.source = target.Texture();
+    image.sourceTarget = targetIndex;
 }
 
 void PostProcessChain::BeginToneMappedDepthOfField(gfx::Texture* glow) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/asset_paths.h"
 #include "core/types.h"
 #include "graphics/pass_probe.h"
 #include "graphics/post_process.h"
@@ -125,7 +126,7 @@ struct ComposeInputs {
 class PostProcessChain {
   public:
     // 512 x 512 grey grain.
-    static constexpr const char* kNoiseTextureName = "assets/art/noise.bmp";
+    static constexpr const char* kNoiseTextureName = asset_path::kNoiseTexture;
 
     // Effects from `package` (null: the game's shaders package); the noise texture comes
     // from the renderer's texture cache. fade: the exposure fades the renderer's messages
@@ -176,7 +177,25 @@ class PostProcessChain {
     // The horizontal blur's place in the effects: the last of the loop.
     static constexpr std::size_t kLastBlur = 4;
 
+    // The image as it passes down the chain in one frame.
+    struct ChainImage {
+        gfx::Texture* source = nullptr;
+        // -1 while the source is not one of the chain's targets.
+        i32 sourceTarget = -1;
+        // The bloom's glow, for a depth of field that tone-maps as it reads the scene.
+        gfx::Texture* glow = nullptr;
+        // An effect of the chain has already applied the colour multiplier.
+        bool colourApplied = false;
+    };
+
     void ApplyDebugKeys(const InputState* input);
+    // The frame's record the effects read: camera, options, jitter, fades.
+    void PrepareFrame(const ComposeInputs& inputs);
+    // The bloom over the image, or only its glow when depth of field runs first.
+    void ApplyBloom(const PostProcess* first, ChainImage& image);
+    // The loop effects that run; says which blurs the final pass takes over.
+    NoiseTexture::Blurs RunEffects(const std::vector<bool>& runs, ChainImage& image);
+    void RunEffect(PostProcess& effect, ChainImage& image);
     void DrawFinal(gfx::Texture* source, bool colourApplied);
     // Depth of field on the scene before the tone map, with the bloom's glow on stage 3.
     void BeginToneMappedDepthOfField(gfx::Texture* glow);

@@ -106,9 +106,9 @@ FrustumBox RenderCamera::BuildFrustumBox(float nearDistance, float farDistance) 
         out[2] = Add(Add(centre, Scale(r, w)), Scale(u, h));
         out[3] = Sub(Add(centre, Scale(r, w)), Scale(u, h));
     };
-    face(frustum.corners, n, nearW, nearH);
-    face(frustum.corners + 4, fc, farW, farH);
-    BoundingBox::FromPoints(frustum.box, frustum.corners, sizeof(Float3));
+    face(frustum.m_corners, n, nearW, nearH);
+    face(frustum.m_corners + 4, fc, farW, farH);
+    BoundingBox::FromPoints(frustum.m_box, frustum.m_corners, sizeof(Float3));
     return frustum;
 }
 
@@ -142,7 +142,7 @@ void RenderCamera::ResetDepthRange() {
 
 bool RenderCamera::IsBoxInFrustum(const BoxRecord& worldBox, FrustumFaceMemory& memory,
                                   const FrustumBox& frustum) {
-    return Math::BoxInFrustum(&frustum.corners[0].x, Vector(), 0, worldBox, memory);
+    return Math::BoxInFrustum(&frustum.m_corners[0].x, Vector(), 0, worldBox, memory);
 }
 
 void RenderCamera::UpdateFreeFly(const InputState& input, float dt) {
@@ -219,7 +219,7 @@ bool IsLightVisible(const RenderCamera& camera, Light& light, float fogRange) {
     if (!light.m_enabled) {
         return false;
     }
-    const Float3& p = light.m_light.position;
+    const Float3& p = light.m_light.m_position;
     if (!light.m_always_visible) {
         const Float3 d = Sub(p, camera.m_eye);
         if (Math::Vec3Dot(d, d) > fogRange * fogRange) {
@@ -229,7 +229,7 @@ bool IsLightVisible(const RenderCamera& camera, Light& light, float fogRange) {
     if (light.m_name == Light::kNukeName) {
         return true;
     }
-    const float radius = light.m_light.range;
+    const float radius = light.m_light.m_range;
     u32 plane = light.m_last_failed_plane % CLIP_PLANE_COUNT;
     for (u32 tried = 0; tried < CLIP_PLANE_COUNT; ++tried) {
         const Float4& q = camera.m_planes[plane];

@@ -16,8 +16,8 @@ struct InputState;
 // The eight corners of a frustum (near face 0-3, far face 4-7, corner k and k + 4 on one
 // side edge) and the axis-aligned box around them.
 struct FrustumBox {
-    Float3 corners[8];
-    BoxRecord box;
+    Float3 m_corners[8];
+    BoxRecord m_box;
 };
 
 enum ClipPlane : u32 {

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "core/worker_pool.h"
@@ -60,8 +62,8 @@ struct GraphicParameters {
     }
 };
 
-bool IsBossType(const std::string& type) {
-    return type == "Tiny" || type == "AI-Boss-Fly-UFO";
+bool IsBossType(const ObjectKind& kind) {
+    return kind.Is(ObjectTypeId::kTiny) || kind.Is(ObjectTypeId::kAIBossFlyUFO);
 }
 
 // One box per mesh container, placed by its frame's combined matrix: half extents of the
@@ -96,9 +98,8 @@ void AppendCollisionShapes(const Frame* frame, std::vector<PhysicsInfo>& out) {
             info.m_translation[0] = centre.x;
             info.m_translation[1] = centre.y;
             info.m_translation[2] = centre.z;
-            info.m_name = c->m_name.find(PhysicsInfo::kSphereName) != std::string::npos
-                              ? PhysicsInfo::kSphereName
-                              : c->m_name;
+            info.m_name = Contains(c->m_name, PhysicsInfo::kSphereName) ? PhysicsInfo::kSphereName
+                                                                        : c->m_name;
             info.m_mass = 8.0f * info.m_dimensions[0] * info.m_dimensions[1] * info.m_dimensions[2];
             out.push_back(info);
         }
@@ -117,7 +118,7 @@ RenderScene::~RenderScene() = default;
 void RenderScene::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "scene";
     table.Add(MSG_LEVEL_OBJECT_CREATED, kPart, [this](BaseMessage& message, u32) {
-        m_level_object = message.ValueOr<GameObject*>(nullptr);
+        m_level_object = ValueFor<MSG_LEVEL_OBJECT_CREATED>(message, nullptr);
     });
     table.Add(MSG_GRAPHICS_BREAK_OBJECT, kPart, [this](BaseMessage& message, u32) {
         if (const auto* broken = message.Payload<std::pair<GraphicComponent*, bool>>()) {
@@ -173,9 +174,10 @@ void RenderScene::ResetRecordedCitizen(const std::function<void(GameObject&)>& h
 Component* RenderScene::CreateGraphicComponent(const std::string& objectType, StreamMap* stream) {
     GraphicParameters p;
     p.Read(stream);
-    const bool citizen = objectType == GraphicComponent::kCitizenType && !m_citizen_mesh_built;
+    const ObjectKind kind(objectType);
+    const bool citizen = kind.Is(ObjectTypeId::kAIGroundCitizen) && !m_citizen_mesh_built;
     GraphicComponent* component = nullptr;
-    if (IsBossType(objectType)) {
+    if (IsBossType(kind)) {
         component = new BossGraphicComponent(objectType, this, m_resources.Device(), p.m_mesh,
                                              p.m_cast_shadow, p.m_specular_power,
                                              p.m_hdr_multiplier, p.m_animated, p.m_breakable);
@@ -203,15 +205,13 @@ bool RenderScene::RemoveGraphicComponent(Component* component) {
         return false;
     }
     GraphicComponent* const graphic = *found;
-    const std::string& type =
-        graphic->owner != nullptr ? graphic->owner->name : graphic->GetObjectType();
-    if (type == GraphicComponent::kCitizenType && graphic->OwnsCitizenMesh()) {
+    if (graphic->Kind().Is(ObjectTypeId::kAIGroundCitizen) && graphic->OwnsCitizenMesh()) {
         // The citizens still out keep walking: one of them takes over the record and the
         // animations with it. Only when none is left does the next one made take it.
         GraphicComponent* heir = nullptr;
         for (GraphicComponent* other : m_graphic_components) {
             if (other != graphic && other->GetRootFrame() == graphic->GetRootFrame() &&
-                other->GetObjectType() == GraphicComponent::kCitizenType) {
+                other->Kind().Is(ObjectTypeId::kAIGroundCitizen)) {
                 heir = other;
                 break;
             }
@@ -317,7 +317,7 @@ void RenderScene::UpdateLightComponents(const std::string& objectType, StreamMap
             continue;
         }
         light->m_light = definition.m_light;
-        light->m_base_direction = definition.m_light.direction;
+        light->m_base_direction = definition.m_light.m_direction;
         light->m_enabled = definition.m_enabled;
         light->m_offset = definition.m_offset;
         light->m_volumetric_amount = definition.m_volumetric_amount;
@@ -342,7 +342,7 @@ void RenderScene::UpdateComponentsParallel(float dt) {
 }
 
 void RenderScene::AdvanceAnimations(float dt) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     if (operations == nullptr) {
         return;
     }
@@ -359,7 +359,7 @@ bool RenderScene::IsDrawnThisFrame(const GraphicComponent& component) const {
 }
 
 void RenderScene::SkinComponent(GraphicComponent& component, float dt, bool shared) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     GraphicsAnimationMap* map = component.GetAnimationMap();
     if (operations == nullptr || map == nullptr) {
         return;
@@ -374,11 +374,10 @@ void RenderScene::SkinComponent(GraphicComponent& component, float dt, bool shar
 }
 
 void RenderScene::UpdateSkinning(float dt) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     bool citizenSeen = false;
     for (GraphicComponent* component : m_graphic_components) {
-        if (component->owner != nullptr &&
-            component->owner->name == GraphicComponent::kCitizenType &&
+        if (component->owner != nullptr && component->Kind().Is(ObjectTypeId::kAIGroundCitizen) &&
             (component->OwnsCitizenMesh() || m_citizen_component != nullptr)) {
             citizenSeen = true;
             continue;
@@ -398,7 +397,7 @@ void RenderScene::UpdateSkinning(float dt) {
 }
 
 void RenderScene::UpdateSkinningOf(GraphicComponent* component) {
-    AnimationMapOperations* operations = GetAnimationMapOperations();
+    AnimationMapOperations* operations = m_resources.AnimationOperations();
     if (component == nullptr || operations == nullptr || component->GetAnimationMap() == nullptr ||
         !IsDrawnThisFrame(*component) || !operations->IsAnyPlaying(*component->GetAnimationMap())) {
         return;

@@ -2,11 +2,13 @@
 // object of its own, drawn with the piece's mesh where the piece was drawn.
 #include "graphics/render_scene.h"
 
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "game/piece_body.h"
 #include "graphics/graphic_component.h"
@@ -34,11 +36,11 @@ void RenderScene::BreakFrame(Frame* frame, GraphicComponent* broken) {
 void RenderScene::BreakPiece(const std::string& name, MeshContainer* container, Frame* frame,
                              GraphicComponent* broken) {
     GameObject* const owner = broken->owner;
-    const bool ball = name.find("Sphere") != std::string::npos && owner != nullptr &&
-                      owner->name == "BuildingBowlingAlley";
+    const bool ball = Contains(name, PieceBody::kSphereName) && owner != nullptr &&
+                      broken->Kind().Is(ObjectTypeId::kBuildingBowlingAlley);
     m_level_object = nullptr;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT,
-                                ball ? "BuildingBowlingBall" : "BuildingBlock");
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> create(ball ? object_type::kBuildingBowlingBall
+                                                   : object_type::kBuildingBlock);
     m_process.SendMessage(&create, HANDLER_LEVEL_STATE, 0.0f);
     GameObject* const piece = m_level_object;
     if (piece == nullptr) {
@@ -85,8 +87,8 @@ void RenderScene::SendPieceBody(GameObject& piece, const GraphicComponent& graph
                     Vector(brokenBox[3], brokenBox[4], brokenBox[5]));
     body.m_half_extents = (pieceMax - pieceMin) * 0.5f;
     body.m_radius = graphic.GetSphereRadius();
-    body.m_sphere = containerName.find(PieceBody::kSphereName) != std::string::npos;
+    body.m_sphere = Contains(containerName, PieceBody::kSphereName);
     body.m_awake = m_break_flag;
-    Message<PieceBody> message(MSG_PHYSICS_PIECE_BODY, body);
+    MessageOf<MSG_PHYSICS_PIECE_BODY> message(body);
     m_process.SendMessage(&message, piece.id);
 }

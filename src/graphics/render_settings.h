@@ -7,33 +7,33 @@
 class GraphicsProcess;
 
 struct RenderSettings {
-    f32 exposure = 4.0f;
-    f32 pendingExposure = 4.0f;
-    bool exposurePending = false;
-    f32 fogRange = 400.0f;
+    f32 m_exposure = 4.0f;
+    f32 m_pending_exposure = 4.0f;
+    bool m_exposure_pending = false;
+    f32 m_fog_range = 400.0f;
     // Also the multiplier of the deferred sky.
-    f32 lightMultiplier = 1.0f;
-    f32 pendingLightMultiplier = 1.0f;
-    bool lightMultiplierPending = false;
-    f32 farDistance = 0.9749f;
-    i32 threeDee = 1;
-    bool motionBlur = true;
-    bool normalDeferredShaderQuality = true;
-    bool shadows = true;
+    f32 m_light_multiplier = 1.0f;
+    f32 m_pending_light_multiplier = 1.0f;
+    bool m_light_multiplier_pending = false;
+    f32 m_far_distance = 0.9749f;
+    i32 m_three_dee = 1;
+    bool m_motion_blur = true;
+    bool m_normal_deferred_shader_quality = true;
+    bool m_shadows = true;
     // Messages switch scene updates off and on; each frame copies the switch into
     // sceneUpdate under the device mutex, so one frame never sees it change halfway.
-    bool componentUpdate = true;
-    f32 colourFadeRate = 0.0f;
+    bool m_component_update = true;
+    f32 m_colour_fade_rate = 0.0f;
 
     // Frame flags.
-    bool sceneUpdate = true;
-    bool particles = true;
+    bool m_scene_update = true;
+    bool m_particles = true;
     // The game starts in the deferred path; F switches to the forward path and back.
-    bool deferred = true;
+    bool m_deferred = true;
     // Both are the negation of the level-editor mode: the first gates the sky depth pass,
     // the off-screen target and post-processing, the second the film dust.
-    bool editorOff = true;
-    bool editorOffDust = true;
+    bool m_editor_off = true;
+    bool m_editor_off_dust = true;
 };
 
 extern RenderSettings g_render_settings;

@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "graphics/graphics_message_table.h"
 #include "graphics/render_settings.h"
 
@@ -50,41 +51,41 @@ void AddValueSetter(GraphicsMessageTable& table, u32 type, float RenderSettings:
 void RegisterRenderSettingMessages(GraphicsMessageTable& table, MessageHandler& replier) {
     RenderSettings& settings = g_render_settings;
     table.Add(MSG_PAUSE_COMPONENT_UPDATE, kPart,
-              [&settings](BaseMessage&, u32) { settings.componentUpdate = false; });
+              [&settings](BaseMessage&, u32) { settings.m_component_update = false; });
     table.Add(MSG_UNPAUSE_COMPONENT_UPDATE, kPart,
-              [&settings](BaseMessage&, u32) { settings.componentUpdate = true; });
-    table.Add(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kPart,
-              [&settings, &replier](BaseMessage&, u32 fromId) {
-                  Message<float> reply(MSG_GRAPHICS_EXPOSURE_VALUE, settings.exposurePending
-                                                                        ? settings.pendingExposure
-                                                                        : settings.exposure);
-                  replier.SendMessage(&reply, fromId);
-              });
+              [&settings](BaseMessage&, u32) { settings.m_component_update = true; });
+    table.Add(
+        MSG_GRAPHICS_GET_EXPOSURE_VALUE, kPart, [&settings, &replier](BaseMessage&, u32 fromId) {
+            MessageOf<MSG_GRAPHICS_EXPOSURE_VALUE> reply(
+                settings.m_exposure_pending ? settings.m_pending_exposure : settings.m_exposure);
+            replier.SendMessage(&reply, fromId);
+        });
     table.Add(MSG_GRAPHICS_SET_LIGHT_MULTIPLIER, kPart, [&settings](BaseMessage& message, u32) {
-        settings.pendingLightMultiplier = message.ValueOr<float>(settings.pendingLightMultiplier);
-        settings.lightMultiplierPending = true;
+        settings.m_pending_light_multiplier = ValueFor<MSG_GRAPHICS_SET_LIGHT_MULTIPLIER>(
+            message, settings.m_pending_light_multiplier);
+        settings.m_light_multiplier_pending = true;
     });
-    AddValueSetter(table, MSG_GRAPHICS_SET_FOG_RANGE, &RenderSettings::fogRange);
-    AddValueSetter(table, MSG_GRAPHICS_SET_FDIST, &RenderSettings::farDistance);
+    AddValueSetter(table, MSG_GRAPHICS_SET_FOG_RANGE, &RenderSettings::m_fog_range);
+    AddValueSetter(table, MSG_GRAPHICS_SET_FDIST, &RenderSettings::m_far_distance);
     table.Add(MSG_GRAPHICS_FADE_IN, kPart, [&settings](BaseMessage& message, u32) {
-        settings.colourFadeRate = message.ValueOr<float>(0.0f);
+        settings.m_colour_fade_rate = ValueFor<MSG_GRAPHICS_FADE_IN>(message, 0.0f);
     });
     table.Add(MSG_GRAPHICS_FADE_OUT, kPart, [&settings](BaseMessage& message, u32) {
-        settings.colourFadeRate = -message.ValueOr<float>(0.0f);
+        settings.m_colour_fade_rate = -ValueFor<MSG_GRAPHICS_FADE_OUT>(message, 0.0f);
     });
     table.Add(MSG_GRAPHICS_GET_THREE_DEE_SETTING, kPart, [&settings](BaseMessage& message, u32) {
         if (i32* target = TargetOf<i32, u32>(message)) {
-            *target = settings.threeDee;
+            *target = settings.m_three_dee;
         }
     });
     table.Add(MSG_GRAPHICS_SET_THREE_DEE_SETTING, kPart, [&settings](BaseMessage& message, u32) {
-        settings.threeDee = message.ValueOr<i32>(settings.threeDee);
+        settings.m_three_dee = message.ValueOr<i32>(settings.m_three_dee);
     });
-    AddSwitchSetter(table, MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, &RenderSettings::motionBlur);
-    AddSwitchGetter(table, MSG_GRAPHICS_GET_MOTION_BLUR_SETTING, &RenderSettings::motionBlur);
-    AddSwitchSetter(table, MSG_GRAPHICS_ENABLE_SHADOWS, &RenderSettings::shadows);
+    AddSwitchSetter(table, MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, &RenderSettings::m_motion_blur);
+    AddSwitchGetter(table, MSG_GRAPHICS_GET_MOTION_BLUR_SETTING, &RenderSettings::m_motion_blur);
+    AddSwitchSetter(table, MSG_GRAPHICS_ENABLE_SHADOWS, &RenderSettings::m_shadows);
     AddSwitchGetter(table, MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY,
-                    &RenderSettings::normalDeferredShaderQuality);
+                    &RenderSettings::m_normal_deferred_shader_quality);
     AddSwitchSetter(table, MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY,
-                    &RenderSettings::normalDeferredShaderQuality);
+                    &RenderSettings::m_normal_deferred_shader_quality);
 }

@@ -2,6 +2,7 @@
 
 #include "content/options.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/player_info.h"
 #include "graphics/graphics_message_table.h"
 #include "graphics/render_settings.h"
@@ -29,7 +30,7 @@ bool RendererInput::WantsPlayKeys() const {
 }
 
 void RendererInput::OnInputState(const BaseMessage& message) {
-    const InputState* state = message.Payload<InputState>();
+    const InputState* state = PayloadFor<MSG_INPUT_STATE>(message);
     if (state == nullptr || !WantsPlayKeys()) {
         return;
     }
@@ -70,8 +71,8 @@ void RendererInput::OnLevelEditorMode(const BaseMessage& message) {
     if (!on) {
         m_editor_input_routing = false;
     }
-    g_render_settings.editorOff = !on;
-    g_render_settings.editorOffDust = !on;
+    g_render_settings.m_editor_off = !on;
+    g_render_settings.m_editor_off_dust = !on;
 }
 
 void RendererInput::OnPlayerCamera(const BaseMessage& message) {

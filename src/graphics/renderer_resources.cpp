@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "graphics/animation_map_operations.h"
 #include "graphics/device_mutex.h"
 #include "graphics/graphics_message_table.h"
@@ -38,7 +39,7 @@ gfx::Texture* RendererResources::GetTexture(const std::string& name) {
 
 GraphicsAnimationMap* RendererResources::GetAnimationMap(const std::string& name) {
     const DeviceLock lock;
-    AnimationMapOperations* const operations = GetAnimationMapOperations();
+    AnimationMapOperations* const operations = m_animation_operations;
     if (operations == nullptr) {
         return nullptr;
     }
@@ -55,7 +56,7 @@ GraphicsAnimationMap* RendererResources::GetAnimationMap(const std::string& name
 }
 
 void RendererResources::ReleaseAnimationMap(GraphicsAnimationMap* map) {
-    if (AnimationMapOperations* const operations = GetAnimationMapOperations()) {
+    if (AnimationMapOperations* const operations = m_animation_operations) {
         operations->Release(map);
     }
 }
@@ -85,9 +86,9 @@ gfx::Effect* RendererResources::GetParticleEffect(const std::string& name) {
 void RendererResources::RegisterMessages(GraphicsMessageTable& table, MessageHandler& replier) {
     table.Add(MSG_GRAPHICS_GET_GRAPHICS_ANIMATION, "resources",
               [this, &replier](BaseMessage& message, u32 fromId) {
-                  if (const std::string* mesh = message.Payload<std::string>()) {
-                      Message<GraphicsAnimationMap*> reply(MSG_GRAPHICS_GRAPHICS_ANIMATION,
-                                                           GetAnimationMap(*mesh));
+                  if (const std::string* mesh =
+                          PayloadFor<MSG_GRAPHICS_GET_GRAPHICS_ANIMATION>(message)) {
+                      MessageOf<MSG_GRAPHICS_GRAPHICS_ANIMATION> reply(GetAnimationMap(*mesh));
                       replier.SendMessage(&reply, fromId);
                   }
               });

@@ -19,6 +19,7 @@ class Effect;
 class Texture;
 } // namespace gfx
 
+class AnimationMapOperations;
 class GraphicsAnimationMap;
 class GraphicsMessageTable;
 class MessageHandler;
@@ -47,6 +48,12 @@ class RendererResources {
     // no animation operations are registered.
     GraphicsAnimationMap* GetAnimationMap(const std::string& name);
     void ReleaseAnimationMap(GraphicsAnimationMap* map);
+    // What the animation maps are worked with (not owned), set before the first map is
+    // asked for; without them the meshes have no animation maps.
+    void SetAnimationOperations(AnimationMapOperations* operations) {
+        m_animation_operations = operations;
+    }
+    AnimationMapOperations* AnimationOperations() const { return m_animation_operations; }
 
     // The effect loaders; each effect is loaded once and kept until Release.
     void LoadObjectTechniques();
@@ -72,4 +79,5 @@ class RendererResources {
     WindowLights m_window_lights{[this](const std::string& name) { return GetTexture(name); }};
     // The first map built for each mesh that has animation sets; copies go out.
     std::map<std::string, GraphicsAnimationMap*> m_animation_maps;
+    AnimationMapOperations* m_animation_operations = nullptr;
 };

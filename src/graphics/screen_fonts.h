@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/asset_paths.h"
 #include "platform/gfx/font.h"
 
 namespace gfx {
@@ -14,7 +15,7 @@ class Device;
 
 class ScreenFonts {
   public:
-    static constexpr const char* kFontName = "assets/art/fonts/dejavusans.ttf";
+    static constexpr const char* kFontName = asset_path::kScreenFont;
     static constexpr float kSmallHeight = 12.0f;
     static constexpr float kLargeHeight = 32.0f;
 

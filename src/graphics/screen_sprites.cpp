@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "graphics/graphics_message_table.h"
@@ -35,12 +36,13 @@ ScreenSprites::~ScreenSprites() {
 void ScreenSprites::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "screen";
     table.Add(MSG_BUILDING_COUNT, kPart, [this](BaseMessage& message, u32) {
-        if (const std::string* text = message.Payload<std::string>()) {
+        if (const std::string* text = PayloadFor<MSG_BUILDING_COUNT>(message)) {
             m_status_text = *text;
         }
     });
     table.Add(MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT, kPart, [this](BaseMessage& message, u32) {
-        if (TextGraphicStruct* const* request = message.Payload<TextGraphicStruct*>()) {
+        if (TextGraphicStruct* const* request =
+                PayloadFor<MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT>(message)) {
             if (TextGraphicStruct* text = *request) {
                 text->textGraphic =
                     TextGraphics().Display(text->text, text->topLeft, text->bottomRight);
@@ -48,7 +50,7 @@ void ScreenSprites::RegisterMessages(GraphicsMessageTable& table) {
         }
     });
     table.Add(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT, kPart, [this](BaseMessage& message, u32) {
-        TextGraphics().Undisplay(message.ValueOr<TextGraphic*>(nullptr));
+        TextGraphics().Undisplay(ValueFor<MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT>(message, nullptr));
     });
 }
 

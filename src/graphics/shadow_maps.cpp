@@ -248,7 +248,7 @@ void ShadowMaps::CullSplits(const RenderCamera& camera, const Float3& sunDirecti
                 shadow::MayCastIntoSplit(shadow::CasterStateOf(c, eye), fogRange, levelEditor);
             for (u32 i = 0; i < count; ++i) {
                 // Slot 0 of the face memory is the camera's; splits use the slots after it.
-                const bool in = may && Math::BoxInFrustum(&boxes[i].corners[0].x, sweep, i + 1,
+                const bool in = may && Math::BoxInFrustum(&boxes[i].m_corners[0].x, sweep, i + 1,
                                                           c.GetWorldBox(), c.m_frustum_memory);
                 c.SetVisibleInSplit(i, in ? 1 : 0);
             }
@@ -291,7 +291,8 @@ void ShadowMaps::Render(const Light& sun, const RenderCamera& camera,
         if (m_casters.empty()) {
             continue;
         }
-        const std::optional<Float4x4> crop = shadow::ComputeCropMatrix(sunViewProjection, box.box);
+        const std::optional<Float4x4> crop =
+            shadow::ComputeCropMatrix(sunViewProjection, box.m_box);
         if (!crop) {
             continue;
         }
@@ -366,9 +367,9 @@ void ShadowMaps::RenderSplit(u32 split, const Float4x4& viewProjection,
                 c->DrawSubsetsPlain(*m_device);
             } else {
                 GraphicDrawPass pass;
-                pass.effect = m_effect.get();
-                pass.device = m_device;
-                pass.depthOnly = true;
+                pass.m_effect = m_effect.get();
+                pass.m_device = m_device;
+                pass.m_depth_only = true;
                 c->DrawFrameShadow(c->GetRootFrame(), pass);
             }
         }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "core/asset_paths.h"
 #include "graphics/screen_sprites.h"
 #include "graphics/sprite_component.h"
 #include "platform/system/log.h"
 
 namespace {
 
-constexpr const char* kArtFolder = "assets/art/";
+constexpr const char* kArtFolder = asset_path::kArtFolder;
 
 } // namespace
 

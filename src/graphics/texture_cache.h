@@ -10,11 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "core/asset_paths.h"
 #include "platform/gfx/texture.h"
 
 // The fixed names of the sky environment and the lighting noise.
-inline constexpr const char* kEnvironmentCubeName = "assets/art/grassenvmap512.dds";
-inline constexpr const char* kNoiseVolumeName = "assets/art/noise.dds";
+inline constexpr const char* kEnvironmentCubeName = asset_path::kEnvironmentCube;
+inline constexpr const char* kNoiseVolumeName = asset_path::kNoiseVolume;
 
 // Each loader finds the file by its base name in the package; null when the file is missing,
 // cannot be decoded or is of another kind (2D, cube, volume) than the loader makes.

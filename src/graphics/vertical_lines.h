@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/asset_paths.h"
 #include "core/memory_allocator.h"
 #include "core/types.h"
 
@@ -14,7 +15,7 @@ class SpriteComponent;
 class VerticalLines : public Allocator<VerticalLines> {
   public:
     static constexpr u32 kLineCount = 20;
-    static constexpr const char* kImage = "assets/art/whitesquare.bmp";
+    static constexpr const char* kImage = asset_path::kScratchLineImage;
 
     struct Line {
         float m_x = 0.0f;

@@ -65,7 +65,7 @@ void Video::Update(float dt) {
         return;
     }
     lastFrame = sample;
-    ++framesFetched;
+    ++m_frames_fetched;
     const video::Picture picture = file->Frame(streamIndex, sample);
     // Pixels go to GL only on the thread that draws.
     if (picture.rgb == nullptr || device == nullptr || !device->OnRenderThread()) {

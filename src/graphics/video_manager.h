@@ -53,7 +53,7 @@ class Video : public Allocator<Video> {
     // The current frame; null until the first frame.
     gfx::Texture* texture = nullptr;
     // Pictures fetched from the file, for the tests of when decoding happens.
-    u32 framesFetched = 0;
+    u32 m_frames_fetched = 0;
     i32 timeMs = 0;
     bool playing = false;
     bool finished = false;

@@ -1,8 +1,10 @@
 #include "graphics/window_lights.h"
 
+#include "core/asset_paths.h"
+
 const std::vector<std::pair<std::string, std::string>>& WindowLights::Twins() {
     static const std::vector<std::pair<std::string, std::string>> twins = {
-        {"assets/art/windows.png", "assets/art/windows_dark.png"},
+        {asset_path::kLitWindows, asset_path::kDarkWindows},
     };
     return twins;
 }

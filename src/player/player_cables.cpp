@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kBodyType = "RobotBody";
-
 struct CableRoute {
     int m_joint;
     // Body-local, then joint-local: the control points in the order they are handed over.
@@ -60,13 +58,13 @@ const GameObject* JointObject(const GameObject* robot, int slot) {
 } // namespace
 
 PlayerChildComponent::PlayerChildComponent(std::string objectType)
-    : DefinitionComponent(std::move(objectType)) {}
+    : DefinitionComponent(std::move(objectType)), m_kind(m_object_type) {}
 
 PlayerChildComponent::~PlayerChildComponent() = default;
 
 void PlayerChildComponent::Initialize() {
     m_cables.clear();
-    if (m_object_type != kBodyType || owner == nullptr) {
+    if (!m_kind.Is(ObjectTypeId::kRobotBody) || owner == nullptr) {
         return;
     }
     const auto found = owner->components.find(ComponentType::Graphic);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PhysX/physx_component.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -16,18 +17,18 @@
 
 namespace robot_contact {
 
-bool NameHas(const std::string& type, const char* part) {
-    return type.find(part) != std::string::npos;
-}
-
-GameObject* OtherObject(const Collision& contact, const GameObject* self) {
+const PhysXComponent* OtherBody(const Collision& contact, const GameObject* self) {
     const PhysXComponent* own =
         self != nullptr
             ? dynamic_cast<const PhysXComponent*>(self->GetComponent(ComponentType::Physics))
             : nullptr;
-    const PhysXComponent* other =
-        contact.m_first == own && own != nullptr ? contact.m_second : contact.m_first;
-    return other != nullptr ? other->owner : nullptr;
+    return contact.m_first == own && own != nullptr ? contact.m_second : contact.m_first;
+}
+
+ObjectKind KindOf(const GameObject& object) {
+    const auto* body =
+        dynamic_cast<const PhysXComponent*>(object.GetComponent(ComponentType::Physics));
+    return body != nullptr ? body->Kind() : ObjectKind(object.name);
 }
 
 } // namespace robot_contact
@@ -40,7 +41,8 @@ void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     if (contact == nullptr || contact->m_kind == Collision::kNone) {
         return;
     }
-    GameObject* const other = robot_contact::OtherObject(*contact, owner);
+    const PhysXComponent* const otherBody = robot_contact::OtherBody(*contact, owner);
+    GameObject* const other = otherBody != nullptr ? otherBody->owner : nullptr;
     if (other == nullptr) {
         return;
     }
@@ -54,30 +56,30 @@ void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
             player->TakeDamage(amount);
         }
     };
-    const std::string& type = other->name;
+    const ObjectKind& kind = otherBody->Kind();
     const bool building = other->GetComponent(ComponentType::Building) != nullptr;
-    if (type == "Rocket" || type == "Missile") {
+    if (kind.Is(ObjectTypeId::kRocket) || kind.Is(ObjectTypeId::kMissile)) {
         damage(3.0f);
         player_effects::Blur(*this, 0.5f);
         player_effects::Request(*this, "Sparks", contact->m_point);
-    } else if (type == "LaserPulse") {
+    } else if (kind.Is(ObjectTypeId::kLaserPulse)) {
         damage(1.0f);
         player_effects::Blur(*this, 0.5f);
         player_effects::Request(*this, "Sparks", contact->m_point);
-    } else if (type == "LaserPulseSmall") {
+    } else if (kind.Is(ObjectTypeId::kLaserPulseSmall)) {
         damage(1.0f / 2.0f);
         player_effects::Blur(*this, 0.5f);
         player_effects::Request(*this, "Sparks", contact->m_point);
-    } else if (type == "Bullet") {
+    } else if (kind.Is(ObjectTypeId::kBullet)) {
         damage(1.0f);
         player_effects::Blur(*this, 0.25f);
         player_effects::Request(*this, "Sparks", contact->m_point);
     } else if (building) {
         player_effects::Blur(*this, 0.25f);
         player_effects::Request(*this, "dust_small", contact->m_point);
-    } else if (type == "BuildingGasStation") {
+    } else if (kind.Is(ObjectTypeId::kBuildingGasStation)) {
         player_effects::Blur(*this, 0.5f);
-    } else if (robot_contact::NameHas(type, "GateBlocker")) {
+    } else if (kind.In(TypeFamily::kGateBlocker)) {
         damage(0.5f);
         player_effects::Blur(*this, 0.05f);
         player_effects::Request(*this, "ElectricSparks", contact->m_point);
@@ -86,7 +88,7 @@ void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
                                robot_sounds::kElectricalExplosionVolume);
     }
     if (player != nullptr &&
-        robot_sounds::PunchImpact(*other, owner->name, player->Punches().Right().phase,
+        robot_sounds::PunchImpact(*other, m_kind, player->Punches().Right().phase,
                                   player->Punches().Left().phase)) {
         robot_sounds::PlayOnce(robot_sounds::SoundPlayerOf(robot), robot_sounds::kPunchImpact,
                                robot_sounds::kPunchImpactVolume);

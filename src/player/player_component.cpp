@@ -7,11 +7,13 @@
 
 #include "PhysX/physx_component.h"
 #include "animation/animation_controller.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/collision.h"
 #include "game/controls_source.h"
@@ -51,7 +53,7 @@ PlayerComponent::PlayerComponent(std::string objectType, ControlsSource* control
 PlayerComponent::~PlayerComponent() {
     LaserBeamInfo beams;
     beams.m_width = kLaserBeamWidth;
-    Message<LaserBeamInfo> deletion(MSG_GRAPHICS_LASER_BEAM_DELETION, beams);
+    MessageOf<MSG_GRAPHICS_LASER_BEAM_DELETION> deletion(beams);
     SendMessage(&deletion, HANDLER_GRAPHICS_PROCESS);
     m_pending_animation.clear();
 }
@@ -68,7 +70,7 @@ Quaternion PlayerComponent::Heading() const {
 void PlayerComponent::Initialize() {
     for (const u32 to : {HANDLER_AI_VIEW_PROCESS, HANDLER_BULLET_PROCESS, HANDLER_BUILDING_PROCESS,
                          HANDLER_PHYSX_PROCESS, HANDLER_GAME_LOGIC_PROCESS}) {
-        Message<Component*> announce(MSG_PLAYER_COMPONENT, this);
+        MessageOf<MSG_PLAYER_COMPONENT> announce(this);
         SendMessage(&announce, to);
     }
     if (owner != nullptr) {
@@ -159,7 +161,7 @@ void PlayerComponent::DeathStep(float dt) {
     if (!m_vitals.FadeStarted()) {
         if (!m_link.Endless()) {
             m_vitals.StartFade();
-            Message<float> fade(MSG_GRAPHICS_FADE_OUT, 1.0f);
+            MessageOf<MSG_GRAPHICS_FADE_OUT> fade(1.0f);
             SendMessage(&fade, HANDLER_GRAPHICS_PROCESS);
         } else {
             Message<double> report(MSG_PLAYER_XP, m_experience);
@@ -176,7 +178,7 @@ void PlayerComponent::DeathStep(float dt) {
     }
     m_camera.ResetView();
     m_vitals.Respawn();
-    Message<float> fade(MSG_GRAPHICS_FADE_IN, 0.5f);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fade(0.5f);
     SendMessage(&fade, HANDLER_GRAPHICS_PROCESS, kFadeInDelay);
 }
 
@@ -402,7 +404,7 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     case MSG_PLAYER_XP:
         m_experience += msg->ValueOr<double>(0.0) * 0.2;
         if (m_experience != 0.0) {
-            Message<std::string> text(MSG_BUILDING_COUNT, MoneyText(m_experience));
+            MessageOf<MSG_BUILDING_COUNT> text(MoneyText(m_experience));
             SendMessage(&text, HANDLER_UI_PROCESS);
         }
         break;
@@ -412,22 +414,24 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
 }
 
 void PlayerComponent::Contact(const Collision& contact) {
-    GameObject* const other = robot_contact::OtherObject(contact, owner);
+    const PhysXComponent* const otherBody = robot_contact::OtherBody(contact, owner);
+    GameObject* const other = otherBody != nullptr ? otherBody->owner : nullptr;
     if (other == nullptr || owner == nullptr) {
         return;
     }
-    const std::string& type = other->name;
+    const ObjectKind& kind = otherBody->Kind();
     if (contact.m_kind != Collision::kNone) {
-        const bool ground =
-            type == "InvisiblePlane" || other->GetComponent(ComponentType::Building) != nullptr ||
-            robot_contact::NameHas(type, "Building") || type == "AI-Ground-Tank" ||
-            type == "AI-Ground-TankObjective" || robot_contact::NameHas(type, "CoilFence") ||
-            robot_contact::NameHas(type, "GateBlocker");
+        const bool ground = kind.Is(ObjectTypeId::kInvisiblePlane) ||
+                            other->GetComponent(ComponentType::Building) != nullptr ||
+                            kind.In(TypeFamily::kBuilding) ||
+                            kind.Is(ObjectTypeId::kAIGroundTank) ||
+                            kind.Is(ObjectTypeId::kAIGroundTankObjective) ||
+                            kind.In(TypeFamily::kCoilFence) || kind.In(TypeFamily::kGateBlocker);
         if (ground && contact.m_point.y - owner->position.y <= kGroundBelow) {
             m_jump.TouchGround();
         }
     }
-    if (robot_contact::NameHas(type, "GateBlocker") && crt::Rand() % 10 == 0) {
+    if (kind.In(TypeFamily::kGateBlocker) && crt::Rand() % 10 == 0) {
         TakeDamage(0.5f);
         m_link.Blur(0.05f);
         m_link.Effect("ElectricSparks", contact.m_point);

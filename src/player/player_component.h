@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/object_types.h"
 #include "core/definition_component.h"
 #include "core/memory_allocator.h"
 #include "core/quaternion.h"
@@ -169,5 +170,7 @@ class PlayerChildComponent : public DefinitionComponent, public Allocator<Player
     BeamMesh* Cable(u32 index) const;
 
   private:
+    // This part's type, worked out once.
+    const ObjectKind m_kind;
     std::vector<std::unique_ptr<BeamMesh>> m_cables;
 };

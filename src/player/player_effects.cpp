@@ -8,6 +8,7 @@
 #include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_handler.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
@@ -45,12 +46,12 @@ void Request(MessageHandler& sender, const char* name, const Vector& at) {
     ParticleSystemInfo info;
     info.position = at;
     info.name = name;
-    Message<ParticleSystemInfo> request(MSG_CREATE_PARTICLE_SYSTEM, info);
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> request(info);
     sender.SendMessage(&request, HANDLER_GRAPHICS_PROCESS);
 }
 
 void Blur(MessageHandler& sender, f32 amount) {
-    Message<float> blur(MSG_GRAPHICS_MOTION_BLUR, amount);
+    MessageOf<MSG_GRAPHICS_MOTION_BLUR> blur(amount);
     sender.SendMessage(&blur, HANDLER_GRAPHICS_PROCESS);
 }
 

@@ -8,6 +8,7 @@
 #include "core/component_header.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/player_info.h"
 #include "game/shell_globals.h"
@@ -71,7 +72,7 @@ GameCamera::PathSegment Path(f32 start, f32 end, std::initializer_list<Vector> p
     GameCamera::PathSegment segment;
     segment.startTime = start;
     segment.endTime = end;
-    segment.curve.controlPoints.assign(points.begin(), points.end());
+    segment.m_curve.m_control_points.assign(points.begin(), points.end());
     return segment;
 }
 
@@ -121,12 +122,12 @@ void FillMothership(GameCamera& camera, const Vector& t, const Vector& d, const 
     if (v.z < -360.0f && (v.x > 50.0f || v.x < -210.0f)) {
         f32 r = std::fabs(v.x + 50.0f);
         for (int i = 0; r > 200.0f; ++i, r -= 200.0f) {
-            back.curve.controlPoints.push_back(
+            back.m_curve.m_control_points.push_back(
                 Vector(-90.0f, 22.95f, -300.0f - 50.0f * static_cast<f32>(i)));
         }
     }
-    back.curve.controlPoints.push_back(v + d * 0.25f);
-    back.curve.controlPoints.push_back(v);
+    back.m_curve.m_control_points.push_back(v + d * 0.25f);
+    back.m_curve.m_control_points.push_back(v);
     camera.AddPathKey(back);
     camera.AddTargetKey(Vector(-52.0f, 22.95f, 895.0f), 0.0f);
     camera.AddTargetKey(Vector(-52.0f, 22.95f, 895.0f), 1.5f);
@@ -195,7 +196,7 @@ void PlayerProcess::RemoveComponent(Component* component) {
 }
 
 void PlayerProcess::SendBuildingCountClear() {
-    Message<std::string> clear(MSG_BUILDING_COUNT, std::string());
+    MessageOf<MSG_BUILDING_COUNT> clear{std::string()};
     SendMessage(&clear, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -267,7 +268,7 @@ void PlayerProcess::StartSequence(const std::string& name) {
     }
     PlayerComponent* const player = m_players.back();
 
-    Message<std::vector<unsigned int>> pause(MSG_LEVEL_PAUSE_PROCESSES, sequence->m_keep);
+    MessageOf<MSG_LEVEL_PAUSE_PROCESSES> pause(sequence->m_keep);
     SendMessage(&pause, HANDLER_LEVEL_STATE);
     if (sequence->m_disable_ai) {
         BaseMessage ai(MSG_DISABLE_AI);
@@ -342,8 +343,8 @@ void PlayerProcess::SequenceStep(float dt) {
             camera.targetKeys.size() >= 9) {
             const View view = RobotView();
             GameCamera::PathSegment& back = camera.GetPathKey(3);
-            back.curve.controlPoints.back() = view.m_eye;
-            back.rebuild = true;
+            back.m_curve.m_control_points.back() = view.m_eye;
+            back.m_rebuild = true;
             camera.GetTargetKey(8) = {view.m_target, 11.0f};
         }
     } else if (camera.name == "Mothership") {
@@ -351,8 +352,8 @@ void PlayerProcess::SequenceStep(float dt) {
             camera.targetKeys.size() >= 8) {
             const View view = RobotView();
             GameCamera::PathSegment& back = camera.GetPathKey(1);
-            back.rebuild = true;
-            back.curve.controlPoints.back() = view.m_eye;
+            back.m_rebuild = true;
+            back.m_curve.m_control_points.back() = view.m_eye;
             camera.GetTargetKey(6) = {view.m_target, 11.5f};
             camera.GetTargetKey(7) = {view.m_target, 12.5f};
         }
@@ -379,12 +380,11 @@ void PlayerProcess::SequenceStep(float dt) {
     PlayerInfo info;
     info.m_target = target;
     info.m_eye = eye;
-    Message<PlayerInfo> feed(MSG_PLAYER_CAMERA, info);
+    MessageOf<MSG_PLAYER_CAMERA> feed(info);
     SendMessage(&feed, HANDLER_GRAPHICS_PROCESS);
     Vector look = target - eye;
     look.Normalize();
-    Message<Vector> listener(MSG_SOUND_LISTENER_POSITION,
-                             eye + look * RobotCamera::kListenerDistance);
+    MessageOf<MSG_SOUND_LISTENER_POSITION> listener(eye + look * RobotCamera::kListenerDistance);
     SendMessage(&listener, HANDLER_SOUND_PROCESS);
     if (robot && m_players.back()->Animation() != nullptr) {
         m_players.back()->Animation()->SetAnimationSpeed("Idle", kIdleSpeed);
@@ -393,8 +393,7 @@ void PlayerProcess::SequenceStep(float dt) {
 
 void PlayerProcess::EndSequence() {
     sys::Log() << "PlayerProcess: camera sequence " << g_game_camera.name << " ends";
-    Message<std::vector<unsigned int>> unpause(MSG_LEVEL_UNPAUSE_PROCESSES,
-                                               std::vector<unsigned int>());
+    MessageOf<MSG_LEVEL_UNPAUSE_PROCESSES> unpause{std::vector<unsigned int>()};
     SendMessage(&unpause, HANDLER_LEVEL_STATE);
     g_player_cutscene = false;
     g_player_mode = 3;

@@ -8,6 +8,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/controls_source.h"
 #include "game/player_info.h"
@@ -140,10 +141,10 @@ void RobotCamera::Update(float dt, const Quaternion& q) {
     info.m_target = m_camera_target;
     info.m_eye = m_camera_eye;
     info.m_controls = m_robot.Input();
-    Message<PlayerInfo> feed(MSG_PLAYER_CAMERA, info);
+    MessageOf<MSG_PLAYER_CAMERA> feed(info);
     m_robot.Send(feed, HANDLER_GRAPHICS_PROCESS);
-    Message<Vector> listener(MSG_SOUND_LISTENER_POSITION,
-                             m_camera_eye - orbit * (kListenerDistance / orbit.Length()));
+    MessageOf<MSG_SOUND_LISTENER_POSITION> listener(m_camera_eye -
+                                                    orbit * (kListenerDistance / orbit.Length()));
     m_robot.Send(listener, HANDLER_SOUND_PROCESS);
 }
 

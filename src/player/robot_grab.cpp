@@ -9,6 +9,8 @@
 #include "animation/animation_controller.h"
 #include "animation/joint.h"
 #include "animation/skeleton.h"
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -24,6 +26,7 @@
 #include "player/player_effects.h"
 #include "player/robot_camera.h"
 #include "player/robot_clips.h"
+#include "player/robot_contact.h"
 #include "player/robot_head.h"
 #include "player/robot_laser.h"
 #include "player/robot_link.h"
@@ -41,7 +44,7 @@ constexpr f32 kThrownLifetime = 3.0f;
 using robot_clips::kDefaultBlend;
 using robot_clips::kTrackFade;
 
-constexpr const char* kThrowSound = "assets/sound fx/punch.mp3";
+constexpr const char* kThrowSound = asset_path::kPunchSoundUnprefixed;
 constexpr const char* kReticle = "Reticle";
 
 f32 DistanceSq(const Vector& a, const Vector& b) {
@@ -70,34 +73,34 @@ ParticleSystemCPU* FindReticle(const GameObject* object) {
     }
     for (Component* c : systems->second) {
         auto* system = dynamic_cast<ParticleSystemCPU*>(c);
-        if (system != nullptr && system->settings.systemName == kReticle) {
+        if (system != nullptr && system->m_settings.m_system_name == kReticle) {
             return system;
         }
     }
     return nullptr;
 }
 
-void SizeReticle(ParticleSystemCPU& reticle, const std::string& type) {
+void SizeReticle(ParticleSystemCPU& reticle, const ObjectKind& kind) {
     f32 size = 0.0f;
     Vector offset;
-    if (type == "AI-Boss-Fly-UFO" || type == "AI-Boss-Fly-MothershipTurret") {
+    if (kind.Is(ObjectTypeId::kAIBossFlyUFO) || kind.Is(ObjectTypeId::kAIBossFlyMothershipTurret)) {
         size = 20.0f;
-    } else if (type == "AI-Boss-Fly-MothershipBFGCore") {
+    } else if (kind.Is(ObjectTypeId::kAIBossFlyMothershipBFGCore)) {
         size = 25.0f;
         offset = Vector(0.0f, -10.0f, 0.0f);
-    } else if (type == "AI-Boss-Fly-MothershipHatch") {
+    } else if (kind.Is(ObjectTypeId::kAIBossFlyMothershipHatch)) {
         size = 30.0f;
         offset = Vector(0.0f, -25.0f, 0.0f);
-    } else if (type == "AI-Fly-MediumUFO") {
+    } else if (kind.Is(ObjectTypeId::kAIFlyMediumUFO)) {
         size = 12.0f;
     } else {
         return;
     }
-    ParticleSettings& s = reticle.settings;
-    s.sizeInitialLow = s.sizeInitialHigh = s.sizeFinalLow = s.sizeFinalHigh = size;
-    s.offsetPosition[0] = offset.x;
-    s.offsetPosition[1] = offset.y;
-    s.offsetPosition[2] = offset.z;
+    ParticleSettings& s = reticle.m_settings;
+    s.m_size_initial_low = s.m_size_initial_high = s.m_size_final_low = s.m_size_final_high = size;
+    s.m_offset_position[0] = offset.x;
+    s.m_offset_position[1] = offset.y;
+    s.m_offset_position[2] = offset.z;
 }
 
 } // namespace
@@ -334,7 +337,7 @@ void RobotGrab::HoldingStep(u8 key) {
     }
     if (candidate != nullptr && FindReticle(candidate) == nullptr) {
         if (ParticleSystemCPU* reticle = m_robot.CreateEffect(kReticle, candidate->position)) {
-            SizeReticle(*reticle, candidate->name);
+            SizeReticle(*reticle, robot_contact::KindOf(*candidate));
             player_effects::Attach(*candidate, reticle);
         }
     }
@@ -426,7 +429,7 @@ void RobotGrab::AttachHeldObject() {
         return;
     }
     Vector o(0.0f, -3.0f, 0.0f);
-    if (held->name.find("Billboard") != std::string::npos) {
+    if (robot_contact::KindOf(*held).In(TypeFamily::kBillboard)) {
         o.y += 3.0f;
     }
     f32 e[3] = {0.0f, 0.0f, 0.0f};

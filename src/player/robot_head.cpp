@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PhysX/physx_component.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
@@ -61,7 +62,7 @@ void RobotHead::ShowRealHead(bool shown) {
 }
 
 GameObject* RobotHead::PullOff(f32 laserCooldown) {
-    GameObject* const head = m_robot.CreateObject("FakeRobotHead");
+    GameObject* const head = m_robot.CreateObject(object_type::kFakeRobotHead);
     if (head == nullptr) {
         return nullptr;
     }
@@ -80,7 +81,7 @@ GameObject* RobotHead::PullOff(f32 laserCooldown) {
     if (laserCooldown > 0.0f) {
         // The cooldown glow goes with the head.
         if (ParticleSystemCPU* glow = m_robot.CreateEffect("LaserCooldown", head->position)) {
-            glow->settings.systemLife = laserCooldown * 1000.0f;
+            glow->m_settings.m_system_life = laserCooldown * 1000.0f;
             player_effects::Attach(*head, glow);
         }
         if (realHead != nullptr) {
@@ -119,7 +120,7 @@ void RobotHead::Regrow(float dt) {
     if (m_head_thrown) {
         // The head that grows back is the robot's from now on, not the one it threw.
         m_thrown_head.Reset();
-        if (GameObject* grown = m_robot.CreateObject("FakeRobotHead")) {
+        if (GameObject* grown = m_robot.CreateObject(object_type::kFakeRobotHead)) {
             m_fake_head = grown;
             grown->SetScale(Vector(0.1f, 0.1f, 0.1f));
             grown->NotifyComponents();

@@ -11,6 +11,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/input_state.h"
 #include "game/radial_force.h"
@@ -72,7 +73,7 @@ void RobotJump::EndFrame(f32 verticalSpeedBefore) {
     }
     if (m_jumping && m_airborne && m_falling && owner->position == m_last_position) {
         RadialForce nudge(owner->position + Vector(0.0f, 0.1f, 0.0f), 1.0f, 1.0f, 0.0f, 0, 0, 0);
-        Message<RadialForce> push(MSG_PHYSICS_RADIAL_FORCE, nudge);
+        MessageOf<MSG_PHYSICS_RADIAL_FORCE> push(nudge);
         m_robot.Send(push, HANDLER_PHYSX_PROCESS);
     }
     m_last_velocity = owner->velocity;
@@ -258,7 +259,7 @@ void RobotJump::ShowFootJets(bool shown) {
         const std::size_t count = std::min<std::size_t>(jets->second.size(), 2);
         for (std::size_t i = 0; i < count; ++i) {
             if (auto* jet = dynamic_cast<ParticleSystemCPU*>(jets->second[i])) {
-                jet->invisible = shown ? 0 : 1;
+                jet->m_invisible = shown ? 0 : 1;
             }
         }
     }

@@ -5,11 +5,13 @@
 
 #include "PhysX/physx_component.h"
 #include "animation/animation_controller.h"
+#include "content/object_types.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/input_state.h"
 #include "game/laser_beam_info.h"
@@ -20,6 +22,7 @@
 #include "player/player_effects.h"
 #include "player/robot_camera.h"
 #include "player/robot_clips.h"
+#include "player/robot_contact.h"
 #include "player/robot_grab.h"
 #include "player/robot_head.h"
 #include "player/robot_jump.h"
@@ -143,7 +146,7 @@ void RobotLaser::Update(float dt) {
 void RobotLaser::FinishBeam(ActiveLaserBeam& beam) {
     GameObject* const target = beam.target;
     if (m_robot.AskValid(target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
-        if (target->name.find("AI-Ground-Citizen") == std::string::npos) {
+        if (!robot_contact::KindOf(*target).In(TypeFamily::kGroundCitizen)) {
             for (const char* smoke : {"Firesmoke1", "Firesmoke2"}) {
                 player_effects::Attach(*target, m_robot.CreateEffect(smoke, target->position));
             }
@@ -210,7 +213,7 @@ void RobotLaser::Fire(bool charged) {
         end.SetPosition(at);
         target = &end;
     }
-    GameObject* const beamObject = m_robot.CreateObject("LaserBeam");
+    GameObject* const beamObject = m_robot.CreateObject(object_type::kLaserBeam);
     if (target->name != kEndPoint) {
         player_effects::Attach(*target, m_robot.CreateEffect("LaserExplosion", target->position));
     }
@@ -235,7 +238,7 @@ void RobotLaser::Fire(bool charged) {
             const f32 w = std::min(1.25f - s, 1.0f);
             RadialForce push(target->position * s + origin * (1.0f - s), 75.0f * w, 250.0f * w,
                              0.0f, body->GetId(), 0, RadialForce::kForce);
-            Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
+            MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
             m_robot.Send(msg, HANDLER_PHYSX_PROCESS, kChargedDelay + s);
         }
     }
@@ -267,7 +270,7 @@ void RobotLaser::UpdateBeam(ActiveLaserBeam& beam) {
             beam.created = 1;
         }
         Vector end = beam.target->position;
-        if (beam.target->name == "AI-Boss-Fly-MothershipBFGCore") {
+        if (robot_contact::KindOf(*beam.target).Is(ObjectTypeId::kAIBossFlyMothershipBFGCore)) {
             end.y -= 20.0f;
         }
         LaserBeamInfo info;

@@ -8,6 +8,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/controls_source.h"
 #include "game/radial_force.h"
@@ -96,7 +97,7 @@ void RobotLink::Push(const Vector& centre, f32 radius, f32 force, f32 duration) 
     // The robot's own body is pushed like anything else in reach: it is heavy enough that its
     // punches and landings barely move it.
     RadialForce push(centre, radius, force, duration, 0, 0, RadialForce::kImpulse);
-    Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
+    MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
     Send(msg, HANDLER_PHYSX_PROCESS);
 }
 
@@ -124,13 +125,13 @@ GameObject* RobotLink::AskObject(u32 type, u32 handler, GameObject* from, const 
 
 GameObject* RobotLink::CreateObject(const std::string& type) {
     m_reply_object = nullptr;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, type);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> create(type);
     Send(create, HANDLER_LEVEL_STATE);
     return m_reply_object;
 }
 
 void RobotLink::DeleteObject(GameObject* object) const {
-    Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, object);
+    MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(object);
     Send(remove, HANDLER_LEVEL_STATE);
 }
 

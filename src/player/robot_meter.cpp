@@ -38,8 +38,8 @@ void RobotMeter::Update(f32 health, f32 maxHealth) {
         const Vector at =
             body->position + Math::RotateByQuaternion(Vector(0.0f, 1.25f, 2.6f), body->orientation);
         if (ParticleSystemCPU* sparks = m_robot.CreateEffect("RobotMeterSparks", at)) {
-            RotateDirection(sparks->settings.velocityInitialLow, robot.orientation);
-            RotateDirection(sparks->settings.velocityInitialHigh, robot.orientation);
+            RotateDirection(sparks->m_settings.m_velocity_initial_low, robot.orientation);
+            RotateDirection(sparks->m_settings.m_velocity_initial_high, robot.orientation);
         }
     }
     const Quaternion tilt = Math::QuaternionRotationMatrix(Math::MatrixRotationX(kRingTilt));

@@ -5,6 +5,7 @@
 
 #include "PhysX/physx_component.h"
 #include "animation/animation_controller.h"
+#include "core/asset_paths.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
@@ -25,7 +26,7 @@ using robot_clips::kArmBlend;
 using robot_clips::kDefaultBlend;
 using robot_clips::kTrackFade;
 
-constexpr const char* kPunchSound = "assets/sound fx/punch.mp3";
+constexpr const char* kPunchSound = asset_path::kPunchSoundUnprefixed;
 
 // The push of a punch of strength x (small x: harder).
 f32 PunchRadius(f32 x) {

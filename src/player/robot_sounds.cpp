@@ -1,5 +1,6 @@
 #include "player/robot_sounds.h"
 
+#include "content/object_types.h"
 #include "core/component.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
@@ -35,18 +36,18 @@ Component* SoundPlayerOf(GameObject* robot) {
     return robot != nullptr ? robot->GetComponent(ComponentType::SoundPlayer) : nullptr;
 }
 
-bool PunchImpact(const GameObject& other, const std::string& partType, i32 rightPhase,
-                 i32 leftPhase) {
+bool PunchImpact(const GameObject& other, const ObjectKind& part, i32 rightPhase, i32 leftPhase) {
+    const bool right = part.In(TypeFamily::kRobotRightArm);
+    const bool left = part.In(TypeFamily::kRobotLeftArm);
     const auto* building =
         dynamic_cast<const StruckBuilding*>(other.GetComponent(ComponentType::Building));
-    if (building == nullptr || building->Loose() || partType.find("Arm") == std::string::npos) {
+    if (building == nullptr || building->Loose() || (!right && !left)) {
         return false;
     }
     const auto striking = [](i32 phase) {
         return phase == PunchState::kRelease || phase == PunchState::kRest;
     };
-    return (partType.find("Right") != std::string::npos && striking(rightPhase)) ||
-           (partType.find("Left") != std::string::npos && striking(leftPhase));
+    return (right && striking(rightPhase)) || (left && striking(leftPhase));
 }
 
 } // namespace robot_sounds

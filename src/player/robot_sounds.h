@@ -4,20 +4,22 @@
 // SoundPlayer; loading and the hum through the RobotAudio the shell gave the player process.
 #include <string>
 
+#include "core/asset_paths.h"
 #include "core/types.h"
 
 class Component;
 class GameObject;
+class ObjectKind;
 class RobotAudio;
 
 namespace robot_sounds {
 
-inline constexpr const char* kPunch = "./assets/sound fx/punch.mp3";
-inline constexpr const char* kWalk = "./assets/sound fx/walk.mp3";
-inline constexpr const char* kHum = "./assets/sound fx/hum.mp3";
-inline constexpr const char* kLaser = "./assets/sound fx/laser.mp3";
-inline constexpr const char* kPunchImpact = "assets/sound fx/punch_impact.mp3";
-inline constexpr const char* kElectricalExplosion = "assets/sound fx/electrical_explosion.mp3";
+inline constexpr const char* kPunch = asset_path::kPunchSound;
+inline constexpr const char* kWalk = asset_path::kWalkSound;
+inline constexpr const char* kHum = asset_path::kHumSound;
+inline constexpr const char* kLaser = asset_path::kLaserSound;
+inline constexpr const char* kPunchImpact = asset_path::kPunchImpactSound;
+inline constexpr const char* kElectricalExplosion = asset_path::kElectricalExplosionSound;
 inline constexpr f32 kHumVolume = 0.25f;
 inline constexpr f32 kPunchImpactVolume = 0.9f;
 inline constexpr f32 kElectricalExplosionVolume = 0.4f;
@@ -39,7 +41,6 @@ Component* SoundPlayerOf(GameObject* robot);
 // Whether a punching arm hitting the other object makes the impact sound: the other is a
 // standing (not loose) building, the part is an arm, and that arm's punch is releasing or
 // at rest.
-bool PunchImpact(const GameObject& other, const std::string& partType, i32 rightPhase,
-                 i32 leftPhase);
+bool PunchImpact(const GameObject& other, const ObjectKind& part, i32 rightPhase, i32 leftPhase);
 
 } // namespace robot_sounds

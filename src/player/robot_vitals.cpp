@@ -6,6 +6,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "platform/system/log.h"
 #include "player/graphic_looks.h"
@@ -54,7 +55,7 @@ void RobotVitals::Regenerate(float dt) {
 
 void RobotVitals::Report() {
     m_health = std::max(m_health, 0.0f);
-    Message<float> health(MSG_PLAYER_HEALTH, m_health / m_max_health);
+    MessageOf<MSG_PLAYER_HEALTH> health(m_health / m_max_health);
     m_robot.Send(health, HANDLER_UI_PROCESS);
 }
 

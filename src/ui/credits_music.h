@@ -1,6 +1,7 @@
 #pragma once
 // The music of the credits screen: asked of the sound when the screen starts, looped at 0.8
 // and faded to silence between 30 and 32 seconds on the screen.
+#include "core/asset_paths.h"
 #include "core/types.h"
 
 class SoundInstance;
@@ -8,7 +9,7 @@ class UIMessenger;
 
 class CreditsMusic {
   public:
-    static constexpr const char* kPath = "./assets/music/credits_music.mp3";
+    static constexpr const char* kPath = asset_path::kCreditsMusic;
 
     // The volume after the given time on the credits screen.
     static f32 Volume(f32 seconds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/object_types.h"
 #include "content/parser_process.h"
 #include "core/component_list.h"
 #include "core/handler_ids.h"
@@ -77,19 +78,19 @@ void HighscoreEntry::Show() const {
             continue;
         }
         const std::string& name = ObjectName(text);
-        if (name == "HighscoreText") {
+        if (name == object_type::kHighscoreText) {
             text->SetText(FormatMoney(m_final_score));
             continue;
         }
         if (table == nullptr) {
             continue;
         }
-        if (name.find("HighscoreName") != std::string::npos) {
+        if (Contains(name, "HighscoreName")) {
             const std::size_t n = RowNumber(name, "HighscoreName");
             if (n >= 1 && n <= table->m_names.size()) {
                 text->SetText(table->m_names[n - 1]);
             }
-        } else if (name.find("HighscoreValue") != std::string::npos) {
+        } else if (Contains(name, "HighscoreValue")) {
             const std::size_t n = RowNumber(name, "HighscoreValue");
             if (n >= 1 && n <= table->m_values.size()) {
                 text->SetText(FormatMoney(table->m_values[n - 1]));

@@ -6,6 +6,7 @@
 // lowest entry, and the game returns to the menu.
 #include <string>
 
+#include "content/object_types.h"
 #include "core/types.h"
 
 class ComponentList;
@@ -16,7 +17,7 @@ class UIMessenger;
 
 class HighscoreEntry {
   public:
-    static constexpr const char* kInputElement = "HighscoreInput";
+    static constexpr const char* kInputElement = object_type::kHighscoreInput;
 
     // options: where the table is read and saved (null: there is none).
     HighscoreEntry(const ComponentList& components, ParserProcess* options,

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "audio/sound_instance.h"
+#include "content/object_types.h"
 #include "content/parser_process.h"
 #include "core/component_list.h"
 #include "core/handler_ids.h"
@@ -37,15 +38,15 @@ struct BindingField {
     const char* m_default_key;
 };
 constexpr BindingField kBindingFields[] = {
-    {"MoveForwardInput", CONTROL_FORWARD, "W"},
-    {"MoveBackwardInput", CONTROL_BACKWARD, "S"},
-    {"MoveLeftInput", CONTROL_LEFT, "A"},
-    {"MoveRightInput", CONTROL_RIGHT, "D"},
-    {"JumpInput", CONTROL_JUMP, "SPACE"},
-    {"GrabThrowInput", CONTROL_GRAB_THROW, "LEFT MOUSE"},
-    {"PunchInput", CONTROL_PUNCH, "RIGHT MOUSE"},
-    {"LaserInput", CONTROL_LASER, "E"},
-    {"LaserAltInput", CONTROL_LASER_ALT, "Q"},
+    {object_type::kMoveForwardInput, CONTROL_FORWARD, "W"},
+    {object_type::kMoveBackwardInput, CONTROL_BACKWARD, "S"},
+    {object_type::kMoveLeftInput, CONTROL_LEFT, "A"},
+    {object_type::kMoveRightInput, CONTROL_RIGHT, "D"},
+    {object_type::kJumpInput, CONTROL_JUMP, "SPACE"},
+    {object_type::kGrabThrowInput, CONTROL_GRAB_THROW, "LEFT MOUSE"},
+    {object_type::kPunchInput, CONTROL_PUNCH, "RIGHT MOUSE"},
+    {object_type::kLaserInput, CONTROL_LASER, "E"},
+    {object_type::kLaserAltInput, CONTROL_LASER_ALT, "Q"},
 };
 
 // The graphics page's sliders and check boxes and the stored values behind them.
@@ -54,9 +55,9 @@ struct IndexSlider {
     i32 GraphicsOptions::*m_index;
 };
 constexpr IndexSlider kIndexSliders[] = {
-    {"ResolutionSlider", &GraphicsOptions::m_resolution},
-    {"ShadowMapSizeSlider", &GraphicsOptions::m_shadow_map_size},
-    {"ShadowMapCountSlider", &GraphicsOptions::m_shadow_map_count},
+    {object_type::kResolutionSlider, &GraphicsOptions::m_resolution},
+    {object_type::kShadowMapSizeSlider, &GraphicsOptions::m_shadow_map_size},
+    {object_type::kShadowMapCountSlider, &GraphicsOptions::m_shadow_map_count},
 };
 
 struct FlagBox {
@@ -65,11 +66,11 @@ struct FlagBox {
     bool m_by_default;
 };
 constexpr FlagBox kFlagBoxes[] = {
-    {"ShadowsCheckBox", &GraphicsOptions::m_shadows, true},
-    {"MotionBlurCheckBox", &GraphicsOptions::m_motion_blur, true},
-    {"DepthOfFieldCheckBox", &GraphicsOptions::m_depth_of_field, true},
-    {"3DCheckBox", &GraphicsOptions::m_three_dee, false},
-    {"FullscreenCheckBox", &GraphicsOptions::m_fullscreen, true},
+    {object_type::kShadowsCheckBox, &GraphicsOptions::m_shadows, true},
+    {object_type::kMotionBlurCheckBox, &GraphicsOptions::m_motion_blur, true},
+    {object_type::kDepthOfFieldCheckBox, &GraphicsOptions::m_depth_of_field, true},
+    {object_type::k3DCheckBox, &GraphicsOptions::m_three_dee, false},
+    {object_type::kFullscreenCheckBox, &GraphicsOptions::m_fullscreen, true},
 };
 
 // The read-out element of a slider: its name from the first "Slider" on replaced.
@@ -94,8 +95,8 @@ struct Stored {
 } // namespace
 
 OfferedResolution ResolutionForScreen(i32 index, i32 screenWidth, i32 screenHeight) {
-    OfferedResolution r = kResolutions[static_cast<std::size_t>(
-        std::clamp(index, 0, static_cast<i32>(kResolutions.size()) - 1))];
+    OfferedResolution r = GraphicsOptions::kResolutions[static_cast<std::size_t>(
+        std::clamp(index, 0, static_cast<i32>(GraphicsOptions::kResolutions.size()) - 1))];
     if (r.m_width == screenWidth && screenHeight > 0 && screenHeight < r.m_height) {
         r.m_height = screenHeight;
     }
@@ -150,17 +151,19 @@ void OptionPages::UpdateSliderOutputText(const SliderUIComponent& slider,
     const std::string& name = ObjectName(&output);
     const i32 index = slider.GetStep();
     std::string text;
-    if (name == "ResolutionOutputText") {
+    if (name == object_type::kResolutionOutputText) {
         const window::ScreenMetrics screen = window::GetScreenMetrics();
         const OfferedResolution r = ResolutionForScreen(index, screen.width, screen.height);
         text = std::to_string(r.m_width) + "x" + std::to_string(r.m_height);
-    } else if (name == "ShadowMapSizeOutputText" || name == "ShadowMapCountOutputText") {
+    } else if (name == object_type::kShadowMapSizeOutputText ||
+               name == object_type::kShadowMapCountOutputText) {
         static const char* const kLevels[] = {"LOW", "MED", "HIGH"};
         text = kLevels[std::clamp(index, 0, 2)];
-    } else if (name == "MasterVolumeOutputText" || name == "SoundFXVolumeOutputText" ||
-               name == "MusicVolumeOutputText") {
+    } else if (name == object_type::kMasterVolumeOutputText ||
+               name == object_type::kSoundFXVolumeOutputText ||
+               name == object_type::kMusicVolumeOutputText) {
         text = std::to_string(static_cast<i32>(slider.Value() * 100.0f)) + "%";
-    } else if (name == "SensitivityOutputText") {
+    } else if (name == object_type::kSensitivityOutputText) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.1f",
                       static_cast<double>(slider.Value() * kSensitivityScale));
@@ -243,9 +246,11 @@ f32 SliderValue(const SliderUIComponent* slider, f32 fallback) {
 
 void OptionPages::ShowSound() {
     if (const SoundOptions* sound = Stored::Sound(m_options, true)) {
-        SetSlider(Find<SliderUIComponent>("MasterVolumeSlider"), sound->m_master_volume);
-        SetSlider(Find<SliderUIComponent>("SoundFXVolumeSlider"), sound->m_sound_fx_volume);
-        SetSlider(Find<SliderUIComponent>("MusicVolumeSlider"), sound->m_music_volume);
+        SetSlider(Find<SliderUIComponent>(object_type::kMasterVolumeSlider),
+                  sound->m_master_volume);
+        SetSlider(Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider),
+                  sound->m_sound_fx_volume);
+        SetSlider(Find<SliderUIComponent>(object_type::kMusicVolumeSlider), sound->m_music_volume);
     }
     UpdateSliderOutputTexts();
 }
@@ -255,12 +260,12 @@ void OptionPages::ApplySound() {
     if (sound == nullptr) {
         return;
     }
-    sound->m_master_volume =
-        SliderValue(Find<SliderUIComponent>("MasterVolumeSlider"), sound->m_master_volume);
-    sound->m_sound_fx_volume =
-        SliderValue(Find<SliderUIComponent>("SoundFXVolumeSlider"), sound->m_sound_fx_volume);
-    sound->m_music_volume =
-        SliderValue(Find<SliderUIComponent>("MusicVolumeSlider"), sound->m_music_volume);
+    sound->m_master_volume = SliderValue(Find<SliderUIComponent>(object_type::kMasterVolumeSlider),
+                                         sound->m_master_volume);
+    sound->m_sound_fx_volume = SliderValue(
+        Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider), sound->m_sound_fx_volume);
+    sound->m_music_volume = SliderValue(Find<SliderUIComponent>(object_type::kMusicVolumeSlider),
+                                        sound->m_music_volume);
     m_messenger.Send(MSG_SOUND_SET_MASTER_VOLUME, sound->m_master_volume, kSoundId);
     m_messenger.Send(MSG_SOUND_SET_GROUP_VOLUME,
                      std::pair<u32, f32>(SoundInstance::kEffectsGroup, sound->m_sound_fx_volume),
@@ -272,20 +277,20 @@ void OptionPages::ApplySound() {
 }
 
 void OptionPages::DefaultSound() {
-    SetSlider(Find<SliderUIComponent>("MasterVolumeSlider"), 1.0f);
-    SetSlider(Find<SliderUIComponent>("SoundFXVolumeSlider"), 0.5f);
-    SetSlider(Find<SliderUIComponent>("MusicVolumeSlider"), 1.0f);
+    SetSlider(Find<SliderUIComponent>(object_type::kMasterVolumeSlider), 1.0f);
+    SetSlider(Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider), 0.5f);
+    SetSlider(Find<SliderUIComponent>(object_type::kMusicVolumeSlider), 1.0f);
     UpdateSliderOutputTexts();
 }
 
 void OptionPages::ShowControls() {
     if (const KeyBindings* controls = Stored::Controls(m_options, true)) {
-        SetSlider(Find<SliderUIComponent>("SensitivitySlider"),
+        SetSlider(Find<SliderUIComponent>(object_type::kSensitivitySlider),
                   std::clamp(std::fabs(controls->m_sensitivity_y) / kSensitivityScale, 0.0f, 1.0f));
-        if (auto* box = Find<CheckBoxUIComponent>("InvertYAxisCheckBox")) {
+        if (auto* box = Find<CheckBoxUIComponent>(object_type::kInvertYAxisCheckBox)) {
             box->SetChecked(controls->m_sensitivity_y < 0.0f);
         }
-        if (auto* box = Find<CheckBoxUIComponent>("InvertXAxisCheckBox")) {
+        if (auto* box = Find<CheckBoxUIComponent>(object_type::kInvertXAxisCheckBox)) {
             box->SetChecked(controls->m_sensitivity_x < 0.0f);
         }
         for (const BindingField& field : kBindingFields) {
@@ -302,15 +307,15 @@ void OptionPages::ApplyControls() {
     if (controls == nullptr) {
         return;
     }
-    f32 x = SliderValue(Find<SliderUIComponent>("SensitivitySlider"),
+    f32 x = SliderValue(Find<SliderUIComponent>(object_type::kSensitivitySlider),
                         std::fabs(controls->m_sensitivity_y) / kSensitivityScale) *
             kSensitivityScale;
     f32 y = x;
-    if (const auto* box = Find<CheckBoxUIComponent>("InvertYAxisCheckBox");
+    if (const auto* box = Find<CheckBoxUIComponent>(object_type::kInvertYAxisCheckBox);
         box != nullptr && box->IsChecked()) {
         y = -y;
     }
-    if (const auto* box = Find<CheckBoxUIComponent>("InvertXAxisCheckBox");
+    if (const auto* box = Find<CheckBoxUIComponent>(object_type::kInvertXAxisCheckBox);
         box != nullptr && box->IsChecked()) {
         x = -x;
     }
@@ -329,8 +334,9 @@ void OptionPages::ApplyControls() {
 }
 
 void OptionPages::DefaultControls() {
-    SetSlider(Find<SliderUIComponent>("SensitivitySlider"), 0.2f);
-    for (const char* name : {"InvertYAxisCheckBox", "InvertXAxisCheckBox"}) {
+    SetSlider(Find<SliderUIComponent>(object_type::kSensitivitySlider), 0.2f);
+    for (const char* name :
+         {object_type::kInvertYAxisCheckBox, object_type::kInvertXAxisCheckBox}) {
         if (auto* box = Find<CheckBoxUIComponent>(name)) {
             box->SetChecked(false);
         }
@@ -375,11 +381,11 @@ void OptionPages::ApplyGraphics() {
         }
     }
     // A slider never leaves the list, but the record must not either.
-    const i32 last = static_cast<i32>(kResolutions.size()) - 1;
+    const i32 last = static_cast<i32>(GraphicsOptions::kResolutions.size()) - 1;
     graphics->m_resolution = std::clamp(graphics->m_resolution, 0, last);
 
     const auto width = [](i32 index) {
-        return kResolutions[static_cast<std::size_t>(index)].m_width;
+        return GraphicsOptions::kResolutions[static_cast<std::size_t>(index)].m_width;
     };
     if (width(graphics->m_resolution) != g_render_width) {
         const window::ScreenMetrics screen = window::GetScreenMetrics();
@@ -390,9 +396,10 @@ void OptionPages::ApplyGraphics() {
         }
         const OfferedResolution chosen =
             ResolutionForScreen(graphics->m_resolution, screen.width, screen.height);
-        g_render_width = kResolutions[static_cast<std::size_t>(graphics->m_resolution)].m_width;
+        g_render_width =
+            GraphicsOptions::kResolutions[static_cast<std::size_t>(graphics->m_resolution)].m_width;
         g_render_height = chosen.m_height;
-        if (auto* slider = Find<SliderUIComponent>("ResolutionSlider")) {
+        if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
             slider->SetStep(graphics->m_resolution);
         }
         UpdateSliderOutputTexts();
@@ -407,9 +414,9 @@ void OptionPages::ApplyGraphics() {
 }
 
 void OptionPages::DefaultGraphics() {
-    SetSlider(Find<SliderUIComponent>("ResolutionSlider"), 0.2f);
-    SetSlider(Find<SliderUIComponent>("ShadowMapSizeSlider"), 1.0f);
-    SetSlider(Find<SliderUIComponent>("ShadowMapCountSlider"), 1.0f);
+    SetSlider(Find<SliderUIComponent>(object_type::kResolutionSlider), 0.2f);
+    SetSlider(Find<SliderUIComponent>(object_type::kShadowMapSizeSlider), 1.0f);
+    SetSlider(Find<SliderUIComponent>(object_type::kShadowMapCountSlider), 1.0f);
     for (const FlagBox& entry : kFlagBoxes) {
         if (auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
             box->SetChecked(entry.m_by_default);
@@ -448,7 +455,7 @@ void OptionPages::FollowWindowMode(bool fullscreen) {
     }
     for (std::size_t i = 0; i < m_components.Size(); ++i) {
         auto* box = dynamic_cast<CheckBoxUIComponent*>(m_components.At(i));
-        if (box != nullptr && ObjectName(box) == "FullscreenCheckBox") {
+        if (box != nullptr && ObjectName(box) == object_type::kFullscreenCheckBox) {
             box->SetChecked(fullscreen);
         }
     }

@@ -5,9 +5,9 @@
 // read-outs, the key capture of the binding fields and the main column's toggles of the
 // stored graphics options; and what the pages show besides the widgets' own values: the
 // resolutions the graphics page offers and the money format of the high scores.
-#include <array>
 #include <string>
 
+#include "content/options.h"
 #include "core/types.h"
 
 class ComponentList;
@@ -18,15 +18,6 @@ class SliderUIComponent;
 class TextUIComponent;
 class UIComponent;
 class UIMessenger;
-
-struct OfferedResolution {
-    i32 m_width;
-    i32 m_height;
-};
-
-// The 16:10 resolutions by the index graphics_options.xml stores.
-inline constexpr std::array<OfferedResolution, 6> kResolutions = {
-    {{768, 480}, {1024, 640}, {1280, 800}, {1440, 900}, {1680, 1050}, {1920, 1200}}};
 
 // The resolution of an index (clamped to the list), its height lowered to the screen's for
 // the entry as wide as the screen.

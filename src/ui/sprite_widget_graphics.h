@@ -1,8 +1,8 @@
 #pragma once
 // The widgets' looks written into the renderer's own pictures: a "Sprite" component of a
 // widget's object is the renderer's SpriteComponent, and a displayed text its TextGraphic.
-// The Game installs one as the default of every UI process when it has a renderer; without
-// it the widgets could not hide a look, so every look of a button would show at once.
+// A state that has a renderer hands one to its UI process; without it the widgets could not
+// hide a look, so every look of a button would show at once.
 #include "ui/widget_graphics.h"
 
 class SpriteWidgetGraphics : public WidgetGraphics {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audio/sound_instance.h"
+#include "content/object_types.h"
+#include "core/asset_paths.h"
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
@@ -27,8 +29,6 @@ constexpr f32 kMenuExposure = 0.6f;
 constexpr f32 kMenuExposureBack = 1.2f;
 constexpr f32 kInGameExposure = 1.5f;
 
-constexpr const char* kEndlessLevel = "./assets/levels/endless_mode.lua";
-constexpr const char* kTutorialLevel = "./assets/levels/tutorial_extended.lua";
 constexpr const char* kLevelEditorState = "Level Editor";
 
 // The buttons of the "Options" screen and the pages they open.
@@ -37,10 +37,10 @@ struct OptionPage {
     const char* m_screen;
 };
 constexpr OptionPage kOptionPages[] = {
-    {"GraphicsOptionsButton", "Graphics Options"},
-    {"ControlsOptionsButton", "Controls Options"},
-    {"SoundOptionsButton", "Sound Options"},
-    {"HighscoreButton", "Highscore Display"},
+    {object_type::kGraphicsOptionsButton, "Graphics Options"},
+    {object_type::kControlsOptionsButton, "Controls Options"},
+    {object_type::kSoundOptionsButton, "Sound Options"},
+    {object_type::kHighscoreButton, "Highscore Display"},
 };
 
 bool ShowsOptionPage(const std::string& element) {
@@ -87,25 +87,25 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
                              f32 pageExposure, f32 backExposure) {
     const std::string& screen = m_screens.Current();
     if (screen == home) {
-        if (element == "FullscreenButton") {
+        if (element == object_type::kFullscreenButton) {
             m_pages.ToggleFullscreen();
-        } else if (element == "3DButton") {
+        } else if (element == object_type::k3DButton) {
             m_pages.ToggleThreeDee();
-        } else if (element == "OptionsButton") {
+        } else if (element == object_type::kOptionsButton) {
             ShowScreen("Options");
-        } else if (element == "QuitButton") {
+        } else if (element == object_type::kQuitButton) {
             ShowScreen(quit);
         } else {
             return false;
         }
     } else if (screen == quit) {
-        if (element == "ConfirmQuitButton") {
+        if (element == object_type::kConfirmQuitButton) {
             m_messenger.Send(MSG_GAME_QUIT, kGameId);
-        } else if (element == "DeconfirmQuitButton") {
+        } else if (element == object_type::kDeconfirmQuitButton) {
             ShowScreen(home);
         }
     } else if (screen == "Options") {
-        if (element == "OptionsReturnButton") {
+        if (element == object_type::kOptionsReturnButton) {
             ShowScreen(home);
         } else if (ShowsOptionPage(element)) {
             m_messenger.SetExposure(pageExposure);
@@ -113,12 +113,12 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
         }
     } else if (screen == "Graphics Options" || screen == "Controls Options" ||
                screen == "Sound Options" || screen == "Highscore Display") {
-        if (element == "CancelButton") {
+        if (element == object_type::kCancelButton) {
             m_messenger.SetExposure(backExposure);
             ShowScreen("Options");
-        } else if (element == "DefaultButton") {
+        } else if (element == object_type::kDefaultButton) {
             m_pages.Default(screen);
-        } else if (element == "ApplyButton") {
+        } else if (element == object_type::kApplyButton) {
             m_pages.Apply(screen);
         }
     } else {
@@ -134,20 +134,20 @@ void UIProcess::MenuAction(const std::string& element) {
     }
     const std::string& screen = m_screens.Current();
     if (screen == "Main") {
-        if (element == "PlayButton") {
+        if (element == object_type::kPlayButton) {
             ShowScreen("Main Play");
-        } else if (element == "LevelEditorButton") {
+        } else if (element == object_type::kLevelEditorButton) {
             m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kLevelEditorState), kGameId);
         }
     } else if (screen == "Main Play") {
-        if (element == "PlayReturnButton") {
+        if (element == object_type::kPlayReturnButton) {
             ShowScreen("Main");
-        } else if (element == "PlayFeatureFilmButton") {
+        } else if (element == object_type::kPlayFeatureFilmButton) {
             SwitchToLevel(g_feature_film_level);
-        } else if (element == "PlayEndlessButton") {
-            SwitchToLevel(kEndlessLevel);
-        } else if (element == "TutorialButton") {
-            SwitchToLevel(kTutorialLevel);
+        } else if (element == object_type::kPlayEndlessButton) {
+            SwitchToLevel(asset_path::kEndlessLevel);
+        } else if (element == object_type::kTutorialButton) {
+            SwitchToLevel(asset_path::kTutorialLevel);
         }
     }
 }
@@ -158,12 +158,12 @@ void UIProcess::InGameAction(const std::string& element) {
         return;
     }
     if (m_screens.Current() == "In-Game") {
-        if (element == "ReturnToGameButton") {
+        if (element == object_type::kReturnToGameButton) {
             m_messenger.Send(MSG_PAUSE_TRIGGER, false, kHandlerId);
-        } else if (element == "ReturnToMenuButton") {
+        } else if (element == object_type::kReturnToMenuButton) {
             m_messenger.Send(MSG_GAME_DT_MODIFIER, 1.0f, kGameId);
             m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kMenuState), kGameId);
-        } else if (element == "HowToPlayButton") {
+        } else if (element == object_type::kHowToPlayButton) {
             m_messenger.SetExposure(kInGameExposure);
             ShowScreen("Controls Options");
             m_pages.ShowControls();

@@ -8,6 +8,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "ui/ui_process.h"
 #include "ui/widget_graphics.h"
 #include "ui/widget_placements.h"
@@ -93,7 +94,7 @@ UIComponent::Screen UIComponent::ScreenSpace() const {
 
 WidgetGraphics& UIComponent::Graphics() const {
     const auto* ui = dynamic_cast<const UIProcess*>(process);
-    return ui != nullptr ? ui->Graphics() : *WidgetGraphics::Default();
+    return ui != nullptr ? ui->Graphics() : WidgetGraphics::None();
 }
 
 std::array<Component*, UIComponent::kMaxSprites> UIComponent::Sprites(u32 count) const {
@@ -332,12 +333,12 @@ void TextUIComponent::SetText(const std::string& text) {
 }
 
 void TextUIComponent::Display() {
-    Message<TextGraphicStruct*> show(MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT, &m_text_graphic);
+    MessageOf<MSG_GRAPHICS_DISPLAY_GRAPHICS_TEXT> show(&m_text_graphic);
     SendMessage(&show, HANDLER_GRAPHICS_PROCESS);
 }
 
 void TextUIComponent::Withdraw() {
-    Message<TextGraphic*> hide(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT, m_text_graphic.textGraphic);
+    MessageOf<MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT> hide(m_text_graphic.textGraphic);
     SendMessage(&hide, HANDLER_GRAPHICS_PROCESS);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/sound_instance.h"
+#include "content/object_types.h"
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
@@ -38,7 +39,11 @@ constexpr IntroStep kIntroSteps[] = {
 UIProcess::UIProcess(std::string stateName, u32 stateHandlerId, ParserProcess* options)
     : m_state_name(std::move(stateName)), m_state_handler_id(stateHandlerId), m_messenger(*this),
       m_screens(m_messenger, stateHandlerId), m_pages(m_components, options, m_messenger),
-      m_highscores(m_components, options, m_messenger), m_graphics(WidgetGraphics::Default()) {}
+      m_highscores(m_components, options, m_messenger), m_graphics(&WidgetGraphics::None()) {}
+
+void UIProcess::SetGraphics(WidgetGraphics* graphics) {
+    m_graphics = graphics != nullptr ? graphics : &WidgetGraphics::None();
+}
 
 // ---- Components --------------------------------------------------------------------------
 
@@ -307,7 +312,7 @@ void UIProcess::HandleMessage(BaseMessage* msg, u32) {
         if (const std::string* text = msg->Payload<std::string>()) {
             for (std::size_t i = 0; i < m_components.Size(); ++i) {
                 auto* score = dynamic_cast<TextUIComponent*>(m_components.At(i));
-                if (score != nullptr && ObjectName(score) == "ScoreText") {
+                if (score != nullptr && ObjectName(score) == object_type::kScoreText) {
                     score->SetText(*text);
                 }
             }

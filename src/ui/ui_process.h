@@ -87,8 +87,9 @@ class UIProcess : public ComponentListProcess {
 
     const std::string& StateName() const { return m_state_name; }
     u32 StateHandlerId() const { return m_state_handler_id; }
-    // What the widgets write sprites and texts through; WidgetGraphics::Default() at first.
-    void SetGraphics(WidgetGraphics* graphics) { m_graphics = graphics; }
+    // What the widgets write sprites and texts through (not owned); the one that writes
+    // nothing at first and for null.
+    void SetGraphics(WidgetGraphics* graphics);
     WidgetGraphics& Graphics() const { return *m_graphics; }
     u32 WindowWidth() const { return m_window_width; }
     u32 WindowHeight() const { return m_window_height; }

@@ -10,15 +10,9 @@ class NoGraphics : public WidgetGraphics {
     void LayOutText(TextGraphic*, float, float, float, float) override {}
 };
 
-NoGraphics g_none;
-WidgetGraphics* g_default = &g_none;
-
 } // namespace
 
-WidgetGraphics* WidgetGraphics::Default() {
-    return g_default;
-}
-
-void WidgetGraphics::SetDefault(WidgetGraphics* graphics) {
-    g_default = graphics != nullptr ? graphics : &g_none;
+WidgetGraphics& WidgetGraphics::None() {
+    static NoGraphics none;
+    return none;
 }

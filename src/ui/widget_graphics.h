@@ -1,9 +1,9 @@
 #pragma once
 // What a widget writes into the renderer's pictures: the visibility, size multipliers and
 // offset of each of its owner's "Sprite" components, and the corners an on-screen text is
-// spread between. The widgets see sprites only as components of type "Sprite"; the renderer
-// installs the implementation that knows its sprite class, and tests install one that
-// records what was written.
+// spread between. The widgets see sprites only as components of type "Sprite"; the state
+// that makes a UI process hands it the implementation that knows the renderer's sprite
+// class, and tests hand theirs, which records what was written.
 
 class Component;
 class TextGraphic;
@@ -18,8 +18,7 @@ class WidgetGraphics {
     // Spreads the letters of a displayed text evenly between the two corners (pixels).
     virtual void LayOutText(TextGraphic* text, float x1, float y1, float x2, float y2) = 0;
 
-    // What a new UI process starts with: the one installed last, or one that writes nothing.
-    static WidgetGraphics* Default();
-    // Null returns to the one that writes nothing. The caller keeps ownership.
-    static void SetDefault(WidgetGraphics* graphics);
+    // The one that writes nothing: what a UI process has until it is handed another, and
+    // what a widget outside a UI process writes through.
+    static WidgetGraphics& None();
 };

@@ -37,10 +37,10 @@ class RendererAnimationMaps : public ::testing::Test {
   protected:
     void SetUp() override {
         SetAnimationSetSource(&source);
-        RegisterGraphicsAnimationOperations();
         testing::internal::CaptureStdout();
         graphics = std::make_unique<GraphicsProcess>(nullptr, nullptr, 0, 1024.0f, 3);
         testing::internal::GetCapturedStdout();
+        graphics->SetAnimationOperations(&GraphicsAnimationOperations());
     }
     void TearDown() override {
         graphics.reset();
@@ -59,8 +59,7 @@ TEST_F(RendererAnimationMaps, EachCallerGetsItsOwnCopyOfTheMapReadOnce) {
     EXPECT_NE(a, b);
     EXPECT_EQ(source.reads, 1);
     PlayAnimation(*a, "Shoot", true);
-    AnimationMapOperations* const operations = GetAnimationMapOperations();
-    ASSERT_NE(operations, nullptr);
+    AnimationMapOperations* const operations = &GraphicsAnimationOperations();
     operations->Update(*a, 1.0f);
     EXPECT_TRUE(operations->IsAnyPlaying(*a));
     EXPECT_FALSE(operations->IsAnyPlaying(*b));

@@ -203,12 +203,12 @@ TEST_F(EditorRoundTripTest, ALevelBuiltWithThePanelIsSavedAndLoadsBackAsBuilt) {
     const std::vector<Light*>& lights = renderer.Lights().Lights();
     EXPECT_NE(std::find(lights.begin(), lights.end(), light), lights.end());
     EXPECT_TRUE(light->m_enabled);
-    EXPECT_FLOAT_EQ(light->m_light.range, 30.0f);
+    EXPECT_FLOAT_EQ(light->m_light.m_range, 30.0f);
     // Lit where the lamp stands: its offset above the lamp.
     light->Update(0.0f);
-    EXPECT_NEAR(light->m_light.position.x, playedLamp->position.x, 1e-3f);
-    EXPECT_NEAR(light->m_light.position.y, playedLamp->position.y + 2.0f, 1e-3f);
-    EXPECT_NEAR(light->m_light.position.z, playedLamp->position.z, 1e-3f);
+    EXPECT_NEAR(light->m_light.m_position.x, playedLamp->position.x, 1e-3f);
+    EXPECT_NEAR(light->m_light.m_position.y, playedLamp->position.y + 2.0f, 1e-3f);
+    EXPECT_NEAR(light->m_light.m_position.z, playedLamp->position.z, 1e-3f);
     played.Exit();
 }
 

@@ -514,9 +514,9 @@ TEST_F(GameFixture, RealRendererAndSoundGetTheOptionsAndSkippedFramesStillPump) 
     EXPECT_EQ(g.Processes().processes.back().get(), g.Graphics());
     EXPECT_FALSE(g.Graphics()->IsFirstFrame());
 
-    EXPECT_EQ(g_render_settings.shadows, 0);
-    EXPECT_EQ(g_render_settings.motionBlur, 0);
-    EXPECT_EQ(g_render_settings.threeDee, 0);
+    EXPECT_EQ(g_render_settings.m_shadows, 0);
+    EXPECT_EQ(g_render_settings.m_motion_blur, 0);
+    EXPECT_EQ(g_render_settings.m_three_dee, 0);
     EXPECT_FLOAT_EQ(g.Sound()->GetMasterVolume(), 0.25f);
     EXPECT_FLOAT_EQ(g.Sound()->GetGroupVolume(0), 0.75f);
     EXPECT_FLOAT_EQ(g.Sound()->GetGroupVolume(1), 0.125f);

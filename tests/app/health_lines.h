@@ -55,11 +55,15 @@ inline std::vector<HealthSample> ReadHealthLines(const std::string& output) {
     return samples;
 }
 
+// The fewest health lines in each third of a run after its warm-up for its pace to count.
+inline constexpr std::size_t kPaceSamples = 3;
+
 // What grew after the warm-up, one sentence per fault; empty when the run held steady.
 // The first sample at or after warmUpSeconds is the reference (for the pools, the first at
 // or after a third of the run, when that is later); memory and pools may grow by the given
 // share of it, the frame time of the last third of the run may not pass the
-// reference third's by more than that share plus a few milliseconds of scheduling noise.
+// reference third's by more than that share plus a few milliseconds of scheduling noise
+// (only where each third has kPaceSamples lines).
 inline std::vector<std::string> SoakFaults(const std::vector<HealthSample>& samples,
                                            double warmUpSeconds, double share = 0.15) {
     std::vector<std::string> faults;
@@ -90,9 +94,14 @@ inline std::vector<std::string> SoakFaults(const std::vector<HealthSample>& samp
     }
     grew(samples[poolReference].poolHigh, last.poolHigh, "pool high-water mark");
     grew(samples[poolReference].poolPages, last.poolPages, "pool pages");
-    // Mean frame time of the first and the last third of the samples after the warm-up.
+    // Mean frame time of the first and the last third of the samples after the warm-up. A
+    // third of fewer than three lines is one moment's scheduling on a busy machine, not a
+    // trend: a short run is checked for what it keeps, a long one also for its pace.
     const std::size_t count = samples.size() - reference;
-    const std::size_t third = std::max<std::size_t>(count / 3, 1);
+    const std::size_t third = count / 3;
+    if (third < kPaceSamples) {
+        return faults;
+    }
     const auto mean = [&](std::size_t first) {
         double sum = 0.0;
         for (std::size_t i = first; i < first + third; ++i) {

@@ -67,9 +67,15 @@ TEST(SoakFaults, AReferenceAfterTheWarmUpAndGrowthBeyondItsShareFail) {
           sample(900, 30, 5000, 140)},
          1},
         {"slowing",
-         {sample(60, 20, 5000, 90), sample(70, 20, 5000, 90), sample(80, 30, 5000, 90),
-          sample(90, 40, 5000, 90)},
+         {sample(60, 20, 5000, 90), sample(70, 20, 5000, 90), sample(80, 21, 5000, 90),
+          sample(90, 26, 5000, 90), sample(100, 30, 5000, 90), sample(110, 30, 5000, 90),
+          sample(120, 38, 5000, 90), sample(130, 40, 5000, 90), sample(140, 41, 5000, 90)},
          1},
+        // A short run's few lines swing with the machine's load: no pace is read from them.
+        {"a short run's noisy frames",
+         {sample(60, 240, 5000, 90), sample(70, 290, 5000, 90), sample(80, 250, 5000, 90),
+          sample(90, 340, 5000, 90)},
+         0},
         {"no lines after the warm-up", {sample(10, 20, 1000, 10), sample(20, 20, 1000, 10)}, 1},
     };
     for (const Case& c : cases) {

@@ -143,9 +143,9 @@ class LookSheet : public ::testing::Test {
         // Far objects fade into the fog and are left out beyond it. The depth of field (off
         // with the 3D setting 3, as is the red-cyan 3D) is focused far beyond a close object,
         // and the motion blur would smear the camera's jump from the last view.
-        g_render_settings.fogRange = std::max(kept.fogRange, range);
-        g_render_settings.threeDee = 3;
-        g_render_settings.motionBlur = 0;
+        g_render_settings.m_fog_range = std::max(kept.m_fog_range, range);
+        g_render_settings.m_three_dee = 3;
+        g_render_settings.m_motion_blur = 0;
         Frame frame;
         // The first frames upload meshes and textures and settle the exposure.
         for (int i = 0; i < 4; ++i) {

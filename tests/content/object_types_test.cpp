@@ -22,24 +22,36 @@ std::set<TypeFamily> FamiliesOf(const ObjectKind& kind) {
     return families;
 }
 
-// Every listed name is a type the shipped definitions hold, unless the code builds it itself
-// (or names it only to exclude it).
+// Every listed name is a type the shipped definitions hold, unless the code builds it itself,
+// names it only to exclude it, or names it for definitions the game does not ship. And
+// those kept apart are really missing from the shipped definitions, so the list's sections
+// stay true as the data grows.
 TEST(ObjectTypes, EveryListedNameIsDefinedOrBuiltByTheCode) {
     const auto& definitions = BundledDefinitions().definitions;
     ASSERT_FALSE(definitions.empty());
-    const std::set<std::string> built = {object_type::kRobot,
-                                         object_type::kAIBossFlyMothership,
-                                         object_type::kTower,
-                                         object_type::kMissile,
-                                         object_type::kAIBossFlyMothershipTube,
-                                         object_type::kAIFlyMothershipTurret,
-                                         object_type::kAIFlyMothershipHatch,
-                                         object_type::kAIFlyMothershipBFG};
+    const std::set<std::string> notDefined = {object_type::kRobot,
+                                              object_type::kAIBossFlyMothership,
+                                              object_type::kTower,
+                                              object_type::kMissile,
+                                              object_type::kAIBossFlyMothershipTube,
+                                              object_type::kAIFlyMothershipTurret,
+                                              object_type::kAIFlyMothershipHatch,
+                                              object_type::kAIFlyMothershipBFG,
+                                              object_type::kPanelBuilding,
+                                              object_type::kBuildingMarket,
+                                              object_type::kBuildingSkyscraper,
+                                              object_type::kBuildingSchool,
+                                              object_type::kBuildingMegaStore,
+                                              object_type::kBuildingBIGScraper,
+                                              object_type::kBuildingEpic,
+                                              object_type::kCardboardCityNoShadow,
+                                              object_type::kParkOutside,
+                                              object_type::kBuildingGasStation};
     for (u32 i = 0; i < static_cast<u32>(ObjectTypeId::kOther); ++i) {
         const std::string name = ObjectTypeName(static_cast<ObjectTypeId>(i));
         ASSERT_FALSE(name.empty()) << i;
         EXPECT_EQ(ObjectTypeIdOf(name), static_cast<ObjectTypeId>(i)) << name;
-        EXPECT_TRUE(definitions.count(name) == 1 || built.count(name) == 1) << name;
+        EXPECT_NE(definitions.count(name) == 1, notDefined.count(name) == 1) << name;
     }
 }
 
@@ -86,6 +98,8 @@ TEST(ObjectTypes, AKindHoldsTheFamiliesWhosePartsItsNameContains) {
          ObjectTypeId::kCardboardCityFalseWall,
          {F::kCar, F::kCardboardCity}},
         {"CardBoardCityX", ObjectTypeId::kOther, {F::kCar, F::kCardBoardCity}},
+        {"CoilFence", ObjectTypeId::kCoilFence, {F::kCoil, F::kCoilFence}},
+        {"SpawnTank", ObjectTypeId::kOther, {F::kSpawn, F::kTank}},
         // "AI" without its dash is a family of its own.
         {"TRAIN", ObjectTypeId::kOther, {F::kAI}},
         {"ai-ground-tank", ObjectTypeId::kOther, {}},

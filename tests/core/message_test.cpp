@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/component_type.h"
+#include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
+#include "core/vector.h"
 
 namespace {
 
@@ -120,6 +126,56 @@ TEST(Message, CheckedAccessorConvertsNumbersAndFallsBackOtherwise) {
     }
     const Message<unsigned> three(MSG_GRAPHICS_SET_THREE_DEE_SETTING, 1u);
     EXPECT_EQ(three.ValueOr<int>(0), 1);
+}
+
+// The list's payload column reaches the traits unchanged: plain, pointer, pair (the comma
+// inside the macro argument), no payload and no fixed payload.
+static_assert(std::is_same_v<PayloadOf<MSG_GRAPHICS_FADE_IN>, float>);
+static_assert(std::is_same_v<PayloadOf<MSG_AI_OBJECT>, GameObject*>);
+static_assert(std::is_same_v<PayloadOf<MSG_AI_OBJECT_TO_GRAB>, std::pair<GameObject*, Vector>>);
+static_assert(std::is_same_v<PayloadOf<MSG_SPAWN_ADD_COUNT>, int>);
+static_assert(std::is_same_v<PayloadOf<MSG_GRAPHICS_SAVE_SCREENSHOT>, NoPayload>);
+static_assert(!kPayloadFixed<MSG_PLAYER_XP>);
+static_assert(std::is_base_of_v<Message<float>, MessageOf<MSG_GRAPHICS_FADE_IN>>);
+
+TEST(TypedMessage, CarriesItsIdAndDeclaredTypeThroughAClone) {
+    GameObject object("Tank");
+    const MessageOf<MSG_AI_OBJECT_TO_GRAB> grab({&object, Vector(1.0f, 2.0f, 3.0f)});
+    const std::unique_ptr<BaseMessage> copy(grab.Clone());
+    EXPECT_EQ(copy->type, static_cast<u32>(MSG_AI_OBJECT_TO_GRAB));
+    const auto* request = PayloadFor<MSG_AI_OBJECT_TO_GRAB>(*copy);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->first, &object);
+    EXPECT_FLOAT_EQ(request->second.z, 3.0f);
+
+    const MessageOf<MSG_GRAPHICS_SAVE_SCREENSHOT> bare;
+    EXPECT_EQ(bare.type, static_cast<u32>(MSG_GRAPHICS_SAVE_SCREENSHOT));
+    EXPECT_EQ(bare.Tag(), nullptr);
+}
+
+// What a script sends is built by id with whatever value it was given: the typed reader
+// still checks it at run time.
+TEST(TypedMessage, ReaderChecksWhatArrivesAtRunTime) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<BaseMessage> message;
+        bool exact;
+        float value;
+    };
+    Case cases[] = {
+        {"declared type", std::make_unique<MessageOf<MSG_GRAPHICS_FADE_IN>>(2.5f), true, 2.5f},
+        {"double from a script", std::make_unique<Message<double>>(MSG_GRAPHICS_FADE_IN, 4.0),
+         false, 4.0f},
+        {"integer from a script", std::make_unique<Message<int>>(MSG_GRAPHICS_FADE_IN, 3), false,
+         3.0f},
+        {"text", std::make_unique<Message<std::string>>(MSG_GRAPHICS_FADE_IN, "2"), false, -1.0f},
+        {"no payload", std::make_unique<BaseMessage>(MSG_GRAPHICS_FADE_IN), false, -1.0f},
+    };
+    for (const Case& c : cases) {
+        const float* exact = PayloadFor<MSG_GRAPHICS_FADE_IN>(*c.message);
+        EXPECT_EQ(exact != nullptr, c.exact) << c.what;
+        EXPECT_FLOAT_EQ(ValueFor<MSG_GRAPHICS_FADE_IN>(*c.message, -1.0f), c.value) << c.what;
+    }
 }
 
 } // namespace

@@ -144,7 +144,6 @@ class EditorTest : public testing::Test {
         m_renderer.Bind(&m_root, HANDLER_GRAPHICS_PROCESS);
         m_home.WriteFile("assets/levels/small.lua", "");
         LevelPath = kLevel;
-        LevelEditorState::SetFileDialogs(&m_dialogs);
         g_editor_test = false;
     }
 
@@ -153,7 +152,6 @@ class EditorTest : public testing::Test {
             m_state->Exit();
         }
         m_state.reset();
-        LevelEditorState::SetFileDialogs(nullptr);
         LevelPath = m_old_level_path;
         g_editor_test = false;
     }
@@ -162,6 +160,7 @@ class EditorTest : public testing::Test {
     void MakeState() {
         m_state = std::make_unique<LevelEditorState>(GameState::kLevelEditorName, nullptr, nullptr,
                                                      nullptr, &m_lua, nullptr, &m_root);
+        m_state->UseFileDialogs(&m_dialogs);
         for (const char* type :
              {"BuildingBlock", "Group", "RobotEditor", "SpawnPointA", "Tiny", "DUMMY"}) {
             m_state->m_definitions[type] = GraphicOnly(type);

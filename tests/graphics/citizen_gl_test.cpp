@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/object_types.h"
 #include "core/bounds.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
@@ -40,7 +41,7 @@ class CitizenGlTest : public gl_fixture::DeviceTest {
         p.mesh = "assets/art/citizen.X";
         p.animated = true;
         p.hdr = 1.0f;
-        StreamMap stream = graphic_stream::GraphicStream(GraphicComponent::kCitizenType, p);
+        StreamMap stream = graphic_stream::GraphicStream(object_type::kAIGroundCitizen, p);
         m_citizen = dynamic_cast<GraphicComponent*>(m_graphics->CreateComponent(&stream));
         testing::internal::GetCapturedStdout();
         ASSERT_NE(m_citizen, nullptr);
@@ -113,8 +114,8 @@ class CitizenGlTest : public gl_fixture::DeviceTest {
         EXPECT_TRUE(phong.Begin(&passes));
         phong.BeginPass(0);
         GraphicDrawPass pass;
-        pass.effect = &phong;
-        pass.device = m_device.get();
+        pass.m_effect = &phong;
+        pass.m_device = m_device.get();
         m_citizen->DrawSubsets(pass);
         phong.EndPass();
         phong.End();
@@ -152,7 +153,7 @@ class CitizenGlTest : public gl_fixture::DeviceTest {
 
     std::filesystem::path m_previous;
     std::unique_ptr<GraphicsProcess> m_graphics;
-    GameObject m_owner{GraphicComponent::kCitizenType};
+    GameObject m_owner{object_type::kAIGroundCitizen};
     GraphicComponent* m_citizen = nullptr;
     std::unique_ptr<gfx::Effect> m_phong;
     Float3 m_centre;

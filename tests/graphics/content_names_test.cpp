@@ -69,7 +69,7 @@ TEST(ContentNamesTest, EveryNamedParticleSystemSoundAndTuneIsInItsPackage) {
     manager->LoadTemplates(kPackages + "particles.kzp");
     std::set<std::string> systems;
     for (const ParticleSystemCPU* templ : manager->Templates()) {
-        systems.insert(templ->settings.systemName);
+        systems.insert(templ->m_settings.m_system_name);
     }
     FilePackage sounds;
     ASSERT_TRUE(sounds.Open(kPackages + "sounds.kzp"));

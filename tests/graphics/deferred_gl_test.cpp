@@ -61,10 +61,10 @@ class DeferredDevice : public GraphicsWindowFixture {
     void SetUp() override { Start(kWidth, kHeight); }
     void Start(int width, int height) {
         g_render_settings = RenderSettings{};
-        g_render_settings.deferred = 1;
+        g_render_settings.m_deferred = 1;
         // The film dust runs on the wall clock and goes into the lit scene: held off, the
         // light image changes only with the frames' own time.
-        g_render_settings.editorOffDust = false;
+        g_render_settings.m_editor_off_dust = false;
         m_width = width;
         m_height = height;
         StartGraphics(width, height);
@@ -157,7 +157,7 @@ TEST_F(DeferredDevice, TheGBufferHoldsTheWallAndTheLightPassReadsItBack) {
     ASSERT_NE(graphics->Frame().GetGBuffer()->LightingEffect(), nullptr);
     AddWall();
     Frames(3);
-    ASSERT_EQ(g_render_settings.deferred, 1);
+    ASSERT_EQ(g_render_settings.m_deferred, 1);
     const auto centre = Pixel({0.0f, 0.0f, 9.0f});
     const std::vector<float> normals = graphics->GetDevice()->ReadSurfaceFloats(
         *graphics->Frame().GetGBuffer()->NormalDiffuse()->GetSurface());
@@ -213,17 +213,17 @@ TEST_F(DeferredDevice, AnOccluderDarkensTheWallInBothPaths) {
            Vector(1.2f, 1.2f, 1.2f));
     const Float3 lit{8.0f, -4.0f, 9.0f};
     // The lit scene itself, without the post chain's blurs over it.
-    g_render_settings.editorOff = 0;
+    g_render_settings.m_editor_off = 0;
     for (const u8 deferred : {1, 0}) {
-        g_render_settings.deferred = deferred;
+        g_render_settings.m_deferred = deferred;
         Frames(4);
         const std::vector<u8> image = graphics->GetDevice()->ReadBackBuffer();
         EXPECT_LT(Brightness(image, Pixel(shaded)) + 30, Brightness(image, Pixel(lit)))
             << "deferred " << int(deferred);
     }
     // Without shadows the same point is as bright as the lit one.
-    g_render_settings.shadows = 0;
-    g_render_settings.deferred = 1;
+    g_render_settings.m_shadows = 0;
+    g_render_settings.m_deferred = 1;
     Frames(3);
     const std::vector<u8> light = LightImage();
     EXPECT_NEAR(Brightness(light, Pixel(shaded)), Brightness(light, Pixel(lit)), 30);
@@ -238,7 +238,7 @@ TEST_F(DeferredDevice, AShadowFollowsItsCasterAndAStillSceneDrawsNoSplitAgain) {
     AddBox(Vector(shaded.x - d.x * 5.0f, shaded.y - d.y * 5.0f, shaded.z - d.z * 5.0f),
            Vector(1.2f, 1.2f, 1.2f));
     const Float3 lit{8.0f, -4.0f, 9.0f};
-    g_render_settings.editorOff = 0;
+    g_render_settings.m_editor_off = 0;
     Frames(4);
     const ShadowMaps* maps = graphics->Frame().GetShadowMaps();
     ASSERT_NE(maps, nullptr);
@@ -262,7 +262,7 @@ TEST_F(DeferredDevice, AShadowFollowsItsCasterAndAStillSceneDrawsNoSplitAgain) {
 TEST_F(DeferredDevice, EverySplitShadowsItsOwnStretchOfTheGround) {
     // The ground's top at y = -5, from behind the eye to far beyond the wall's place.
     AddBox(Vector(0.0f, -6.0f, 0.0f), Vector(100.0f, 1.0f, 300.0f));
-    g_render_settings.editorOff = 0;
+    g_render_settings.m_editor_off = 0;
     Frames(3);
     const ShadowMaps* maps = graphics->Frame().GetShadowMaps();
     ASSERT_NE(maps, nullptr);
@@ -291,7 +291,7 @@ TEST_F(DeferredDevice, EverySplitShadowsItsOwnStretchOfTheGround) {
         probes.push_back({shaded, {shaded.x + size * 6.0f, shaded.y, shaded.z}});
     }
     for (const u8 deferred : {1, 0}) {
-        g_render_settings.deferred = deferred;
+        g_render_settings.m_deferred = deferred;
         Frames(4);
         const std::vector<u8> image = graphics->GetDevice()->ReadBackBuffer();
         for (u32 i = 0; i < count; ++i) {
@@ -329,7 +329,7 @@ TEST_F(DeferredDevice, ALightAroundTheEyeLightsTheSurfacesInsideItsSphere) {
     // the far plane fitted to the scene, and its near side behind the eye.
     Light* light = graphics->Scene().AddNukeLight(Vector(0.0f, 2.0f, -5.0f));
     ASSERT_NE(light, nullptr);
-    light->m_light.range = 15.0f;
+    light->m_light.m_range = 15.0f;
     Frames(2);
     const std::vector<u8> after = LightImage();
     for (const Float3& wall : {Float3{0.0f, 2.0f, 9.0f}, Float3{-8.0f, -4.0f, 9.0f}}) {
@@ -382,7 +382,7 @@ class DeferredDeviceFourThree : public DeferredDevice {
 
 TEST_F(DeferredDeviceFourThree, TheLightImageIsLetterboxedWithBlackBars) {
     // Without the post chain (the level editor's setting) the light image is copied.
-    g_render_settings.editorOff = 0;
+    g_render_settings.m_editor_off = 0;
     Frames(3);
     const std::vector<u8> image = graphics->GetDevice()->ReadBackBuffer();
     // 64 wide at 16:10 is 40 rows: bars of 4 rows above and below, the sky between.

@@ -9,17 +9,17 @@ namespace {
 
 TEST(LightVolumes, NukeSpotAndPointLightSpheres) {
     Light nuke(true, Light::kNukeName, NukeLightRecord({1.0f, 2.0f, 3.0f}));
-    nuke.m_light.range = 5.0f;
+    nuke.m_light.m_range = 5.0f;
     const deferred::LightVolume n = deferred::VolumeOf(nuke);
     EXPECT_FLOAT_EQ(n.radius, 10.0f);
     EXPECT_FLOAT_EQ(n.distanceMod, 5.0f);
     EXPECT_FLOAT_EQ(n.centre.y, 2.0f);
 
     LightRecord spotRecord;
-    spotRecord.type = LIGHT_SPOT;
-    spotRecord.position = {0.0f, 10.0f, 0.0f};
-    spotRecord.direction = {0.0f, -1.0f, 0.0f};
-    spotRecord.range = 4.0f;
+    spotRecord.m_type = LIGHT_SPOT;
+    spotRecord.m_position = {0.0f, 10.0f, 0.0f};
+    spotRecord.m_direction = {0.0f, -1.0f, 0.0f};
+    spotRecord.m_range = 4.0f;
     const Light spot(true, "lamp", spotRecord);
     const deferred::LightVolume s = deferred::VolumeOf(spot);
     // One range behind the light, against its direction.
@@ -28,7 +28,7 @@ TEST(LightVolumes, NukeSpotAndPointLightSpheres) {
     EXPECT_FLOAT_EQ(s.distanceMod, 0.0f);
 
     LightRecord pointRecord = spotRecord;
-    pointRecord.type = LIGHT_POINT;
+    pointRecord.m_type = LIGHT_POINT;
     const deferred::LightVolume p = deferred::VolumeOf(Light(true, "nuke2", pointRecord));
     EXPECT_FLOAT_EQ(p.centre.y, 10.0f);
     EXPECT_FLOAT_EQ(p.radius, 4.0f);

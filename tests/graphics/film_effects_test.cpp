@@ -14,8 +14,6 @@ class FilmEffectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_render_settings = RenderSettings{};
-        FilmDust::ResetClock();
-        FilmBurn::ResetShared();
         crt::SeedRand(1);
     }
     void TearDown() override { g_render_settings = RenderSettings{}; }
@@ -46,7 +44,7 @@ TEST_F(FilmEffectsTest, DustChangesTwentyFourTimesASecond) {
     // 1/60 s a frame: the dust changes on 2 of every 5 frames.
     EXPECT_EQ(ticks, (std::vector<u32>{0, 0, 1, 1, 2}));
 
-    FilmDust::ResetClock();
+    // Each dust gathers its own time.
     FilmDust fast(nullptr, nullptr);
     fast.Update(0.1f);
     EXPECT_EQ(fast.Ticks(), 2u);
@@ -80,7 +78,7 @@ TEST_F(FilmEffectsTest, AnInactiveBurnKeepsItsSpritesHiddenAndItsTimerAtZero) {
         burn.Update(0.1f);
     }
     EXPECT_EQ(VisibleCount(burn.Sprites()), 0u);
-    EXPECT_EQ(FilmBurn::StepTimer(), 0.0f);
+    EXPECT_EQ(burn.StepTimer(), 0.0f);
 }
 
 TEST_F(FilmEffectsTest, TheFirstStepsStartDarkSpotsFromTheEndOfTheList) {
@@ -125,16 +123,16 @@ TEST_F(FilmEffectsTest, AnOpaqueDarkSpotShowsItsBrightSpotOverIt) {
 }
 
 TEST_F(FilmEffectsTest, SevenSecondsLaterEverySpotIsGoneAndTheExposureIsBack) {
-    g_render_settings.exposure = 3.0f;
+    g_render_settings.m_exposure = 3.0f;
     FilmBurn burn(nullptr, nullptr);
     burn.Start();
     float highest = 0.0f;
     while (burn.IsActive()) {
         burn.Update(0.05f);
-        highest = std::max(highest, g_render_settings.exposure);
+        highest = std::max(highest, g_render_settings.m_exposure);
     }
     EXPECT_GT(highest, 3.0f);
-    EXPECT_FLOAT_EQ(g_render_settings.exposure, 3.0f);
+    EXPECT_FLOAT_EQ(g_render_settings.m_exposure, 3.0f);
     EXPECT_EQ(VisibleCount(burn.Sprites()), 0u);
 
     // A restart while burning keeps the exposure the running burn has raised.
@@ -142,14 +140,14 @@ TEST_F(FilmEffectsTest, SevenSecondsLaterEverySpotIsGoneAndTheExposureIsBack) {
     for (int i = 0; i < 30; ++i) {
         burn.Update(0.05f);
     }
-    const float raised = g_render_settings.exposure;
+    const float raised = g_render_settings.m_exposure;
     EXPECT_GT(raised, 3.0f);
     burn.Start();
-    EXPECT_FLOAT_EQ(FilmBurn::SavedExposure(), raised);
+    EXPECT_FLOAT_EQ(burn.SavedExposure(), raised);
     while (burn.IsActive()) {
         burn.Update(0.05f);
     }
-    EXPECT_FLOAT_EQ(g_render_settings.exposure, raised);
+    EXPECT_FLOAT_EQ(g_render_settings.m_exposure, raised);
 }
 
 } // namespace

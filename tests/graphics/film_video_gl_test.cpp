@@ -60,7 +60,7 @@ class FilmVideo : public GraphicsWindowFixture {
     void SetUp() override {
         g_render_settings = RenderSettings{};
         // The dust has its own test; its specks would hide the edges checked here.
-        g_render_settings.editorOffDust = 0;
+        g_render_settings.m_editor_off_dust = 0;
     }
     void Start(int width, int height) {
         StartGraphics(width, height);
@@ -115,8 +115,8 @@ class FilmOnScreen : public FilmVideo, public ::testing::WithParamInterface<Film
 // buffer in the editor's frame.
 TEST_P(FilmOnScreen, TheFilmLiesInTheMiddleOfTheBand) {
     const FilmScreen& c = GetParam();
-    g_render_settings.deferred = c.deferred;
-    g_render_settings.editorOff = c.composed;
+    g_render_settings.m_deferred = c.deferred;
+    g_render_settings.m_editor_off = c.composed;
     Start(c.width, c.height);
     Send(BaseMessage(MSG_GRAPHICS_PLAY_FILM_LEAD));
     ASSERT_TRUE(graphics->Films().IsFilmLeaderPlaying());
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(SixteenByTenAndFourByThree, FilmOnScreen,
 // The dust is part of the picture the composition makes: a fade to black takes it along,
 // where, laid over the composed picture, it would still show.
 TEST_F(FilmVideo, TheDustFadesWithThePicture) {
-    g_render_settings.editorOffDust = 1;
+    g_render_settings.m_editor_off_dust = 1;
     m_scratches = true;
     Start(64, 40);
     crt::SeedRand(7);

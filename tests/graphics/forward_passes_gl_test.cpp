@@ -58,8 +58,10 @@ class ForwardPasses : public GraphicsWindowFixture {
   protected:
     void SetUp() override {
         g_render_settings = RenderSettings{};
-        // Straight to the back buffer: the post chain's grain and jitter change every frame.
-        g_render_settings.editorOff = 0;
+        // Straight to the back buffer: the post chain's grain and jitter change every frame,
+        // and the film dust, drawn into the scene, moves with the wall clock.
+        g_render_settings.m_editor_off = 0;
+        g_render_settings.m_editor_off_dust = false;
         StartGraphics(kWidth, kHeight);
         FollowThePlayerCamera();
     }
@@ -137,7 +139,7 @@ class ForwardPasses : public GraphicsWindowFixture {
 TEST_F(ForwardPasses, ExcludedComponentsAreBlendedOverTheSceneByTheirOpacity) {
     for (const u8 deferred : {u8{0}, u8{1}}) {
         SCOPED_TRACE(static_cast<int>(deferred));
-        g_render_settings.deferred = deferred;
+        g_render_settings.m_deferred = deferred;
         GraphicComponent* component = AddBox();
         Draw();
         const Pixel opaque = Centre();
@@ -157,7 +159,7 @@ TEST_F(ForwardPasses, ExcludedComponentsAreBlendedOverTheSceneByTheirOpacity) {
         EXPECT_GT(Distance(half, clear), 6);
         EXPECT_GT(Distance(half, opaque), 6);
         // The pass leaves the path and the render states as it found them.
-        EXPECT_EQ(g_render_settings.deferred, deferred);
+        EXPECT_EQ(g_render_settings.m_deferred, deferred);
         EXPECT_EQ(BlendStates(), states);
         box.reset();
     }
@@ -239,7 +241,7 @@ TEST_F(ForwardPasses, TheOrientedBoxIsTheComponentsOwnBox) {
     GraphicComponent* component = AddBox();
     box->SetBoundingBox(new BoundingBox(Vector(0.01f, 0.01f, 0.01f)));
     Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, true));
-    g_render_settings.editorOff = 0;
+    g_render_settings.m_editor_off = 0;
     graphics->SetLevelEditorPresent(true);
     Draw();
     const std::vector<u8> before = graphics->GetDevice()->ReadBackBuffer();

@@ -79,11 +79,11 @@ TEST(GameCamera, ThePathRunsAlongTheSegmentOfTheClock) {
     GameCamera camera;
     EXPECT_EQ(camera.EvaluatePath().x, 0.0f);
     GameCamera::PathSegment first;
-    first.curve.controlPoints = {Vector(0, 0, 0), Vector(10, 0, 0)};
+    first.m_curve.m_control_points = {Vector(0, 0, 0), Vector(10, 0, 0)};
     first.startTime = 1.0f;
     first.endTime = 3.0f;
     GameCamera::PathSegment second;
-    second.curve.controlPoints = {Vector(0, 0, 0), Vector(0, 8, 0), Vector(0, 0, 8)};
+    second.m_curve.m_control_points = {Vector(0, 0, 0), Vector(0, 8, 0), Vector(0, 0, 8)};
     second.startTime = 3.0f;
     second.endTime = 5.0f;
     camera.AddPathKey(first);

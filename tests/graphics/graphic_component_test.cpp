@@ -276,7 +276,7 @@ class ClockAnimations : public AnimationMapOperations {
 // when it goes, the next citizen takes over its animations, and they still walk on.
 TEST_F(GraphicComponentTest, CitizensWalkOnWhenTheRecordedOneStandsAsideAndWhenItGoes) {
     ClockAnimations clocks;
-    SetAnimationMapOperations(&clocks);
+    m_graphics->SetAnimationOperations(&clocks);
     // The renderer gives its maps back while the clocks are still there, however the test ends.
     struct Unregister {
         std::function<void()> release;
@@ -284,7 +284,6 @@ TEST_F(GraphicComponentTest, CitizensWalkOnWhenTheRecordedOneStandsAsideAndWhenI
     } unregister{[this] {
         m_objects.clear();
         m_graphics.reset();
-        SetAnimationMapOperations(nullptr);
     }};
     GameObject* held = nullptr;
     m_graphics->SetCitizenHold([&held](GameObject& object) { held = &object; });

@@ -141,7 +141,7 @@ TEST_F(GraphicsFrame, HoldingEWithNumpadPlusRaisesTheExposureATenthAFrame) {
         graphics->Update(0.016f);
     }
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(g_render_settings.exposure, 5.0f, 1e-4f);
+    EXPECT_NEAR(g_render_settings.m_exposure, 5.0f, 1e-4f);
     EXPECT_EQ(CountLines(log, "Exposure: "), 10);
 }
 
@@ -153,17 +153,17 @@ TEST_F(GraphicsFrame, DebugKeysFlipTheirFlagsOnThePressOnly) {
     }
     Input(input);
     graphics->Update(0.016f);
-    EXPECT_NE(g_render_settings.deferred, before.deferred);
-    EXPECT_NE(g_render_settings.shadows, before.shadows);
-    EXPECT_NE(g_render_settings.editorOff, before.editorOff);
-    EXPECT_NE(g_render_settings.editorOffDust, before.editorOffDust);
+    EXPECT_NE(g_render_settings.m_deferred, before.m_deferred);
+    EXPECT_NE(g_render_settings.m_shadows, before.m_shadows);
+    EXPECT_NE(g_render_settings.m_editor_off, before.m_editor_off);
+    EXPECT_NE(g_render_settings.m_editor_off_dust, before.m_editor_off_dust);
     EXPECT_TRUE(graphics->Debug().Wireframe());
     for (const u8 key : {input::key::F, input::key::Q, input::key::Z, input::key::L}) {
         input.m_keys[key] = INPUT_HELD;
     }
     Input(input);
     graphics->Update(0.016f);
-    EXPECT_NE(g_render_settings.deferred, before.deferred);
+    EXPECT_NE(g_render_settings.m_deferred, before.m_deferred);
     EXPECT_TRUE(graphics->Debug().Wireframe());
 
     // Left Shift with F asks for the shader quality and sets its opposite instead.
@@ -171,10 +171,10 @@ TEST_F(GraphicsFrame, DebugKeysFlipTheirFlagsOnThePressOnly) {
     input.m_keys[input::key::F] = INPUT_PRESSED;
     input.m_keys[input::key::LeftShift] = INPUT_HELD;
     Input(input);
-    const u8 deferred = g_render_settings.deferred;
+    const u8 deferred = g_render_settings.m_deferred;
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.deferred, deferred);
-    EXPECT_EQ(g_render_settings.normalDeferredShaderQuality, 0);
+    EXPECT_EQ(g_render_settings.m_deferred, deferred);
+    EXPECT_EQ(g_render_settings.m_normal_deferred_shader_quality, 0);
 }
 
 TEST_F(GraphicsFrame, TheCameraTakesTheEyeAndTargetOfThePlayerFeed) {
@@ -192,7 +192,7 @@ TEST_F(GraphicsFrame, TheCameraTakesTheEyeAndTargetOfThePlayerFeed) {
     // The sun sits far behind the eye, along its direction.
     const Light* sun = graphics->Scene().Lights().MainLight();
     ASSERT_NE(sun, nullptr);
-    EXPECT_NEAR(sun->m_light.position.x, -12.0f - sun->m_light.direction.x * 18200.0f, 0.01f);
+    EXPECT_NEAR(sun->m_light.m_position.x, -12.0f - sun->m_light.m_direction.x * 18200.0f, 0.01f);
 }
 
 TEST_F(GraphicsFrame, DefinitionLightsAreMadeUpdatedAndRemoved) {
@@ -220,9 +220,9 @@ TEST_F(GraphicsFrame, DefinitionLightsAreMadeUpdatedAndRemoved) {
     lamp.position = Vector(3.0f, 0.0f, 4.0f);
     light->owner = &lamp;
     graphics->Update(0.016f);
-    EXPECT_FLOAT_EQ(light->m_light.position.y, 5.0f);
-    EXPECT_FLOAT_EQ(light->m_light.position.x, 3.0f);
-    EXPECT_EQ(light->m_light.ambient.r, 0.0f);
+    EXPECT_FLOAT_EQ(light->m_light.m_position.y, 5.0f);
+    EXPECT_FLOAT_EQ(light->m_light.m_position.x, 3.0f);
+    EXPECT_EQ(light->m_light.m_ambient.m_r, 0.0f);
 
     graphics->RemoveComponent(component);
     EXPECT_EQ(graphics->Scene().Lights().Lights().size(), 1u);
@@ -306,7 +306,7 @@ TEST_F(GraphicsFrame, InPlayTheDebugKeysComeFromTheInputProcessLessTheBoundOnes)
     input.keys.m_keys[input::key::F] = INPUT_PRESSED;
     graphics->Update(0.016f);
     EXPECT_EQ(input.asked, 0) << "nothing is asked before the bindings are given";
-    EXPECT_EQ(g_render_settings.deferred, 1);
+    EXPECT_EQ(g_render_settings.m_deferred, 1);
 
     KeyBindings bindings = KeyBindings::Defaults();
     bindings.m_codes[CONTROL_PUNCH] = input::key::P;
@@ -314,23 +314,23 @@ TEST_F(GraphicsFrame, InPlayTheDebugKeysComeFromTheInputProcessLessTheBoundOnes)
     input.keys.m_keys[input::key::P] = INPUT_PRESSED;
     graphics->Update(0.016f);
     EXPECT_EQ(input.asked, 1);
-    EXPECT_EQ(g_render_settings.deferred, 0);
-    EXPECT_EQ(g_render_settings.particles, 1) << "P punches";
+    EXPECT_EQ(g_render_settings.m_deferred, 0);
+    EXPECT_EQ(g_render_settings.m_particles, 1) << "P punches";
     // The same answer again: F was not let go and pressed anew.
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.deferred, 0);
+    EXPECT_EQ(g_render_settings.m_deferred, 0);
     input.keys.m_keys[input::key::F] = INPUT_HELD;
     graphics->Update(0.016f);
     input.keys.m_keys[input::key::F] = INPUT_PRESSED;
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.deferred, 1);
+    EXPECT_EQ(g_render_settings.m_deferred, 1);
 
     // A menu's keys: nothing switches, and nothing is left pressed.
     input.keys = InputState{};
     input.keys.m_ui = 1;
     input.keys.m_keys[input::key::Q] = INPUT_PRESSED;
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.shadows, 1);
+    EXPECT_EQ(g_render_settings.m_shadows, 1);
     EXPECT_EQ(graphics->GraphicsInput().m_keys[input::key::Q], INPUT_UP);
 
     // The free camera's snapshot feeds the keys itself: nothing is asked then.

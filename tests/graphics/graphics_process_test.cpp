@@ -182,13 +182,13 @@ TEST_F(GraphicsProcessMessages, ExposureAskedRightAfterSettingItIsTheNewValue) {
     Send(BaseMessage(MSG_GRAPHICS_GET_EXPOSURE_VALUE));
     ASSERT_EQ(asker.Types(), std::vector<u32>{MSG_GRAPHICS_EXPOSURE_VALUE});
     EXPECT_EQ(Last(asker).ValueOr<float>(0.0f), 2.5f);
-    EXPECT_EQ(g_render_settings.exposure, 4.0f); // the frame applies it
+    EXPECT_EQ(g_render_settings.m_exposure, 4.0f); // the frame applies it
 
     Send(Message<float>(MSG_GRAPHICS_SET_LIGHT_MULTIPLIER, 0.6f));
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.exposure, 2.5f);
-    EXPECT_EQ(g_render_settings.lightMultiplier, 0.6f);
-    EXPECT_EQ(g_render_settings.exposurePending, 0);
+    EXPECT_EQ(g_render_settings.m_exposure, 2.5f);
+    EXPECT_EQ(g_render_settings.m_light_multiplier, 0.6f);
+    EXPECT_EQ(g_render_settings.m_exposure_pending, 0);
     Send(BaseMessage(MSG_GRAPHICS_GET_EXPOSURE_VALUE));
     EXPECT_EQ(Last(asker).ValueOr<float>(0.0f), 2.5f);
 }
@@ -201,10 +201,10 @@ TEST_F(GraphicsProcessMessages, SettingMessagesStoreTheirValues) {
     Send(Message<float>(MSG_GRAPHICS_MOTION_BLUR, 0.5f));
     Send(Message<float>(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 2.0f));
     Send(Message<std::string>(MSG_BUILDING_COUNT, "12 BUILDINGS"));
-    EXPECT_EQ(g_render_settings.fogRange, 12000.0f);
-    EXPECT_EQ(g_render_settings.farDistance, 0.98f);
-    EXPECT_EQ(g_render_settings.colourFadeRate, -0.5f);
-    EXPECT_EQ(g_render_settings.shadows, 0);
+    EXPECT_EQ(g_render_settings.m_fog_range, 12000.0f);
+    EXPECT_EQ(g_render_settings.m_far_distance, 0.98f);
+    EXPECT_EQ(g_render_settings.m_colour_fade_rate, -0.5f);
+    EXPECT_EQ(g_render_settings.m_shadows, 0);
     EXPECT_EQ(graphics->Screen().StatusText(), "12 BUILDINGS");
     graphics->Update(0.25f);
     EXPECT_FLOAT_EQ(graphics->Frame().MotionBlurTimer(), 0.25f);
@@ -212,10 +212,10 @@ TEST_F(GraphicsProcessMessages, SettingMessagesStoreTheirValues) {
 
     Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, true));
     EXPECT_TRUE(graphics->Input().LevelEditorMode());
-    EXPECT_EQ(g_render_settings.editorOff, 0);
-    EXPECT_EQ(g_render_settings.editorOffDust, 0);
+    EXPECT_EQ(g_render_settings.m_editor_off, 0);
+    EXPECT_EQ(g_render_settings.m_editor_off_dust, 0);
     Send(Message<bool>(MSG_LEVEL_EDITOR_MODE, false));
-    EXPECT_EQ(g_render_settings.editorOff, 1);
+    EXPECT_EQ(g_render_settings.m_editor_off, 1);
 
     GameObject object("Tank");
     Send(Message<GameObject*>(MSG_LEVEL_OBJECT_CREATED, &object));
@@ -264,13 +264,13 @@ TEST_F(GraphicsProcessMessages, SpaceRoutesEditorInputToTheEditorAndBack) {
 
 TEST_F(GraphicsProcessMessages, ThePauseOfSceneUpdatesReachesTheFrameAtItsStart) {
     Send(BaseMessage(MSG_PAUSE_COMPONENT_UPDATE));
-    EXPECT_EQ(g_render_settings.componentUpdate, 0);
-    EXPECT_EQ(g_render_settings.sceneUpdate, 1);
+    EXPECT_EQ(g_render_settings.m_component_update, 0);
+    EXPECT_EQ(g_render_settings.m_scene_update, 1);
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.sceneUpdate, 0);
+    EXPECT_EQ(g_render_settings.m_scene_update, 0);
     Send(BaseMessage(MSG_UNPAUSE_COMPONENT_UPDATE));
     graphics->Update(0.016f);
-    EXPECT_EQ(g_render_settings.sceneUpdate, 1);
+    EXPECT_EQ(g_render_settings.m_scene_update, 1);
 }
 
 TEST_F(GraphicsProcessMessages, WindowedStateIsAnsweredAndAnUnchangedModeResetsNothing) {
@@ -296,10 +296,10 @@ TEST_F(GraphicsProcessMessages, ParticleSystemsAreCreatedAtTheAskedPositionAndVa
     ASSERT_EQ(asker.Types(), std::vector<u32>{MSG_PARTICLE_SYSTEM});
     ParticleSystemCPU* system = Last(asker).ValueOr<ParticleSystemCPU*>(nullptr);
     ASSERT_NE(system, nullptr);
-    EXPECT_EQ(system->settings.systemName, "Smoke");
-    EXPECT_EQ(system->position.x, 10.0f);
-    EXPECT_EQ(system->position.z, 30.0f);
-    EXPECT_EQ(system->particles.size(), 8u);
+    EXPECT_EQ(system->m_settings.m_system_name, "Smoke");
+    EXPECT_EQ(system->m_position.x, 10.0f);
+    EXPECT_EQ(system->m_position.z, 30.0f);
+    EXPECT_EQ(system->m_particles.size(), 8u);
 
     Send(Message<ParticleSystemCPU*>(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, system));
     EXPECT_TRUE(Last(asker).ValueOr<bool>(false));
@@ -353,8 +353,8 @@ TEST_F(GraphicsProcessMessages, CreatesParticleSystemComponentsThatOutliveTheirO
     EXPECT_EQ(component->process, graphics.get());
     auto* system = dynamic_cast<ParticleSystemCPU*>(component);
     ASSERT_NE(system, nullptr);
-    EXPECT_EQ(system->settings.systemName, "Fire");
-    EXPECT_EQ(system->position.x, -7.5f); // the template's position
+    EXPECT_EQ(system->m_settings.m_system_name, "Fire");
+    EXPECT_EQ(system->m_position.x, -7.5f); // the template's position
     ParticleSystemManager* manager = ParticleSystemManager::Instance();
     EXPECT_TRUE(manager->ContainsSystem(system));
 
@@ -381,7 +381,7 @@ TEST_F(GraphicsProcessMessages, CreditsWithoutVideoSwitchToTheMenuAtOnce) {
     Send(BaseMessage(MSG_GRAPHICS_PLAY_CREDITS));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(graphics->Films().AreCreditsPlaying());
-    EXPECT_EQ(g_render_settings.colourFadeRate, 1.0f);
+    EXPECT_EQ(g_render_settings.m_colour_fade_rate, 1.0f);
 
     graphics->Update(0.016f);
     EXPECT_FALSE(graphics->Films().AreCreditsPlaying());
@@ -397,7 +397,7 @@ TEST_F(GraphicsProcessMessages, CreditsWithoutVideoSwitchToTheMenuAtOnce) {
     router.Update(31.5f);
     ASSERT_EQ(level.Types(), std::vector<u32>{MSG_LEVEL_CREATE_OBJECT});
     EXPECT_EQ(*Last(level).Payload<std::string>(), "Black");
-    EXPECT_EQ(g_render_settings.colourFadeRate, -0.1f);
+    EXPECT_EQ(g_render_settings.m_colour_fade_rate, -0.1f);
 }
 
 TEST_F(GraphicsProcessMessages, CreditsRunForTheirVideoAndStoppingThemSwitchesNothing) {
@@ -437,7 +437,7 @@ TEST_F(GraphicsProcessMessages, FilmLeaderWithoutVideoStartsAndEndsTheLevelsFilm
               (std::vector<u32>{MSG_LEVEL_FILM_LEAD_STARTED, MSG_LEVEL_FILM_LEAD_ENDED}));
     EXPECT_EQ(input.Types(), (std::vector<u32>{MSG_INPUT_DISABLE_MENU, MSG_INPUT_ENABLE_MENU}));
     EXPECT_FALSE(graphics->Films().IsFilmLeaderPlaying());
-    EXPECT_FLOAT_EQ(g_render_settings.colourFadeRate, -0.0001f);
+    EXPECT_FLOAT_EQ(g_render_settings.m_colour_fade_rate, -0.0001f);
 }
 
 TEST_F(GraphicsProcessMessages, FilmLeaderEndsWithItsOwnVideoWhateverElseIsLoaded) {
@@ -481,8 +481,8 @@ class GraphicsProcessDevice : public ::testing::Test {
         testing::internal::GetCapturedStdout();
         // Film dust and scratches follow the wall clock; the pictures these tests check must
         // not.
-        g_render_settings.editorOff = 0;
-        g_render_settings.editorOffDust = 0;
+        g_render_settings.m_editor_off = 0;
+        g_render_settings.m_editor_off_dust = 0;
     }
     void TearDown() override {
         graphics.reset();
@@ -721,7 +721,7 @@ TEST_F(GraphicsProcessDevice, AParticleIsDrawnFacingTheCameraAndFadesWithDistanc
     manager->LoadTemplates(package.string());
     ParticleSystemCPU* dot = manager->CreateParticleSystem("Dot", nullptr);
     ASSERT_NE(dot, nullptr);
-    ASSERT_EQ(dot->particles.size(), 1u);
+    ASSERT_EQ(dot->m_particles.size(), 1u);
 
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // 90 degrees high, near 1, far 1000, left-handed, looking down +z.
@@ -730,14 +730,14 @@ TEST_F(GraphicsProcessDevice, AParticleIsDrawnFacingTheCameraAndFadesWithDistanc
     const float projection[16] = {1.0f / aspect, 0, 0, 0, 0, 1, 0, 0, 0, 0, q, 1, 0, 0, -q, 0};
     const float eye[3] = {0.0f, 0.0f, 0.0f};
     const auto centre = [&](float distance) {
-        Particle& p = dot->particles[0];
+        Particle& p = dot->m_particles[0];
         p = Particle{};
         p.age = 0.0f;
         p.life = 100.0f;
         p.position[2] = distance;
         p.size = distance * 0.2f; // the same size on screen at every distance
-        dot->WriteVertices(p, dot->vertices.data());
-        dot->invisible = 0;
+        dot->WriteVertices(p, dot->m_vertices.data());
+        dot->m_invisible = 0;
         device->SetBackBufferTarget();
         device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
         testing::internal::CaptureStdout();

@@ -24,22 +24,22 @@ TEST(Light, TheDefinitionIsReadInItsOrderAndOnlyUpperCaseSpotMakesASpotLight) {
         StreamMap stream = LightDefinitionStream(kind);
         stream.BeginRead();
         const LightDefinition definition = ReadLightDefinition(stream);
-        EXPECT_EQ(definition.m_light.type, type) << kind;
-        EXPECT_FLOAT_EQ(definition.m_light.diffuse.g, 0.5f);
-        EXPECT_FLOAT_EQ(definition.m_light.specular.a, 0.4f);
+        EXPECT_EQ(definition.m_light.m_type, type) << kind;
+        EXPECT_FLOAT_EQ(definition.m_light.m_diffuse.m_g, 0.5f);
+        EXPECT_FLOAT_EQ(definition.m_light.m_specular.m_a, 0.4f);
         EXPECT_FLOAT_EQ(definition.m_offset.y, 2.0f);
-        EXPECT_FLOAT_EQ(definition.m_light.direction.z, 1.0f); // normalised
-        EXPECT_FLOAT_EQ(definition.m_light.range, 30.0f);
-        EXPECT_FLOAT_EQ(definition.m_light.phi, 0.8f);
-        EXPECT_FLOAT_EQ(definition.m_light.theta, 0.4f);
-        EXPECT_FLOAT_EQ(definition.m_light.attenuation2, 0.01f);
+        EXPECT_FLOAT_EQ(definition.m_light.m_direction.z, 1.0f); // normalised
+        EXPECT_FLOAT_EQ(definition.m_light.m_range, 30.0f);
+        EXPECT_FLOAT_EQ(definition.m_light.m_phi, 0.8f);
+        EXPECT_FLOAT_EQ(definition.m_light.m_theta, 0.4f);
+        EXPECT_FLOAT_EQ(definition.m_light.m_attenuation2, 0.01f);
         EXPECT_TRUE(definition.m_enabled);
         EXPECT_FLOAT_EQ(definition.m_volumetric_amount, 0.7f);
         EXPECT_TRUE(definition.m_always_visible);
         // What the definition does not name stays zero.
-        EXPECT_EQ(definition.m_light.ambient.r, 0.0f);
-        EXPECT_EQ(definition.m_light.falloff, 0.0f);
-        EXPECT_EQ(definition.m_light.position.x, 0.0f);
+        EXPECT_EQ(definition.m_light.m_ambient.m_r, 0.0f);
+        EXPECT_EQ(definition.m_light.m_falloff, 0.0f);
+        EXPECT_EQ(definition.m_light.m_position.x, 0.0f);
     }
 }
 
@@ -48,34 +48,34 @@ TEST(Light, AnAttachedSpotLightFollowsItsOwnersPositionAndTurn) {
     owner.position = Vector(10.0f, 0.0f, 0.0f);
     owner.orientation = Math::QuaternionRotationMatrix(Math::MatrixRotationY(1.5707964f));
     LightRecord record;
-    record.type = LIGHT_SPOT;
-    record.direction = {0.0f, 0.0f, 1.0f};
+    record.m_type = LIGHT_SPOT;
+    record.m_direction = {0.0f, 0.0f, 1.0f};
     Light light(true, "Lamp", record);
     light.owner = &owner;
     light.m_offset = {0.0f, 0.0f, 2.0f};
     light.Update(0.1f);
     const Float3 turned = Math::Vec3TransformNormal(
         {0.0f, 0.0f, 2.0f}, Math::MatrixRotationQuaternion(owner.orientation));
-    EXPECT_NEAR(light.m_light.position.x, 10.0f + turned.x, 1e-5f);
-    EXPECT_NEAR(light.m_light.position.z, turned.z, 1e-5f);
-    EXPECT_NEAR(light.m_light.direction.x, turned.x / 2.0f, 1e-5f);
+    EXPECT_NEAR(light.m_light.m_position.x, 10.0f + turned.x, 1e-5f);
+    EXPECT_NEAR(light.m_light.m_position.z, turned.z, 1e-5f);
+    EXPECT_NEAR(light.m_light.m_direction.x, turned.x / 2.0f, 1e-5f);
 
     light.m_detached = true;
     owner.position = Vector(50.0f, 0.0f, 0.0f);
     light.Update(0.1f);
-    EXPECT_NEAR(light.m_light.position.x, 10.0f + turned.x, 1e-5f);
+    EXPECT_NEAR(light.m_light.m_position.x, 10.0f + turned.x, 1e-5f);
 }
 
 TEST(LightList, TheSunStartsWithItsValuesAndKeepsAFloorOfAmbient) {
     LightList lights;
     Light* sun = lights.CreateSunLight();
     EXPECT_EQ(lights.MainLight(), sun);
-    EXPECT_EQ(sun->m_light.type, LIGHT_DIRECTIONAL);
-    EXPECT_FLOAT_EQ(sun->m_light.diffuse.r, 0.9f);
-    EXPECT_FLOAT_EQ(sun->m_light.specular.g, 0.6f);
-    EXPECT_FLOAT_EQ(sun->m_light.ambient.b, 0.4f);
-    EXPECT_NEAR(Math::Vec3Length(sun->m_light.direction), 1.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(sun->m_light.attenuation1, 0.5f);
+    EXPECT_EQ(sun->m_light.m_type, LIGHT_DIRECTIONAL);
+    EXPECT_FLOAT_EQ(sun->m_light.m_diffuse.m_r, 0.9f);
+    EXPECT_FLOAT_EQ(sun->m_light.m_specular.m_g, 0.6f);
+    EXPECT_FLOAT_EQ(sun->m_light.m_ambient.m_b, 0.4f);
+    EXPECT_NEAR(Math::Vec3Length(sun->m_light.m_direction), 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(sun->m_light.m_attenuation1, 0.5f);
 
     // Numpad minus held with C: the intensity drops by 0.01 a frame.
     InputState input;
@@ -85,9 +85,9 @@ TEST(LightList, TheSunStartsWithItsValuesAndKeepsAFloorOfAmbient) {
         lights.Update(0.016f, input, nullptr);
     }
     EXPECT_NEAR(lights.SunIntensity(), 0.0f, 1e-4f);
-    EXPECT_NEAR(sun->m_light.diffuse.r, 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(sun->m_light.ambient.r, 0.2f);
-    EXPECT_FLOAT_EQ(sun->m_light.ambient.g, 0.2f);
+    EXPECT_NEAR(sun->m_light.m_diffuse.m_r, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(sun->m_light.m_ambient.m_r, 0.2f);
+    EXPECT_FLOAT_EQ(sun->m_light.m_ambient.m_g, 0.2f);
 
     // C with the right arrow turns the sun about z.
     InputState turn;
@@ -97,25 +97,25 @@ TEST(LightList, TheSunStartsWithItsValuesAndKeepsAFloorOfAmbient) {
     EXPECT_FLOAT_EQ(lights.SunAngle(), 0.01f);
     const Float3 expected = Math::Vec3Normalize(Math::Vec3TransformNormal(
         Math::Vec3Normalize({2.0f, -2.0f, 1.5f}), Math::MatrixRotationZ(0.01f)));
-    EXPECT_NEAR(sun->m_light.direction.x, expected.x, 1e-6f);
-    EXPECT_NEAR(sun->m_light.direction.y, expected.y, 1e-6f);
+    EXPECT_NEAR(sun->m_light.m_direction.x, expected.x, 1e-6f);
+    EXPECT_NEAR(sun->m_light.m_direction.y, expected.y, 1e-6f);
 }
 
 TEST(LightList, NukeLightsGrowFadeAndExpireOneAFrame) {
     LightList lights;
     lights.CreateSunLight();
     Light* nuke = lights.AddNukeLight({1.0f, 2.0f, 3.0f});
-    EXPECT_FLOAT_EQ(nuke->m_light.range, 2.0f);
-    EXPECT_FLOAT_EQ(nuke->m_light.falloff, 2.0f);
-    EXPECT_FLOAT_EQ(nuke->m_light.attenuation2, 0.005f);
+    EXPECT_FLOAT_EQ(nuke->m_light.m_range, 2.0f);
+    EXPECT_FLOAT_EQ(nuke->m_light.m_falloff, 2.0f);
+    EXPECT_FLOAT_EQ(nuke->m_light.m_attenuation2, 0.005f);
 
     const InputState input;
     lights.Update(5.25f, input, nullptr);
     // f = 1 − (7 − 5.25) / 3.5 = 0.5.
-    EXPECT_NEAR(nuke->m_light.diffuse.r, 0.45f, 1e-5f);
-    EXPECT_NEAR(nuke->m_light.diffuse.a, 0.5f, 1e-5f);
-    EXPECT_NEAR(nuke->m_light.specular.g, 0.45f, 1e-5f);
-    EXPECT_NEAR(nuke->m_light.range, 2.0f + 52.5f, 1e-4f);
+    EXPECT_NEAR(nuke->m_light.m_diffuse.m_r, 0.45f, 1e-5f);
+    EXPECT_NEAR(nuke->m_light.m_diffuse.m_a, 0.5f, 1e-5f);
+    EXPECT_NEAR(nuke->m_light.m_specular.m_g, 0.45f, 1e-5f);
+    EXPECT_NEAR(nuke->m_light.m_range, 2.0f + 52.5f, 1e-4f);
 
     // Two lights past their life in one frame: the first goes, and the update stops there
     // for the frame, so the second goes a frame later.

@@ -52,9 +52,9 @@ class MaterialMaps : public GraphicsWindowFixture, public ::testing::WithParamIn
   protected:
     void SetUp() override {
         g_render_settings = RenderSettings{};
-        g_render_settings.deferred = GetParam();
+        g_render_settings.m_deferred = GetParam();
         // Straight to the back buffer: no grain or jitter between the frames compared.
-        g_render_settings.editorOff = 0;
+        g_render_settings.m_editor_off = 0;
         StartGraphics(kWidth, kHeight);
         PlayerInfo camera;
         camera.m_eye = Vector(1.0f, 2.0f, -5.0f);

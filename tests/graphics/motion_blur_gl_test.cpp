@@ -50,7 +50,7 @@ class MotionBlurFrames : public GraphicsWindowFixture, public ::testing::WithPar
   protected:
     void SetUp() override {
         g_render_settings = RenderSettings{};
-        g_render_settings.deferred = GetParam();
+        g_render_settings.m_deferred = GetParam();
         StartGraphics(kWidth, kHeight);
         PostProcessChain* chain = graphics->Post().Chain();
         ASSERT_NE(chain, nullptr);
@@ -60,7 +60,7 @@ class MotionBlurFrames : public GraphicsWindowFixture, public ::testing::WithPar
         for (std::size_t i = 2; i < chain->Effects().size(); ++i) {
             chain->Effects()[i]->SetEnabledFlag(false);
         }
-        g_render_settings.editorOffDust = 0;
+        g_render_settings.m_editor_off_dust = 0;
         PlayerInfo camera;
         camera.m_eye = Vector(0.0f, 1.5f, -6.0f);
         camera.m_target = Vector(0.0f, 0.0f, 0.0f);

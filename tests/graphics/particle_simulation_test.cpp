@@ -25,16 +25,16 @@ namespace {
 // A live system of `count` slots from settings that make every draw fixed.
 ParticleSystemCPU* MakeSystem(int count, f32 emitRate, f32 systemLife = -1.0f) {
     ParticleSystemCPU templ;
-    templ.settings.numParticles = count;
-    templ.settings.emitRate = emitRate;
-    templ.settings.systemLife = systemLife;
-    templ.settings.lifeInitialLow = 100.0f;
-    templ.settings.lifeInitialHigh = 100.0f;
-    templ.settings.sizeInitialLow = templ.settings.sizeInitialHigh = 1.0f;
-    templ.settings.sizeFinalLow = templ.settings.sizeFinalHigh = 1.0f;
-    templ.settings.colorFinalLow[3] = templ.settings.colorFinalHigh[3] = 1.0f;
+    templ.m_settings.m_num_particles = count;
+    templ.m_settings.m_emit_rate = emitRate;
+    templ.m_settings.m_system_life = systemLife;
+    templ.m_settings.m_life_initial_low = 100.0f;
+    templ.m_settings.m_life_initial_high = 100.0f;
+    templ.m_settings.m_size_initial_low = templ.m_settings.m_size_initial_high = 1.0f;
+    templ.m_settings.m_size_final_low = templ.m_settings.m_size_final_high = 1.0f;
+    templ.m_settings.m_color_final_low[3] = templ.m_settings.m_color_final_high[3] = 1.0f;
     for (int a = 0; a < 3; ++a) {
-        templ.settings.positionInitial[a] = 0.0f;
+        templ.m_settings.m_position_initial[a] = 0.0f;
     }
     ParticleSystemCPU* system = templ.Clone();
     system->Initialize();
@@ -43,7 +43,7 @@ ParticleSystemCPU* MakeSystem(int count, f32 emitRate, f32 systemLife = -1.0f) {
 
 u32 Living(const ParticleSystemCPU& system) {
     u32 n = 0;
-    for (const Particle& p : system.particles) {
+    for (const Particle& p : system.m_particles) {
         n += p.age <= p.life ? 1u : 0u;
     }
     return n;
@@ -53,8 +53,8 @@ TEST(ParticleSimulation, EmitRateTenOverAThirdOfASecondEmitsThreeAndDropsTheRest
     std::unique_ptr<ParticleSystemCPU> system(MakeSystem(20, 10.0f));
     system->Simulate(0.35f);
     EXPECT_EQ(Living(*system), 3u);
-    EXPECT_EQ(system->liveCount, 3u);
-    EXPECT_EQ(system->accumulator, 0.0f); // the 0.05 s left over is dropped
+    EXPECT_EQ(system->m_live_count, 3u);
+    EXPECT_EQ(system->m_accumulator, 0.0f); // the 0.05 s left over is dropped
     system->Simulate(0.05f);
     EXPECT_EQ(Living(*system), 3u); // 0.05 s: nothing due
     system->Simulate(0.05f);
@@ -66,15 +66,15 @@ TEST(ParticleSimulation, LifeMinusOneNeverFinishesAndALifeOverStopsEmitting) {
     for (int i = 0; i < 100; ++i) {
         forever->Simulate(1.0f);
     }
-    EXPECT_EQ(forever->finished, 0);
+    EXPECT_EQ(forever->m_finished, 0);
 
     std::unique_ptr<ParticleSystemCPU> brief(MakeSystem(10, 10.0f, 500.0f)); // 0.5 s
     brief->Simulate(0.3f);
-    EXPECT_EQ(brief->finished, 0);
+    EXPECT_EQ(brief->m_finished, 0);
     const u32 before = Living(*brief);
     brief->Simulate(0.3f); // age 0.3 s: still emitting
     brief->Simulate(0.3f); // age 0.6 s: finished, nothing more
-    EXPECT_EQ(brief->finished, 1);
+    EXPECT_EQ(brief->m_finished, 1);
     const u32 after = Living(*brief);
     brief->Simulate(0.3f);
     EXPECT_EQ(Living(*brief), after);
@@ -83,15 +83,15 @@ TEST(ParticleSimulation, LifeMinusOneNeverFinishesAndALifeOverStopsEmitting) {
 
 TEST(ParticleSimulation, ABirthDelayKeepsAParticleInvisible) {
     std::unique_ptr<ParticleSystemCPU> system(MakeSystem(1, 10.0f));
-    system->settings.bornDelayLow = system->settings.bornDelayHigh = 0.5f;
+    system->m_settings.m_born_delay_low = system->m_settings.m_born_delay_high = 0.5f;
     system->Simulate(0.1f);
-    EXPECT_EQ(system->liveCount, 0u);
-    EXPECT_EQ(system->vertices[0].colour, 0u);
+    EXPECT_EQ(system->m_live_count, 0u);
+    EXPECT_EQ(system->m_vertices[0].colour, 0u);
     system->Simulate(0.3f);
-    EXPECT_EQ(system->liveCount, 0u);
+    EXPECT_EQ(system->m_live_count, 0u);
     system->Simulate(0.2f); // 0.5 s after its birth
-    EXPECT_EQ(system->liveCount, 1u);
-    EXPECT_NE(system->vertices[0].colour, 0u);
+    EXPECT_EQ(system->m_live_count, 1u);
+    EXPECT_NE(system->m_vertices[0].colour, 0u);
 }
 
 TEST(ParticleSimulation, ASheetWithoutLoopStopsOnItsLastCell) {
@@ -125,7 +125,7 @@ TEST(ParticleSimulation, ASheetWithoutLoopStopsOnItsLastCell) {
 
 TEST(ParticleSimulation, CornersAreABillboardAroundTheParticleAndFadeWithDistance) {
     g_render_settings = RenderSettings{};
-    g_render_settings.fogRange = 400.0f;
+    g_render_settings.m_fog_range = 400.0f;
     ParticleSystemCPU system;
     Particle particle;
     particle.position[2] = 100.0f; // a quarter of the fog range from the eye
@@ -143,7 +143,7 @@ TEST(ParticleSimulation, CornersAreABillboardAroundTheParticleAndFadeWithDistanc
     EXPECT_EQ(corners[0].colour & 0xFFFFFFu, 0xFFFFFFu);
 
     // LockToUp keeps the up axis vertical; beyond the fog range nothing shows.
-    system.settings.lockToUp = 1;
+    system.m_settings.m_lock_to_up = 1;
     particle.colour[3] = 1.0f;
     particle.position[2] = 500.0f;
     system.WriteVertices(particle, corners);
@@ -154,12 +154,12 @@ TEST(ParticleSimulation, TheSameSeedGivesTheSameCorners) {
     const auto run = [] {
         crt::SeedRand(7);
         std::unique_ptr<ParticleSystemCPU> system(MakeSystem(8, 20.0f));
-        system->settings.velocityInitialLow[0] = -3.0f;
-        system->settings.velocityInitialHigh[0] = 3.0f;
-        system->settings.startRadius[1] = 2.0f;
+        system->m_settings.m_velocity_initial_low[0] = -3.0f;
+        system->m_settings.m_velocity_initial_high[0] = 3.0f;
+        system->m_settings.m_start_radius[1] = 2.0f;
         system->Simulate(0.4f);
         system->Simulate(0.1f);
-        return system->vertices;
+        return system->m_vertices;
     };
     const std::vector<ParticleVertex> first = run();
     const std::vector<ParticleVertex> second = run();
@@ -175,14 +175,14 @@ TEST(ParticleSimulation, TheSameSeedGivesTheSameCorners) {
 
 TEST(ParticleSimulation, AnAttachedEmitterFollowsItsOwnerWithItsOffset) {
     std::unique_ptr<ParticleSystemCPU> system(MakeSystem(4, 10.0f));
-    system->settings.offsetPosition[1] = 2.0f;
+    system->m_settings.m_offset_position[1] = 2.0f;
     GameObject owner("Torch");
     owner.position = Vector(10.0f, 0.0f, 5.0f);
     system->owner = &owner;
     system->Simulate(0.1f);
-    EXPECT_FLOAT_EQ(system->position.x, 10.0f);
-    EXPECT_FLOAT_EQ(system->position.y, 2.0f);
-    EXPECT_FLOAT_EQ(system->position.z, 5.0f);
+    EXPECT_FLOAT_EQ(system->m_position.x, 10.0f);
+    EXPECT_FLOAT_EQ(system->m_position.y, 2.0f);
+    EXPECT_FLOAT_EQ(system->m_position.z, 5.0f);
     system->owner = nullptr;
 }
 
@@ -210,12 +210,12 @@ TEST_F(ParticleManagerUpdate, FiveSystemsOverTwoWorkersAreAllSimulated) {
     for (int i = 0; i < 5; ++i) {
         systems.push_back(manager->CreateParticleSystem("Smoke", nullptr));
     }
-    systems[4]->active = 0;
+    systems[4]->m_active = 0;
     manager->Update(0.25f);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(systems[i]->age, 0.25f) << i;
+        EXPECT_FLOAT_EQ(systems[i]->m_age, 0.25f) << i;
     }
-    EXPECT_EQ(systems[4]->age, 0.0f); // inactive systems are not updated
+    EXPECT_EQ(systems[4]->m_age, 0.0f); // inactive systems are not updated
     EXPECT_EQ(WorkerPool::RangeOf(5, 2, 0), (WorkerPool::Range{0, 2}));
     EXPECT_EQ(WorkerPool::RangeOf(5, 2, 1), (WorkerPool::Range{2, 5}));
 }
@@ -226,9 +226,9 @@ TEST_F(ParticleManagerUpdate, AFinishedSystemGoesOnlyOnceItsParticlesAreGone) {
     manager->Update(0.2f); // emits
     manager->Update(0.2f); // age 0.2 s: still emitting
     manager->Update(0.1f); // age 0.4 s > 0.3 s: finished, its particles still alive
-    EXPECT_EQ(spark->finished, 1);
+    EXPECT_EQ(spark->m_finished, 1);
     EXPECT_TRUE(manager->ContainsSystem(spark));
-    EXPECT_GT(spark->liveCount, 0u);
+    EXPECT_GT(spark->m_live_count, 0u);
     for (int i = 0; i < 10 && manager->ContainsSystem(spark); ++i) {
         manager->Update(0.1f);
     }
@@ -239,14 +239,14 @@ TEST_F(ParticleManagerUpdate, TheEmissionSwitchReachesEveryLiveSystem) {
     ParticleSystemCPU* a = manager->CreateParticleSystem("Smoke", nullptr);
     ParticleSystemCPU* b = manager->CreateParticleSystem("Smoke", nullptr);
     manager->ApplyEmissionToggle(1);
-    EXPECT_EQ(a->emissionStopped, 1);
-    EXPECT_EQ(b->emissionStopped, 1);
+    EXPECT_EQ(a->m_emission_stopped, 1);
+    EXPECT_EQ(b->m_emission_stopped, 1);
     manager->UseWorkers(1);
     manager->Update(0.5f);
-    EXPECT_EQ(a->liveCount, 0u);
-    EXPECT_EQ(b->liveCount, 0u);
+    EXPECT_EQ(a->m_live_count, 0u);
+    EXPECT_EQ(b->m_live_count, 0u);
     manager->ApplyEmissionToggle(0);
-    EXPECT_EQ(b->emissionStopped, 0);
+    EXPECT_EQ(b->m_emission_stopped, 0);
 }
 
 TEST_F(ParticleManagerUpdate, AnObjectLettingGoOfItsSystemEndsItWhereItWas) {
@@ -261,14 +261,14 @@ TEST_F(ParticleManagerUpdate, AnObjectLettingGoOfItsSystemEndsItWhereItWas) {
         torch.position = Vector(5.0f, 0.0f, 0.0f);
         torch.AddComponent(ComponentType::ParticleSystem, smoke);
         manager->Update(0.2f);
-        EXPECT_GT(smoke->liveCount, 0u);
+        EXPECT_GT(smoke->m_live_count, 0u);
     } // the renderer's RemoveComponent runs here
     ASSERT_TRUE(manager->ContainsSystem(smoke));
     EXPECT_EQ(smoke->owner, nullptr);
-    EXPECT_EQ(smoke->settings.systemLife, 0.0f);
+    EXPECT_EQ(smoke->m_settings.m_system_life, 0.0f);
     manager->Update(0.1f); // never reads the object that has gone
-    EXPECT_EQ(smoke->finished, 1);
-    EXPECT_FLOAT_EQ(smoke->position.x, 5.0f);
+    EXPECT_EQ(smoke->m_finished, 1);
+    EXPECT_FLOAT_EQ(smoke->m_position.x, 5.0f);
     for (int i = 0; i < 20 && manager->ContainsSystem(smoke); ++i) {
         manager->Update(0.1f);
     }
@@ -300,10 +300,10 @@ TEST_F(ParticleManagerUpdate, KeysStartSystemsSwitchEmissionAndParticles) {
     press(input::key::M);
     EXPECT_TRUE(graphics.Particles().EmissionStopped());
     for (const ParticleSystemCPU* system : manager->Systems()) {
-        EXPECT_EQ(system->emissionStopped, 1);
+        EXPECT_EQ(system->m_emission_stopped, 1);
     }
     press(input::key::P);
-    EXPECT_EQ(g_render_settings.particles, 0);
+    EXPECT_EQ(g_render_settings.m_particles, 0);
     press(input::key::K);
     EXPECT_TRUE(manager->Systems().empty());
     g_render_settings = RenderSettings{};
@@ -315,7 +315,7 @@ TEST_F(ParticleManagerUpdate, SystemsAreSortedFarthestFirstWithTheirZOrderInPlac
     ParticleSystemCPU* a = manager->CreateParticleSystem("Smoke", &near);
     ParticleSystemCPU* b = manager->CreateParticleSystem("Smoke", &far);
     ParticleSystemCPU* c = manager->CreateParticleSystem("Smoke", &near);
-    c->settings.zOrder = 100.0f; // 25 + 100 beats 100
+    c->m_settings.m_z_order = 100.0f; // 25 + 100 beats 100
     const f32 eye[3] = {0.0f, 0.0f, 0.0f};
     EXPECT_FLOAT_EQ(ParticleSystemManager::SortKey(*c, eye), 125.0f);
     manager->SortBackToFront(eye);
@@ -343,25 +343,26 @@ TEST(ParticleExplosions, TheNukeBuildsItsRingsWithLaterBirthsOutwards) {
     const std::vector<ParticleSystemCPU*> systems(manager->Systems().begin(),
                                                   manager->Systems().end());
     ASSERT_EQ(systems.size(), 4u + 8u + 10u + 15u + 20u);
-    EXPECT_EQ(systems[1]->settings.systemName, "nuke3");
-    EXPECT_EQ(systems[4]->settings.systemName, "nuke2");
-    EXPECT_EQ(systems[5]->settings.systemName, "nuke1");
-    EXPECT_FLOAT_EQ(systems[4]->position.x, 103.0f); // ring 1, point 0: R 3
-    EXPECT_FLOAT_EQ(systems[4]->position.y, 5.0f);
-    EXPECT_FLOAT_EQ(systems[4]->settings.bornDelayLow, 0.1f);
-    EXPECT_FLOAT_EQ(systems[5]->settings.bornDelayHigh, 0.2f);
-    EXPECT_FLOAT_EQ(systems[6]->position.z, 53.0f); // a quarter turn on
+    EXPECT_EQ(systems[1]->m_settings.m_system_name, "nuke3");
+    EXPECT_EQ(systems[4]->m_settings.m_system_name, "nuke2");
+    EXPECT_EQ(systems[5]->m_settings.m_system_name, "nuke1");
+    EXPECT_FLOAT_EQ(systems[4]->m_position.x, 103.0f); // ring 1, point 0: R 3
+    EXPECT_FLOAT_EQ(systems[4]->m_position.y, 5.0f);
+    EXPECT_FLOAT_EQ(systems[4]->m_settings.m_born_delay_low, 0.1f);
+    EXPECT_FLOAT_EQ(systems[5]->m_settings.m_born_delay_high, 0.2f);
+    EXPECT_FLOAT_EQ(systems[6]->m_position.z, 53.0f); // a quarter turn on
     const ParticleSystemCPU* outer = systems.back();
-    EXPECT_FLOAT_EQ(outer->settings.bornDelayLow, 0.7f);
-    EXPECT_FLOAT_EQ(outer->settings.bornDelayHigh, 0.8f);
-    EXPECT_NEAR(std::hypot(outer->position.x - 100.0f, outer->position.z - 50.0f), 16.0f, 1e-3f);
-    EXPECT_EQ(systems[0]->settings.bornDelayHigh, 0.0f); // the centre is born at once
+    EXPECT_FLOAT_EQ(outer->m_settings.m_born_delay_low, 0.7f);
+    EXPECT_FLOAT_EQ(outer->m_settings.m_born_delay_high, 0.8f);
+    EXPECT_NEAR(std::hypot(outer->m_position.x - 100.0f, outer->m_position.z - 50.0f), 16.0f,
+                1e-3f);
+    EXPECT_EQ(systems[0]->m_settings.m_born_delay_high, 0.0f); // the centre is born at once
 
     manager->DetachAll();
     manager->CreateBossExplosion(Vector(1.0f, 2.0f, 3.0f));
     ASSERT_EQ(manager->Systems().size(), 2u);
-    EXPECT_EQ(manager->Systems().back()->settings.systemName, "BossExplosion2");
-    EXPECT_FLOAT_EQ(manager->Systems().back()->position.z, 3.0f);
+    EXPECT_EQ(manager->Systems().back()->m_settings.m_system_name, "BossExplosion2");
+    EXPECT_FLOAT_EQ(manager->Systems().back()->m_position.z, 3.0f);
     ParticleSystemManager::DestroyInstance();
 }
 

@@ -15,19 +15,19 @@ namespace {
 
 TEST(ParticleDefinition, ATemplateStartsWithTheDocumentedDefaults) {
     const ParticleSystemCPU templ;
-    const ParticleSettings& s = templ.settings;
-    EXPECT_EQ(s.numParticles, 5000);
-    EXPECT_EQ(s.textureName, "assets/art/smoke.dds");
-    EXPECT_EQ(s.effectName, "graphics/shaders/particle_default.fx");
-    EXPECT_EQ(s.sizeFinalLow, 10.0f);
-    EXPECT_EQ(s.sizeFinalHigh, 30.0f);
-    EXPECT_EQ(s.positionInitial[0], -7.5f);
-    EXPECT_EQ(s.positionInitial[2], -15.0f);
-    EXPECT_EQ(s.systemLife, 10000.0f);
-    EXPECT_EQ(s.emitRate, 10.0f);
-    EXPECT_EQ(s.animInfo[0], 1.0f);
-    EXPECT_EQ(s.animInfo[2], 0.0f);
-    EXPECT_TRUE(s.systemName.empty());
+    const ParticleSettings& s = templ.m_settings;
+    EXPECT_EQ(s.m_num_particles, 5000);
+    EXPECT_EQ(s.m_texture_name, "assets/art/smoke.dds");
+    EXPECT_EQ(s.m_effect_name, "graphics/shaders/particle_default.fx");
+    EXPECT_EQ(s.m_size_final_low, 10.0f);
+    EXPECT_EQ(s.m_size_final_high, 30.0f);
+    EXPECT_EQ(s.m_position_initial[0], -7.5f);
+    EXPECT_EQ(s.m_position_initial[2], -15.0f);
+    EXPECT_EQ(s.m_system_life, 10000.0f);
+    EXPECT_EQ(s.m_emit_rate, 10.0f);
+    EXPECT_EQ(s.m_anim_info[0], 1.0f);
+    EXPECT_EQ(s.m_anim_info[2], 0.0f);
+    EXPECT_TRUE(s.m_system_name.empty());
 }
 
 TEST(ParticleDefinition, EachLineSetsTheFirstKeywordItContains) {
@@ -44,19 +44,19 @@ TEST(ParticleDefinition, EachLineSetsTheFirstKeywordItContains) {
         "VelocityInitialHigh = 7\n" // fewer numbers keep the rest
         "no keyword here = 12\n"
         "EmitRate = 25")); // a last line without line feed
-    const ParticleSettings& s = system.settings;
-    EXPECT_EQ(s.systemName, "BossExplosion1");
-    EXPECT_EQ(s.textureName, "assets/art/fire");
-    EXPECT_EQ(s.orientation[1], 1.5f);
-    EXPECT_EQ(s.orientByVelocity, 0);
-    EXPECT_EQ(s.startSphericalRadiusLow[2], 6.0f);
-    EXPECT_EQ(s.startRadius[0], 0.0f);
-    EXPECT_EQ(s.numParticles, 32);
-    EXPECT_EQ(s.colorInitialLow[3], 0.4f);
-    EXPECT_EQ(s.systemLife, -1.0f);
-    EXPECT_EQ(s.velocityInitialHigh[0], 7.0f);
-    EXPECT_EQ(s.velocityInitialHigh[1], 0.0f);
-    EXPECT_EQ(s.emitRate, 25.0f);
+    const ParticleSettings& s = system.m_settings;
+    EXPECT_EQ(s.m_system_name, "BossExplosion1");
+    EXPECT_EQ(s.m_texture_name, "assets/art/fire");
+    EXPECT_EQ(s.m_orientation[1], 1.5f);
+    EXPECT_EQ(s.m_orient_by_velocity, 0);
+    EXPECT_EQ(s.m_start_spherical_radius_low[2], 6.0f);
+    EXPECT_EQ(s.m_start_radius[0], 0.0f);
+    EXPECT_EQ(s.m_num_particles, 32);
+    EXPECT_EQ(s.m_color_initial_low[3], 0.4f);
+    EXPECT_EQ(s.m_system_life, -1.0f);
+    EXPECT_EQ(s.m_velocity_initial_high[0], 7.0f);
+    EXPECT_EQ(s.m_velocity_initial_high[1], 0.0f);
+    EXPECT_EQ(s.m_emit_rate, 25.0f);
 }
 
 TEST(ParticleDefinition, AKeywordLineWithoutValueStopsLoadingAndKeepsWhatWasRead) {
@@ -71,13 +71,13 @@ TEST(ParticleDefinition, AKeywordLineWithoutValueStopsLoadingAndKeepsWhatWasRead
     for (const Case& c : cases) {
         ParticleSystemCPU system;
         EXPECT_FALSE(system.ApplyDefinition(c.text)) << c.why;
-        EXPECT_EQ(system.settings.emitRate, 5.0f) << c.why;
-        EXPECT_EQ(system.settings.zOrder, 0.0f) << c.why;
+        EXPECT_EQ(system.m_settings.m_emit_rate, 5.0f) << c.why;
+        EXPECT_EQ(system.m_settings.m_z_order, 0.0f) << c.why;
     }
     // A value that does not convert is no error; it just sets nothing.
     ParticleSystemCPU system;
     EXPECT_TRUE(system.ApplyDefinition("EmitRate = fast\n"));
-    EXPECT_EQ(system.settings.emitRate, 10.0f);
+    EXPECT_EQ(system.m_settings.m_emit_rate, 10.0f);
 }
 
 class ParticleManagerTest : public ::testing::Test {
@@ -121,32 +121,33 @@ TEST(ParticleNukeLightTest, OnlyTheFlashAtAPlaceAsksForALight) {
 TEST_F(ParticleManagerTest, EveryDefinitionFileBecomesATemplateEvenOneThatFailsToParse) {
     ASSERT_EQ(manager->Templates().size(), 3u);
     for (const ParticleSystemCPU* templ : manager->Templates()) {
-        EXPECT_EQ(templ->particles.size(), static_cast<std::size_t>(templ->settings.numParticles));
+        EXPECT_EQ(templ->m_particles.size(),
+                  static_cast<std::size_t>(templ->m_settings.m_num_particles));
     }
     const ParticleSystemCPU* broken = nullptr;
     for (const ParticleSystemCPU* templ : manager->Templates()) {
-        if (templ->settings.systemName == "Broken") {
+        if (templ->m_settings.m_system_name == "Broken") {
             broken = templ;
         } else {
-            EXPECT_NE(templ->settings.definitionName.find(".txt"), std::string::npos);
+            EXPECT_NE(templ->m_settings.m_definition_name.find(".txt"), std::string::npos);
         }
     }
     ASSERT_NE(broken, nullptr);
-    EXPECT_TRUE(broken->settings.definitionName.empty());
+    EXPECT_TRUE(broken->m_settings.m_definition_name.empty());
 }
 
 TEST_F(ParticleManagerTest, SystemsAreClonedFromTheFirstTemplateOfTheirName) {
     ParticleSystemCPU* atTemplate = manager->CreateParticleSystem("Smoke", nullptr);
     ASSERT_NE(atTemplate, nullptr);
-    EXPECT_EQ(atTemplate->particles.size(), 6u); // smoke.txt comes before smoke2.txt
-    EXPECT_EQ(atTemplate->position.y, 2.0f);
-    EXPECT_EQ(atTemplate->previousPosition.z, 3.0f);
-    EXPECT_EQ(atTemplate->active, 1);
+    EXPECT_EQ(atTemplate->m_particles.size(), 6u); // smoke.txt comes before smoke2.txt
+    EXPECT_EQ(atTemplate->m_position.y, 2.0f);
+    EXPECT_EQ(atTemplate->m_previous_position.z, 3.0f);
+    EXPECT_EQ(atTemplate->m_active, 1);
     const Vector where(4, 5, 6);
     ParticleSystemCPU* placed = manager->CreateParticleSystem("Smoke", &where);
     ASSERT_NE(placed, nullptr);
     EXPECT_NE(placed, atTemplate);
-    EXPECT_EQ(placed->position.x, 4.0f);
+    EXPECT_EQ(placed->m_position.x, 4.0f);
     EXPECT_EQ(manager->Systems().back(), placed);
 
     EXPECT_EQ(manager->CreateParticleSystem("Missing", nullptr), nullptr);
@@ -168,7 +169,7 @@ TEST_F(ParticleManagerTest, RemovingDeactivatingAndDetachingLetGoOfTheOwner) {
     EXPECT_FALSE(manager->RemoveSystem(removed));
     EXPECT_TRUE(manager->DeactivateSystem(deactivated));
     EXPECT_EQ(deactivated->owner, nullptr);
-    EXPECT_EQ(deactivated->settings.systemLife, 0.0f);
+    EXPECT_EQ(deactivated->m_settings.m_system_life, 0.0f);
     EXPECT_TRUE(manager->ContainsSystem(deactivated));
     EXPECT_EQ(object.GetComponent(ComponentType::ParticleSystem), detached);
 
@@ -187,8 +188,8 @@ TEST_F(ParticleManagerTest, TheScriptHostReachesTheSystemsWhileTheManagerExists)
     EXPECT_TRUE(manager->ContainsSystem(system));
     link->SetBornDelayLow(system, 0.1f);
     link->SetBornDelayHigh(system, 0.2f);
-    EXPECT_EQ(system->settings.bornDelayLow, 0.1f);
-    EXPECT_EQ(system->settings.bornDelayHigh, 0.2f);
+    EXPECT_EQ(system->m_settings.m_born_delay_low, 0.1f);
+    EXPECT_EQ(system->m_settings.m_born_delay_high, 0.2f);
     EXPECT_EQ(link->AsComponent(system), static_cast<Component*>(system));
     EXPECT_EQ(link->Create("Missing"), nullptr);
 
@@ -231,7 +232,7 @@ TEST_F(ParticleManagerTest, AnObjectThatGoesLetsGoOfTheSystemsItWasGivenAndTheyR
         object.reset();
         ASSERT_TRUE(manager->ContainsSystem(system)) << c.how;
         EXPECT_EQ(system->owner, nullptr) << c.how;
-        EXPECT_EQ(system->settings.systemLife, 0.0f) << c.how << ": it stops emitting";
+        EXPECT_EQ(system->m_settings.m_system_life, 0.0f) << c.how << ": it stops emitting";
         // Frames after the object has gone touch only the system (the sanitizer build
         // catches a read of the deleted object), and the spent system goes.
         for (int frame = 0; frame < 100 && manager->ContainsSystem(system); ++frame) {

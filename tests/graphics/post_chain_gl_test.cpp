@@ -389,7 +389,7 @@ TEST_F(PostChainGlTest, AFadeIsAppliedExactlyOnce) {
         rig.chain.SetBloomOn(false);
         rig.LoopEffectsOff();
         rig.chain.Effects()[2]->SetEnabledFlag(depthOfField);
-        g_render_settings.colourFadeRate = -1.0f;
+        g_render_settings.m_colour_fade_rate = -1.0f;
         rig.DrawScene(0xFF808080u);
         rig.Compose(0.5f);
         EXPECT_FLOAT_EQ(rig.chain.ColourMultiplier(), 0.5f);
@@ -400,16 +400,16 @@ TEST_F(PostChainGlTest, AFadeIsAppliedExactlyOnce) {
 
 TEST_F(PostChainGlTest, AFadeToBlackAtThreeDeeSettingThreeEndsBlack) {
     ChainRig rig(*m_device);
-    g_render_settings.threeDee = 3;
+    g_render_settings.m_three_dee = 3;
     rig.DrawScene(0xFF808080u);
     rig.Compose();
     EXPECT_GT(BackBufferPixel(30, 20).r, 100);
-    g_render_settings.colourFadeRate = -0.2f;
+    g_render_settings.m_colour_fade_rate = -0.2f;
     for (int frame = 0; frame < 4; ++frame) {
         rig.DrawScene(0xFF808080u);
         rig.Compose(0.1f);
     }
-    EXPECT_EQ(g_render_settings.colourFadeRate, 0.0f);
+    EXPECT_EQ(g_render_settings.m_colour_fade_rate, 0.0f);
     const std::vector<u8> pixels = m_device->ReadBackBuffer();
     for (i32 row = 0; row < kHeight; ++row) {
         for (i32 x = 0; x < kWidth; ++x) {

@@ -44,13 +44,13 @@ TEST(RenderCamera, TheFrustumBoxHasItsCornersInFaceOrder) {
                                 {2 * t, -t, 1},       {-20 * t, -10 * t, 10}, {-20 * t, 10 * t, 10},
                                 {20 * t, 10 * t, 10}, {20 * t, -10 * t, 10}};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_NEAR(frustum.corners[i].x, expect[i][0], 1e-3f) << i;
-        EXPECT_NEAR(frustum.corners[i].y, expect[i][1], 1e-3f) << i;
-        EXPECT_NEAR(frustum.corners[i].z, expect[i][2], 1e-3f) << i;
+        EXPECT_NEAR(frustum.m_corners[i].x, expect[i][0], 1e-3f) << i;
+        EXPECT_NEAR(frustum.m_corners[i].y, expect[i][1], 1e-3f) << i;
+        EXPECT_NEAR(frustum.m_corners[i].z, expect[i][2], 1e-3f) << i;
     }
-    EXPECT_NEAR(frustum.box.min.x, -20 * t, 1e-3f);
-    EXPECT_NEAR(frustum.box.max.z, 10.0f, 1e-3f);
-    EXPECT_NEAR(frustum.box.min.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(frustum.m_box.min.x, -20 * t, 1e-3f);
+    EXPECT_NEAR(frustum.m_box.max.z, 10.0f, 1e-3f);
+    EXPECT_NEAR(frustum.m_box.min.z, 1.0f, 1e-3f);
 }
 
 TEST(RenderCamera, BoxesAreCulledAndTheFailingFaceIsRemembered) {
@@ -126,15 +126,15 @@ TEST(RenderCamera, LightVisibility) {
     };
     for (const Case& c : cases) {
         LightRecord record;
-        record.position = c.position;
-        record.range = 5.0f;
+        record.m_position = c.position;
+        record.m_range = 5.0f;
         Light light(c.enabled, c.name, record);
         light.m_always_visible = c.always;
         EXPECT_EQ(IsLightVisible(camera, light, 400.0f), c.visible) << c.what;
     }
     LightRecord record;
-    record.position = {0, 0, -50};
-    record.range = 5.0f;
+    record.m_position = {0, 0, -50};
+    record.m_range = 5.0f;
     Light behind(true, "lamp", record);
     IsLightVisible(camera, behind, 400.0f);
     EXPECT_EQ(behind.m_last_failed_plane, static_cast<u32>(CLIP_NEAR));

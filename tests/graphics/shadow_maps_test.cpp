@@ -36,10 +36,10 @@ TEST(ShadowSplits, TheSplitBoxHasAFortyFiveDegreeFieldAtSixteenTen) {
     const FrustumBox box = shadow::BuildSplitBox(camera, 10.0f, 100.0f);
     // Far face: half height tan(pi/8) * 100, half width 1.6 times that.
     const float halfHeight = std::tan(0.39269909f) * 100.0f;
-    EXPECT_NEAR(box.box.max.y, halfHeight, 1e-2f);
-    EXPECT_NEAR(box.box.max.x, halfHeight * 1.6f, 1e-2f);
-    EXPECT_NEAR(box.box.min.z, 10.0f, 1e-3f);
-    EXPECT_NEAR(box.box.max.z, 100.0f, 1e-3f);
+    EXPECT_NEAR(box.m_box.max.y, halfHeight, 1e-2f);
+    EXPECT_NEAR(box.m_box.max.x, halfHeight * 1.6f, 1e-2f);
+    EXPECT_NEAR(box.m_box.min.z, 10.0f, 1e-3f);
+    EXPECT_NEAR(box.m_box.max.z, 100.0f, 1e-3f);
 }
 
 TEST(ShadowSplits, WhoMayCastIntoASplit) {
@@ -282,8 +282,8 @@ TEST(ShadowCrop, ThePlacedSunLooksAlongItsDirectionFromBehindThePoint) {
     Light sun(true, Light::kSunName, SunLightRecord());
     const Float3 point{100.0f, 0.0f, -50.0f};
     sun.PlaceSun(point);
-    const Float3& d = sun.m_light.direction;
-    EXPECT_NEAR(sun.m_light.position.x, point.x - d.x * 18200.0f, 1e-2f);
+    const Float3& d = sun.m_light.m_direction;
+    EXPECT_NEAR(sun.m_light.m_position.x, point.x - d.x * 18200.0f, 1e-2f);
     // The point lies straight ahead of the sun, 18200 units away.
     const Float3 inView = Math::Vec3TransformCoord(point, sun.m_shadow_view);
     EXPECT_NEAR(inView.x, 0.0f, 1e-1f);

@@ -32,7 +32,7 @@ class SoftParticles : public GraphicsWindowFixture {
     void SetUp() override {
         g_render_settings = RenderSettings{};
         // Straight to the back buffer: no grain, jitter or blur between the frames compared.
-        g_render_settings.editorOff = 0;
+        g_render_settings.m_editor_off = 0;
         StartGraphics(kWidth, kHeight);
         PlayerInfo camera;
         camera.m_eye = Vector(0.0f, 6.0f, -14.0f);
@@ -85,14 +85,14 @@ TEST_F(SoftParticles, AParticleFadesWhereItMeetsTheGround) {
         ParticleSystemManager::Instance()->CreateParticleSystem("Smoke", &at);
     ASSERT_NE(system, nullptr);
     // No texture: the quad is black, as opaque as its colour.
-    system->settings.textureName = "no such texture";
-    system->invisible = 0;
-    for (ParticleVertex& corner : system->vertices) {
+    system->m_settings.m_texture_name = "no such texture";
+    system->m_invisible = 0;
+    for (ParticleVertex& corner : system->m_vertices) {
         corner.colour = 0;
     }
     const float corners[6][2] = {{-4, -1}, {4, -1}, {4, 5}, {-4, -1}, {4, 5}, {-4, 5}};
     for (int k = 0; k < 6; ++k) {
-        ParticleVertex& v = system->vertices[static_cast<std::size_t>(k)];
+        ParticleVertex& v = system->m_vertices[static_cast<std::size_t>(k)];
         v = ParticleVertex{corners[k][0], corners[k][1], 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
     }
     const std::vector<int> darker = Darkening(without, Frame());

@@ -181,7 +181,7 @@ TEST(VideoPlaybackTest, APictureIsFetchedOnlyWhenTheTimeReachesAnotherOne) {
     EXPECT_EQ(fake->frames, expected);
     EXPECT_EQ(video.timeMs, 110);
     EXPECT_EQ(video.lastFrame, 1);
-    EXPECT_EQ(video.framesFetched, 2u);
+    EXPECT_EQ(video.m_frames_fetched, 2u);
 }
 
 TEST(VideoPlaybackTest, StreamsPlayOneAfterAnotherWithoutDecodingAtTheSwitch) {

@@ -129,23 +129,23 @@ TEST_F(Cables, EachCableRunsFromItsBodyPointsToItsJointWhileTheRigAnimates) {
             SCOPED_TRACE(testing::Message() << "cable " << i << " frame " << frame);
             const BeamMesh* cable = child->Cable(i);
             ASSERT_NE(cable, nullptr);
-            ASSERT_EQ(cable->controlPoints.size(), 4u);
+            ASSERT_EQ(cable->m_control_points.size(), 4u);
             const Route& route = kRoutes[i];
             // The body end is fixed in the body's frame, whatever the body does.
-            ExpectNear(cable->controlPoints[0], route.body[0], "first body point");
-            ExpectNear(cable->controlPoints[1], route.body[1], "second body point");
+            ExpectNear(cable->m_control_points[0], route.body[0], "first body point");
+            ExpectNear(cable->m_control_points[1], route.body[1], "second body point");
             // The joint end, put back into the world, sits on the joint's part.
             const GameObject& limb = *parts[route.joint];
             for (int k = 0; k < 2; ++k) {
                 const Vector expected =
                     limb.position + Math::RotateByQuaternion(route.limb[k], limb.orientation);
-                ExpectNear(BodyToWorld(cable->controlPoints[2 + k]), expected, "joint point");
+                ExpectNear(BodyToWorld(cable->m_control_points[2 + k]), expected, "joint point");
             }
             if (frame == 0) {
-                firstJointEnds.push_back(cable->controlPoints[3]);
+                firstJointEnds.push_back(cable->m_control_points[3]);
             } else if (frame == 11) {
                 // The clip moved every joint: the cable followed.
-                EXPECT_GT((cable->controlPoints[3] - firstJointEnds[i]).Length(), 0.1f);
+                EXPECT_GT((cable->m_control_points[3] - firstJointEnds[i]).Length(), 0.1f);
             }
         }
     }

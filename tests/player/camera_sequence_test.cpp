@@ -161,7 +161,7 @@ TEST_F(StoryLevel, TheMothershipWayBackRoundsTheGateOnlyFromFarOutBehindIt) {
         Send(MSG_CAMERA_BOSS_DIE);
         EXPECT_FLOAT_EQ(player->Camera().CameraPitch(), std::numbers::pi_v<float> / 2.0f);
         ASSERT_EQ(g_game_camera.pathKeys.size(), 2u);
-        const auto& points = g_game_camera.pathKeys[1].curve.controlPoints;
+        const auto& points = g_game_camera.pathKeys[1].m_curve.m_control_points;
         ASSERT_EQ(points.size(), 3u + c.detours);
         for (std::size_t i = 0; i < c.detours; ++i) {
             EXPECT_EQ(points[1 + i],
@@ -181,12 +181,12 @@ TEST_F(StoryLevelInPlay, TheBossArrivalReaimsItsLastKeysAtTheRobotAfterFourSecon
     robot->position = Vector(100.0f, 0.0f, 0.0f);
     g_game_camera.time = 3.0f;
     process->Update(0.1f);
-    EXPECT_FALSE(g_game_camera.pathKeys[3].rebuild);
+    EXPECT_FALSE(g_game_camera.pathKeys[3].m_rebuild);
     g_game_camera.time = 4.5f;
     process->Update(0.1f);
     EXPECT_EQ(g_game_camera.targetKeys[8].point, Vector(100.0f, 19.0f, 0.0f));
     EXPECT_FLOAT_EQ(g_game_camera.targetKeys[8].time, 11.0f);
-    EXPECT_NEAR(g_game_camera.pathKeys[3].curve.controlPoints.back().x, 100.0f, 1e-3f);
+    EXPECT_NEAR(g_game_camera.pathKeys[3].m_curve.m_control_points.back().x, 100.0f, 1e-3f);
 }
 
 // The boss UFO comes down where the story level's needle stands, at its height. While the
@@ -204,7 +204,7 @@ TEST_F(StoryLevelInPlay, TheBossArrivalLooksAtWhereTheStoryLevelsNeedleStands) {
     ASSERT_EQ(g_game_camera.pathKeys.size(), 4u);
     ASSERT_EQ(g_game_camera.targetKeys.size(), 9u);
     // From the end of the climb to the drop (6.85 s to 9.0 s) the camera stands still.
-    const Vector eye = g_game_camera.pathKeys[1].curve.controlPoints.back();
+    const Vector eye = g_game_camera.pathKeys[1].m_curve.m_control_points.back();
     for (const std::size_t key : {4u, 5u}) {
         const Vector look = g_game_camera.targetKeys[key].point;
         const Vector ahead = look - eye;

@@ -222,7 +222,7 @@ TEST_F(Hand, TheReticleMovesToANewCandidateAndLeavesOnlyAUnitTheAIStillKnows) {
     // One reticle, sized for its kind.
     ASSERT_EQ(EffectCount("Reticle"), 1);
     ASSERT_NE(first->GetComponent(ComponentType::ParticleSystem), nullptr);
-    EXPECT_EQ(systems[0]->settings.sizeFinalHigh, 12.0f);
+    EXPECT_EQ(systems[0]->m_settings.m_size_final_high, 12.0f);
 
     throwCandidate = second;
     Grab(INPUT_UP);

@@ -86,7 +86,7 @@ class Hand : public robot_moves::RobotMoves {
             if (msg->type == MSG_CREATE_PARTICLE_SYSTEM) {
                 effects.push_back(msg->Payload<ParticleSystemInfo>()->name);
                 systems.push_back(std::make_unique<ParticleSystemCPU>());
-                systems.back()->settings.systemName = effects.back();
+                systems.back()->m_settings.m_system_name = effects.back();
                 Message<ParticleSystemCPU*> reply(MSG_PARTICLE_SYSTEM, systems.back().get());
                 player->HandleMessage(&reply, HANDLER_GRAPHICS_PROCESS);
             }

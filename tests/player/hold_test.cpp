@@ -135,7 +135,7 @@ TEST_F(Holds, TheBeamsInFlightLeaveTheScreenAndTheJetsGoOut) {
         beams.push_back(beam.beam_object);
     }
     for (ParticleSystemCPU* jet : jets) {
-        jet->invisible = 0;
+        jet->m_invisible = 0;
     }
     renderer.received.clear();
     EnterHold();
@@ -146,7 +146,7 @@ TEST_F(Holds, TheBeamsInFlightLeaveTheScreenAndTheJetsGoOut) {
     }
     // The first two systems of each leg are its jets.
     for (std::size_t i = 0; i < jets.size(); ++i) {
-        EXPECT_EQ(jets[i]->invisible, i % 3 < 2 ? 1 : 0) << i;
+        EXPECT_EQ(jets[i]->m_invisible, i % 3 < 2 ? 1 : 0) << i;
     }
     // Nothing comes back on screen in the hold's later frames.
     renderer.received.clear();
@@ -156,14 +156,14 @@ TEST_F(Holds, TheBeamsInFlightLeaveTheScreenAndTheJetsGoOut) {
 
 TEST_F(Holds, ACameraSequenceHidesTheJetsThatLiftTheRobot) {
     for (ParticleSystemCPU* jet : jets) {
-        jet->invisible = 0;
+        jet->m_invisible = 0;
     }
     // The opening flight runs without a hold of the robot.
     g_player_cutscene = true;
     player->Update(0.05f);
     g_player_cutscene = false;
     for (std::size_t i = 0; i < jets.size(); ++i) {
-        EXPECT_EQ(jets[i]->invisible, i % 3 < 2 ? 1 : 0) << i;
+        EXPECT_EQ(jets[i]->m_invisible, i % 3 < 2 ? 1 : 0) << i;
     }
 }
 

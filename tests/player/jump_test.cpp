@@ -60,15 +60,15 @@ TEST_F(RobotMoves, FootJetsLiftOnlyFromPowerThreeWithAFallingThrust) {
         // The first two particle systems of each leg are its jets; a third is left alone.
         for (std::size_t i = 0; i < jets.size(); ++i) {
             const bool jet = i % 3 < 2;
-            EXPECT_EQ(jets[i]->invisible, jet && !lifts ? 1 : 0) << i;
+            EXPECT_EQ(jets[i]->m_invisible, jet && !lifts ? 1 : 0) << i;
         }
     }
     // Letting go hides them.
     Release(CONTROL_JUMP);
     PlayerTestAccess::Input(*player) = controls.bound;
     player->UpdateJump(0.01f, Quaternion{});
-    EXPECT_EQ(jets[0]->invisible, 1);
-    EXPECT_EQ(jets[4]->invisible, 1);
+    EXPECT_EQ(jets[0]->m_invisible, 1);
+    EXPECT_EQ(jets[4]->m_invisible, 1);
 }
 
 struct PoundCase {

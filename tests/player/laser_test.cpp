@@ -220,8 +220,8 @@ TEST_F(Laser, TheCooldownLastsSixSecondsAndItsGlowMovesToThePulledHead) {
     auto* glow = dynamic_cast<ParticleSystemCPU*>(
         player->Head().Loose()->GetComponent(ComponentType::ParticleSystem));
     ASSERT_NE(glow, nullptr);
-    EXPECT_EQ(glow->settings.systemName, "LaserCooldown");
-    EXPECT_NEAR(glow->settings.systemLife, player->Laser().Cooldown() * 1000.0f, 1e-2f);
+    EXPECT_EQ(glow->m_settings.m_system_name, "LaserCooldown");
+    EXPECT_NEAR(glow->m_settings.m_system_life, player->Laser().Cooldown() * 1000.0f, 1e-2f);
 }
 
 // The head as a projectile: it keeps the handle the robot gives it, as the projectile process

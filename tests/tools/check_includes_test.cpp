@@ -2,49 +2,16 @@
 // run down the layers and fails one with a single include planted against the order.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/fixture_tree.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-using Files = std::vector<std::pair<std::string, std::string>>;
-
-// A tree under a fresh temporary folder, removed again at the end of the test.
-class FixtureTree {
-  public:
-    explicit FixtureTree(const Files& files)
-        : m_root(fs::temp_directory_path() /
-                 ("gorvane_check_includes_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(m_root);
-        for (const auto& [path, text] : files) {
-            const fs::path file = m_root / path;
-            fs::create_directories(file.parent_path());
-            std::ofstream(file) << text;
-        }
-    }
-    ~FixtureTree() { fs::remove_all(m_root); }
-
-    // The check's exit status over this tree.
-    int Check() const {
-        const std::string command = std::string(GORVANE_SOURCE_DIR) + "/scripts/check-includes '" +
-                                    m_root.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    fs::path m_root;
-};
+using Files = FixtureTree::Files;
 
 // The layers and their links, as cmake/libraries.cmake writes them: city reaches content only
 // through the libraries it links, and ui links nothing of the subsystems but graphics.
@@ -96,7 +63,7 @@ const Files kOrderedTree = {
 };
 
 TEST(CheckIncludes, PassesATreeWhoseIncludesRunDownTheLayers) {
-    EXPECT_EQ(FixtureTree(kOrderedTree).Check(), 0);
+    EXPECT_EQ(FixtureTree(kOrderedTree).Check("check-includes"), 0);
 }
 
 TEST(CheckIncludes, FailsOnOnePlantedUpwardInclude) {
@@ -129,7 +96,7 @@ TEST(CheckIncludes, FailsOnOnePlantedUpwardInclude) {
         SCOPED_TRACE(c.what);
         Files files = kOrderedTree;
         files.push_back(c.planted);
-        EXPECT_EQ(FixtureTree(files).Check(), 1);
+        EXPECT_EQ(FixtureTree(files).Check("check-includes"), 1);
     }
 }
 
@@ -164,7 +131,7 @@ TEST(CheckIncludes, OtherFoldersIncludeOnlyTheRenderersPublicHeaders) {
         SCOPED_TRACE(c.what);
         Files files = kOrderedTree;
         files.push_back(c.planted);
-        EXPECT_EQ(FixtureTree(files).Check(), c.status);
+        EXPECT_EQ(FixtureTree(files).Check("check-includes"), c.status);
     }
 }
 
@@ -178,14 +145,14 @@ TEST(CheckIncludes, TheLinksOfTheLibrariesFileDecideWhatMayBeIncluded) {
     linked.replace(linked.find(cityLinks), cityLinks.size(),
                    "gorvane_city PUBLIC gorvane_graphics gorvane_player)");
     files.front().second = linked;
-    EXPECT_EQ(FixtureTree(files).Check(), 0);
+    EXPECT_EQ(FixtureTree(files).Check("check-includes"), 0);
 
     Files cycle = kOrderedTree;
     cycle.front().second += "target_link_libraries(gorvane_core PUBLIC gorvane_game)\n";
-    EXPECT_EQ(FixtureTree(cycle).Check(), 1);
+    EXPECT_EQ(FixtureTree(cycle).Check("check-includes"), 1);
 
     Files missing(kOrderedTree.begin() + 1, kOrderedTree.end());
-    EXPECT_EQ(FixtureTree(missing).Check(), 1);
+    EXPECT_EQ(FixtureTree(missing).Check("check-includes"), 1);
 }
 
 TEST(CheckIncludes, ThisRepositoryKeepsTheOrder) {

@@ -121,151 +121,21 @@ class MeshBuilder {
     bool Add(const XData& data, const float* transform, bool keepSkin) {
         const std::string label =
             "Mesh " + (data.name.empty() ? std::string("(unnamed)") : data.name);
-        Numbers numbers(data.numbers);
-        const u32 positionCount = numbers.Count();
-        std::vector<float> positions(3 * std::size_t(positionCount));
-        for (float& value : positions) {
-            value = static_cast<float>(numbers.Next());
+        Geometry geometry;
+        if (const char* problem = ReadGeometry(data, geometry)) {
+            return Fail(label + ": " + problem);
         }
-        std::vector<std::vector<u32>> faces(numbers.Count());
-        for (std::vector<u32>& face : faces) {
-            face.resize(numbers.Count());
-            for (u32& index : face) {
-                const double value = numbers.Next();
-                if (value < 0.0 || value >= positionCount) {
-                    return Fail(label + ": a face index is out of range");
-                }
-                index = static_cast<u32>(value);
-            }
-            if (numbers.Short()) {
-                return Fail(label + ": the vertex or face list is cut short");
-            }
-            if (face.size() < 3) {
-                return Fail(label + ": a face has fewer than three corners");
-            }
+        ReadNormals(data, geometry);
+        ReadUvs(data, geometry);
+        std::vector<u32> faceMaterials;
+        if (!ReadMaterials(data, geometry.faces.size(), faceMaterials)) {
+            return Fail(label + ": a face names a material it does not have");
         }
-        if (numbers.Short()) {
-            return Fail(label + ": the vertex or face list is cut short");
-        }
-        for (const std::vector<u32>& face : faces) {
-            for (std::size_t i = 0; i < face.size(); ++i) {
-                for (std::size_t j = i + 1; j < face.size(); ++j) {
-                    if (face[i] == face[j]) {
-                        return Fail(label + ": a face uses one vertex twice");
-                    }
-                }
-            }
-        }
-
-        // Normals, per face corner when the file has them.
-        std::vector<float> normals;
-        std::vector<std::vector<u32>> normalFaces;
-        if (const XData* normalData = data.Child("MeshNormals")) {
-            Numbers n(normalData->numbers);
-            normals.resize(3 * std::size_t(n.Count()));
-            for (float& value : normals) {
-                value = static_cast<float>(n.Next());
-            }
-            normalFaces.resize(n.Count());
-            for (std::vector<u32>& face : normalFaces) {
-                face.resize(n.Count());
-                for (u32& index : face) {
-                    index = static_cast<u32>(std::max(0.0, n.Next()));
-                }
-            }
-            bool usable = !n.Short() && normalFaces.size() == faces.size();
-            for (std::size_t f = 0; usable && f < faces.size(); ++f) {
-                usable = normalFaces[f].size() == faces[f].size();
-                for (u32 index : normalFaces[f]) {
-                    usable = usable && 3 * std::size_t(index) < normals.size();
-                }
-            }
-            if (!usable) {
-                normals.clear();
-                normalFaces.clear();
-            }
-        }
-        if (normalFaces.empty()) {
-            SmoothNormals(positions, faces, normals);
-            normalFaces = faces;
-        }
-
-        std::vector<float> uvs(2 * std::size_t(positionCount), 0.0f);
-        if (const XData* uvData = data.Child("MeshTextureCoords")) {
-            Numbers n(uvData->numbers);
-            const u32 count = std::min(n.Count(), positionCount);
-            for (std::size_t i = 0; i < 2 * std::size_t(count); ++i) {
-                uvs[i] = static_cast<float>(n.Next());
-            }
-        }
-
-        // Materials: per face, the last given index repeats for the remaining faces.
-        const u32 firstMaterial = static_cast<u32>(m_materials.size());
-        std::vector<u32> faceMaterials(faces.size(), 0);
-        if (const XData* list = data.Child("MeshMaterialList")) {
-            Numbers n(list->numbers);
-            const u32 materialCount = n.Count();
-            const u32 indexCount = n.Count();
-            for (u32 f = 0; f < indexCount && f < faces.size(); ++f) {
-                faceMaterials[f] = static_cast<u32>(std::max(0.0, n.Next()));
-            }
-            for (std::size_t f = std::max<std::size_t>(indexCount, 1); f < faces.size(); ++f) {
-                faceMaterials[f] = indexCount > 0 ? faceMaterials[indexCount - 1] : 0;
-            }
-            for (const XData& child : list->children) {
-                const XData* material = m_file.Resolve(child);
-                if (material != nullptr && material->type == "Material") {
-                    m_materials.push_back(ReadMaterial(*material));
-                }
-            }
-            const u32 read = static_cast<u32>(m_materials.size()) - firstMaterial;
-            for (u32 i = read; i < std::max(materialCount, 1u); ++i) {
-                m_materials.emplace_back();
-            }
-        } else {
-            m_materials.emplace_back();
-        }
-        const u32 ownMaterials = static_cast<u32>(m_materials.size()) - firstMaterial;
-        for (u32& material : faceMaterials) {
-            if (material >= ownMaterials) {
-                return Fail(label + ": a face names a material it does not have");
-            }
-            material += firstMaterial;
-        }
-
-        // One output vertex per distinct (position, normal) pair.
-        std::map<std::pair<u32, u32>, u32> corners;
-        std::vector<u32> sourceOf;
-        for (std::size_t f = 0; f < faces.size(); ++f) {
-            std::vector<u32> corner(faces[f].size());
-            for (std::size_t k = 0; k < faces[f].size(); ++k) {
-                const auto key = std::make_pair(faces[f][k], normalFaces[f][k]);
-                auto [found, added] = corners.emplace(key, static_cast<u32>(m_vertices.size()));
-                if (added) {
-                    ObjectVertex vertex;
-                    std::memcpy(vertex.position, &positions[3 * std::size_t(key.first)],
-                                sizeof(vertex.position));
-                    std::memcpy(vertex.normal, &normals[3 * std::size_t(key.second)],
-                                sizeof(vertex.normal));
-                    std::memcpy(vertex.uv, &uvs[2 * std::size_t(key.first)], sizeof(vertex.uv));
-                    if (transform != nullptr) {
-                        TransformPoint(transform, vertex.position);
-                        TransformDirection(transform, vertex.normal);
-                    }
-                    m_vertices.push_back(vertex);
-                    sourceOf.push_back(key.first);
-                }
-                corner[k] = found->second;
-            }
-            for (std::size_t k = 1; k + 1 < corner.size(); ++k) {
-                m_triangles.push_back({corner[0], corner[k], corner[k + 1]});
-                m_triangle_materials.push_back(faceMaterials[f]);
-            }
-        }
-
+        const std::vector<u32> sourceOf = AddCorners(geometry, faceMaterials, transform);
         if (keepSkin) {
             for (const XData& child : data.children) {
-                if (child.type == "SkinWeights" && !AddBone(child, sourceOf, positionCount)) {
+                if (child.type == "SkinWeights" &&
+                    !AddBone(child, sourceOf, geometry.positionCount)) {
                     return Fail(label + ": bad skin weights");
                 }
             }
@@ -304,6 +174,174 @@ class MeshBuilder {
     const std::string& Error() const { return m_error; }
 
   private:
+    // One mesh as the file gives it, before its corners are shared out.
+    struct Geometry {
+        u32 positionCount = 0;
+        std::vector<float> positions;
+        std::vector<std::vector<u32>> faces;
+        std::vector<float> normals;
+        std::vector<std::vector<u32>> normalFaces;
+        std::vector<float> uvs;
+    };
+
+    // The positions and faces; what is wrong with them, or null.
+    static const char* ReadGeometry(const XData& data, Geometry& g) {
+        Numbers numbers(data.numbers);
+        g.positionCount = numbers.Count();
+        g.positions.resize(3 * std::size_t(g.positionCount));
+        for (float& value : g.positions) {
+            value = static_cast<float>(numbers.Next());
+        }
+        g.faces.resize(numbers.Count());
+        for (std::vector<u32>& face : g.faces) {
+            face.resize(numbers.Count());
+            for (u32& index : face) {
+                const double value = numbers.Next();
+                if (value < 0.0 || value >= g.positionCount) {
+                    return "a face index is out of range";
+                }
+                index = static_cast<u32>(value);
+            }
+            if (numbers.Short()) {
+                return "the vertex or face list is cut short";
+            }
+            if (face.size() < 3) {
+                return "a face has fewer than three corners";
+            }
+        }
+        if (numbers.Short()) {
+            return "the vertex or face list is cut short";
+        }
+        for (const std::vector<u32>& face : g.faces) {
+            for (std::size_t i = 0; i < face.size(); ++i) {
+                for (std::size_t j = i + 1; j < face.size(); ++j) {
+                    if (face[i] == face[j]) {
+                        return "a face uses one vertex twice";
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Normals, per face corner when the file has usable ones; smoothed ones otherwise.
+    static void ReadNormals(const XData& data, Geometry& g) {
+        if (const XData* normalData = data.Child("MeshNormals")) {
+            Numbers n(normalData->numbers);
+            g.normals.resize(3 * std::size_t(n.Count()));
+            for (float& value : g.normals) {
+                value = static_cast<float>(n.Next());
+            }
+            g.normalFaces.resize(n.Count());
+            for (std::vector<u32>& face : g.normalFaces) {
+                face.resize(n.Count());
+                for (u32& index : face) {
+                    index = static_cast<u32>(std::max(0.0, n.Next()));
+                }
+            }
+            bool usable = !n.Short() && g.normalFaces.size() == g.faces.size();
+            for (std::size_t f = 0; usable && f < g.faces.size(); ++f) {
+                usable = g.normalFaces[f].size() == g.faces[f].size();
+                for (u32 index : g.normalFaces[f]) {
+                    usable = usable && 3 * std::size_t(index) < g.normals.size();
+                }
+            }
+            if (!usable) {
+                g.normals.clear();
+                g.normalFaces.clear();
+            }
+        }
+        if (g.normalFaces.empty()) {
+            SmoothNormals(g.positions, g.faces, g.normals);
+            g.normalFaces = g.faces;
+        }
+    }
+
+    static void ReadUvs(const XData& data, Geometry& g) {
+        g.uvs.assign(2 * std::size_t(g.positionCount), 0.0f);
+        if (const XData* uvData = data.Child("MeshTextureCoords")) {
+            Numbers n(uvData->numbers);
+            const u32 count = std::min(n.Count(), g.positionCount);
+            for (std::size_t i = 0; i < 2 * std::size_t(count); ++i) {
+                g.uvs[i] = static_cast<float>(n.Next());
+            }
+        }
+    }
+
+    // The mesh's materials join the builder's; each face's index into them. False when a face
+    // names a material the mesh does not have.
+    bool ReadMaterials(const XData& data, std::size_t faceCount, std::vector<u32>& faceMaterials) {
+        // Per face, the last given index repeats for the remaining faces.
+        const u32 firstMaterial = static_cast<u32>(m_materials.size());
+        faceMaterials.assign(faceCount, 0);
+        if (const XData* list = data.Child("MeshMaterialList")) {
+            Numbers n(list->numbers);
+            const u32 materialCount = n.Count();
+            const u32 indexCount = n.Count();
+            for (u32 f = 0; f < indexCount && f < faceCount; ++f) {
+                faceMaterials[f] = static_cast<u32>(std::max(0.0, n.Next()));
+            }
+            for (std::size_t f = std::max<std::size_t>(indexCount, 1); f < faceCount; ++f) {
+                faceMaterials[f] = indexCount > 0 ? faceMaterials[indexCount - 1] : 0;
+            }
+            for (const XData& child : list->children) {
+                const XData* material = m_file.Resolve(child);
+                if (material != nullptr && material->type == "Material") {
+                    m_materials.push_back(ReadMaterial(*material));
+                }
+            }
+            const u32 read = static_cast<u32>(m_materials.size()) - firstMaterial;
+            for (u32 i = read; i < std::max(materialCount, 1u); ++i) {
+                m_materials.emplace_back();
+            }
+        } else {
+            m_materials.emplace_back();
+        }
+        const u32 ownMaterials = static_cast<u32>(m_materials.size()) - firstMaterial;
+        for (u32& material : faceMaterials) {
+            if (material >= ownMaterials) {
+                return false;
+            }
+            material += firstMaterial;
+        }
+        return true;
+    }
+
+    // One output vertex per distinct (position, normal) pair, the faces fanned into triangles;
+    // the position each new vertex came from.
+    std::vector<u32> AddCorners(const Geometry& g, const std::vector<u32>& faceMaterials,
+                                const float* transform) {
+        std::map<std::pair<u32, u32>, u32> corners;
+        std::vector<u32> sourceOf;
+        for (std::size_t f = 0; f < g.faces.size(); ++f) {
+            std::vector<u32> corner(g.faces[f].size());
+            for (std::size_t k = 0; k < g.faces[f].size(); ++k) {
+                const auto key = std::make_pair(g.faces[f][k], g.normalFaces[f][k]);
+                auto [found, added] = corners.emplace(key, static_cast<u32>(m_vertices.size()));
+                if (added) {
+                    ObjectVertex vertex;
+                    std::memcpy(vertex.position, &g.positions[3 * std::size_t(key.first)],
+                                sizeof(vertex.position));
+                    std::memcpy(vertex.normal, &g.normals[3 * std::size_t(key.second)],
+                                sizeof(vertex.normal));
+                    std::memcpy(vertex.uv, &g.uvs[2 * std::size_t(key.first)], sizeof(vertex.uv));
+                    if (transform != nullptr) {
+                        TransformPoint(transform, vertex.position);
+                        TransformDirection(transform, vertex.normal);
+                    }
+                    m_vertices.push_back(vertex);
+                    sourceOf.push_back(key.first);
+                }
+                corner[k] = found->second;
+            }
+            for (std::size_t k = 1; k + 1 < corner.size(); ++k) {
+                m_triangles.push_back({corner[0], corner[k], corner[k + 1]});
+                m_triangle_materials.push_back(faceMaterials[f]);
+            }
+        }
+        return sourceOf;
+    }
+
     bool Fail(const std::string& text) {
         m_error = text;
         return false;

@@ -104,92 +104,7 @@ bool ActorBody::Build(const ActorDesc& desc) {
     const btTransform actorTransform = ToBt(desc.pose);
 
     if (!solids.empty()) {
-        std::vector<btScalar> masses;
-        for (const ShapeDesc* shape : solids) {
-            if (shape->kind == ShapeKind::kBox) {
-                m_shapes.push_back(std::make_unique<btBoxShape>(ToBt(shape->halfExtents)));
-            } else {
-                m_shapes.push_back(std::make_unique<btSphereShape>(shape->radius));
-            }
-            masses.push_back(Positive(shape->mass) ? shape->mass
-                                                   : std::max(0.0f, desc.density) * Volume(*shape));
-        }
-        btScalar total = 0;
-        for (const btScalar mass : masses) {
-            total += mass;
-        }
-        const bool hasBody = m_kind != BodyKind::kStatic;
-        if (Positive(desc.mass)) {
-            // A given mass keeps the shapes' share of it.
-            for (btScalar& mass : masses) {
-                mass = total > 0 ? mass * desc.mass / total
-                                 : desc.mass / static_cast<btScalar>(masses.size());
-            }
-            total = desc.mass;
-        } else if (!(total > 0) || !std::isfinite(total)) {
-            // Nothing weighs anything: a unit mass spread evenly keeps the body usable.
-            for (btScalar& mass : masses) {
-                mass = 1.0f / static_cast<btScalar>(masses.size());
-            }
-            total = 1.0f;
-        }
-        m_mass = hasBody ? total : 0.0f;
-
-        btCollisionShape* bodyShape = nullptr;
-        if (solids.size() == 1 && IsIdentity(solids.front()->localPose)) {
-            bodyShape = m_shapes.front().get();
-            bodyShape->calculateLocalInertia(total, m_inertia);
-        } else {
-            auto compound =
-                std::make_unique<btCompoundShape>(false, static_cast<int>(solids.size()));
-            for (std::size_t i = 0; i < solids.size(); ++i) {
-                compound->addChildShape(ToBt(solids[i]->localPose), m_shapes[i].get());
-            }
-            if (hasBody) {
-                // The body turns about its centre of mass: children move into that frame.
-                btTransform principal;
-                compound->calculatePrincipalAxisTransform(masses.data(), principal, m_inertia);
-                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                    compound->updateChildTransform(
-                        i, principal.inverse() * compound->getChildTransform(i), false);
-                }
-                compound->recalculateLocalAabb();
-                m_centre_of_mass = principal;
-                m_offset_centre = true;
-            }
-            bodyShape = compound.get();
-            m_shapes.push_back(std::move(compound));
-        }
-        if (desc.inertia.x > 0 && desc.inertia.y > 0 && desc.inertia.z > 0) {
-            m_inertia = ToBt(desc.inertia);
-        }
-        const bool dynamic = m_kind == BodyKind::kDynamic;
-        btRigidBody::btRigidBodyConstructionInfo info(
-            dynamic ? m_mass * kEngineMassPerGameMass : 0, nullptr, bodyShape,
-            dynamic ? m_inertia * kEngineMassPerGameMass : btVector3(0, 0, 0));
-        info.m_startWorldTransform = actorTransform * m_centre_of_mass;
-        info.m_restitution = 0;
-        m_body = std::make_unique<btRigidBody>(info);
-        m_body->setUserPointer(this);
-        m_body->setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
-        if (m_kind == BodyKind::kKinematic) {
-            m_body->setCollisionFlags(m_body->getCollisionFlags() |
-                                      btCollisionObject::CF_KINEMATIC_OBJECT);
-            m_body->setActivationState(DISABLE_DEACTIVATION);
-        }
-        if (m_trigger) {
-            m_body->setCollisionFlags(m_body->getCollisionFlags() |
-                                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        }
-        if (!m_gravity) {
-            m_body->setFlags(m_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        }
-        if (Positive(desc.ccdMotionThreshold)) {
-            // The game gives a speed; the engine wants a distance per step.
-            m_body->setCcdMotionThreshold(desc.ccdMotionThreshold * Scene::kStep);
-            m_body->setCcdSweptSphereRadius(std::max(0.0f, desc.ccdSweptRadius));
-        }
-        ApplyFrozenAxes();
+        BuildSolidBody(desc, solids, actorTransform);
     }
     for (const ShapeDesc* plane : planes) {
         m_shapes.push_back(std::make_unique<btStaticPlaneShape>(
@@ -201,6 +116,106 @@ bool ActorBody::Build(const ActorDesc& desc) {
         m_planes.back()->setUserPointer(this);
     }
     return true;
+}
+
+std::vector<btScalar> ActorBody::SolidMasses(const ActorDesc& desc,
+                                             const std::vector<const ShapeDesc*>& solids,
+                                             btScalar& total) {
+    std::vector<btScalar> masses;
+    for (const ShapeDesc* shape : solids) {
+        if (shape->kind == ShapeKind::kBox) {
+            m_shapes.push_back(std::make_unique<btBoxShape>(ToBt(shape->halfExtents)));
+        } else {
+            m_shapes.push_back(std::make_unique<btSphereShape>(shape->radius));
+        }
+        masses.push_back(Positive(shape->mass) ? shape->mass
+                                               : std::max(0.0f, desc.density) * Volume(*shape));
+    }
+    total = 0;
+    for (const btScalar mass : masses) {
+        total += mass;
+    }
+    if (Positive(desc.mass)) {
+        // A given mass keeps the shapes' share of it.
+        for (btScalar& mass : masses) {
+            mass = total > 0 ? mass * desc.mass / total
+                             : desc.mass / static_cast<btScalar>(masses.size());
+        }
+        total = desc.mass;
+    } else if (!(total > 0) || !std::isfinite(total)) {
+        // Nothing weighs anything: a unit mass spread evenly keeps the body usable.
+        for (btScalar& mass : masses) {
+            mass = 1.0f / static_cast<btScalar>(masses.size());
+        }
+        total = 1.0f;
+    }
+    return masses;
+}
+
+btCollisionShape* ActorBody::SolidShape(const std::vector<const ShapeDesc*>& solids,
+                                        std::vector<btScalar>& masses, btScalar total) {
+    if (solids.size() == 1 && IsIdentity(solids.front()->localPose)) {
+        btCollisionShape* shape = m_shapes.front().get();
+        shape->calculateLocalInertia(total, m_inertia);
+        return shape;
+    }
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(solids.size()));
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        compound->addChildShape(ToBt(solids[i]->localPose), m_shapes[i].get());
+    }
+    if (m_kind != BodyKind::kStatic) {
+        // The body turns about its centre of mass: children move into that frame.
+        btTransform principal;
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, m_inertia);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            compound->updateChildTransform(i, principal.inverse() * compound->getChildTransform(i),
+                                           false);
+        }
+        compound->recalculateLocalAabb();
+        m_centre_of_mass = principal;
+        m_offset_centre = true;
+    }
+    btCollisionShape* shape = compound.get();
+    m_shapes.push_back(std::move(compound));
+    return shape;
+}
+
+void ActorBody::BuildSolidBody(const ActorDesc& desc, const std::vector<const ShapeDesc*>& solids,
+                               const btTransform& actorTransform) {
+    btScalar total = 0;
+    std::vector<btScalar> masses = SolidMasses(desc, solids, total);
+    m_mass = m_kind != BodyKind::kStatic ? total : 0.0f;
+    btCollisionShape* bodyShape = SolidShape(solids, masses, total);
+    if (desc.inertia.x > 0 && desc.inertia.y > 0 && desc.inertia.z > 0) {
+        m_inertia = ToBt(desc.inertia);
+    }
+    const bool dynamic = m_kind == BodyKind::kDynamic;
+    btRigidBody::btRigidBodyConstructionInfo info(
+        dynamic ? m_mass * kEngineMassPerGameMass : 0, nullptr, bodyShape,
+        dynamic ? m_inertia * kEngineMassPerGameMass : btVector3(0, 0, 0));
+    info.m_startWorldTransform = actorTransform * m_centre_of_mass;
+    info.m_restitution = 0;
+    m_body = std::make_unique<btRigidBody>(info);
+    m_body->setUserPointer(this);
+    m_body->setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
+    if (m_kind == BodyKind::kKinematic) {
+        m_body->setCollisionFlags(m_body->getCollisionFlags() |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        m_body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (m_trigger) {
+        m_body->setCollisionFlags(m_body->getCollisionFlags() |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    if (!m_gravity) {
+        m_body->setFlags(m_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    if (Positive(desc.ccdMotionThreshold)) {
+        // The game gives a speed; the engine wants a distance per step.
+        m_body->setCcdMotionThreshold(desc.ccdMotionThreshold * Scene::kStep);
+        m_body->setCcdSweptSphereRadius(std::max(0.0f, desc.ccdSweptRadius));
+    }
+    ApplyFrozenAxes();
 }
 
 void ActorBody::AddToWorld() {

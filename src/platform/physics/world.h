@@ -68,6 +68,15 @@ class ActorBody final : public Actor {
     bool IsMovingBody() const { return m_body && m_kind == BodyKind::kDynamic; }
     void ApplyFriction(const std::vector<Material>& materials);
 
+    // Build's steps for the solid shapes: their masses (the shapes made on the way), the one
+    // shape the body carries (a compound about the centre of mass for several) and the body.
+    std::vector<btScalar> SolidMasses(const ActorDesc& desc,
+                                      const std::vector<const ShapeDesc*>& solids, btScalar& total);
+    btCollisionShape* SolidShape(const std::vector<const ShapeDesc*>& solids,
+                                 std::vector<btScalar>& masses, btScalar total);
+    void BuildSolidBody(const ActorDesc& desc, const std::vector<const ShapeDesc*>& solids,
+                        const btTransform& actorTransform);
+
     World& m_world;
     const std::uint32_t m_serial; // orders the actors of a pair, the same way every frame
     BodyKind m_kind;
