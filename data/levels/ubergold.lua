@@ -89,9 +89,22 @@ Place("AI-Ground-TankObjective", -80, 2.5, 380)
 -- Two tanks hold the street at the district's north end; they turn and fire but never move.
 Place("AI-Ground-TankGuard", -45, 2.5, 470)
 Place("AI-Ground-TankGuard", -95, 2.5, 470)
--- No tank trigger: each one switches the units' thinking over when it fires, and the end of
--- the opening flight fires them all, so a single one would leave every unit of the story,
--- the bosses with them, standing idle.
+-- The tank triggers, a pair across the street: each switches the units' thinking over once,
+-- when the robot first walks into it, and the end of the opening flight fires both, which
+-- leaves the units thinking. Past the first (north) one everything stands and waits for the
+-- robot; at the second, by the tanks, the fight begins. A robot that never comes (the
+-- objectives skipped) leaves the units thinking all along.
+local function TankTrigger(z)
+    local object = LuaGameObject(CreateGameObject("TriggerTank"))
+    if Valid(object:GetObject()) then
+        object:SetPosition(-60, 10, z)
+        -- Across the street's width.
+        object:SetScale(3.5, 1, 1)
+        object:FinalizeMore()
+    end
+end
+TankTrigger(490)
+TankTrigger(445)
 SignBarrier("CardboardCity_Laser", 320)
 
 -- The gas stations.

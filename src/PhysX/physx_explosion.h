@@ -26,6 +26,8 @@ class PhysXExplosion : public Allocator<PhysXExplosion> {
     }
 
     const RadialForce& Current() const { return m_current; }
+    // Seconds since it arrived; 0 until its first application has been aged.
+    float Elapsed() const { return m_elapsed; }
     bool Done() const { return m_done; }
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <utility>
 
 #include "PhysX/physx_component.h"
@@ -11,6 +12,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_trace.h"
 #include "core/message_types.h"
 #include "core/stream_map.h"
 #include "game/radial_force.h"
@@ -196,62 +198,51 @@ void PhysXProcess::UpdateExplosions(float dt) {
 
 namespace {
 
-// Whether object is owner itself or one of the parts hung under it (the robot's arms, legs
-// and head are dynamic bodies of their own, jointed to its base).
-bool HungUnder(const GameObject* object, const void* owner) {
-    for (; object != nullptr; object = object->parentObject) {
-        if (object == owner) {
+// Whether object is the pushing body's own object or one of the parts hung under it (the
+// robot's arms, legs and head are bodies of their own under its base): a push that leaves its
+// source out leaves all of them out.
+bool PartOf(const GameObject* object, const GameObject* source) {
+    for (; object != nullptr && source != nullptr; object = object->parentObject) {
+        if (object == source) {
             return true;
         }
     }
     return false;
 }
 
-// The pushes' impulses are sized for bodies far heavier than ours: a loose block or a unit
-// weighs about 1 and would fly off at tens of millions of units a second, and through its
-// contacts take what it touches along (the robot punching a tower of blocks was thrown
-// millions of units away; a unit under the laser's force went as far in one frame). A push
-// therefore adds speed along its direction only up to kMostPushedSpeed, counting what the body
-// already has that way and the pushes still to land, so that the frames of a lasting push do
-// not pile up either.
-constexpr float kMostPushedSpeed = 400.0f;
-// A frame's force acts over no more than the steps one frame simulates.
-constexpr float kLongestPush = physics::Scene::kStep * physics::Scene::kMaxSteps;
-
-Vector LimitedPush(const Vector& impulse, const physics::Actor& actor) {
-    const float mass = actor.GetMass();
-    const float length = impulse.Length();
-    if (!(mass > 0.0f) || !(length > 0.0f)) {
-        return impulse;
-    }
-    const Vector direction = impulse * (1.0f / length);
-    const physics::Vec3 v = actor.GetLinearVelocity();
-    const physics::Vec3 pending = actor.PendingImpulse();
-    const float along = (v.x + pending.x / mass) * direction.x +
-                        (v.y + pending.y / mass) * direction.y +
-                        (v.z + pending.z / mass) * direction.z;
-    const float room = std::max(0.0f, kMostPushedSpeed - std::max(0.0f, along)) * mass;
-    return length <= room ? impulse : direction * room;
-}
-
 } // namespace
+
+const GameObject* PhysXProcess::OwnerOfId(u32 id) const {
+    for (std::size_t i = 0; i < m_components.Size(); ++i) {
+        const auto* component = static_cast<const PhysXComponent*>(m_components.At(i));
+        if (component->GetId() == id) {
+            return component->GetOwner();
+        }
+    }
+    return nullptr;
+}
 
 void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
     const RadialForce& force = explosion.Current();
+    const GameObject* const excluded =
+        force.m_exclude_id != 0 ? OwnerOfId(force.m_exclude_id) : nullptr;
+    // The runs that check what a push does read, for its first frame, whom it moved how fast
+    // from how near the centre (the push's length: 1 at the centre, 0 at the radius) and how
+    // heavy it is.
+    const bool told =
+        explosion.Elapsed() == 0.0f && MessageTrace::Instance().Traces(MSG_PHYSICS_RADIAL_FORCE);
+    std::ostringstream moved;
     for (std::size_t i = 0; i < m_components.Size(); ++i) {
         auto* component = static_cast<PhysXComponent*>(m_components.At(i));
         physics::Actor* actor = component->GetActor();
         if (actor == nullptr || !actor->IsDynamic()) {
             continue;
         }
-        if (force.m_exclude_id != 0 && component->GetId() == force.m_exclude_id) {
+        if (force.m_exclude_id != 0 &&
+            (component->GetId() == force.m_exclude_id || PartOf(component->GetOwner(), excluded))) {
             continue;
         }
         if (force.m_only_id != 0 && component->GetId() != force.m_only_id) {
-            continue;
-        }
-        if (force.m_exclude_owner != nullptr &&
-            HungUnder(component->GetOwner(), force.m_exclude_owner)) {
             continue;
         }
         const physics::Vec3 at = actor->GetPosition();
@@ -262,20 +253,27 @@ void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
             continue;
         }
         d = distance != 0.0f ? d * (falloff / distance) : Vector();
+        // The speed the push gives the body; a force gives it over the frame's steps.
+        float gain = 0.0f;
         switch (force.m_mode) {
         case RadialForce::kImpulse:
-            actor->AddImpulse(ToVec3(LimitedPush(d * (force.m_force * 50000.0f), *actor)));
+            actor->AddImpulse(ToVec3(d * (force.m_force * kImpulseScale)));
+            gain = d.Length() * force.m_force * kImpulseScale / actor->GetMass();
             break;
         case RadialForce::kForce:
-            // The force over the frame, given at once so that it is limited like the rest.
-            actor->AddImpulse(ToVec3(LimitedPush(
-                d * (force.m_force * 5000000.0f * std::clamp(dt, 0.0f, kLongestPush)), *actor)));
+            actor->AddForce(ToVec3(d * (force.m_force * kForceScale)));
+            gain = d.Length() * force.m_force * kForceScale * dt / actor->GetMass();
             break;
         case RadialForce::kMassImpulse:
-            actor->AddImpulse(ToVec3(LimitedPush(d * (force.m_force * actor->GetMass()), *actor)));
+            actor->AddImpulse(ToVec3(d * (force.m_force * actor->GetMass())));
+            gain = d.Length() * force.m_force;
             break;
         default:
             break;
+        }
+        if (told && gain > 0.0f && component->GetOwner() != nullptr) {
+            moved << (moved.tellp() > 0 ? ", " : "") << component->GetOwner()->name << " " << gain
+                  << " (" << d.Length() << ", " << actor->GetMass() << ")";
         }
         if (component->GetOwner() != nullptr) {
             Message<float> hit(MSG_PHYSICS_FORCE,
@@ -286,5 +284,10 @@ void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
         if (i >= m_components.Size()) {
             break;
         }
+    }
+    if (told && moved.tellp() > 0) {
+        sys::Log() << "PhysXProcess: a push of " << force.m_force << " over " << force.m_radius
+                   << " at " << force.m_center.x << ", " << force.m_center.y << ", "
+                   << force.m_center.z << " (mode " << force.m_mode << ") moves " << moved.str();
     }
 }

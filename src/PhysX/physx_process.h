@@ -39,7 +39,14 @@ class PhysXProcess : public ComponentListProcess {
 
     // Applies every live explosion, then ages them and drops those whose time ran out.
     void UpdateExplosions(float dt);
+    // Pushes every body in reach away from the centre and tells its object how hard: with p
+    // the push (away from the centre, length 1 - distance / radius), an impulse of p x force
+    // x kImpulseScale, a force of p x force x kForceScale over the frame's steps, or an
+    // impulse of p x force x the body's mass. A push that leaves out a body leaves out the
+    // parts hung under its object too.
     void ApplyExplosion(const PhysXExplosion& explosion, float dt);
+    static constexpr float kImpulseScale = 50000.0f;
+    static constexpr float kForceScale = 5000000.0f;
 
     // Null when no scene could be made.
     physics::Scene* GetScene() const { return m_scene.get(); }
@@ -56,6 +63,8 @@ class PhysXProcess : public ComponentListProcess {
     };
 
     void SetCollidable(GameObject* a, GameObject* b, bool collidable);
+    // The object of the component with this id, or null.
+    const GameObject* OwnerOfId(u32 id) const;
 
     std::unique_ptr<UserAllocator> m_allocator;
     std::unique_ptr<physics::Scene> m_scene;

@@ -138,7 +138,9 @@ void LevelState::AddProcesses() {
     static LevelUnitLook look;
     ai->SetServices(&look, SoundPlayerUnitAudio(), SpawnPointComponentLink::Instance());
     AddProcess(boost::shared_ptr<Process>(ai), HANDLER_AI_VIEW_PROCESS);
-    AddProcess(boost::shared_ptr<Process>(new BulletProcess()), HANDLER_BULLET_PROCESS);
+    auto* const bullets = new BulletProcess();
+    bullets->SetSoundControl(SoundInstanceControl::Instance());
+    AddProcess(boost::shared_ptr<Process>(bullets), HANDLER_BULLET_PROCESS);
     AddProcess(boost::shared_ptr<Process>(new PhysXProcess()), HANDLER_PHYSX_PROCESS);
     const boost::shared_ptr<AnimationProcess> animation(new AnimationProcess());
     m_animation = animation.get();

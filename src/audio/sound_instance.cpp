@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "audio/sound_process.h"
+#include "platform/system/log.h"
 
 SoundInstance::SoundInstance(Sound* sound, const Vector* position)
     : m_sound(sound), m_process(sound->m_process),
@@ -40,6 +41,9 @@ void SoundInstance::Play(f32 volume, bool loop) {
 }
 
 void SoundInstance::PlayAt(f32 volume, const Vector& position) {
+    // A sound placed in the level: the runs that check what the player hears find it here.
+    sys::Log() << "SoundProcess: plays " << m_sound->m_path << " once at volume " << volume
+               << " at " << position.x << ", " << position.y << ", " << position.z;
     Play(volume, false);
     if (m_owns_position) {
         delete m_position;

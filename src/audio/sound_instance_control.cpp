@@ -11,6 +11,10 @@ void SoundInstanceControl::Play(SoundInstance* instance, f32 volume, bool loop) 
     instance->Play(volume, loop);
 }
 
+void SoundInstanceControl::PlayAt(SoundInstance* instance, f32 volume, const Vector& position) {
+    instance->PlayAt(volume, position);
+}
+
 void SoundInstanceControl::Pause(SoundInstance* instance) {
     instance->Pause();
 }

@@ -7,6 +7,7 @@ class SoundInstanceControl final : public SoundControl {
     static SoundInstanceControl* Instance();
 
     void Play(SoundInstance* instance, f32 volume, bool loop) override;
+    void PlayAt(SoundInstance* instance, f32 volume, const Vector& position) override;
     void Pause(SoundInstance* instance) override;
     void Resume(SoundInstance* instance) override;
     void Stop(SoundInstance* instance) override;

@@ -109,18 +109,6 @@ void BuildingComponent::StartCollapse() {
     m_timer = 0.0f;
 }
 
-void BuildingComponent::Anchor() {
-    if (m_anchored || m_loose || m_grabbable || m_held || m_thrown) {
-        return;
-    }
-    PhysXComponent* physics = Physics();
-    if (physics == nullptr || physics->GetActor() == nullptr) {
-        return;
-    }
-    physics->FreezeAll();
-    m_anchored = true;
-}
-
 void BuildingComponent::Initialize() {
     BuildingServices& services = Services();
     if (owner == nullptr) {
@@ -156,14 +144,12 @@ void BuildingComponent::Initialize() {
     if (const PhysXComponent* physics = Physics()) {
         m_physics_id = physics->GetId();
     }
-    Anchor();
 }
 
 void BuildingComponent::Update(float dt) {
     if (owner == nullptr) {
         return;
     }
-    Anchor();
     BuildingServices& services = Services();
     if (!m_loose && m_bounding_radius == 0.0f && owner->boundingBox != nullptr) {
         m_bounding_radius = owner->boundingBox->m_extents.Length();
@@ -223,7 +209,7 @@ void BuildingComponent::Update(float dt) {
             }
         }
     }
-    if (m_loose) {
+    if (m_loose && (m_building_process == nullptr || m_building_process->MayCull(*this))) {
         const GameObject* robot = RobotObject();
         if (robot != nullptr && (owner->position - robot->position).LengthSquared() > kFarSquared) {
             // Taken away for distance, not destroyed: no effects and no reward.

@@ -478,7 +478,42 @@ void BuildingProcess::BuildSpawnRecords() {
             }
         }
     }
+    // The runs that count the buildings made again compare them with this.
+    sys::Log() << "BuildingProcess: remembers " << m_spawn_records.size() << " buildings";
     EnsureQuadtree();
+}
+
+BuildingSpawnRecord* BuildingProcess::RecordOf(const BuildingComponent& building) {
+    const i32 id = building.m_spawn_id;
+    return id >= 0 && static_cast<std::size_t>(id) < m_spawn_records.size()
+               ? &m_spawn_records[static_cast<std::size_t>(id)]
+               : nullptr;
+}
+
+bool BuildingProcess::MayCull(const BuildingComponent& building) const {
+    const i32 id = building.m_spawn_id;
+    if (id < 0 || static_cast<std::size_t>(id) >= m_spawn_records.size()) {
+        return true;
+    }
+    const BuildingSpawnRecord& record = m_spawn_records[static_cast<std::size_t>(id)];
+    return !record.special && !record.unvisited;
+}
+
+void BuildingProcess::WakeWhatStandsOn(i32 index, const BuildingComponent* fallen) {
+    for (const BuildingSpawnRecord& above : m_spawn_records) {
+        if (!above.present || std::find(above.supports.begin(), above.supports.end(), index) ==
+                                  above.supports.end()) {
+            continue;
+        }
+        for (BuildingComponent* building : m_buildings) {
+            if (building != fallen && building->m_spawn_id == above.index) {
+                // A body at rest sleeps; with its support gone it must fall.
+                if (PhysXComponent* physics = building->Physics()) {
+                    physics->SetSleeping(false);
+                }
+            }
+        }
+    }
 }
 
 void BuildingProcess::Update(float dt) {
@@ -493,16 +528,13 @@ void BuildingProcess::Update(float dt) {
         if (building->owner == nullptr) {
             continue;
         }
-        if (!building->m_loose && robot != nullptr) {
+        if (robot != nullptr) {
             const float distanceSquared =
                 (building->owner->position - robot->position).LengthSquared();
-            BuildingSpawnRecord* record =
-                building->m_spawn_id >= 0 &&
-                        static_cast<std::size_t>(building->m_spawn_id) < m_spawn_records.size()
-                    ? &m_spawn_records[static_cast<std::size_t>(building->m_spawn_id)]
-                    : nullptr;
-            // Only buildings that can rise again leave the city when far from the robot.
-            if (record != nullptr && !record->unvisited && !record->special &&
+            BuildingSpawnRecord* record = RecordOf(*building);
+            // Anchored buildings that can rise again leave the city when far from the robot,
+            // once it has been to them (loose ones leave by their own update).
+            if (record != nullptr && !building->m_loose && MayCull(*building) &&
                 distanceSquared > kCullSquared) {
                 building->m_health = 0.0f;
                 building->m_silent = true;
@@ -546,6 +578,7 @@ void BuildingProcess::RemoveFinished(const std::vector<BuildingComponent*>& fini
                     record.present = false;
                     record.unvisited = false;
                     record.timer = 0.0f;
+                    WakeWhatStandsOn(spawnId, building);
                 } else {
                     sys::Log() << "Building Spawn at location (" << spawnId
                                << ") doesn't match with contained ID (" << record.index << ")";
@@ -733,5 +766,10 @@ void BuildingProcess::RaiseRecord(i32 index) {
     }
     record.present = true;
     record.timer = -1.0f;
+    // Raised far from the robot, it waits there for the robot to come and go again before
+    // it may be culled: culled at once, it would be raised again the next frame, and so on.
+    record.unvisited = true;
     ++m_ordinary_count;
+    sys::Log() << "BuildingProcess: raises " << record.type_name << " (record " << index << ") at "
+               << record.position.x << ", " << record.position.y << ", " << record.position.z;
 }

@@ -28,7 +28,8 @@ struct BuildingSpawnRecord {
     std::string type_name;
     i32 index = 0;
     bool present = true;
-    // The robot has not yet been within 40 units of it.
+    // The robot has not yet been within 40 units of it (since the level began, or since it
+    // was raised again): until it has, it is not culled for its distance.
     bool unvisited = true;
     // Never culled and never raised again.
     bool special = false;
@@ -72,6 +73,10 @@ class BuildingProcess : public ComponentProcess {
     // Lights an objective marker on every building whose type the test accepts.
     void LightObjectives(bool (*accepts)(const ObjectKind& kind));
 
+    // Whether a building may be taken away for its distance from the robot: one raised from a
+    // record may once the robot has been to it since it rose (and never a special one); one
+    // without a record always may.
+    bool MayCull(const BuildingComponent& building) const;
     // The robot's object, or null before the player component is known.
     GameObject* RobotObject() const;
     // The id of the robot's physics body (0 when unknown).
@@ -107,6 +112,9 @@ class BuildingProcess : public ComponentProcess {
     std::vector<BuildingComponent*> m_grab_candidates;
 
   private:
+    BuildingSpawnRecord* RecordOf(const BuildingComponent& building);
+    // The building of record index is gone: what stood on it wakes up to fall.
+    void WakeWhatStandsOn(i32 index, const BuildingComponent* fallen);
     void Reply(BaseMessage* msg, u32 toId);
     void EnsureQuadtree();
     void RemoveFinished(const std::vector<BuildingComponent*>& finished, float dt);

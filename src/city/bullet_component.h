@@ -16,7 +16,11 @@ class BulletComponent : public DefinitionComponent, public Projectile, public Ho
 
     void Update(float dt) override;
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
+    // Its object is going with it: whoever holds a handle to it is told.
+    ~BulletComponent() override { m_tracker.Clear(); }
+
     void SetFired() override { m_fired = true; }
+    void Track(const ObjectHandle& handle) override { m_tracker = handle; }
     void SetHeld() override { m_held = true; }
     void SetThrown(float lifetime, bool spent) override {
         m_held = false;
@@ -40,4 +44,6 @@ class BulletComponent : public DefinitionComponent, public Projectile, public Ho
   private:
     // What the projectile's type name tells, made once.
     const ObjectKind m_kind;
+    // A holder's handle to the object, cleared when the process deletes this projectile.
+    ObjectHandle m_tracker;
 };

@@ -12,6 +12,7 @@
 #include "core/message_types.h"
 #include "game/collision.h"
 #include "game/radial_force.h"
+#include "game/sound_control.h"
 
 namespace {
 
@@ -146,11 +147,14 @@ void BulletProcess::Update(float dt) {
         info.name = "MissileExplosion";
         Message<ParticleSystemInfo> effect(MSG_CREATE_PARTICLE_SYSTEM, info);
         SendMessage(&effect, HANDLER_GRAPHICS_PROCESS);
-        // The sound process answers at once; the instance it hands over is played by the
-        // audio layer at the explosion.
+        // The sound process answers at once with an instance, heard once where the projectile
+        // blew up.
         m_soundReply = nullptr;
         Message<std::string> sound(MSG_GET_SOUND_INSTANCE, kExplosionSound);
         SendMessage(&sound, HANDLER_SOUND_PROCESS);
+        if (m_soundReply != nullptr && m_sound_control != nullptr) {
+            m_sound_control->PlayAt(m_soundReply, kExplosionVolume, object->position);
+        }
         Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, object);
         SendMessage(&remove, HANDLER_LEVEL_STATE);
     }

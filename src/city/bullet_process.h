@@ -10,12 +10,14 @@
 
 class BulletComponent;
 class Component;
+class SoundControl;
 class SoundInstance;
 
 class BulletProcess : public ComponentListProcess {
   public:
     static constexpr u32 kHandlerId = HANDLER_BULLET_PROCESS;
     static constexpr const char* kExplosionSound = asset_path::kMediumExplosionSoundUnprefixed;
+    static constexpr f32 kExplosionVolume = 0.2f;
 
     BulletProcess() = default;
 
@@ -23,6 +25,8 @@ class BulletProcess : public ComponentListProcess {
     void RemoveComponent(Component* component) override;
     void Update(float dt) override;
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
+    // Plays the explosions' sounds; without one they are asked for but not heard.
+    void SetSoundControl(SoundControl* control) { m_sound_control = control; }
 
     // In creation order.
     std::vector<BulletComponent*> m_bullets;
@@ -31,5 +35,6 @@ class BulletProcess : public ComponentListProcess {
     Component* m_player = nullptr;
 
   private:
+    SoundControl* m_sound_control = nullptr;
     bool m_initialized = false;
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "PhysX/physx_component.h"
 #include "city/game_logic_component.h"
 #include "city/game_logic_process.h"
 #include "content/object_types.h"
 #include "content/particle_system_info.h"
 #include "core/asset_paths.h"
+#include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
 #include "game/radial_force.h"
@@ -25,12 +27,12 @@ constexpr i32 kAfterAmbushWave = 1;
 constexpr i32 kBossWave = 8;
 constexpr i32 kNoWave = -1;
 
-// Barrier pushes: radius, force, and the physics id they leave alone. The pushes are meant
-// for the barrier's pieces and leave the robot's bodies alone too: its physics id is not 1
-// (the ground's comes first), and a push of this size flings it far out of the city.
+// Barrier pushes: radius and force. They are meant for the barrier's pieces and leave the
+// robot (its base and the parts under it) alone, which the id they were given to leave out,
+// 1, never named: physics ids start at 4, and a push of this size flings the robot far out of
+// the city.
 constexpr f32 kPushRadius = 120.0f;
 constexpr f32 kPushForce = 220.0f;
-constexpr u32 kPushExclude = 1;
 
 constexpr f32 kAmbushFade = 0.75f;
 constexpr f32 kAmbushSecondWaveTime = 24.0f;
@@ -73,6 +75,14 @@ GameLogicProcess::Owned(const std::function<bool(const std::string&)>& test) con
     return found;
 }
 
+u32 GameLogicProcess::RobotPhysicsId() const {
+    const auto* const body =
+        m_robot != nullptr
+            ? dynamic_cast<const PhysXComponent*>(m_robot->GetComponent(ComponentType::Physics))
+            : nullptr;
+    return body != nullptr ? body->GetId() : 0;
+}
+
 std::vector<GameObject*> GameLogicProcess::OwnedNamed(const std::string& typeName) const {
     return Owned([&typeName](const std::string& name) { return name == typeName; });
 }
@@ -89,8 +99,7 @@ void GameLogicProcess::BlowAway(GameObject& barrier, f32 delay, f32 firstX, f32 
     const std::pair<f32, f32> pushes[] = {{firstX, forceDelay}, {secondX, secondForceDelay}};
     for (const auto& [dx, when] : pushes) {
         RadialForce push(Vector(at.x + dx, at.y + 30.0f, at.z + 30.0f), kPushRadius, kPushForce,
-                         0.0f, kPushExclude, 0, RadialForce::kImpulse);
-        push.m_exclude_owner = m_robot;
+                         0.0f, RobotPhysicsId(), 0, RadialForce::kImpulse);
         Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
         SendMessage(&msg, HANDLER_PHYSX_PROCESS, when);
     }

@@ -116,6 +116,9 @@ class GameLogicProcess : public ComponentProcess {
     f32 m_growth_step[kCategoryCount] = {};
     i32 m_target_cap[kCategoryCount] = {};
 
+    // The id of the robot's own body; 0 (none) before the robot is known.
+    u32 RobotPhysicsId() const;
+
   private:
     void KillReward(const std::string& typeName);
     void BuildingReward(const std::string& typeName, bool flag);

@@ -27,7 +27,4 @@ struct RadialForce {
     u32 m_exclude_id = 0;
     u32 m_only_id = 0;
     u32 m_mode = kImpulse;
-    // An object whose bodies the force leaves alone (the robot that punched or landed);
-    // null for none.
-    const void* m_exclude_owner = nullptr;
 };

@@ -45,9 +45,9 @@ constexpr u32 kFrozenPosition = physics::body_flag::kFrozenPosX | physics::body_
 
 PlayerComponent::PlayerComponent(std::string objectType, ControlsSource* controls, bool editorTest)
     : DefinitionComponent(std::move(objectType)), m_editor_test(editorTest),
-      m_link(*this, controls), m_camera(m_link), m_vitals(m_link, m_looks), m_locomotion(m_link),
-      m_jump(m_link, m_locomotion), m_punches(m_link, m_looks, m_camera), m_head(m_link),
-      m_meter(m_link), m_grab(m_link, m_camera, m_head, m_laser),
+      m_link(*this, controls), m_looks(m_link), m_camera(m_link), m_vitals(m_link, m_looks),
+      m_locomotion(m_link), m_jump(m_link, m_locomotion), m_punches(m_link, m_looks, m_camera),
+      m_head(m_link), m_meter(m_link), m_grab(m_link, m_camera, m_head, m_laser),
       m_laser(m_link, m_camera, m_head, m_grab, m_locomotion, m_jump) {}
 
 PlayerComponent::~PlayerComponent() {
@@ -131,6 +131,8 @@ void PlayerComponent::Update(float dt) {
         }
     }
     if (g_player_cutscene) {
+        // A sequence may start while the jets lift the robot; they do not burn through it.
+        m_jump.ShowFootJets(false);
         UpdateHealthMeter();
         m_camera.FaceSequence(heading);
         if (g_player_mode == 0) {
@@ -200,6 +202,7 @@ void PlayerComponent::EnterHold() {
     m_locomotion.SetForwardTapTime(1.0f);
     m_grab.ReleaseForHold();
     m_laser.StopForHold();
+    m_jump.ShowFootJets(false);
     m_looks.ResetBrightness();
 }
 

@@ -10,7 +10,6 @@
 #include "core/message_handler.h"
 #include "core/message_payloads.h"
 #include "core/message_types.h"
-#include "graphics/graphic_component.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
 
@@ -41,18 +40,6 @@ void Remove(GameObject& object, ParticleSystemCPU* system) {
     }
     object.RemoveComponent(system, false);
     ParticleSystemManager::Instance()->RemoveSystem(system);
-}
-
-void ShowGraphics(GameObject& object, bool shown) {
-    const auto graphics = object.components.find(ComponentType::Graphic);
-    if (graphics == object.components.end()) {
-        return;
-    }
-    for (Component* c : graphics->second) {
-        if (auto* graphic = dynamic_cast<GraphicComponent*>(c)) {
-            graphic->m_drawn = shown ? 1 : 0;
-        }
-    }
 }
 
 void Request(MessageHandler& sender, const char* name, const Vector& at) {

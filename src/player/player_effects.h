@@ -1,7 +1,7 @@
 #pragma once
 // The robot's effects: a particle system asked of the renderer, a system hung on an object
-// (or dropped again when the object does not take it), a system taken off an object, a
-// part's graphics shown or hidden, and the renderer's motion blur.
+// (or dropped again when the object does not take it), a system taken off an object, and the
+// renderer's motion blur.
 #include "core/types.h"
 
 class GameObject;
@@ -13,7 +13,6 @@ namespace player_effects {
 
 void Attach(GameObject& object, ParticleSystemCPU* system);
 void Remove(GameObject& object, ParticleSystemCPU* system);
-void ShowGraphics(GameObject& object, bool shown);
 // Asks the renderer for the particle system at the point; its answer comes back to the sender.
 void Request(MessageHandler& sender, const char* name, const Vector& at);
 void Blur(MessageHandler& sender, f32 amount);

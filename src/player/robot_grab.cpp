@@ -19,10 +19,10 @@
 #include "core/message_types.h"
 #include "game/holdable.h"
 #include "game/input_state.h"
-#include "graphics/graphic_component.h"
 #include "graphics/particle_system_cpu.h"
 #include "platform/physics/types.h"
 #include "platform/system/log.h"
+#include "player/graphic_looks.h"
 #include "player/player_effects.h"
 #include "player/robot_camera.h"
 #include "player/robot_clips.h"
@@ -111,13 +111,44 @@ RobotGrab::RobotGrab(RobotLink& robot, RobotCamera& camera, RobotHead& head,
 
 void RobotGrab::ReleaseForHold() {
     const i32 arm = m_robot.ArmState();
-    if (arm == RobotLink::kArmHolding || arm == RobotLink::kArmThrowing) {
-        m_held_object = nullptr;
-        m_robot.SetArmState(RobotLink::kArmFree);
+    if (arm < RobotLink::kArmGrabbing || arm > RobotLink::kArmThrowing) {
+        return;
+    }
+    GameObject* const held = m_held_object;
+    m_held_object = nullptr;
+    m_robot.SetArmState(RobotLink::kArmFree);
+    if (m_throw_target != nullptr &&
+        m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+        UnmarkThrowTarget(m_throw_target);
+    }
+    m_throw_target = nullptr;
+    if (held == nullptr) {
+        return;
+    }
+    if (held == m_head.Loose()) {
+        // The robot does not stand through a sequence with its head in its hand.
+        m_head.PutBack();
+        return;
+    }
+    const bool unit = m_robot.AskValid(held, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
+    if (!unit && !m_robot.AskValid(held, MSG_BUILDING_VALID, HANDLER_BUILDING_PROCESS)) {
+        return;
+    }
+    // Let go where it is, as from a throw without speed: no longer held, it can be hit and
+    // grabbed again, touches what it meets and falls; a unit leaves its grabbed state.
+    EachHoldable(held, [](Holdable& h) { h.SetThrown(kThrownLifetime, true); });
+    if (PhysXComponent* body = RobotLink::BodyOf(held)) {
+        body->SetCollisionEnabled(true);
+        body->SetSleeping(false);
+    }
+    if (unit) {
+        Message<GameObject*> dropped(MSG_THROWN, held);
+        m_robot.Send(dropped, HANDLER_AI_VIEW_PROCESS);
     }
 }
 
 void RobotGrab::UnmarkThrowTarget(GameObject* unit) {
+    graphic_looks::SetBrightness(*unit, 1.0f);
     if (ParticleSystemCPU* reticle = FindReticle(unit)) {
         player_effects::Remove(*unit, reticle);
     }
@@ -299,6 +330,11 @@ void RobotGrab::HoldingStep(u8 key) {
     aim = Unit(aim);
     GameObject* const candidate = m_robot.AskObject(MSG_AI_OBJECT_TO_THROW_TO,
                                                     HANDLER_AI_VIEW_PROCESS, m_robot.Object(), aim);
+    if (candidate != nullptr) {
+        // A highlighted unit shines out while it is the one a throw would hit.
+        graphic_looks::SetBrightness(*candidate,
+                                     graphic_looks::Highlighted(*candidate) ? 5.0f : 1.0f);
+    }
     if (candidate != nullptr && FindReticle(candidate) == nullptr) {
         if (ParticleSystemCPU* reticle = m_robot.CreateEffect(kReticle, candidate->position)) {
             SizeReticle(*reticle, robot_contact::KindOf(*candidate));
@@ -316,6 +352,7 @@ void RobotGrab::HoldingStep(u8 key) {
         m_robot.PlayOnce(kThrowSound, 1.0f);
         if (m_throw_target != nullptr &&
             m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+            graphic_looks::SetHighlight(*m_throw_target, false);
             UnmarkThrowTarget(m_throw_target);
         }
         m_robot.SetArmState(RobotLink::kArmThrowing);

@@ -8,7 +8,9 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "game/holdable.h"
+#include "game/projectile.h"
 #include "graphics/particle_system_cpu.h"
+#include "player/graphic_looks.h"
 #include "player/player_component.h"
 #include "player/player_effects.h"
 #include "player/robot_link.h"
@@ -23,11 +25,40 @@ constexpr f32 kRegrowEnd = 4.0f;
 RobotHead::RobotHead(RobotLink& robot) : m_robot(robot) {}
 
 void RobotHead::Thrown() {
-    // The thrown head is the projectiles' now: it may blow up on its first contact, so the
-    // robot keeps no hold of it (a new one grows from the neck).
+    // The thrown head is the projectiles' now and may blow up at any time: the robot keeps
+    // only a handle to it, which the projectile process clears (a new head grows from the
+    // neck). A head that is no projectile is not kept at all.
     m_head_thrown = 1;
     m_head_off_time = 0.0f;
+    m_thrown_head.Reset();
+    if (m_fake_head != nullptr) {
+        if (auto* flying =
+                dynamic_cast<Projectile*>(m_fake_head->GetComponent(ComponentType::Bullet))) {
+            m_thrown_head = ObjectHandle::To(m_fake_head);
+            flying->Track(m_thrown_head);
+        }
+    }
     m_fake_head = nullptr;
+}
+
+void RobotHead::PutBack() {
+    if (m_fake_head == nullptr || m_head_off_time >= 0.0f) {
+        return;
+    }
+    m_robot.DeleteObject(m_fake_head);
+    m_fake_head = nullptr;
+    ShowRealHead(true);
+}
+
+void RobotHead::ShowRealHead(bool shown) {
+    GameObject* const head = m_robot.Part(RobotLink::kHead);
+    if (head == nullptr) {
+        return;
+    }
+    graphic_looks::SetShown(*head, shown);
+    if (PhysXComponent* body = RobotLink::BodyOf(head)) {
+        body->SetCollisionEnabled(shown);
+    }
 }
 
 GameObject* RobotHead::PullOff(f32 laserCooldown) {
@@ -61,12 +92,7 @@ GameObject* RobotHead::PullOff(f32 laserCooldown) {
             }
         }
     }
-    if (realHead != nullptr) {
-        player_effects::ShowGraphics(*realHead, false);
-        if (PhysXComponent* body = RobotLink::BodyOf(realHead)) {
-            body->SetCollisionEnabled(false);
-        }
-    }
+    ShowRealHead(false);
     return head;
 }
 
@@ -92,6 +118,8 @@ void RobotHead::Regrow(float dt) {
         return;
     }
     if (m_head_thrown) {
+        // The head that grows back is the robot's from now on, not the one it threw.
+        m_thrown_head.Reset();
         if (GameObject* grown = m_robot.CreateObject(object_type::kFakeRobotHead)) {
             m_fake_head = grown;
             grown->SetScale(Vector(0.1f, 0.1f, 0.1f));
@@ -116,13 +144,7 @@ void RobotHead::Regrow(float dt) {
         m_fake_head->SetOrientation(head->orientation);
     }
     if (m_head_off_time >= kRegrowEnd) {
-        if (head != nullptr) {
-            player_effects::ShowGraphics(*head, true);
-            if (auto* physics =
-                    dynamic_cast<PhysXComponent*>(head->GetComponent(ComponentType::Physics))) {
-                physics->SetCollisionEnabled(true);
-            }
-        }
+        ShowRealHead(true);
         m_head_off_time = -1.0f;
         m_robot.DeleteObject(m_fake_head);
         m_fake_head = nullptr;

@@ -194,6 +194,8 @@ void RobotJump::LandJump(const Vector& at) {
     if (!m_ground_pound || m_jump_press_time < 0.1f) {
         m_robot.Effect("RobotLandingDust", at - Vector(0.0f, 5.0f, 0.0f));
     } else {
+        sys::Log() << "PlayerComponent: the ground pound strikes at " << at.x << ", " << at.y
+                   << ", " << at.z;
         m_robot.Push(at - Vector(0.0f, 5.0f, 0.0f), 40.0f, 150.0f, 0.5f);
         m_robot.Push(at, 40.0f, 200.0f, 0.25f);
         m_robot.Push(at - Vector(0.0f, 10.0f, 0.0f), 40.0f, 200.0f, 0.25f);
@@ -220,6 +222,10 @@ void RobotJump::TakeOff() {
     m_airborne = 1;
     const f32 speed = owner != nullptr ? Math::Vec3Length(owner->velocity) : 0.0f;
     m_light_jump = RobotLocomotion::Still(m_robot.Input().m_movement) || speed > 1.0f ? 1 : 0;
+    if (owner != nullptr) {
+        sys::Log() << "PlayerComponent: jumps at " << owner->position.x << ", " << owner->position.y
+                   << ", " << owner->position.z;
+    }
     Lift(m_robot.Body(), Vector(0.0f, m_light_jump ? 80.0f : 100.0f, 0.0f));
     if (anim != nullptr) {
         anim->PlayAnimation(0, "Jump", 0.15f);

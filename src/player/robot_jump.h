@@ -22,6 +22,9 @@ class RobotJump {
     // air is nudged, and the velocity and position are kept for the next frame.
     void EndFrame(f32 verticalSpeedBefore);
 
+    // The jets under the feet, shown while they lift the robot.
+    void ShowFootJets(bool shown);
+
     bool Jumping() const { return m_jumping != 0; }
     bool Airborne() const { return m_airborne != 0; }
     bool Falling() const { return m_falling != 0; }
@@ -36,7 +39,6 @@ class RobotJump {
     void TakeOff();
     // Keeps some of the idle pose on track 1 after a landing of this hardness.
     void LandingPose(f32 hardness);
-    void ShowFootJets(bool shown);
 
     RobotLink& m_robot;
     RobotLocomotion& m_walk;

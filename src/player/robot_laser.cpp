@@ -61,6 +61,17 @@ RobotLaser::RobotLaser(RobotLink& robot, const RobotCamera& camera, const RobotH
 
 void RobotLaser::StopForHold() {
     m_robot.SetLaserFiring(false);
+    std::fill(std::begin(m_laser_hold_time), std::end(m_laser_hold_time), 0.0f);
+    // No beam stays on screen through the hold, nor comes back after it.
+    for (const ActiveLaserBeam& beam : m_laser_beams) {
+        if (beam.created) {
+            LaserBeamInfo info;
+            info.m_width = beam.charged ? kChargedWidth : kQuickWidth;
+            SendBeam(MSG_GRAPHICS_LASER_BEAM_DELETION, beam, info);
+        }
+        m_robot.DeleteObject(beam.beam_object);
+    }
+    m_laser_beams.clear();
 }
 
 void RobotLaser::SendBeam(u32 type, const ActiveLaserBeam& beam, const LaserBeamInfo& info) {

@@ -24,7 +24,7 @@ class RobotLaser {
     void Update(float dt);
     // Moves a beam's ends with the head and its target, and shows it while it fires.
     void UpdateBeam(ActiveLaserBeam& beam);
-    // A hold begins: the charged laser stops.
+    // A hold begins: the charged laser stops and the beams in flight go.
     void StopForHold();
 
     f32 Cooldown() const { return m_laser_cooldown; }

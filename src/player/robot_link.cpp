@@ -94,10 +94,9 @@ void RobotLink::SendBare(u32 type, u32 to) const {
 }
 
 void RobotLink::Push(const Vector& centre, f32 radius, f32 force, f32 duration) const {
-    // The robot's fist, feet and landing stand within their own radius: the push would fling
-    // the robot itself away.
+    // The robot's own body is pushed like anything else in reach: it is heavy enough that its
+    // punches and landings barely move it.
     RadialForce push(centre, radius, force, duration, 0, 0, RadialForce::kImpulse);
-    push.m_exclude_owner = m_component.owner;
     MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
     Send(msg, HANDLER_PHYSX_PROCESS);
 }

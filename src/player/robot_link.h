@@ -76,7 +76,7 @@ class RobotLink {
     // Messages to the level, from the component.
     void Send(BaseMessage& msg, u32 to, f32 delay = 0.0f) const;
     void SendBare(u32 type, u32 to) const;
-    // A push on what lies around the robot; the robot's own body is left out.
+    // A push on what lies around the robot, the robot itself too.
     void Push(const Vector& centre, f32 radius, f32 force, f32 duration) const;
     void Blur(f32 amount) const;
     // A particle system at the point, not waited for.

@@ -2,11 +2,10 @@
 
 #include <numbers>
 
-#include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/math_functions.h"
-#include "graphics/graphic_component.h"
 #include "graphics/particle_system_cpu.h"
+#include "player/graphic_looks.h"
 #include "player/robot_link.h"
 
 namespace {
@@ -15,10 +14,6 @@ constexpr f32 kPi = std::numbers::pi_v<f32>;
 constexpr u32 kFirstSegment = 6;
 constexpr f32 kRingTilt = kPi / 18.0f;
 constexpr f32 kLitBrightness = 15.0f;
-
-GraphicComponent* FirstGraphic(const GameObject& object) {
-    return dynamic_cast<GraphicComponent*>(object.GetComponent(ComponentType::Graphic));
-}
 
 void RotateDirection(f32 (&v)[3], const Quaternion& q) {
     const Vector turned = Math::RotateByQuaternion(Vector(v[0], v[1], v[2]), q);
@@ -63,8 +58,8 @@ void RobotMeter::Update(f32 health, f32 maxHealth) {
             Math::QuaternionMultiply(Math::QuaternionMultiply(body->orientation, tilt),
                                      Math::QuaternionRotationMatrix(Math::MatrixRotationZ(theta))));
         segment->SetScale(Vector(1.25f, 1.25f, 2.0f));
-        if (GraphicComponent* graphic = FirstGraphic(*segment)) {
-            graphic->SetHdrMultiplier(i <= n ? kLitBrightness : 1.0f);
-        }
+        // Lit segments glow; with a power-up they are highlighted too.
+        graphic_looks::SetHighlight(*segment, m_robot.PowerLevel() >= 1 && i <= n);
+        graphic_looks::SetBrightness(*segment, i <= n ? kLitBrightness : 1.0f);
     }
 }

@@ -1,6 +1,7 @@
 #include "player/robot_punches.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "PhysX/physx_component.h"
 #include "animation/animation_controller.h"
@@ -12,6 +13,8 @@
 #include "core/message_types.h"
 #include "game/input_state.h"
 #include "game/projectile.h"
+#include "platform/system/log.h"
+#include "player/graphic_looks.h"
 #include "player/robot_camera.h"
 #include "player/robot_clips.h"
 #include "player/robot_link.h"
@@ -99,12 +102,12 @@ void RobotPunches::ReleaseStoppedArms() {
         return;
     }
     if (m_robot.ArmState() == RobotLink::kArmPunching && !anim->IsTrackEnabled(2)) {
-        m_looks.SetBrightness(RobotLink::kRightArm, 1.0f);
+        RestoreArm(RobotLink::kRightArm);
         anim->DisableTrack(2, kTrackFade);
         m_robot.SetArmState(RobotLink::kArmFree);
     }
     if (m_left_punching && !anim->IsTrackEnabled(3)) {
-        m_looks.SetBrightness(RobotLink::kLeftArm, 1.0f);
+        RestoreArm(RobotLink::kLeftArm);
         anim->DisableTrack(3, kTrackFade);
         m_left_punching = 0;
     }
@@ -115,12 +118,16 @@ void RobotPunches::LeaveHold() {
     m_left_punching = 0;
     for (const u32 arm : {RobotLink::kRightArm, RobotLink::kLeftArm}) {
         if (m_looks.Hidden(arm)) {
-            m_looks.SetHidden(arm, false);
-            m_looks.SetBrightness(arm, 1.0f);
-            if (PhysXComponent* body = m_robot.PartBody(arm)) {
-                body->SetCollisionEnabled(true);
-            }
+            RestoreArm(arm);
         }
+    }
+}
+
+void RobotPunches::RestoreArm(u32 part) {
+    m_looks.SetHidden(part, false);
+    m_looks.SetBrightness(part, 1.0f);
+    if (PhysXComponent* body = m_robot.PartBody(part)) {
+        body->SetCollisionEnabled(true);
     }
 }
 
@@ -188,9 +195,10 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
             return false;
         }
         const f32 x = std::clamp(1.0f - (m_looks.Brightness(glow) - 1.0f) * 0.5f, 0.1f, 0.4f);
+        GameObject* const arm = m_robot.Part(part);
+        LogLanding(side, arm, punch.speed < 0.95f ? PunchForce(x) : 0.0f);
         m_looks.SetBrightness(glow, 1.0f);
         if (punch.speed < 0.95f) {
-            GameObject* const arm = m_robot.Part(part);
             const Vector at = arm != nullptr ? arm->position : Vector(0.0f, 0.0f, 0.0f);
             m_robot.Push(at + Math::RotateByQuaternion(Vector(0.0f, -1.0f, 0.0f), heading),
                          PunchRadius(x), PunchForce(x), 0.25f);
@@ -220,11 +228,7 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
             punch.rocket_arm = nullptr;
         }
         if (punch.elapsed >= 0.9f) {
-            m_looks.SetHidden(part, false);
-            m_looks.SetBrightness(glow, 1.0f);
-            if (PhysXComponent* body = m_robot.PartBody(part)) {
-                body->SetCollisionEnabled(true);
-            }
+            RestoreArm(part);
             punch.phase = PunchState::kRest;
         }
         return false;
@@ -238,6 +242,17 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
     default:
         return false;
     }
+}
+
+void RobotPunches::LogLanding(const std::string& side, const GameObject* arm, f32 force) {
+    if (arm == nullptr) {
+        return;
+    }
+    // What the renderer draws the arm at, read back from its graphic.
+    const std::optional<f32> glow = graphic_looks::Brightness(*arm);
+    sys::Log() << "PlayerComponent: the " << (side == "Right" ? "right" : "left")
+               << " fist lands glowing " << (glow ? *glow : 1.0f) << " with a push of " << force
+               << " at " << arm->position.x << ", " << arm->position.y << ", " << arm->position.z;
 }
 
 void RobotPunches::FireArm(PunchState& punch, const std::string& side, u32 track, u32 part) {
@@ -264,6 +279,11 @@ void RobotPunches::FireArm(PunchState& punch, const std::string& side, u32 track
     const Vector d = Math::Vec3Normalize(m_camera.Target() - m_camera.Eye());
     arm->SetVelocity(arm->velocity + d * 400.0f);
     arm->MovePhysics(d * 400.0f);
+    const std::optional<bool> shown = graphic_looks::Shown(*real);
+    sys::Log() << "PlayerComponent: fires the " << (side == "Right" ? "right" : "left")
+               << " arm as a rocket, the arm on the robot "
+               << (shown.value_or(true) ? "still drawn" : "hidden") << ", from " << real->position.x
+               << ", " << real->position.y << ", " << real->position.z;
     punch.phase = PunchState::kRocketFlight;
     punch.elapsed = 0.0f;
     const std::string rest = side + " Punch Rest";

@@ -58,6 +58,10 @@ class RobotPunches {
     friend struct PlayerTestAccess;
 
     void FireArm(PunchState& punch, const std::string& side, u32 track, u32 part);
+    // The punch lands: which fist, how bright its arm is drawn and how hard it pushes.
+    static void LogLanding(const std::string& side, const GameObject* arm, f32 force);
+    // The arm is seen, unlit and solid again.
+    void RestoreArm(u32 part);
 
     RobotLink& m_robot;
     RobotLooks& m_looks;

@@ -9,6 +9,7 @@
 #include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "platform/system/log.h"
+#include "player/graphic_looks.h"
 #include "player/player_process.h"
 #include "player/robot_link.h"
 #include "player/robot_looks.h"
@@ -33,6 +34,9 @@ void RobotVitals::TakeDamage(float amount) {
     }
     if (!m_robot.Tutorial()) {
         m_health -= m_damage_rate * amount * 0.75f;
+    }
+    if (!(m_hit_flash > 0.0f)) {
+        m_flash_told = 0;
     }
     m_hit_flash = m_hit_flash * 0.5f + std::max(m_damage_rate * amount * 0.1875f, 1.0f) * 0.25f;
     m_looks.HighlightAll(m_robot.PowerLevel() >= 1);
@@ -84,6 +88,14 @@ void RobotVitals::HitFlash(float dt, bool rightArmGlows, bool leftArmGlows) {
             m_looks.SetBrightness(k, on ? kFlashBrightness : 1.0f);
         }
     }
+    GameObject* const body = m_robot.Part(RobotLink::kBody);
+    if (on && !m_flash_told && body != nullptr) {
+        // Once a flash: how the renderer draws the body now, read back from its graphic.
+        m_flash_told = 1;
+        sys::Log() << "PlayerComponent: the robot flashes, its body drawn at brightness "
+                   << graphic_looks::Brightness(*body).value_or(1.0f)
+                   << (graphic_looks::Highlighted(*body) ? ", highlighted" : ", not highlighted");
+    }
 }
 
 void RobotVitals::GrowDamageRate(float dt) {
@@ -109,5 +121,6 @@ void RobotVitals::Respawn() {
     m_health = kRespawnHealth;
     m_regenerating = 1;
     m_hit_flash = kRespawnFlash;
+    m_flash_told = 0;
     m_dying = 0;
 }

@@ -57,4 +57,6 @@ class RobotVitals {
     f32 m_death_time = -1.0f;
     f32 m_respawn_time = -1.0f;
     f32 m_damage_rate = 1.0f;
+    // This flash has been written to the log.
+    u8 m_flash_told = 0;
 };

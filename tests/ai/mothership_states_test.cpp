@@ -30,6 +30,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class RecordingSounds : public SoundControl {
   public:
     void Play(SoundInstance* i, f32, bool) override { Log("play", i); }
+    void PlayAt(SoundInstance* i, f32, const Vector&) override { Log("play at", i); }
     void Pause(SoundInstance* i) override { Log("pause", i); }
     void Resume(SoundInstance* i) override { Log("resume", i); }
     void Stop(SoundInstance* i) override { Log("stop", i); }

@@ -170,6 +170,17 @@ void PlayTheStoryLevel(bool punchDown) {
         ScreenshotImage collapsing;
         ASSERT_TRUE(player.Screenshot(collapsing)) << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(collapsing, "a collapsing apartment");
+        // Its blocks fly and fall; the robot, whose punches pushed it too, still stands where
+        // it punched (a step back north, away from the falling blocks, says where).
+        ScreenshotImage falling;
+        ASSERT_TRUE(player.Screenshot(falling)) << game.Output().substr(playFrom);
+        game_process::ExpectALitTexturedScene(falling, "a fallen apartment's blocks");
+        ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
+        const Spot& after = robot.At();
+        EXPECT_TRUE(after.x > kPunchFrom.x0 - 30.0f && after.x < kPunchFrom.x1 + 30.0f &&
+                    after.z > kPunchFrom.z0 - 30.0f && after.z < kPunchFrom.z1 + 30.0f &&
+                    after.y < 50.0f)
+            << Where(after);
     }
     // No trigger wakes a second time.
     const std::string& output = game.Output();

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "app/picture_checks.h"
 #include "app/robot_driver.h"
@@ -41,6 +45,36 @@ bool OnTheGround(const Spot& at) {
     return std::fabs(at.x) < 200.0f && at.z > -320.0f && at.z < 100.0f && at.y < 50.0f;
 }
 
+// A push's log line lists whom it moved: "name speed (length, weight)", the speed it gave, the
+// push's length there (1 at the centre) and the body's weight. A push of 150 gives each body
+// 150 x 50000 x length over its weight: a block (a million) up to 7.5 units a second, the
+// robot's parts (a hundred million) a hundredth of that. Returns the entries' names.
+std::vector<std::string> ExpectPushedByWeight(const std::string& line) {
+    std::vector<std::string> names;
+    const std::size_t listed = line.find(") moves ");
+    EXPECT_NE(listed, std::string::npos) << line;
+    if (listed == std::string::npos) {
+        return names;
+    }
+    const std::string list = line.substr(listed + 8);
+    static const std::regex kEntry(R"(([^ ,]+) ([^ ]+) \(([^,]+), ([^)]+)\))");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), kEntry);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& entry = *it;
+        const float speed = std::stof(entry[2]);
+        const float length = std::stof(entry[3]);
+        const float weight = std::stof(entry[4]);
+        EXPECT_GT(weight, 0.0f) << entry[0];
+        EXPECT_NEAR(speed, length * 150.0f * 50000.0f / weight, 1e-3f * speed + 1e-6f) << entry[0];
+        if (entry[1].str().rfind("Robot", 0) == 0) {
+            EXPECT_LT(speed, 0.1f) << entry[0];
+        }
+        names.push_back(entry[1]);
+    }
+    EXPECT_FALSE(names.empty()) << line;
+    return names;
+}
+
 const char* NextStep(const Spot& at) {
     if (at.x > kTowerX + kFacingX) {
         return "D";
@@ -59,7 +93,8 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), "GORVANE_TRACE_MESSAGES=MSG_BUILDING_DESTRUCTION"});
+                     {keys.Variable(),
+                      "GORVANE_TRACE_MESSAGES=MSG_BUILDING_DESTRUCTION,MSG_PHYSICS_RADIAL_FORCE"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
 
@@ -128,6 +163,36 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     ASSERT_TRUE(player.Screenshot(later)) << game.Output().substr(playFrom);
     game_process::ExpectALitTexturedScene(later, "the tutorial after the tower");
     picture_checks::ExpectTexturedGround(later, "the tutorial after the tower");
+
+    // A ground pound by the tower: jump, and the jump key again in the air. Its landing pushes
+    // the blocks about by the full push, the robot's own parts (a hundred times a block's
+    // weight) barely, and the robot stays on the practice ground. At the sanitizers' few
+    // frames a second a jump often lands on the contact it took off from, and no press in
+    // the air drives it down: the shipped build's run checks it.
+    if (!game_process::kUnderAddressSanitizer) {
+        for (int i = 0; i < 60 && *NextStep(robot.At()) != '\0'; ++i) {
+            ASSERT_TRUE(robot.Step(NextStep(robot.At()))) << game.Output().substr(playFrom);
+        }
+        keys.Send("0.3 tap Space\n");
+        for (int i = 0; i < 12; ++i) {
+            keys.Send("0.25 tap Space\n");
+        }
+        const std::string struck =
+            player.LineAfter("PlayerComponent: the ground pound strikes at ");
+        ASSERT_FALSE(struck.empty()) << game.Output().substr(playFrom);
+        const std::string pounded = player.LineAfter("PhysXProcess: a push of 150 over 40 at ");
+        const std::vector<std::string> moved = ExpectPushedByWeight(pounded);
+        // By the tower (the jumps may carry the robot a little way off) blocks are in reach.
+        float x = 0.0f;
+        float z = 0.0f;
+        if (std::sscanf(struck.c_str(), "%f, %*f, %f", &x, &z) == 2 &&
+            std::hypot(x, z - 60.0f) < 40.0f) {
+            EXPECT_NE(std::find(moved.begin(), moved.end(), "BuildingBlock"), moved.end())
+                << pounded;
+        }
+        ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
+        EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
+    }
 
     // The robot never loses health here, and nothing ends the tutorial by itself: Escape
     // opens the pause screen on RESUME; MAIN MENU is the next button down.

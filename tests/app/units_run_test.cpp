@@ -230,6 +230,7 @@ void PlayAMinuteOfTheEndlessLevel() {
     // nothing left to come.
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    const std::size_t playFrom = player.Position();
     // Besides the waves: the calm citizens stroll out of their own spawners, and the flying
     // boss comes once, diving from high up to fight.
     const Expected expected = {
@@ -237,7 +238,20 @@ void PlayAMinuteOfTheEndlessLevel() {
         {"AI-Ground-Tank", "AI-Fly-Helicopter"},
         {"AI unit \"AI-Ground-Citizen\": walks from ",
          "AI unit \"AI-Boss-Fly-Flythra\": comes down to fight at "}};
-    PlayTheMinute(game, player, player.Position(), expected, [](double) {});
+    PlayTheMinute(game, player, playFrom, expected, [](double) {});
+    // The city is made again where it fell and where the robot left it, not over and over: in
+    // the minute fewer buildings rise again than the level placed. (A building raised far from
+    // the robot was culled at once and raised again: hundreds a minute.)
+    const std::string& output = game.Output();
+    const std::string remembers = "BuildingProcess: remembers ";
+    const std::size_t at = output.find(remembers);
+    ASSERT_NE(at, std::string::npos);
+    const int placed = std::atoi(output.c_str() + at + remembers.size());
+    const int raised = Occurrences(output.substr(playFrom), "BuildingProcess: raises ");
+    EXPECT_GT(placed, 0);
+    EXPECT_LE(raised, placed) << raised << " raised again of " << placed << " placed";
+    testing::Test::RecordProperty("raised_again", raised);
+    testing::Test::RecordProperty("placed", placed);
 }
 
 // The feature film's level. Its enemies come with the story: the waves begin when the first
@@ -289,8 +303,10 @@ void PlayAMinuteOfTheStoryLevel() {
 }
 
 // The robot left standing, its camera behind it looking south where the tanks come from (the
-// random camera of the first run mostly looks at the sky): once a tank and a helicopter have
-// fired, screenshots at the next shots.
+// random camera of the first run mostly looks at the sky). The first hit flashes the robot (its
+// body drawn highlighted and brighter) and a rocket that bursts is heard where it burst; from
+// then on the robot takes no damage. Once a tank and a helicopter have fired, screenshots at
+// the next shots.
 void WatchTheFight() {
     // At the sanitizers' few frames a second the shots taken at the units' fire mostly miss
     // their bursts; the shipped build's run checks them.
@@ -306,11 +322,22 @@ void WatchTheFight() {
     ScriptedPlayer player(game, keys);
     // The endless level: PLAY, then the play screen's second button.
     ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    const std::size_t playFrom = player.Position();
+    // The first hit: the robot flashes, drawn brighter and highlighted; a rocket that burst
+    // was heard there, once, at a distant blast's volume.
+    ASSERT_TRUE(player.Reach("PlayerComponent: the robot flashes, its body drawn at brightness ",
+                             3 * GameProcess::kTimeout))
+        << game.Output().substr(playFrom);
+    EXPECT_EQ(player.LineAfter(""), "1.8, highlighted");
+    EXPECT_NE(game.Output().find("SoundProcess: plays assets/sound fx/medium_explosion.mp3 once "
+                                 "at volume 0.2 at ",
+                                 playFrom),
+              std::string::npos)
+        << game.Output().substr(playFrom);
     // The cheat key F10 makes the robot invulnerable: standing still under fire it would
     // otherwise be shot down before a burst is in view on a slow machine.
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
-    const std::size_t playFrom = player.Position();
     ASSERT_TRUE(player.Reach("AI unit \"AI-Ground-Tank\": fires a "))
         << game.Output().substr(playFrom);
     // The helicopters come with a later wave: on a loaded machine the game's clock, and the

@@ -350,11 +350,12 @@ TEST_F(BuildingDamage, ARealThrowMissesTheLegsDuringTheRampAndHitsThemAfter) {
     EXPECT_TRUE(throwInto(0.75f));
 }
 
-// Real bodies on the ground as the city has them. The robot's rig places its fist a few
-// units deep into a wall on every punch (the joint teleports the arm), walks its base into
-// the wall and sends the punch's push from inside it. The apartment stays where it stands,
-// however light, and every punch that lands costs it the arm's damage; before, the contacts
-// and pushes shoved it aside until the fists swung past it.
+// Real bodies on the ground, weighing what the content gives them. The robot's rig places its
+// fist a few units deep into a wall on every punch (the joint teleports the arm), walks its
+// base into the wall and sends the punch's push from inside it. The apartment, a free body a
+// thousand times the robot's part's weight, stays where it stands, and every punch that lands
+// costs it the arm's damage; when the two weighed nearly alike, the contacts and pushes shoved
+// it aside until the fists swung past it.
 TEST_F(BuildingDamage, AStandingApartmentStaysPutUnderPunchesAndTakesEachOne) {
     Make("InvisiblePlane");
     const Vector stands(0.0f, 20.5f, 0.0f);
@@ -363,7 +364,7 @@ TEST_F(BuildingDamage, AStandingApartmentStaysPutUnderPunchesAndTakesEachOne) {
         Shape().AsInTheCity().Health(300.0f).At(stands).Extents(Vector(10.0f, 20.5f, 10.5f)));
     BuildingComponent* b = BuildingOf(apartment);
     physics_level::Record part;
-    part.massDivisor = 0.0001f;
+    part.massDivisor = Shape::kRobotDivisor;
     part.extents = Vector(1.5f, 1.5f, 3.0f);
     // North of the face at z = 10.5: the base a step away, the fist out and in.
     GameObject* base = Make("RobotBase", part, Vector(0.0f, 5.0f, 16.0f));
@@ -386,7 +387,8 @@ TEST_F(BuildingDamage, AStandingApartmentStaysPutUnderPunchesAndTakesEachOne) {
         }
         // The arm's start of touch: 0.75 x 4 x 2, and the push's share on top.
         EXPECT_GE(before - b->m_health, 6.0f) << "punch " << punch;
-        EXPECT_LT((apartment->position - stands).Length(), 0.01f)
+        // Leant on by the walking base it may creep by hundredths; shoved, it went units.
+        EXPECT_LT((apartment->position - stands).Length(), 0.1f)
             << "punch " << punch << ": " << apartment->position.x << ", " << apartment->position.y
             << ", " << apartment->position.z;
     }
@@ -395,9 +397,9 @@ TEST_F(BuildingDamage, AStandingApartmentStaysPutUnderPunchesAndTakesEachOne) {
     EXPECT_GT(base->position.z, 10.5f);
 }
 
-// Only a standing building the robot cannot lift is fixed: what it can grab and what broke
-// off are pushed by the same push; the standing one keeps its place.
-TEST_F(BuildingDamage, OnlyStandingBuildingsTheRobotCannotLiftStayPutUnderAPush) {
+// Every building is a free body that a push moves by its weight: what the robot can grab and
+// what broke off fly from a punch's push; a standing one, far heavier, keeps its place.
+TEST_F(BuildingDamage, APunchsPushMovesWhatTheRobotCanLiftButNotAStandingBuilding) {
     Make("InvisiblePlane");
     struct Row {
         const char* name;
@@ -409,7 +411,7 @@ TEST_F(BuildingDamage, OnlyStandingBuildingsTheRobotCannotLiftStayPutUnderAPush)
     const Row rows[] = {
         {"standing store", Shape().AsInTheCity().At(at).Extents(small), true},
         {"kiosk", Shape().AsInTheCity().Grabbable().At(at).Extents(small), false},
-        {"loose piece", Shape().Loose().At(at).Extents(small), false},
+        {"loose piece", Shape().AsInTheCity().Loose().At(at).Extents(small), false},
     };
     for (const Row& row : rows) {
         GameObject* house = MakeBuilding("BuildingStore", row.shape);
@@ -424,7 +426,7 @@ TEST_F(BuildingDamage, OnlyStandingBuildingsTheRobotCannotLiftStayPutUnderAPush)
         } else {
             EXPECT_GT(moved, 1.0f) << row.name;
         }
-        EXPECT_EQ(BuildingOf(house)->m_anchored, row.staysPut) << row.name;
+        EXPECT_EQ(Body(house)->GetActor()->BodyFlags(), 0u) << row.name;
         Drop(house);
     }
 }

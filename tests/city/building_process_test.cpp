@@ -418,12 +418,13 @@ TEST_F(BuildingDestruction, BuildingsCulledForDistanceAreNotReportedAndDoNotExpl
     MakeBuilding("BuildingHighrise", Shape().At(Vector(0.0f, 0.0f, 30.0f)));
     Shape loose;
     loose.anchored = false;
-    loose.position = Vector(0.0f, 0.0f, 40.0f);
+    loose.position = Vector(0.0f, 0.0f, 35.0f);
     MakeBuilding("BuildingBlock", loose);
     BaseMessage stop(MSG_BUILDING_STOP_SPAWNING);
     Ask(&stop);
     Frames(1);
     EXPECT_FALSE(buildings->m_spawn_records[0].unvisited);
+    EXPECT_FALSE(buildings->m_spawn_records[1].unvisited);
     robot->position = Vector(0.0f, 0.0f, -800.0f);
     Frames(3);
     EXPECT_EQ(level.deleted.size(), 2u);
@@ -431,6 +432,125 @@ TEST_F(BuildingDestruction, BuildingsCulledForDistanceAreNotReportedAndDoNotExpl
     EXPECT_TRUE(Sent(HANDLER_GRAPHICS_PROCESS, MSG_CREATE_PARTICLE_SYSTEM).empty());
     EXPECT_TRUE(Sent(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_BREAK_OBJECT).empty());
     EXPECT_FALSE(buildings->m_spawn_records[0].present);
+}
+
+// A house and a loose block the robot has been to, then left far behind: each is culled and
+// raised once where it stood, and stays there, out of the robot's reach, until the robot has
+// come back to it and gone again. (Culled again at once, each rose again the next frame: a
+// robot far from the city saw its buildings made and taken away every frame.)
+TEST_F(BuildingDestruction, ACulledBuildingRisesOnceAndStaysUntilTheRobotHasComeAndGone) {
+    GameObject* robot = MakeRobot();
+    MakeBuilding("BuildingHighrise", Shape().At(Vector(0.0f, 0.0f, 30.0f)));
+    Shape loose;
+    loose.anchored = false;
+    loose.position = Vector(10.0f, 0.0f, 30.0f);
+    MakeBuilding("BuildingBlock", loose);
+    Frames(1);
+    // Far away, the two behind it: culled, then raised where they stood.
+    robot->position = Vector(0.0f, 0.0f, -800.0f);
+    level.shape.position = Vector(0.0f, 0.0f, 30.0f);
+    Frames(60);
+    EXPECT_EQ(level.deleted.size(), 2u);
+    EXPECT_EQ(level.created.size(), 2u);
+    EXPECT_TRUE(buildings->m_spawn_records[0].present);
+    EXPECT_TRUE(buildings->m_spawn_records[1].present);
+    EXPECT_EQ(buildings->m_buildings.size(), 2u);
+    EXPECT_TRUE(Reports().empty());
+
+    // Back by them and away again: culled once more, raised once more.
+    robot->position = Vector(0.0f, 0.0f, 10.0f);
+    Frames(1);
+    robot->position = Vector(0.0f, 0.0f, -800.0f);
+    Frames(60);
+    EXPECT_EQ(level.deleted.size(), 4u);
+    EXPECT_EQ(level.created.size(), 4u);
+}
+
+// Over a long run the robot jumps about a city of houses and placed loose blocks, now onto one
+// of them, now far off. A building rises again only after the robot has come to it and gone
+// since it last rose: the buildings are made again a few times, not every other frame as when
+// a building rebuilt far from the robot was culled at once.
+TEST_F(BuildingDestruction, OverALongRandomRunABuildingRisesOnlyOncePerVisitOfTheRobot) {
+    GameObject* robot = MakeRobot();
+    std::vector<Vector> places;
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(i) * 1.5708f;
+        places.push_back(Vector(std::cos(a) * 700.0f, 0.0f, std::sin(a) * 700.0f));
+        places.push_back(Vector(std::cos(a) * 300.0f + 20.0f, 0.0f, std::sin(a) * 300.0f));
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        Shape shape = Shape().At(places[i]);
+        if (i % 2 == 1) {
+            shape = shape.Loose();
+            level.shapes["BuildingBlock"] = shape;
+        }
+        MakeBuilding(i % 2 == 0 ? "BuildingHighrise" : "BuildingBlock", shape);
+    }
+    Frames(1);
+    ASSERT_EQ(buildings->m_spawn_records.size(), places.size());
+    const std::size_t n = places.size();
+    std::vector<int> visits(n, 0);
+    std::vector<bool> near(n, false);
+    // A small generator of its own: the process draws from the game's.
+    u32 seed = 12345u;
+    const auto next = [&seed](u32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    testing::internal::CaptureStdout();
+    // 75 s in frames of a tenth, the robot moving every two seconds.
+    for (int frame = 0; frame < 750; ++frame) {
+        if (frame % 20 == 0) {
+            if (next(3) == 0) {
+                robot->position = places[next(static_cast<u32>(n))] + Vector(5.0f, 0.0f, 5.0f);
+            } else {
+                robot->position = Vector(static_cast<float>(next(3000)) - 1500.0f, 0.0f,
+                                         static_cast<float>(next(3000)) - 1500.0f);
+            }
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            const bool inReach = (robot->position - places[r]).LengthSquared() < 1600.0f;
+            visits[r] += inReach && !near[r] ? 1 : 0;
+            near[r] = inReach;
+        }
+        Frames(1);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    std::vector<int> rises(n, 0);
+    int madeAgain = 0;
+    const std::string said = "BuildingProcess: raises ";
+    for (std::size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1)) {
+        const std::size_t record = log.find("(record ", at) + 8;
+        rises[static_cast<std::size_t>(std::stoi(log.substr(record)))] += 1;
+        ++madeAgain;
+    }
+    for (std::size_t r = 0; r < n; ++r) {
+        EXPECT_LE(rises[r], visits[r]) << "record " << r;
+    }
+    EXPECT_EQ(level.created.size(), static_cast<std::size_t>(madeAgain));
+    RecordProperty("made_again", madeAgain);
+    // The run did cull and raise buildings, houses and blocks alike.
+    EXPECT_GT(rises[0] + rises[2] + rises[4] + rises[6], 0);
+    EXPECT_GT(rises[1] + rises[3] + rises[5] + rises[7], 0);
+}
+
+// A building standing on another one that falls is woken, so that it falls too rather than
+// sleep in the air where its support stood.
+TEST_F(BuildingDestruction, WhatStoodOnAFallenBuildingWakesUp) {
+    MakeRobot();
+    GameObject* below =
+        MakeBuilding("BuildingStore", Shape().AsInTheCity().At(Vector(0.0f, 10.0f, 300.0f)));
+    GameObject* above = MakeBuilding(
+        "BuildingRoofGarden",
+        Shape().AsInTheCity().At(Vector(0.0f, 25.0f, 300.0f)).Extents(Vector(5.0f, 5.0f, 5.0f)));
+    buildings->m_spawning = false;
+    Frames(1);
+    ASSERT_EQ(buildings->m_spawn_records[1].supports, (std::vector<i32>{0}));
+    ASSERT_TRUE(Body(above)->GetActor()->IsSleeping());
+    Destroy(below);
+    Frames(2);
+    EXPECT_FALSE(buildings->m_spawn_records[0].present);
+    EXPECT_FALSE(Body(above)->GetActor()->IsSleeping());
 }
 
 TEST_F(BuildingDestruction, UnvisitedSpecialAndRecordlessBuildingsAreNeverCulled) {

@@ -17,8 +17,10 @@
 #include "core/message_router.h"
 #include "core/message_types.h"
 #include "game/collision.h"
+#include "game/object_handle.h"
 #include "game/radial_force.h"
 #include "support/component_fixture.h"
+#include "support/fake_sound.h"
 
 namespace {
 
@@ -170,6 +172,41 @@ TEST_F(Projectiles, AThrownHeadPushesUntilItFirstTouchesAndIsRetiredOnlyByAge) {
     Bullet(head)->m_age = 6.5f;
     process.Update(0.01f);
     EXPECT_EQ(Deleted(), std::vector<GameObject*>{head});
+}
+
+// The explosion is heard once, at the volume of a distant blast, where the projectile burst;
+// and whoever kept a handle to the projectile reads null once the level deleted it.
+TEST_F(Projectiles, ABlownUpProjectileIsHeardWhereItBurstAndItsHandleIsCleared) {
+    fake_sound::FakeSound sounds;
+    sounds.Bind(&root, HANDLER_SOUND_PROCESS);
+    process.SetSoundControl(&sounds);
+    GameObject* rocket = Make("Rocket");
+    rocket->position = Vector(5.0f, 6.0f, 7.0f);
+    const ObjectHandle handle = ObjectHandle::To(rocket);
+    Bullet(rocket)->Track(handle);
+    Touch(rocket, Make("Building01", false));
+    process.Update(0.01f);
+    ASSERT_EQ(sounds.m_instances.size(), 1u);
+    const fake_sound::FakeInstance& heard = *sounds.Last();
+    EXPECT_EQ(heard.path, BulletProcess::kExplosionSound);
+    EXPECT_EQ(heard.plays, 1);
+    EXPECT_FALSE(heard.loop);
+    EXPECT_FLOAT_EQ(heard.volume, 0.2f);
+    EXPECT_TRUE(heard.placed);
+    EXPECT_EQ(heard.position, rocket->position);
+    EXPECT_EQ(handle.Get(), rocket);
+    // The level deletes it, which hands the component back.
+    rocket->RemoveComponent(Bullet(rocket), true);
+    EXPECT_EQ(handle.Get(), nullptr);
+
+    // A sound the sound process cannot hand out is not played; the burst goes on.
+    sounds.m_missing[BulletProcess::kExplosionSound] = true;
+    GameObject* pulse = Make("Rocket");
+    Touch(pulse, Make("Building01", false));
+    process.Update(0.01f);
+    EXPECT_EQ(sounds.m_instances.size(), 1u);
+    EXPECT_EQ(Deleted().back(), pulse);
+    pulse->RemoveComponent(Bullet(pulse), true);
 }
 
 TEST_F(Projectiles, TheFirstFrameLoadsTheExplosionSoundOnce) {

@@ -102,9 +102,15 @@ struct Shape {
     bool anchored = true;
     bool sound = true;
     bool physics = true;
-    // The body's record: as a building of the city it rests asleep and weighs a million.
+    // The body's record. As a building of the city it rests asleep and weighs what its kind
+    // weighs in the content: a standing building the robot cannot lift a hundred billion,
+    // what it can lift and the loose pieces a million (the robot's parts a hundred million).
     bool sleeping = false;
     float massDivisor = 1.0f;
+    bool inTheCity = false;
+    static constexpr float kStandingDivisor = 1e-11f;
+    static constexpr float kLiftableDivisor = 1e-6f;
+    static constexpr float kRobotDivisor = 1e-8f;
 
     Shape& Health(float value) {
         health = value;
@@ -128,8 +134,14 @@ struct Shape {
     }
     Shape& AsInTheCity() {
         sleeping = true;
-        massDivisor = 0.000001f;
+        inTheCity = true;
         return *this;
+    }
+    float Divisor() const {
+        if (!inTheCity) {
+            return massDivisor;
+        }
+        return grabbable || !anchored ? kLiftableDivisor : kStandingDivisor;
     }
 };
 
@@ -214,7 +226,7 @@ class City : public physics_level::Level {
             physics_level::Record record;
             record.extents = shape.extents;
             record.sleeping = shape.sleeping;
-            record.massDivisor = shape.massDivisor;
+            record.massDivisor = shape.Divisor();
             StreamMap stream = physics_level::PhysicsStream(type, record);
             o->AddComponent(ComponentType::Physics, process->CreateComponent(&stream));
         }
@@ -274,7 +286,9 @@ class City : public physics_level::Level {
                 const std::string* type = msg->Payload<std::string>();
                 created.push_back(*type);
                 if (!failCreation) {
-                    GameObject* made = city->MakeBuilding(*type, shape);
+                    const auto own = shapes.find(*type);
+                    GameObject* made =
+                        city->MakeBuilding(*type, own != shapes.end() ? own->second : shape);
                     Message<GameObject*> reply(MSG_LEVEL_OBJECT_CREATED, made);
                     city->root.SendMessage(&reply, BuildingProcess::kHandlerId,
                                            HANDLER_LEVEL_STATE);
@@ -287,6 +301,8 @@ class City : public physics_level::Level {
         }
         City* city = nullptr;
         Shape shape;
+        // The shape of a type made again, where it differs from shape (a loose block).
+        std::map<std::string, Shape> shapes;
         bool failCreation = false;
         std::vector<std::string> created;
         std::vector<std::string> deleted;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "PhysX/physics_params.h"
+#include "PhysX/physx_component.h"
 #include "city/game_logic_process.h"
 #include "content/particle_system_info.h"
 #include "core/component_type.h"
@@ -96,7 +98,8 @@ class ObjectivesTest : public GameLogicTest {
                 EXPECT_FLOAT_EQ(force->m_radius, 120.0f);
                 EXPECT_FLOAT_EQ(force->m_force, 220.0f);
                 EXPECT_FLOAT_EQ(force->m_duration, 0.0f);
-                EXPECT_EQ(force->m_exclude_id, 1u);
+                // The robot's body, when there is one.
+                EXPECT_EQ(force->m_exclude_id, m_logic->RobotPhysicsId());
                 EXPECT_EQ(force->m_only_id, 0u);
                 EXPECT_EQ(force->m_mode, RadialForce::kImpulse);
                 centres.push_back(force->m_center);
@@ -184,16 +187,20 @@ TEST_F(ObjectivesTest, EachDistrictOpensOnceItsObjectivesAreGone) {
 }
 
 // The barrier's pushes are meant for its pieces: a robot standing by it when it falls would
-// be flung out of the city. Whatever its physics id, every push leaves the robot's bodies
-// alone, and a robot announced again (a new level's) takes its place.
+// be flung out of the city. Whatever its physics id, every push leaves the robot's body (and
+// so the parts under it) out, and a robot announced again (a new level's) takes its place.
 TEST_F(ObjectivesTest, BarrierPushesLeaveTheRobotAlone) {
     GameLogicProcess& logic = Story();
+    u32 id = 4;
     for (const char* robotName : {"Robot", "Robot again"}) {
         SCOPED_TRACE(robotName);
         m_objects.clear();
         GameObject robot(robotName);
         DefinitionComponent body("RobotBase");
         body.owner = &robot;
+        PhysXComponent physics("RobotBase", PhysicsParams{}, nullptr);
+        physics.SetId(id += 3);
+        robot.AddComponent(ComponentType::Physics, &physics);
         Send<Component*>(MSG_PLAYER_COMPONENT, &body);
         MakeObject("CardboardCity_LeftMouse", Vector(-50.0f, 0.0f, 690.0f));
         logic.m_objectiveStep = 0;
@@ -204,9 +211,10 @@ TEST_F(ObjectivesTest, BarrierPushesLeaveTheRobotAlone) {
         ASSERT_EQ(PushCentres().size(), 2u);
         for (const auto& r : m_physics.received) {
             if (const RadialForce* force = r.message->Payload<RadialForce>()) {
-                EXPECT_EQ(force->m_exclude_owner, &robot);
+                EXPECT_EQ(force->m_exclude_id, id);
             }
         }
+        robot.RemoveComponent(&physics, false);
     }
 }
 

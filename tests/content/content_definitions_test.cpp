@@ -306,6 +306,66 @@ TEST(ContentDefinitions, AssembledPartsCarryWhatTheAssemblyUses) {
     EXPECT_EQ(Count(body->second, ComponentType::PlayerChild), 1u);
 }
 
+// A parameter's value in a type's component of the kind, or "" when it has none.
+std::string ValueOf(const std::string& typeName, ComponentType kind, const std::string& name) {
+    const GameObjectDefinitionMap& definitions = BundledDefinitions().definitions;
+    const auto found = definitions.find(typeName);
+    if (found == definitions.end()) {
+        return "";
+    }
+    const auto component = found->second.find(kind);
+    if (component == found->second.end()) {
+        return "";
+    }
+    for (const Param& param : ParamsOf(component->second)) {
+        if (param.name == name) {
+            return param.value;
+        }
+    }
+    return "";
+}
+
+// The district barriers stand until their objective is done: a building the robot could pick
+// up and carry off would open the way at once. The gate blockers spark, hurt and crackle on
+// the robot's touch, which only an object without a Building component does.
+TEST(ContentDefinitions, BarriersCannotBeGrabbedAndGateBlockersAreNoBuildings) {
+    const GameObjectDefinitionMap& definitions = BundledDefinitions().definitions;
+    for (const char* barrier :
+         {"CardboardCity_LeftMouse", "CardboardCity_RightMouse", "CardboardCity_Laser",
+          "CardboardCity_GasStation", "CardboardCityFalseWall"}) {
+        SCOPED_TRACE(barrier);
+        ASSERT_EQ(definitions.count(barrier), 1u);
+        EXPECT_EQ(ValueOf(barrier, ComponentType::Building, "Grabbable"), "false");
+        EXPECT_EQ(ValueOf(barrier, ComponentType::Graphic, "Breakable"), "true");
+    }
+    ASSERT_EQ(definitions.count("GateBlocker"), 1u);
+    EXPECT_EQ(Count(definitions.at("GateBlocker"), ComponentType::Building), 0u);
+    EXPECT_EQ(Count(definitions.at("GateBlocker"), ComponentType::Physics), 1u);
+}
+
+// The pushes of punches, landings and blasts are sized for the weights the bodies are given
+// (a mass is 1 over the divisor): a block or a car flies a few units a second from a punch,
+// the robot barely moves, and a standing building stays put. A body a million times lighter
+// flew off at millions of units a second and flung the robot it struck.
+TEST(ContentDefinitions, BodiesWeighWhatThePushesAreSizedFor) {
+    struct Weight {
+        const char* type;
+        float divisor;
+    };
+    const Weight weights[] = {
+        {"BuildingBlock", 1e-6f},       {"BuildingKiosk", 1e-6f},
+        {"AI-Ground-Tank", 1e-6f},      {"AI-Ground-CarGame", 1e-6f},
+        {"AI-Ground-TankGuard", 1e-6f}, {"RobotBase", 1e-8f},
+        {"RobotRightArm", 1e-8f},       {"RobotLeg", 1e-8f},
+        {"BuildingApartment", 1e-11f},  {"BuildingHighrise", 1e-11f},
+    };
+    for (const Weight& w : weights) {
+        const std::string value = ValueOf(w.type, ComponentType::Physics, "Mass Divisor");
+        ASSERT_FALSE(value.empty()) << w.type;
+        EXPECT_FLOAT_EQ(std::stof(value), w.divisor) << w.type;
+    }
+}
+
 TEST(ContentDefinitions, EditorTemplateHoldsOneComponentOfEveryKind) {
     const GameObjectDefinitionMap& definitions = BundledDefinitions().definitions;
     const auto dummy = definitions.find("DUMMY");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/definition_component.h"
+#include "core/math_functions.h"
 #include "game/laser_beam_info.h"
+#include "game/projectile.h"
 #include "game/radial_force.h"
 #include "hand_fixture.h"
 #include "platform/system/crt_rand.h"
@@ -219,6 +222,60 @@ TEST_F(Laser, TheCooldownLastsSixSecondsAndItsGlowMovesToThePulledHead) {
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->m_settings.m_system_name, "LaserCooldown");
     EXPECT_NEAR(glow->m_settings.m_system_life, player->Laser().Cooldown() * 1000.0f, 1e-2f);
+}
+
+// The head as a projectile: it keeps the handle the robot gives it, as the projectile process
+// does, which clears it when it blows the head up.
+class FlyingHead : public DefinitionComponent, public Projectile {
+  public:
+    FlyingHead() : DefinitionComponent("FakeRobotHead") {}
+    void SetFired() override {}
+    void Track(const ObjectHandle& handle) override { tracked = handle; }
+
+    ObjectHandle tracked;
+};
+
+TEST_F(Laser, TheThrownHeadFiresTheBeamUntilTheProjectilesLetItGo) {
+    Grab(INPUT_PRESSED);
+    Grab(INPUT_RELEASED);
+    GameObject* head = player->Head().Loose();
+    ASSERT_NE(head, nullptr);
+    FlyingHead flying;
+    head->AddComponent(ComponentType::Bullet, &flying);
+    // Handed back before the component goes, however the test ends.
+    struct HandBack {
+        GameObject* head;
+        FlyingHead* flying;
+        ~HandBack() { head->RemoveComponent(flying, false); }
+    } handBack{head, &flying};
+    PlayerTestAccess::ArmState(*player) = 3;
+    PlayerTestAccess::ArmTimer(*player) = 0.3f;
+    Grab(INPUT_UP, 0.05f);
+    // Flying: the head is still the robot's laser's source.
+    ASSERT_EQ(player->Head().Loose(), head);
+    head->position = Vector(30.0f, 40.0f, -50.0f);
+    Fire(INPUT_PRESSED);
+    Fire(INPUT_RELEASED);
+    ASSERT_EQ(player->Laser().Beams().size(), 1u);
+    const Vector fromHead =
+        head->position + Math::RotateByQuaternion(Vector(0.0f, -0.25f, -0.75f), head->orientation);
+    const auto first = Received(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_LASER_BEAM_UPDATE);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NEAR(first.back()->Payload<LaserBeamInfo>()->m_start.x, fromHead.x, 1e-4f);
+    EXPECT_NEAR(first.back()->Payload<LaserBeamInfo>()->m_start.y, fromHead.y, 1e-4f);
+
+    // The projectile process blows the head up: the robot no longer reads it, and the beam
+    // starts at the robot's own head.
+    flying.tracked.Clear();
+    EXPECT_EQ(player->Head().Loose(), nullptr);
+    ClearRecords();
+    Fire(INPUT_UP);
+    const auto later = Received(HANDLER_GRAPHICS_PROCESS, MSG_GRAPHICS_LASER_BEAM_UPDATE);
+    ASSERT_FALSE(later.empty());
+    const Vector fromNeck =
+        parts[1]->position +
+        Math::RotateByQuaternion(Vector(0.0f, -0.25f, -0.75f), parts[1]->orientation);
+    EXPECT_NEAR(later.back()->Payload<LaserBeamInfo>()->m_start.y, fromNeck.y, 1e-4f);
 }
 
 } // namespace

@@ -199,9 +199,10 @@ struct HoldEntryCase {
 };
 
 // A hold stops the charged laser and puts out the parts' glow, and the hand lets go of what
-// it holds or throws; an object still being grabbed stays in the hand.
+// it grabs, holds or throws: a grab the hold cut short would leave its object hanging, held,
+// once the hold hands the arm back free.
 TEST_F(Robot, AHoldStopsTheLaserPutsTheGlowOutAndLetsGoOfWhatIsHeld) {
-    for (const HoldEntryCase c : {HoldEntryCase{2, true}, {3, true}, {1, false}}) {
+    for (const HoldEntryCase c : {HoldEntryCase{2, true}, {3, true}, {1, true}}) {
         SCOPED_TRACE(c.armState);
         g_player_mode = 0;
         GameObject* const box = Other("Crate");

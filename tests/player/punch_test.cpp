@@ -19,6 +19,7 @@ class Fired : public DefinitionComponent, public Projectile {
   public:
     Fired() : DefinitionComponent("FakeRobotRightArm") {}
     void SetFired() override { fired = true; }
+    void Track(const ObjectHandle&) override {}
 
     bool fired = false;
 };

@@ -11,6 +11,7 @@
 #include "core/message_handler.h"
 #include "core/message_router.h"
 #include "core/message_types.h"
+#include "core/vector.h"
 #include "game/sound_control.h"
 
 namespace fake_sound {
@@ -27,6 +28,9 @@ struct FakeInstance {
     bool finished = false;
     bool release = false;
     int plays = 0;
+    // Played from a place of its own, and where.
+    bool placed = false;
+    Vector position;
 };
 
 class FakeSound : public MessageHandler, public SoundControl {
@@ -65,6 +69,11 @@ class FakeSound : public MessageHandler, public SoundControl {
         Of(i)->loop = loop;
         Of(i)->playing = true;
         Of(i)->plays += 1;
+    }
+    void PlayAt(SoundInstance* i, f32 volume, const Vector& position) override {
+        Play(i, volume, false);
+        Of(i)->position = position;
+        Of(i)->placed = true;
     }
     void Pause(SoundInstance* i) override { Of(i)->paused = true; }
     void Resume(SoundInstance* i) override { Of(i)->paused = false; }

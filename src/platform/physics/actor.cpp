@@ -68,6 +68,11 @@ ActorBody::ActorBody(Scene& scene, World& world, const ActorDesc& desc, std::uin
 
 ActorBody::~ActorBody() = default;
 
+void ActorBody::SetEngineMass() {
+    m_body->setMassProps(m_mass * kEngineMassPerGameMass, m_inertia * kEngineMassPerGameMass);
+    m_body->updateInertiaTensor();
+}
+
 bool ActorBody::Build(const ActorDesc& desc) {
     std::vector<const ShapeDesc*> solids;
     std::vector<const ShapeDesc*> planes;
@@ -185,8 +190,9 @@ void ActorBody::BuildSolidBody(const ActorDesc& desc, const std::vector<const Sh
         m_inertia = ToBt(desc.inertia);
     }
     const bool dynamic = m_kind == BodyKind::kDynamic;
-    btRigidBody::btRigidBodyConstructionInfo info(dynamic ? m_mass : 0, nullptr, bodyShape,
-                                                  dynamic ? m_inertia : btVector3(0, 0, 0));
+    btRigidBody::btRigidBodyConstructionInfo info(
+        dynamic ? m_mass * kEngineMassPerGameMass : 0, nullptr, bodyShape,
+        dynamic ? m_inertia * kEngineMassPerGameMass : btVector3(0, 0, 0));
     info.m_startWorldTransform = actorTransform * m_centre_of_mass;
     info.m_restitution = 0;
     m_body = std::make_unique<btRigidBody>(info);
@@ -500,8 +506,7 @@ void Actor::SetKinematic(bool kinematic) {
         body.m_kind = BodyKind::kDynamic;
         rigid.setCollisionFlags(rigid.getCollisionFlags() &
                                 ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rigid.setMassProps(body.m_mass, body.m_inertia);
-        rigid.updateInertiaTensor();
+        body.SetEngineMass();
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.setDeactivationTime(0);
         body.ApplyFrozenAxes();
@@ -553,8 +558,7 @@ void Actor::SetMass(float mass) {
     }
     body.m_mass = mass;
     if (body.IsMovingBody()) {
-        body.m_body->setMassProps(mass, body.m_inertia);
-        body.m_body->updateInertiaTensor();
+        body.SetEngineMass();
     }
 }
 
@@ -565,8 +569,7 @@ void Actor::SetMassSpaceInertia(const Vec3& inertia) {
     }
     body.m_inertia = ToBt(inertia);
     if (body.IsMovingBody()) {
-        body.m_body->setMassProps(body.m_mass, body.m_inertia);
-        body.m_body->updateInertiaTensor();
+        body.SetEngineMass();
     }
 }
 

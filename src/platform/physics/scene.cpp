@@ -223,19 +223,21 @@ void World::BeforeStep(int step, int steps) {
         // Awake as the step begins, so its contacts are found in this step.
         actor->m_awake_this_step = body.isActive();
         if (actor->m_has_pending) {
+            // Pushes reach the engine in its own unit of mass, as the body's mass did.
+            const btScalar k = kEngineMassPerGameMass;
             if (step == 0 && !actor->m_pending_impulse.isZero()) {
-                body.applyCentralImpulse(actor->m_pending_impulse);
+                body.applyCentralImpulse(actor->m_pending_impulse * k);
             }
             if (!actor->m_pending_smooth_impulse.isZero()) {
-                body.applyCentralImpulse(actor->m_pending_smooth_impulse /
+                body.applyCentralImpulse(actor->m_pending_smooth_impulse * k /
                                          static_cast<btScalar>(steps));
             }
             // The engine clears forces after every step, so they are given again each step.
             if (!actor->m_pending_force.isZero()) {
-                body.applyCentralForce(actor->m_pending_force);
+                body.applyCentralForce(actor->m_pending_force * k);
             }
             if (!actor->m_pending_torque.isZero()) {
-                body.applyTorque(actor->m_pending_torque);
+                body.applyTorque(actor->m_pending_torque * k);
             }
         }
         if (!body.isActive()) {

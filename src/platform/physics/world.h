@@ -18,6 +18,12 @@ class ActorBody;
 // How long a body must stay slow before it sleeps; the engine's own default is far longer.
 constexpr btScalar kSleepDelay = Actor::kDefaultWakeCounter;
 
+// The engine's unit of mass, in the game's. The engine loses the contacts of a body heavier
+// than about ten million of its units (the inverse mass falls under its epsilon: the body
+// drops through the ground), and the game's buildings weigh far more. It is handed every mass
+// and every push in its own unit, which leaves every speed as the game's units give it.
+constexpr btScalar kEngineMassPerGameMass = 1e-4f;
+
 // Lets a pair through only when both actors have collision on and their masks differ,
 // after the engine's own group test.
 class OverlapFilter final : public btOverlapFilterCallback {
@@ -54,6 +60,8 @@ class ActorBody final : public Actor {
     btTransform ActorTransform() const;
     void SetActorTransform(const btTransform& transform);
     void ApplyFrozenAxes();
+    // Hands the engine the body's mass and inertia in its own unit.
+    void SetEngineMass();
     btVector3 FrozenVelocity(const btVector3& velocity, bool angular) const;
     void RefreshProxies();
     bool HasSolidBody() const { return m_body != nullptr; }
