@@ -391,8 +391,12 @@ void PostProcessChain::PrepareFrame(const ComposeInputs& inputs) {
         m_offset_y = m_jitter.OffsetY();
     }
     m_fade->Update(inputs.frameTime);
+    const bool fadingIn = settings.m_colour_fade_rate > 0.0f;
     UpdateColourFade(inputs.frameTime, settings.m_colour_fade_rate, m_colour_progress,
                      m_colour_multiplier);
+    if (fadingIn && settings.m_colour_fade_rate == 0.0f) {
+        sys::LogLine("PostProcessChain: the picture has faded in");
+    }
     m_frame.colourMultiplier = m_colour_multiplier;
     m_frame.deferred = inputs.deferredResult != nullptr;
 }

@@ -100,6 +100,7 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     ASSERT_TRUE(player.MoveFocus("Down", "HighscoreButton")) << game.Output().substr(playFrom);
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Highscore Display\n"))
         << game.Output().substr(playFrom);
+    const std::size_t tableFrom = player.Position();
     const std::string rows = player.LineAfter("UIProcess::ShowHighscores: ");
     EXPECT_NE(rows.find("TOP "), std::string::npos) << rows;
     EXPECT_NE(rows.find(" ZQ7 " + score + ";"), std::string::npos) << rows << "\n" << score;
@@ -107,14 +108,15 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     ScreenshotImage shown;
     ASSERT_NO_FATAL_FAILURE(ExpectATableScreen(player, "the high-score table", shown));
 
-    // The table takes no keys; its one button, CANCEL, is clicked with the mouse and leads
-    // back to the options, RETURN to the main screen, and then the game is quit.
+    // The table's one button, CANCEL, has the focus from the start, so a keyboard player
+    // leaves by Return; here it is clicked with the mouse and leads back to the options,
+    // RETURN to the main screen, and then the game is quit.
+    EXPECT_NE(game.Output().find("UIProcess::Focus: CancelButton", tableFrom), std::string::npos)
+        << game.Output().substr(tableFrom);
     const screen_checks::Band band(shown);
     keys.Send("0.2 cursor " + std::to_string(static_cast<int>(kCancelX * shown.Width())) + " " +
               std::to_string(static_cast<int>(band.Y(kCancelY) * shown.Height())) + "\n");
-    ASSERT_TRUE(player.WaitForFocus()) << game.Output().substr(playFrom);
-    EXPECT_EQ(player.Focus(), "CancelButton");
-    keys.Send("0.2 tap Mouse Left\n");
+    keys.Send("0.5 tap Mouse Left\n");
     ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: Options\n")) << game.Output().substr(playFrom);
     ASSERT_TRUE(player.WaitForFocus()) << game.Output().substr(playFrom);
     ASSERT_TRUE(player.MoveFocus("Down", "OptionsReturnButton")) << game.Output().substr(playFrom);

@@ -36,6 +36,7 @@ constexpr const char* kTutorial = "./assets/levels/tutorial_extended.lua";
 // z = -100. The robot steps right until it stands before the face, walks forward until it is
 // near, then walks on punching until the face stops it and its fists land.
 constexpr float kTowerX = -28.0f;
+constexpr float kTowerZ = -115.0f;
 constexpr float kFacingX = 6.0f;
 constexpr float kNearTheFace = -90.0f;
 
@@ -108,13 +109,11 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     // first frames of play are long ones under the sanitizers: it may carry the robot far).
     // The first view, from where the level places the robot: the practice ground lies ahead,
     // the first sign (walking) on the left and the punching lesson's sign on the right, each
-    // a lit face with its writing. The level fades in from the film leader over its first
-    // frames: a picture is taken again, a few times at most, until the fade has run its
-    // course.
+    // a lit face with its writing, once the level has faded in from black.
+    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n"))
+        << game.Output().substr(playFrom);
     ScreenshotImage start;
-    for (int i = 0; i < 4 && (i == 0 || start.DistinctColours() <= 64); ++i) {
-        ASSERT_TRUE(player.Screenshot(start)) << game.Output().substr(playFrom);
-    }
+    ASSERT_TRUE(player.Screenshot(start)) << game.Output().substr(playFrom);
     game_process::ExpectALitTexturedScene(start, "the tutorial's start");
     picture_checks::ExpectSkyAbove(start, "the tutorial's start");
     picture_checks::ExpectTexturedGround(start, "the tutorial's start");
@@ -186,7 +185,7 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
         float x = 0.0f;
         float z = 0.0f;
         if (std::sscanf(struck.c_str(), "%f, %*f, %f", &x, &z) == 2 &&
-            std::hypot(x, z - 60.0f) < 40.0f) {
+            std::hypot(x - kTowerX, z - kTowerZ) < 40.0f) {
             EXPECT_NE(std::find(moved.begin(), moved.end(), "BuildingBlock"), moved.end())
                 << pounded;
         }
