@@ -225,6 +225,11 @@ class MixerBackend : public Backend {
         m_silence.assign(kSilenceBytes, 0);
         m_silent_chunk = Mix_QuickLoad_RAW(m_silence.data(), static_cast<Uint32>(m_silence.size()));
         m_playbacks.resize(m_channels);
+        // The mixer stamps a pause with SDL's millisecond count and reads a stamp of 0 as
+        // not paused: a pause in the first millisecond after SDL started would be lost.
+        while (SDL_GetTicks() == 0) {
+            SDL_Delay(1);
+        }
         m_open = true;
     }
     ~MixerBackend() override {
