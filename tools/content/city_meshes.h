@@ -32,7 +32,7 @@ constexpr PixelRect kRoofUnit{1664, 1664, 2048, 2048};
 
 constexpr int kStoreysPerColumn = 4;
 
-constexpr Rgb kStucco = Rgb8(212, 202, 184);
+constexpr Rgb kStucco = Rgb8(208, 200, 186);
 constexpr Rgb kStuccoB = Rgb8(194, 194, 188);
 constexpr Rgb kFrameWhite = Rgb8(222, 220, 212);
 constexpr Rgb kGlassTop = Rgb8(28, 40, 68);
