@@ -253,7 +253,7 @@ void WriteFacades(const fs::path& textures) {
 
     // The colour is the lit-window twin the buildings draw with (windows.png); the other twin
     // has every light out (windows_dark.png).
-    s.Write(textures, "facade", 1.2f, 2, false);
+    s.Write(textures, "facade", 1.2f, 2, false, 4);
     s.WriteColour(textures / "windows.png");
     PaintApartmentColumn(s, kAptA, kStucco, {false, false, false, false}, 10);
     PaintApartmentColumn(s, kAptB, kStucco, {false, false, false, false}, 20);
@@ -578,7 +578,7 @@ void WriteGround(const fs::path& textures) {
         s.Speckle(bed, 0.08f, 2.0f, 0.3f, 1.5f, 55 + i);
     }
 
-    s.Write(textures, "ground", 1.3f);
+    s.Write(textures, "ground", 1.3f, 2, true, 4);
 }
 
 // --- meshes ---
