@@ -45,9 +45,9 @@ TEST(ContentGenerator, WritesWhatDataHolds) {
         }
     }
     // Every kind the generator writes, so an early stop would not pass as a match.
-    for (const char* file : {"art/textures/robot.png", "art/meshes/tank.x",
-                             "art/animations/animation_idle.txt", "sounds/music/filmleader.wav",
-                             "shaders/deferredlighting3.fxo", "art/ui/game_logo.png"}) {
+    for (const char* file :
+         {"art/textures/robot.png", "art/meshes/tank.x", "art/animations/animation_idle.txt",
+          "sounds/music/filmleader.wav", "shaders/deferredlighting3.fxo", "art/ui/game_logo.png"}) {
         EXPECT_EQ(names.count(file), 1u) << file << " was not written";
     }
     EXPECT_THAT(differing, IsEmpty())
@@ -57,8 +57,7 @@ TEST(ContentGenerator, WritesWhatDataHolds) {
     std::vector<std::string> leftOver;
     for (const auto& entry : fs::recursive_directory_iterator(committed / "art")) {
         const std::string name = fs::relative(entry.path(), committed).generic_string();
-        if (entry.is_regular_file() && name.rfind("art/fonts/", 0) != 0 &&
-            names.count(name) == 0) {
+        if (entry.is_regular_file() && name.rfind("art/fonts/", 0) != 0 && names.count(name) == 0) {
             leftOver.push_back(name);
         }
     }

@@ -525,8 +525,7 @@ void WriteGround(const fs::path& textures) {
     for (int y = kPavement.y0; y < kPavement.y1; y += slab) {
         for (int x = kPavement.x0 + 48; x < kPavement.x1; x += slab) {
             const float k = 0.9f + 0.16f * Hash01(x, y, 23);
-            s.Paint({x, y, std::min(x + slab, kPavement.x1), y + slab}, kSlab * k,
-                    0.5f);
+            s.Paint({x, y, std::min(x + slab, kPavement.x1), y + slab}, kSlab * k, 0.5f);
         }
         s.Line(float(kPavement.x0 + 48), float(y), float(kPavement.x1), float(y), 4.0f, -1.5f,
                0.3f);
@@ -584,8 +583,8 @@ void WriteGround(const fs::path& textures) {
 // --- meshes ---
 
 struct FacadeSkins {
-    UvRect aptA, aptB, tower, entrance, groundWindow, lobby, roof, coping, neonSign, awning,
-        shopA, shopB, backDoor, sideWall, roofUnit;
+    UvRect aptA, aptB, tower, entrance, groundWindow, lobby, roof, coping, neonSign, awning, shopA,
+        shopB, backDoor, sideWall, roofUnit;
 };
 
 FacadeSkins MakeFacadeSkins() {
