@@ -200,6 +200,12 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 //
 // The frame (BM_CityFramePath, cpu_ms, old and new by turns, load average 41 to 43): deferred
 // with shadows 249-281 before, 213-246 after; forward 152-165 before, 155-170 after.
+// The shaped and surfaced content against the boxes it replaced, same code, by turns (load
+// average 45-50, cpu_ms medians of four): deferred with shadows 181 to 222, forward 134 to
+// 174. Vertices are not the cost (the scene holds 18,600 for 4,750); the objects pass is,
+// 33 to 56 (every object drawn with the bump path: normal and specular maps read besides
+// the colour), of which the ground's two maps make 13-14. Half-size ground and facade maps
+// saved 5-8% of the pass.
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);

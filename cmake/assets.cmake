@@ -60,3 +60,16 @@ function(gorvane_assets_attach)
   endif()
 endfunction()
 cmake_language(DEFER CALL gorvane_assets_attach)
+
+# The content generator (tools/content/make_content.sh builds and runs it by hand to write
+# data/), compiled with the tests, which check that data/ holds what it writes, and with the
+# benchmarks. Optimised in every build: the test runs it whole.
+function(gorvane_content_generator)
+  if(TARGET make_content)
+    return()
+  endif()
+  add_executable(make_content ${CMAKE_SOURCE_DIR}/tools/content/make_content.cpp)
+  target_compile_options(make_content PRIVATE -O2 -Wno-unused-function)
+  target_link_libraries(make_content PRIVATE PkgConfig::FFMPEG stb)
+  set_target_properties(make_content PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endfunction()

@@ -53,12 +53,8 @@ endif()
 if(TARGET bench_level_script)
   target_link_libraries(bench_level_script PRIVATE PkgConfig::LUA)
 endif()
-# The content generator (tools/content/make_content.sh builds and runs it by hand) is
-# compiled with the benchmarks, not run, so it keeps building.
-add_executable(make_content ${CMAKE_SOURCE_DIR}/tools/content/make_content.cpp)
-target_compile_options(make_content PRIVATE -Wno-unused-function)
-target_link_libraries(make_content PRIVATE PkgConfig::FFMPEG stb)
-set_target_properties(make_content PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+# The content generator is compiled with the benchmarks too, so it keeps building.
+gorvane_content_generator()
 # The music benchmark loads the tunes through the sound layer.
 if(TARGET bench_music_load)
   target_link_libraries(bench_music_load PRIVATE gorvane_platform_sound)

@@ -105,6 +105,11 @@ foreach(dir IN LISTS test_folders)
   endif()
 endforeach()
 
+# The tools' tests run the content generator and compare what it writes with data/.
+gorvane_content_generator()
+add_dependencies(test_tools make_content)
+target_compile_definitions(test_tools PRIVATE GORVANE_MAKE_CONTENT="$<TARGET_FILE:make_content>")
+
 # A message built or read with a payload type other than the one its id declares must not
 # build. Each case of tests/compile_fail/message_payload_misuse.cpp is compiled alone; case 0,
 # the same calls with the right types, must build, so a failing case fails for its own line.

@@ -50,7 +50,11 @@ std::string ShellQuote(const std::string& text) {
 } // namespace
 
 ToolRun RunKzpack(const std::vector<std::string>& args) {
-    std::string command = ShellQuote(KzpackPath().string());
+    return RunTool(KzpackPath(), args);
+}
+
+ToolRun RunTool(const fs::path& program, const std::vector<std::string>& args) {
+    std::string command = ShellQuote(program.string());
     for (const std::string& arg : args) {
         command += ' ' + ShellQuote(arg);
     }

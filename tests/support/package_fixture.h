@@ -33,6 +33,8 @@ struct ToolRun {
 
 std::filesystem::path KzpackPath();
 ToolRun RunKzpack(const std::vector<std::string>& args);
+// Runs a program with the arguments and waits for it.
+ToolRun RunTool(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // Writes `bytes` to `path`, creating its folders.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

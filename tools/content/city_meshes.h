@@ -21,7 +21,8 @@ constexpr PixelRect kEntrance{1280, 0, 1664, 384};
 constexpr PixelRect kGroundWindow{1280, 384, 1664, 768};
 constexpr PixelRect kLobby{1280, 768, 1664, 1280};
 constexpr PixelRect kRoof{1280, 1280, 1664, 1664};
-constexpr PixelRect kCoping{1280, 1664, 1664, 1792};
+constexpr PixelRect kCoping{1280, 1664, 1664, 1728};
+constexpr PixelRect kNeonSign{1280, 1728, 1664, 1792};
 constexpr PixelRect kAwning{1280, 1792, 1664, 2048};
 constexpr PixelRect kShopA{1664, 0, 2048, 512};
 constexpr PixelRect kShopB{1664, 512, 2048, 1024};
@@ -31,8 +32,8 @@ constexpr PixelRect kRoofUnit{1664, 1664, 2048, 2048};
 
 constexpr int kStoreysPerColumn = 4;
 
-constexpr Rgb kStucco = Rgb8(186, 178, 164);
-constexpr Rgb kStuccoB = Rgb8(168, 170, 166);
+constexpr Rgb kStucco = Rgb8(208, 200, 186);
+constexpr Rgb kStuccoB = Rgb8(194, 194, 188);
 constexpr Rgb kFrameWhite = Rgb8(222, 220, 212);
 constexpr Rgb kGlassTop = Rgb8(28, 40, 68);
 constexpr Rgb kGlassBottom = Rgb8(50, 70, 102);
@@ -167,7 +168,7 @@ void WriteFacades(const fs::path& textures) {
     PaintTowerColumn(s, kTower);
 
     // The apartments' ground floor: the entrance with its canopy light, and a window bay.
-    s.Fill(kEntrance, Rgb8(150, 146, 140), 0.3f);
+    s.Fill(kEntrance, Rgb8(168, 162, 152), 0.3f);
     s.Mottle(kEntrance, 0.05f, 40.0f, 31);
     for (int y = kEntrance.y0 + 24; y < kEntrance.y1; y += 48) {
         s.Line(float(kEntrance.x0), float(y), float(kEntrance.x1), float(y), 3.0f, -1.5f, 0.15f);
@@ -178,7 +179,7 @@ void WriteFacades(const fs::path& textures) {
     PaintPane(s, door.Part(0.54f, 0.05f, 0.92f, 0.95f), false, false, 34);
     s.Text("12", (kEntrance.x0 + kEntrance.x1) / 2, kEntrance.y0 + 56, 5, Rgb8(230, 226, 214),
            1.0f);
-    s.Fill(kGroundWindow, Rgb8(150, 146, 140), 0.3f);
+    s.Fill(kGroundWindow, Rgb8(168, 162, 152), 0.3f);
     s.Mottle(kGroundWindow, 0.05f, 40.0f, 35);
     for (int y = kGroundWindow.y0 + 24; y < kGroundWindow.y1; y += 48) {
         s.Line(float(kGroundWindow.x0), float(y), float(kGroundWindow.x1), float(y), 3.0f, -1.5f,
@@ -210,6 +211,11 @@ void WriteFacades(const fs::path& textures) {
         s.Line(float(x), float(kCoping.y0), float(x), float(kCoping.y1), 4.0f, -2.0f, 0.3f);
     }
     s.Grime(kCoping, 0.15f, 62);
+
+    // The stores' neon sign: the shop's name in white tubes on the glowing magenta box.
+    s.Fill(kNeonSign, Rgb8(255, 30, 190), 0.6f);
+    s.Text("MARKET", kNeonSign.x0 + kNeonSign.W() / 2, kNeonSign.y0 + kNeonSign.H() / 2, 6,
+           Rgb8(255, 236, 250), 0.0f, 0.8f);
 
     // The awning: red and white fabric in stripes.
     s.Each(kAwning, [&](int x, int y) {
@@ -247,7 +253,7 @@ void WriteFacades(const fs::path& textures) {
 
     // The colour is the lit-window twin the buildings draw with (windows.png); the other twin
     // has every light out (windows_dark.png).
-    s.Write(textures, "facade", 1.2f, 2, false);
+    s.Write(textures, "facade", 1.2f, 2, false, 4);
     s.WriteColour(textures / "windows.png");
     PaintApartmentColumn(s, kAptA, kStucco, {false, false, false, false}, 10);
     PaintApartmentColumn(s, kAptB, kStucco, {false, false, false, false}, 20);
@@ -446,7 +452,10 @@ constexpr PixelRect kSquareB{1664, 1408, 2048, 2048};
 constexpr float kLaneWidth = 10.0f;
 constexpr float kColumnLength = 40.0f;
 
+// Under the midday sun and the level's exposure the asphalt shows dark, the paving in the
+// middle and the lit walls bright, so the street keeps its detail from end to end.
 constexpr Rgb kAsphaltColour = Rgb8(56, 58, 62);
+constexpr Rgb kSlab = Rgb8(122, 120, 115);
 
 void PaintAsphalt(Sheet& s, PixelRect r, std::uint32_t seed) {
     s.Fill(r, kAsphaltColour, 0.12f);
@@ -509,15 +518,14 @@ void WriteGround(const fs::path& textures) {
     PaintLane(s, kMiddleLane, false, 11);
 
     // The pavement: concrete slabs, a kerbstone band along its left edge.
-    s.Fill(kPavement, Rgb8(148, 146, 140), 0.15f);
+    s.Fill(kPavement, kSlab, 0.15f);
     s.Mottle(kPavement, 0.07f, 50.0f, 21);
     s.Speckle(kPavement, 0.003f, 1.5f, 0.1f, 0.8f, 22);
     const int slab = kPavement.W() / 4;
     for (int y = kPavement.y0; y < kPavement.y1; y += slab) {
         for (int x = kPavement.x0 + 48; x < kPavement.x1; x += slab) {
-            const float k = 0.94f + 0.1f * Hash01(x, y, 23);
-            s.Paint({x, y, std::min(x + slab, kPavement.x1), y + slab}, Rgb8(148, 146, 140) * k,
-                    0.5f);
+            const float k = 0.9f + 0.16f * Hash01(x, y, 23);
+            s.Paint({x, y, std::min(x + slab, kPavement.x1), y + slab}, kSlab * k, 0.5f);
         }
         s.Line(float(kPavement.x0 + 48), float(y), float(kPavement.x1), float(y), 4.0f, -1.5f,
                0.3f);
@@ -526,14 +534,14 @@ void WriteGround(const fs::path& textures) {
         s.Line(float(x), float(kPavement.y0), float(x), float(kPavement.y1), 4.0f, -1.5f, 0.3f);
     }
     const PixelRect kerbTop{kPavement.x0, kPavement.y0, kPavement.x0 + 48, kPavement.y1};
-    s.Fill(kerbTop, Rgb8(128, 128, 126), 0.25f);
+    s.Fill(kerbTop, Rgb8(146, 146, 142), 0.25f);
     s.Mottle(kerbTop, 0.1f, 12.0f, 24);
     for (int y = kerbTop.y0; y < kerbTop.y1; y += 96) {
         s.Line(float(kerbTop.x0), float(y), float(kerbTop.x1), float(y), 3.0f, -1.5f, 0.3f);
     }
     s.Grime(kPavement, 0.1f, 25);
 
-    s.Fill(kKerb, Rgb8(120, 120, 118), 0.25f);
+    s.Fill(kKerb, Rgb8(136, 136, 132), 0.25f);
     s.Mottle(kKerb, 0.1f, 12.0f, 31);
     for (int y = kKerb.y0; y < kKerb.y1; y += 96) {
         s.Line(float(kKerb.x0), float(y), float(kKerb.x1), float(y), 3.0f, -1.5f, 0.3f);
@@ -550,7 +558,7 @@ void WriteGround(const fs::path& textures) {
 
     // Squares: large concrete pavers, the second with planted beds.
     for (const PixelRect sq : {kSquare, kSquareB}) {
-        s.Fill(sq, Rgb8(134, 132, 126), 0.12f);
+        s.Fill(sq, Rgb8(116, 114, 108), 0.12f);
         s.Mottle(sq, 0.08f, 60.0f, 51);
         const int tile = sq.W() / 6;
         for (int y = sq.y0; y < sq.y1; y += tile) {
@@ -563,20 +571,20 @@ void WriteGround(const fs::path& textures) {
     }
     for (int i = 0; i < 2; ++i) {
         const PixelRect bed = kSquareB.Part(0.15f + 0.45f * i, 0.2f, 0.4f + 0.45f * i, 0.8f);
-        s.Fill(bed.Inset(-8), Rgb8(150, 148, 140), 0.2f, 2.0f);
+        s.Fill(bed.Inset(-8), Rgb8(140, 138, 130), 0.2f, 2.0f);
         s.Fill(bed, Rgb8(60, 92, 46), 0.05f, 0.0f);
         s.Mottle(bed, 0.25f, 8.0f, 53 + i);
         s.Speckle(bed, 0.08f, 2.0f, 0.3f, 1.5f, 55 + i);
     }
 
-    s.Write(textures, "ground", 1.3f);
+    s.Write(textures, "ground", 1.3f, 2, true, 4);
 }
 
 // --- meshes ---
 
 struct FacadeSkins {
-    UvRect aptA, aptB, tower, entrance, groundWindow, lobby, roof, coping, awning, shopA, shopB,
-        backDoor, sideWall, roofUnit;
+    UvRect aptA, aptB, tower, entrance, groundWindow, lobby, roof, coping, neonSign, awning, shopA,
+        shopB, backDoor, sideWall, roofUnit;
 };
 
 FacadeSkins MakeFacadeSkins() {
@@ -597,6 +605,7 @@ FacadeSkins MakeFacadeSkins() {
     k.lobby = s.Uv(kLobby);
     k.roof = s.Uv(kRoof);
     k.coping = s.Uv(kCoping);
+    k.neonSign = s.Uv(kNeonSign);
     k.awning = s.Uv(kAwning);
     k.shopA = s.Uv(kShopA);
     k.shopB = s.Uv(kShopB);
@@ -788,8 +797,8 @@ Geometry Store(const FacadeSkins& k) {
             {{front - 3.4f, -2.0f}, {front, -0.9f}, {front, -0.6f}, {front - 3.4f, -1.7f}}, -15.0f,
             15.0f, Skin{k.awning, k.awning, 5.0f, 1}, AWNING);
     // Neon: the shop's name over the awning and a sign on the back wall.
-    BevelBox(b, At(0, 1.6f, front - 0.2f), {16.0f, 1.6f, 0.4f}, 0.1f, Plain(k.coping), NEON);
-    BevelBox(b, At(0, 2.2f, back + 0.2f), {18.0f, 3.6f, 0.4f}, 0.1f, Plain(k.coping), NEON);
+    BevelBox(b, At(0, 1.6f, front - 0.2f), {16.0f, 1.6f, 0.4f}, 0.1f, Plain(k.neonSign), NEON);
+    BevelBox(b, At(0, 2.2f, back + 0.2f), {18.0f, 3.6f, 0.4f}, 0.1f, Plain(k.neonSign), NEON);
     // Rooftop plant.
     BevelBox(b, At(-8.0f, roof + 0.6f, 6.0f), {4.0f, 1.2f, 3.0f}, 0.08f,
              Skin{k.roofUnit, k.coping, 0.0f, 1}, M);
@@ -1200,7 +1209,7 @@ void WriteMeshes(const fs::path& folder) {
     const Material facade{0.8f, 0.78f, 0.74f, 8.0f, "windows.png"};
     const Material trim{0.7f, 0.7f, 0.68f, 8.0f, "windows.png"};
     const Material awning{0.8f, 0.2f, 0.15f, 4.0f, "windows.png"};
-    const Material neon{1.0f, 0.12f, 0.75f, 64.0f, "", 1.0f};
+    const Material neon{1.0f, 0.12f, 0.75f, 64.0f, "windows.png", 1.0f};
     const Material props{0.7f, 0.7f, 0.7f, 16.0f, "city_props.png"};
     const Material bulb{1.0f, 0.9f, 0.6f, 64.0f, "", 1.0f};
     const Material spark{0.45f, 0.8f, 1.0f, 64.0f, "", 1.0f};

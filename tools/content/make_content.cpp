@@ -4,7 +4,10 @@
 // object definitions, level scripts and particle definitions are written by hand.
 //
 // The output is committed, so building the game needs none of this. make_content.sh builds
-// and runs it; the output is the same on every run with the same library versions.
+// and runs it; the output is the same on every run with the same library versions. The
+// FFmpeg encoders' output (MP3, AVI) may change with FFmpeg's version; everything else is
+// the same on any machine, which a test checks by running the generator with --no-encoded
+// (leaving those files out) and comparing what it writes with data/.
 #include <stb/stb_easy_font.h>
 #include <stb/stb_image_write.h>
 
@@ -42,6 +45,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what);
 }
+
+// False with --no-encoded: the MP3 and AVI files are not written.
+bool g_write_encoded = true;
 
 // A deterministic noise source, so the generated files do not change from run to run.
 struct Noise {
@@ -874,6 +880,9 @@ void Encode(AVCodecContext* codec, AVFrame* frame, const std::function<void(AVPa
 
 // An MP3 file: the encoder's frames one after the other, which is all an MP3 stream is.
 void WriteMp3(const fs::path& path, const Sound& sound, int bitRate) {
+    if (!g_write_encoded) {
+        return;
+    }
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MP3);
     if (encoder == nullptr) {
         Fail("no MP3 encoder in this FFmpeg");
@@ -1116,6 +1125,9 @@ void WriteSounds(const fs::path& sounds) {
 // An AVI of MPEG-4 video built frame by frame from images.
 void WriteVideo(const fs::path& path, int width, int height, int fps, int frames,
                 const std::function<Image(int)>& draw) {
+    if (!g_write_encoded) {
+        return;
+    }
     fs::create_directories(path.parent_path());
     AVFormatContext* format = nullptr;
     Check(avformat_alloc_output_context2(&format, nullptr, "avi", path.string().c_str()),
@@ -1358,7 +1370,12 @@ void WriteDeferredLighting(const fs::path& templatePath, const fs::path& shaders
             out += ReplaceAll(line, "@N@", std::to_string(splits)) + "\n";
         }
         const fs::path path = shaders / ("deferredlighting" + std::to_string(splits) + ".fxo");
-        std::ofstream(path, std::ios::binary) << out;
+        fs::create_directories(shaders);
+        std::ofstream file(path, std::ios::binary);
+        file << out;
+        if (!file) {
+            Fail("cannot write " + path.string());
+        }
     }
 }
 
@@ -1368,11 +1385,22 @@ void WriteDeferredLighting(const fs::path& templatePath, const fs::path& shaders
 #include "robot_meter_mesh.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATA-FOLDER\n", argv[0]);
+    std::vector<std::string> folders;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--no-encoded") {
+            g_write_encoded = false;
+        } else {
+            folders.push_back(argv[i]);
+        }
+    }
+    if (folders.empty() || folders.size() > 2) {
+        std::fprintf(stderr, "usage: %s [--no-encoded] DATA-FOLDER [TEMPLATE-FOLDER]\n", argv[0]);
         return 2;
     }
-    const fs::path data = argv[1];
+    const fs::path data = folders[0];
+    // The templates are read from the source tree: by default the one data/ belongs to.
+    const fs::path templates =
+        folders.size() == 2 ? fs::path(folders[1]) : data.parent_path() / "tools" / "content";
     try {
         av_log_set_level(AV_LOG_ERROR);
         WriteScreens(data / "art" / "ui");
@@ -1415,8 +1443,7 @@ int main(int argc, char** argv) {
         WriteLetters(data / "art" / "letters");
         WriteFilmImages(data / "art" / "textures");
         WriteLogoVideo(data / "video");
-        WriteDeferredLighting(data.parent_path() / "tools" / "content" / "deferredlighting.fxt",
-                              data / "shaders");
+        WriteDeferredLighting(templates / "deferredlighting.fxt", data / "shaders");
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "make_content: %s\n", failure.what());
         return 1;

@@ -352,13 +352,23 @@ class Sheet {
 
     // The three images: <name>.png (colour), <name>_normal.png and <name>_specular.png,
     // `shrink` times smaller than the sheet (each pixel the mean of a shrink x shrink block,
-    // the normals worked out at the sheet's own size first). `bumpiness` scales the slopes
-    // of the heights.
+    // the normals worked out at the sheet's own size first), the two maps `mapShrink` times
+    // when it is given: a map read over much of the screen costs less smaller, and its
+    // relief and shine show no finer than the colour's lines at a distance. `bumpiness`
+    // scales the slopes of the heights.
     void Write(const fs::path& folder, const std::string& name, float bumpiness, int shrink = 2,
-               bool colour = true) const {
+               bool colour = true, int mapShrink = 0) const {
+        if (colour) {
+            WriteColour(folder / (name + ".png"), shrink);
+        }
+        WriteMaps(folder, name, bumpiness, mapShrink > 0 ? mapShrink : shrink);
+    }
+
+    // <name>_normal.png and <name>_specular.png, `shrink` times smaller than the sheet.
+    void WriteMaps(const fs::path& folder, const std::string& name, float bumpiness,
+                   int shrink) const {
         fs::create_directories(folder);
         const int w = m_w / shrink, h = m_h / shrink;
-        std::vector<std::uint8_t> rgb(std::size_t(w) * h * 3);
         std::vector<std::uint8_t> normal(std::size_t(w) * h * 3);
         std::vector<std::uint8_t> spec(std::size_t(w) * h);
         const auto byte = [](float v) {
@@ -366,15 +376,12 @@ class Sheet {
         };
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                Rgb c{0, 0, 0};
                 Vec3 n{0, 0, 0};
                 float sp = 0.0f;
                 for (int j = 0; j < shrink; ++j) {
                     for (int i = 0; i < shrink; ++i) {
                         const int sx = x * shrink + i, sy = y * shrink + j;
-                        const std::size_t k = Index(sx, sy);
-                        c = {c.r + m_colour[k].r, c.g + m_colour[k].g, c.b + m_colour[k].b};
-                        sp += m_spec[k];
+                        sp += m_spec[Index(sx, sy)];
                         const float hx = m_height[Index(std::min(sx + 1, m_w - 1), sy)] -
                                          m_height[Index(std::max(sx - 1, 0), sy)];
                         const float hy = m_height[Index(sx, std::min(sy + 1, m_h - 1))] -
@@ -385,24 +392,19 @@ class Sheet {
                 const float k = 1.0f / float(shrink * shrink);
                 n = Normalised(n);
                 const std::size_t o = std::size_t(y) * w + x;
-                rgb[3 * o] = ColourByte(c.r * k);
-                rgb[3 * o + 1] = ColourByte(c.g * k);
-                rgb[3 * o + 2] = ColourByte(c.b * k);
                 normal[3 * o] = byte(0.5f + 0.5f * n.x);
                 normal[3 * o + 1] = byte(0.5f + 0.5f * n.y);
                 normal[3 * o + 2] = byte(0.5f + 0.5f * n.z);
                 spec[o] = byte(sp * k);
             }
         }
-        if (colour) {
-            WriteImage(folder / (name + ".png"), w, h, 3, rgb);
-        }
         WriteImage(folder / (name + "_normal.png"), w, h, 3, normal);
         WriteImage(folder / (name + "_specular.png"), w, h, 1, spec);
     }
 
-    // Only the colour, for a twin of a sheet (the windows with their lights out).
+    // Only the colour (also the twin of a sheet: the windows with their lights out).
     void WriteColour(const fs::path& path, int shrink = 2) const {
+        fs::create_directories(path.parent_path());
         const int w = m_w / shrink, h = m_h / shrink;
         std::vector<std::uint8_t> rgb(std::size_t(w) * h * 3);
         for (int y = 0; y < h; ++y) {
