@@ -127,16 +127,9 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.what);
         if (step.number == 10) {
-            // The boss UFO comes down over the needle while the camera looks on, shaken and
-            // blurred all the way down (its entry holds both timers far ahead).
+            // The boss UFO comes down over the needle while the camera looks on.
             ASSERT_TRUE(player.Reach("GameLogicProcess: the boss UFO arrives")) << played();
             const std::size_t arrives = player.Position();
-            for (const char* effect : {"camera shake", "motion blur"}) {
-                EXPECT_TRUE(
-                    game.WaitFor(std::string("FrameRenderer: ") + effect + " for 100 s\n", arrives))
-                    << effect << "\n"
-                    << played();
-            }
             // The camera looks up at it from the street as the needle bursts below it: its
             // saucer hangs in the sky.
             const std::string end = "PlayerProcess: camera sequence UFO ends\n";
@@ -145,6 +138,14 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
             ExpectALitTexturedScene(boss, "the boss UFO");
             picture_checks::ExpectABossHull(boss, "the boss UFO");
             ASSERT_TRUE(player.Reach(end)) << played();
+            // It came down shaken and blurred all the way (its entry holds both timers far
+            // ahead); read after the frames, which must not wait for it.
+            for (const char* effect : {"camera shake", "motion blur"}) {
+                EXPECT_TRUE(
+                    game.WaitFor(std::string("FrameRenderer: ") + effect + " for 100 s\n", arrives))
+                    << effect << "\n"
+                    << played();
+            }
         }
         const std::size_t before = player.Position();
         ASSERT_TRUE(SkipTo(game, player, step)) << played();
