@@ -81,7 +81,8 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
 // 0: bloom and the loop effects of the start settings; 1: bloom and the grain alone; 2: the
-// loop effects and the grain without bloom.
+// loop effects and the grain without bloom; 3: as 0 with an overlay that draws nothing (the
+// renderer always gives the chain the film scratches, mostly with no line showing).
 void BM_ComposedFrame(benchmark::State& state) {
     Screen& s = TheScreen();
     if (s.chain == nullptr) {
@@ -94,11 +95,15 @@ void BM_ComposedFrame(benchmark::State& state) {
         // Motion blur starts off; the rest start on.
         effects[i]->SetEnabledFlag(state.range(0) != 1 && effects[i]->Name() != "MotionBlur");
     }
+    if (state.range(0) == 3) {
+        s.chain->SetOverlay([](f32) {});
+    }
     for (auto _ : state) {
         Frame(s, true);
     }
+    s.chain->SetOverlay({});
 }
-BENCHMARK(BM_ComposedFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

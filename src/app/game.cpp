@@ -49,9 +49,8 @@ bool IsScreenName(const std::string& name) {
                        [&name](const char* screen) { return name == screen; });
 }
 
-// The citizen whose animations every citizen shares stands aside once the level is loaded:
-// its body asleep, kinematic and frozen, out of others' way, and without thinking or sounds
-// of its own (those components go).
+} // namespace
+
 void HoldRecordedCitizen(GameObject& citizen) {
     if (auto* body = dynamic_cast<PhysXComponent*>(citizen.GetComponent(ComponentType::Physics))) {
         body->SetCollisionEnabled(false);
@@ -65,8 +64,6 @@ void HoldRecordedCitizen(GameObject& citizen) {
         }
     }
 }
-
-} // namespace
 
 Resolution ChooseResolution(i32 storedIndex, window::ScreenMetrics screen) {
     // Menus write the index in memory and the file can be edited: never index past the table.

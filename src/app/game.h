@@ -29,6 +29,7 @@
 #include "platform/window/window.h"
 
 class Game;
+class GameObject;
 class GraphicsProcess;
 class InputControls;
 class ParserProcess;
@@ -48,6 +49,11 @@ struct Resolution {
 // Starting at the stored index (brought into the table first), the largest entry whose width
 // fits the screen, or entry 0; the height is capped at the screen's.
 Resolution ChooseResolution(i32 storedIndex, window::ScreenMetrics screen);
+
+// The renderer's hold on the citizen whose animations every citizen shares, once the level is
+// loaded: its body still, kinematic and frozen, out of others' way, and without thinking or
+// sounds of its own (those components go).
+void HoldRecordedCitizen(GameObject& citizen);
 
 struct GameEnvironment {
     using WindowFactory =

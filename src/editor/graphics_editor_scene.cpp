@@ -142,6 +142,9 @@ void GraphicsEditorScene::ShowMarks(GameObject& object, const EditorMarks& marks
     graphic->m_render_red = selected;
     graphic->m_highlighted = selected;
     graphic->m_oriented_box_display = selected;
+    // What is not solid (a placement preview, a placed spawn point) is seen through: the
+    // main pass leaves it to the transparent pass, which blends it by its opacity.
+    graphic->m_excluded = marks.m_solid == 0;
     graphic->m_alpha = marks.m_opacity;
     graphic->m_editor_translate_mark = selected && marks.m_show_translate != 0;
     graphic->m_editor_rotate_mark = selected && marks.m_show_rotate != 0;

@@ -66,7 +66,8 @@ class FrameRenderer {
     // MSG_GRAPHICS_MOTION_BLUR and MSG_GRAPHICS_RANDOM_CAMERA_SHAKE: the seconds they last,
     // counted down by the frame. While the motion-blur timer runs (the small shake) the view
     // jitters and the post chain blurs it; the camera-shake timer shakes it hard. Each start
-    // from rest is logged, and the blur's end.
+    // from rest is logged, and each other length that takes over a running timer, and the
+    // blur's end.
     void RegisterMessages(GraphicsMessageTable& table);
     // The camera; with a device also the shadow maps and the G-buffer, and the sky.
     void CreateCamera();
@@ -124,7 +125,7 @@ class FrameRenderer {
 
     // Camera and time steps.
     void UpdateCamera(float dt);
-    void StartTimer(float& timer, float seconds, const char* what);
+    void StartTimer(float& timer, float& asked, float seconds, const char* what);
     // The forward path's depth image: the sky's far depth, then the objects'.
     void RenderSkyDepthBuffer(const Float4x4& viewProjection);
     // The last drawing step of a frame, with the back buffer bound: the scene (the deferred
@@ -219,6 +220,9 @@ class FrameRenderer {
     float m_frame_dt = 0.0f;
     float m_motion_blur_timer = 0.0f;
     float m_camera_shake_timer = 0.0f;
+    // The lengths last asked for, which the timers' log lines follow.
+    float m_motion_blur_asked = 0.0f;
+    float m_camera_shake_asked = 0.0f;
     bool m_motion_blur_active = false;
     bool m_camera_shake_active = false;
 

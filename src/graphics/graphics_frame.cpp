@@ -76,20 +76,22 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::RegisterMessages(GraphicsMessageTable& table) {
     constexpr const char* kPart = "frame";
     table.Add(MSG_GRAPHICS_MOTION_BLUR, kPart, [this](BaseMessage& message, u32) {
-        StartTimer(m_motion_blur_timer, ValueFor<MSG_GRAPHICS_MOTION_BLUR>(message, 0.0f),
-                   "motion blur");
+        StartTimer(m_motion_blur_timer, m_motion_blur_asked,
+                   ValueFor<MSG_GRAPHICS_MOTION_BLUR>(message, 0.0f), "motion blur");
     });
     table.Add(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kPart, [this](BaseMessage& message, u32) {
-        StartTimer(m_camera_shake_timer, ValueFor<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(message, 0.0f),
-                   "camera shake");
+        StartTimer(m_camera_shake_timer, m_camera_shake_asked,
+                   ValueFor<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(message, 0.0f), "camera shake");
     });
 }
 
-void FrameRenderer::StartTimer(float& timer, float seconds, const char* what) {
-    // Senders repeat the message every frame of an effect: only its start is worth a line.
-    if (timer <= 0.0f && seconds > 0.0f) {
+void FrameRenderer::StartTimer(float& timer, float& asked, float seconds, const char* what) {
+    // Senders repeat the message every frame of an effect: only a start, or another sender's
+    // length taking over a running one, is worth a line.
+    if (seconds > 0.0f && (timer <= 0.0f || seconds != asked)) {
         sys::Log() << "FrameRenderer: " << what << " for " << seconds << " s";
     }
+    asked = seconds;
     timer = seconds;
 }
 

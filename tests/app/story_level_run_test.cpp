@@ -1,15 +1,17 @@
 // The built game played headless into the feature film's level: the opening flight runs out,
 // only then do the level's triggers wake, the player sees the first barrier's signs and the
 // beams over the marked apartments, and walks the robot down the street to the first
-// district's apartments and punches one down, its punches and a ground pound blurring the
-// picture. The robot is steered by where it says it halts after each step and stands at each
-// punch, never by how long a key is held, so a slow build walks the same way.
+// district's apartments and punches one down, its punches blurring the picture. The robot is
+// steered by where it says it halts after each step and stands at each punch, never by how
+// long a key is held, so a slow build walks the same way.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/blur_shots.h"
 #include "app/picture_checks.h"
 #include "app/robot_driver.h"
 #include "support/scoped_temp_home.h"
@@ -59,12 +61,9 @@ const char* NextStep(const Spot& at) {
 // Screenshots taken while the robot punches, one every half second.
 constexpr int kBlurShots = 12;
 
-// The punches blur the picture: the renderer logs the blur's timer at each start and at its
-// end, and while the timer runs the view jitters up and down, which the motion blur smears
-// along (scaled by the frame rate, that smear is faint at a slow build's few frames a second;
-// the jitter is not). Of the frames taken while the robot punches, some show the scene beside
-// it lower than the still frame before the punches; every frame taken while no blur runs
-// shows it in place.
+// The punches blur the picture (blur_shots.h): of the frames taken while the robot punches,
+// some show the scene beside it lower than the still frame before the punches; every frame
+// taken while no blur runs shows it in place.
 void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
     const auto output = [&game, from] { return game.Output().substr(from); };
     ScreenshotImage still;
@@ -74,33 +73,10 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
         keys += "0.25 tap P\n0.25 tap PrintScreen\n";
     }
     player.Send(keys);
-    bool blurring = false;
-    int blurred = 0;
-    int dropped = 0;
-    std::string drops;
-    for (int i = 0; i < kBlurShots; ++i) {
-        ScreenshotImage frame;
-        std::string before;
-        ASSERT_TRUE(player.NextScreenshot(frame, before)) << output();
-        const std::size_t started = before.rfind("FrameRenderer: motion blur for ");
-        const std::size_t ended = before.rfind("FrameRenderer: motion blur ends");
-        if (started != std::string::npos || ended != std::string::npos) {
-            blurring =
-                started != std::string::npos && (ended == std::string::npos || started > ended);
-        }
-        const int drop = picture_checks::SceneDrop(frame, still);
-        drops += std::to_string(drop) + (blurring ? " blurring, " : ", ");
-        if (blurring) {
-            ++blurred;
-            dropped += drop >= 2 ? 1 : 0;
-        } else {
-            EXPECT_LE(std::abs(drop), 1) << drops;
-        }
-    }
-    EXPECT_GT(blurred, 0) << drops;
-    if (!game_process::kUnderAddressSanitizer) {
-        EXPECT_GT(dropped, 0) << drops;
-    }
+    std::vector<game_process::BlurShot> shots;
+    ASSERT_TRUE(game_process::TakeBlurShots(player, kBlurShots, false, shots)) << output();
+    game_process::ExpectTheBlurToMoveTheScene(shots, still, !game_process::kUnderAddressSanitizer,
+                                              "the punches");
 }
 
 // Into the feature film's level: the triggers wake once, when the opening flight ends, and

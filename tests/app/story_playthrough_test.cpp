@@ -6,7 +6,7 @@
 // reasonable time, so the run turns the robot invulnerable (F10) and skips each objective
 // (F9). The script's steps, the bosses, the cameras, the ending and the credits all run as in
 // play. Each boss is framed while its camera watches it come, and the frame must show its hull
-// in the sky.
+// in the sky; the boss UFO's entry shakes and blurs the view, and so does the ending.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
         if (step.number == 10) {
             // The boss UFO comes down over the needle while the camera looks on.
             ASSERT_TRUE(player.Reach("GameLogicProcess: the boss UFO arrives")) << played();
+            const std::size_t arrives = player.Position();
             // The camera looks up at it from the street as the needle bursts below it: its
             // saucer hangs in the sky.
             const std::string end = "PlayerProcess: camera sequence UFO ends\n";
@@ -137,6 +138,14 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
             ExpectALitTexturedScene(boss, "the boss UFO");
             picture_checks::ExpectABossHull(boss, "the boss UFO");
             ASSERT_TRUE(player.Reach(end)) << played();
+            // It came down shaken and blurred all the way (its entry holds both timers far
+            // ahead); read after the frames, which must not wait for it.
+            for (const char* effect : {"camera shake", "motion blur"}) {
+                EXPECT_TRUE(
+                    game.WaitFor(std::string("FrameRenderer: ") + effect + " for 100 s\n", arrives))
+                    << effect << "\n"
+                    << played();
+            }
         }
         const std::size_t before = player.Position();
         ASSERT_TRUE(SkipTo(game, player, step)) << played();
@@ -164,8 +173,15 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     ASSERT_TRUE(player.Reach("Mothership over the city at ")) << played();
 
     // The core falls: the ending, the "Win" camera, then the credits.
+    const std::size_t fought = player.Position();
     player.Send("0.2 tap F9\n");
     ASSERT_TRUE(player.Reach("GameLogicProcess: the story is won")) << played();
+    // The ending blurs the picture for its first sixteen seconds, before the "Win" camera.
+    const std::string ending = game.Output().substr(fought, player.Position() - fought);
+    const std::size_t blurStarts = ending.find("FrameRenderer: motion blur for 8 s\n");
+    EXPECT_NE(blurStarts, std::string::npos) << ending;
+    EXPECT_NE(ending.find("FrameRenderer: motion blur ends", blurStarts), std::string::npos)
+        << ending;
     ASSERT_TRUE(player.Reach("MSG_CAMERA_PLAYER_WIN to 11")) << played();
     ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Win starts\n")) << played();
     ASSERT_TRUE(player.Reach("Game::PushState: Credits\n")) << played();

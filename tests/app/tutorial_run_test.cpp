@@ -1,10 +1,10 @@
 // The built game played headless through the tutorial by keys alone: from the menu into the
 // tutorial's practice ground, where play starts at once (no opening flight, no triggers, no
 // objective script) with the lessons and their signs in view, then its lessons one after
-// another: walking to the tower of blocks,
-// punching it until a block breaks, grabbing and throwing what lies about, firing the laser;
-// and out through the pause screen, the tutorial having no ending of its own. Each step waits
-// for the log line of the one before.
+// another: walking to the tower of blocks, punching it until a block breaks, grabbing and
+// throwing what lies about, firing the laser, and (in the shipped build) a ground pound that
+// starts the motion blur; and out through the pause screen, the tutorial having no ending of its
+// own. Each step waits for the log line of the one before.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/blur_shots.h"
 #include "app/picture_checks.h"
 #include "app/robot_driver.h"
 #include "support/scoped_temp_home.h"
@@ -165,13 +166,16 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
 
     // A ground pound by the tower: jump, and the jump key again in the air. Its landing pushes
     // the blocks about by the full push, the robot's own parts (a hundred times a block's
-    // weight) barely, and the robot stays on the practice ground. At the sanitizers' few
-    // frames a second a jump often lands on the contact it took off from, and no press in
-    // the air drives it down: the shipped build's run checks it.
+    // weight) barely, and the robot stays on the practice ground; and it starts the
+    // renderer's motion blur for a second (the timer's line: the few frames drawn in that
+    // second are too few to catch the view's jitter in screenshots). At the sanitizers' few
+    // frames a second a jump often lands on the contact it took off from, and no press in the
+    // air drives it down: the shipped build's run checks it.
     if (!game_process::kUnderAddressSanitizer) {
         for (int i = 0; i < 60 && *NextStep(robot.At()) != '\0'; ++i) {
             ASSERT_TRUE(robot.Step(NextStep(robot.At()))) << game.Output().substr(playFrom);
         }
+        const std::size_t jumping = player.Position();
         keys.Send("0.3 tap Space\n");
         for (int i = 0; i < 12; ++i) {
             keys.Send("0.25 tap Space\n");
@@ -179,6 +183,8 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
         const std::string struck =
             player.LineAfter("PlayerComponent: the ground pound strikes at ");
         ASSERT_FALSE(struck.empty()) << game.Output().substr(playFrom);
+        EXPECT_TRUE(game.WaitFor(std::string(game_process::kBlurStarts) + "1 s\n", jumping))
+            << game.Output().substr(jumping);
         const std::string pounded = player.LineAfter("PhysXProcess: a push of 150 over 40 at ");
         const std::vector<std::string> moved = ExpectPushedByWeight(pounded);
         // By the tower (the jumps may carry the robot a little way off) blocks are in reach.

@@ -1,7 +1,8 @@
 // The built game with its units. In the endless level, with the robot left standing, its camera
-// behind it, tanks and helicopters fire at it and screenshots taken at their shots show the bursts
-// around it. The endless level and the feature film's level, each left under random input
-// for a minute of play with the robot invulnerable: the unit families each sends come out of
+// behind it, tanks and helicopters fire at it, their first hit blurs the picture, and
+// screenshots taken at their shots show the bursts around it. The endless level and the
+// feature film's level, each left under random input for a minute of play with the robot
+// invulnerable: the unit families each sends come out of
 // the spawn points, the armed ones fire, units die and no death is reported more often than
 // its type spawned, and nothing faults; in the endless level calm citizens stroll and the flying
 // boss comes down to fight. Play time counts by the game's own health lines, so a
@@ -305,8 +306,8 @@ void PlayAMinuteOfTheStoryLevel() {
 // The robot left standing, its camera behind it looking south where the tanks come from (the
 // random camera of the first run mostly looks at the sky). The first hit flashes the robot (its
 // body drawn highlighted and brighter) and a rocket that bursts is heard where it burst; from
-// then on the robot takes no damage. Once a tank and a helicopter have fired, screenshots at
-// the next shots.
+// then on the robot takes no damage; the hit blurs the picture. Once a tank and a helicopter
+// have fired, screenshots at the next shots.
 void WatchTheFight() {
     // At the sanitizers' few frames a second the shots taken at the units' fire mostly miss
     // their bursts; the shipped build's run checks them.
@@ -338,6 +339,12 @@ void WatchTheFight() {
     // otherwise be shot down before a burst is in view on a slow machine.
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    // The hit blurs the picture: the renderer's blur timer starts, for half a second after a
+    // rocket or a laser pulse, a quarter after a bullet.
+    const std::string hit = game.Output().substr(playFrom);
+    EXPECT_TRUE(hit.find("FrameRenderer: motion blur for 0.5 s\n") != std::string::npos ||
+                hit.find("FrameRenderer: motion blur for 0.25 s\n") != std::string::npos)
+        << hit;
     ASSERT_TRUE(player.Reach("AI unit \"AI-Ground-Tank\": fires a "))
         << game.Output().substr(playFrom);
     // The helicopters come with a later wave: on a loaded machine the game's clock, and the

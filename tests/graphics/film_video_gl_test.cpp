@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(SixteenByTenAndFourByThree, FilmOnScreen,
                          ::testing::Values(FilmScreen{64, 40, 1, 1, 10, 30, -1},
                                            FilmScreen{64, 40, 0, 1, 10, 30, -1},
                                            FilmScreen{64, 48, 1, 1, 14, 34, 1},
+                                           FilmScreen{64, 48, 0, 1, 14, 34, 1},
                                            FilmScreen{64, 48, 0, 0, 14, 34, 1}));
 
 // The dust is part of the picture the composition makes: a fade to black takes it along,

@@ -231,8 +231,8 @@ TEST_F(GraphicsFrame, DefinitionLightsAreMadeUpdatedAndRemoved) {
 // With the offscreen driver: a real device on a real window.
 // The motion-blur timer jitters the view up by one unit every other 1/24 s while it runs; the
 // camera-shake timer shakes it one unit in a random direction at the same beat, and wins while
-// both run. Each start from rest is logged (a repeat of the message is no new start), and the
-// blur's end.
+// both run. Each start from rest is logged (a repeat of the message is no new start), and each
+// other length that takes over a running timer (another sender's), and the blur's end.
 TEST_F(GraphicsFrame, TheBlurJittersTheViewAndTheShakeShakesIt) {
     PlayerInfo feed;
     feed.m_target = Vector(0.0f, 0.0f, 0.0f);
@@ -280,6 +280,17 @@ TEST_F(GraphicsFrame, TheBlurJittersTheViewAndTheShakeShakesIt) {
     EXPECT_EQ(
         CountLines(testing::internal::GetCapturedStdout(), "FrameRenderer: camera shake for 0.3 s"),
         1);
+
+    // A hit's quarter second while the ending's eight run, then the ending's again.
+    testing::internal::CaptureStdout();
+    for (const float seconds : {8.0f, 8.0f, 0.25f, 8.0f, 8.0f}) {
+        Send(Message<float>(MSG_GRAPHICS_MOTION_BLUR, seconds));
+        graphics->Update(0.05f);
+    }
+    const std::string taken = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountLines(taken, "FrameRenderer: motion blur for 8 s"), 2) << taken;
+    EXPECT_EQ(CountLines(taken, "FrameRenderer: motion blur for 0.25 s"), 1) << taken;
+    EXPECT_EQ(CountLines(taken, "FrameRenderer: motion blur ends"), 0) << taken;
 }
 
 // A stand-in for the input process: it answers the renderer's question for the keys of the

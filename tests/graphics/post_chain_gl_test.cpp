@@ -3,23 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "content/file_package.h"
+#include "core/asset_paths.h"
 #include "core/math_functions.h"
+#include "graphics/device_mutex.h"
 #include "graphics/hdr_bloom.h"
 #include "graphics/post_process_chain.h"
 #include "graphics/render_settings.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/screen_quad.h"
+#include "graphics/sprite_batch.h"
+#include "graphics/sprite_component.h"
+#include "graphics/vertical_lines.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/pixel_shader.h"
 #include "platform/gfx/texture.h"
 #include "platform/input/keys.h"
+#include "platform/system/crt_rand.h"
 #include "platform/window/window.h"
 #include "support/gl_fixture.h"
 
@@ -462,6 +471,79 @@ TEST_F(PostChainGlTest, ToneMappingKeepsTheLitRangeApartWhicheverPassDoesIt) {
         EXPECT_GE(pixels[0].r, c.low) << int{c.grey};
         EXPECT_LE(pixels[0].r, c.high) << int{c.grey};
         ExpectNear(pixels[1], pixels[0], 2);
+    }
+}
+
+// The film's scratches are part of the picture the chain makes: drawn into the vertical blur's
+// target, they are softened by the horizontal blur, moved by the gate's jump and darkened by
+// a fade with the image under them. One scratch over a black scene, alone within ten pixels.
+TEST_F(PostChainGlTest, TheScratchesAreSoftenedMovedAndDarkenedWithThePicture) {
+    FilePackage::Get(asset_path::kArtPackage)->Open(asset_path::kArtPackage);
+    // The renderer's mutex, which its texture cache takes.
+    const DeviceMutex mutex;
+    RendererResources resources;
+    resources.AttachDevice(m_device.get());
+    SpriteBatch batch(m_device.get());
+    VerticalLines lines(&resources, &batch, kHeight);
+    crt::SeedRand(3);
+    // A bright scratch (grey times opacity) well inside the picture, no other one near it.
+    int scratch = -1;
+    for (int tick = 0; tick < 2000 && scratch < 0; ++tick) {
+        lines.Update(1.0f / 24.0f, kWidth);
+        for (u32 i = 0; i < VerticalLines::kLineCount && scratch < 0; ++i) {
+            const VerticalLines::Line& line = lines.LineAt(i);
+            if (!lines.SpriteAt(i).visible || line.m_grey * line.m_opacity < 0.2f ||
+                line.m_x < 12.0f || line.m_x > kWidth - 12.0f) {
+                continue;
+            }
+            bool alone = true;
+            for (u32 k = 0; k < VerticalLines::kLineCount; ++k) {
+                alone = alone && (k == i || !lines.SpriteAt(k).visible ||
+                                  lines.LineAt(k).m_opacity <= 0.0f ||
+                                  std::abs(lines.LineAt(k).m_x - line.m_x) > 10.0f);
+            }
+            scratch = alone ? static_cast<int>(i) : -1;
+        }
+    }
+    ASSERT_GE(scratch, 0);
+    const VerticalLines::Line line = lines.LineAt(static_cast<u32>(scratch));
+    const int x = static_cast<int>(line.m_x);
+    // The scratch is six pixels wide (its square image at one and a half times), from x - 3.
+    const int lit = static_cast<int>(line.m_grey * line.m_opacity * 255.0f + 0.5f);
+
+    struct Case {
+        const char* what;
+        bool horizontalBlur;
+        float jump;
+        float fadeTime;
+        // Expected red in the scratch's middle, just outside its edge, and at row 2.
+        int middle, outside, top;
+    };
+    const Case cases[] = {
+        {"sharp without the horizontal blur", false, 0.0f, 0.0f, lit, 0, lit},
+        {"softened by the horizontal blur", true, 0.0f, 0.0f, lit, lit * 3 / 32, lit},
+        // Rows above the jump show the back buffer's own green, not the scratch.
+        {"moved down by the gate's jump", false, 6.0f, 0.0f, lit, 0, 0},
+        {"half as bright half way through a fade", false, 0.0f, 0.5f, lit / 2, 0, lit / 2},
+    };
+    for (const Case& c : cases) {
+        ChainRig rig(*m_device);
+        rig.chain.SetBloomOn(false);
+        rig.LoopEffectsOff();
+        rig.chain.Effects()[3]->SetEnabledFlag(true);
+        rig.chain.Effects()[4]->SetEnabledFlag(c.horizontalBlur);
+        rig.chain.SetOverlay([&lines](f32 shade) { lines.Draw(shade); });
+        rig.chain.SetScreenOffset(0.0f, c.jump);
+        g_render_settings.m_colour_fade_rate = c.fadeTime > 0.0f ? -1.0f : 0.0f;
+        rig.DrawScene(0xFF000000u);
+        rig.Compose(c.fadeTime > 0.0f ? c.fadeTime : 0.01f);
+        EXPECT_NEAR(BackBufferPixel(x, 20).r, c.middle, 3) << c.what;
+        EXPECT_NEAR(BackBufferPixel(x + 3, 20).r, c.outside, 3) << c.what;
+        EXPECT_NEAR(BackBufferPixel(x - 4, 20).r, c.outside, 3) << c.what;
+        EXPECT_NEAR(BackBufferPixel(x, 2).r, c.top, 3) << c.what;
+        // Away from it the scene stays black.
+        EXPECT_EQ(BackBufferPixel(x + 8, 20).r, 0) << c.what;
+        g_render_settings = RenderSettings{};
     }
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+// The renderer's motion blur as a game run sees it: the blur timer's log lines ("FrameRenderer:
+// motion blur for <seconds> s" at a start, "FrameRenderer: motion blur ends" at the end) and
+// frames taken while it runs. While the timer runs the view jitters up and down, which the
+// motion blur smears along; scaled by the frame rate that smear is faint at a slow build's few
+// frames a second, the jitter is not. So some frames taken while it runs show the scene beside
+// the robot lower than a still frame of the same view, and every frame taken while none runs
+// shows it in place.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/picture_checks.h"
+#include "app/scripted_player.h"
+
+namespace game_process {
+
+inline constexpr const char* kBlurStarts = "FrameRenderer: motion blur for ";
+inline constexpr const char* kBlurEnds = "FrameRenderer: motion blur ends";
+
+// Whether a blur runs after the game wrote text: the last of its start and end lines in text
+// says; with neither, running keeps its value.
+inline void FollowTheBlur(const std::string& text, bool& running) {
+    const std::size_t started = text.rfind(kBlurStarts);
+    const std::size_t ended = text.rfind(kBlurEnds);
+    if (started != std::string::npos || ended != std::string::npos) {
+        running = started != std::string::npos && (ended == std::string::npos || started > ended);
+    }
+}
+
+struct BlurShot {
+    ScreenshotImage frame;
+    bool blurring = false;
+};
+
+// The next count screenshots of keys already sent, each with whether a blur ran when it was
+// taken; running says whether one runs before the first. False when a frame could not be read.
+inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
+                          std::vector<BlurShot>& shots) {
+    for (int i = 0; i < count; ++i) {
+        BlurShot shot;
+        std::string before;
+        if (!player.NextScreenshot(shot.frame, before)) {
+            return false;
+        }
+        FollowTheBlur(before, running);
+        shot.blurring = running;
+        shots.push_back(std::move(shot));
+    }
+    return true;
+}
+
+// Against a still frame of the same view: some frame taken while the blur ran shows the scene
+// lower (with expectADrop: where the build draws enough frames for the jitter's phase to
+// spread over the shots), and none taken without it moved the scene. what names the blur's
+// cause in failures.
+inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
+                                        const ScreenshotImage& still, bool expectADrop,
+                                        const std::string& what) {
+    int blurred = 0;
+    int dropped = 0;
+    std::string drops;
+    for (const BlurShot& shot : shots) {
+        const int drop = picture_checks::SceneDrop(shot.frame, still);
+        drops += std::to_string(drop) + (shot.blurring ? " blurring, " : ", ");
+        if (shot.blurring) {
+            ++blurred;
+            dropped += drop >= 2 ? 1 : 0;
+        } else {
+            EXPECT_LE(std::abs(drop), 1) << what << ": " << drops;
+        }
+    }
+    EXPECT_GT(blurred, 0) << what << ": " << drops;
+    if (expectADrop) {
+        EXPECT_GT(dropped, 0) << what << ": " << drops;
+    }
+}
+
+} // namespace game_process
