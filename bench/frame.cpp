@@ -247,9 +247,12 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // the sun pass 67 to 83 for the sky's 7 (the cube map's read costs every pixel); the
 // G-buffer's first target (normal and colour) as bytes too: objects 3 to 4 less, but the
 // colours the objects' HDR multipliers raise up to 8 need its half floats.
-// The whole frame (BM_CityFramePath, four runs each by turns, medians): deferred with
-// shadows cpu_ms 250 to 225 (244 to 213 ms), without shadows 231 to 223, forward 182 to 193
-// (unchanged but for the bloom: the spread of the load).
+// The whole frame (BM_CityFramePath, eight runs each by turns, load average 36 to 54,
+// medians): deferred with shadows cpu_ms 251.7 to 225.4 (232.7 to 186.1 ms), without shadows
+// 251.4 to 234.9 (211.2 to 225.3 ms), forward 194.8 to 198.5 (181.3 to 183.5 ms, unchanged
+// but for the bloom: the load's spread). Deferred with shadows over forward in the same run:
+// 1.40 to 1.10 in time, 1.25 to 1.19 in CPU; under such a load the CPU figures are the ones
+// to trust, and the time on a quiet machine remains to be measured.
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
