@@ -206,6 +206,59 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // 33 to 56 (every object drawn with the bump path: normal and specular maps read besides
 // the colour), of which the ground's two maps make 13-14. Half-size ground and facade maps
 // saved 5-8% of the pass.
+//
+// Then, with the content and renderer changes merged since (old and new builds by turns with
+// scripts/ab-bench, load average 43 to 54 on 8 cores all along, so compare CPU only, and
+// the passes against those that did not change in the same run). A profile (perf, deferred
+// path) put 75% of all samples in the rasterizer's compiled shaders and 14% on the main
+// thread; the objects pass (about 10,000 triangles, 0.96 screens) cost 55-70 CPU ms whatever
+// its fragment shader did (textures left out: the same; constant outputs: the same), and 8
+// with nothing drawn. What it cost was its writes: without the float position target it
+// took 17 less, and with that target as half floats 2 less, as one float or four bytes 8 to
+// 15 less: llvmpipe writes a four-byte pixel far faster than a wider one. Each pass, median
+// CPU ms per frame over three runs, and the screens it shaded:
+//
+//   deferred path, shadows on    before: cpu   screens    after: cpu   screens
+//   shadow maps                          1.3     0                1.5     0
+//   objects (G-buffer)                  55.0     0.96            55.1     0.96   (bytes)
+//   sky                                  6.2     0.11             6.9     0.11
+//   local lights                        29.3     0.57            39.5     0.57   (rebuild)
+//   sun light                           60.6     1.00            66.9     1.00   (rebuild)
+//   bloom (4 passes, then 3)             8.8     0.32             7.0     0.06   (merged)
+//   depth of field + tone map           35.1     1.00            37.8     1.00
+//   vertical blur (scratch overlay)     12.5     1.03            13.5     1.03
+//   final grain + horizontal blur       14.9     1.00            16.5     1.00
+//   present, overlays, rest              8.1     0.00             8.5     0.00
+//   forward path: depth image 17.4 to 16.0 (1.96 screens), sky 13.4 to 14.0, objects 88.9 to
+//   95.6, depth of field 39.6 to 39.8, grain 17.9 to 19.6, bloom 10.1 to 7.6.
+//
+// The new build's runs met a heavier load: the passes that did not change (depth of field,
+// the grain, the vertical blur, present) took 8% more in them. Against those, the objects
+// pass took 0.82 of their sum before and 0.76 after, the local lights 0.44 and 0.49, the sun
+// pass 0.89 and 0.88, the bloom's first passes 0.092 and 0.057; the changed passes together
+// 2.34 and 2.26.
+// Each change side by side with the one before (four runs each, medians of CPU ms):
+// (1) the G-buffer's second target as four bytes, view depth in two (the square root of its
+// share of 5000) and the specular power and intensity in one each, the position rebuilt as
+// the eye plus the pixel's ray times the depth: objects 57.4 to 48.4, sun pass 52.2 to 58.9
+// (the rebuild), local lights 31.8 to 30.0; pictures within 0.01 levels. (2) The local lights
+// read at the pixel's block instead of filtered from the four around it: sun pass 67.0 to
+// 65.0, within the spread; pictures within 0.15 levels (no pixel off by more than 24 in
+// more than 0.02% of a shot). (3) Bloom's bright pass and down-sample in one pass from the
+// source: 6.0 to 4.2 (5.3 to 3.6 ms). (4) The split picked by the stored depth rather than
+// the position through the view matrix: the same within the spread.
+// Tried and left: the local lights' spheres without their depth test, which spares the pass
+// laying the blocks' depth: 33-42 against 46-58 (the test turns away most of the spheres'
+// far sides); the sky laid by the sun pass where the G-buffer is empty, sparing its sphere:
+// the sun pass 67 to 83 for the sky's 7 (the cube map's read costs every pixel); the
+// G-buffer's first target (normal and colour) as bytes too: objects 3 to 4 less, but the
+// colours the objects' HDR multipliers raise up to 8 need its half floats.
+// The whole frame (BM_CityFramePath, eight runs each by turns, load average 36 to 54,
+// medians): deferred with shadows cpu_ms 251.7 to 225.4 (232.7 to 186.1 ms), without shadows
+// 251.4 to 234.9 (211.2 to 225.3 ms), forward 194.8 to 198.5 (181.3 to 183.5 ms, unchanged
+// but for the bloom: the load's spread). Deferred with shadows over forward in the same run:
+// 1.40 to 1.10 in time, 1.25 to 1.19 in CPU; under such a load the CPU figures are the ones
+// to trust, and the time on a quiet machine remains to be measured.
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);

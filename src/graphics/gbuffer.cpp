@@ -118,6 +118,33 @@ bool LightShines(const Light& light) {
     return light.m_enabled && !light.m_culled;
 }
 
+Float4x4 PixelRays(const Float4x4& view, const Float4x4& projection, i32 width, i32 height) {
+    const auto ray = [&](float x, float y) {
+        // D3D's normalized device coordinates of the pixel position (row 0 at the top), taken
+        // to the view-space point of depth 1, then turned into the world.
+        const float ndcX = x / static_cast<float>(std::max(width, 1)) * 2.0f - 1.0f;
+        const float ndcY = 1.0f - y / static_cast<float>(std::max(height, 1)) * 2.0f;
+        const Float3 inView{(ndcX - projection(2, 0)) / projection(0, 0),
+                            (ndcY - projection(2, 1)) / projection(1, 1), 1.0f};
+        const Float4x4 toWorld = Math::MatrixInverse(view).value_or(Math::MatrixIdentity());
+        return Math::Vec3TransformNormal(inView, toWorld);
+    };
+    // The ray is affine in the pixel position: its value at (0, 0) and its steps along x and y.
+    const Float3 origin = ray(0.0f, 0.0f);
+    const Float3 alongX = ray(1.0f, 0.0f);
+    const Float3 alongY = ray(0.0f, 1.0f);
+    Float4x4 rays;
+    const Float3 rows[3] = {{alongX.x - origin.x, alongX.y - origin.y, alongX.z - origin.z},
+                            {alongY.x - origin.x, alongY.y - origin.y, alongY.z - origin.z},
+                            origin};
+    for (std::size_t row = 0; row < 3; ++row) {
+        rays(row, 0) = rows[row].x;
+        rays(row, 1) = rows[row].y;
+        rays(row, 2) = rows[row].z;
+    }
+    return rays;
+}
+
 PresentLayout LayoutFor(i32 width, i32 height) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
@@ -162,11 +189,13 @@ bool GBuffer::CreateTargets(bool highPrecision) {
     const i32 w = m_device->BackBufferWidth();
     const i32 h = m_device->BackBufferHeight();
     // The normal and the colour are packed to survive half floats (two normal channels, luma
-    // and an 11-bit chroma code), so that target is always half float: it halves what every
-    // pass writes and reads of it. The precision choice is the position's.
-    const gfx::Format format = highPrecision ? gfx::Format::RGBA32F : gfx::Format::RGBA16F;
+    // and an 11-bit chroma code), so that target is always half float. The position is kept
+    // as its view depth in two bytes beside the specular power and intensity: the software
+    // rasterizer writes a four-byte pixel far faster than a float one, and the position is
+    // the eye plus the pixel's ray times the depth. Both are exact enough at any precision
+    // setting, which no longer changes the targets.
     m_normal_diffuse = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA16F);
-    m_position_specular = m_device->CreateRenderTexture(w, h, format);
+    m_position_specular = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA8);
     m_light = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA8);
     // Every pixel lies in one 2x2 block of the local lights' targets.
     const i32 halfW = std::max(w + 1, 2) / 2;
@@ -213,6 +242,16 @@ void GBuffer::SetWindowDimensions() {
     const float dimensions[2] = {static_cast<float>(m_device->BackBufferWidth()),
                                  static_cast<float>(m_device->BackBufferHeight())};
     m_effect->SetFloatArray("window_dimensions", dimensions, 2);
+}
+
+void GBuffer::SetPixelRays(const Float4x4& view, const Float4x4& projection) {
+    if (m_effect == nullptr || m_device == nullptr) {
+        return;
+    }
+    m_effect->SetMatrix("g_pixel_rays",
+                        deferred::PixelRays(view, projection, m_device->BackBufferWidth(),
+                                            m_device->BackBufferHeight())
+                            .m);
 }
 
 void GBuffer::Bind() {

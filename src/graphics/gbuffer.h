@@ -68,6 +68,11 @@ struct PresentLayout {
 };
 PresentLayout LayoutFor(i32 width, i32 height);
 
+// The world ray, of view depth 1, through each pixel position (x, y from the top left of a
+// width x height target) under view and a perspective projection: as a matrix, (x, y, 1, 0)
+// times it. A G-buffer pixel at view depth d lies at the eye plus d times its ray.
+Float4x4 PixelRays(const Float4x4& view, const Float4x4& projection, i32 width, i32 height);
+
 } // namespace deferred
 
 class GBuffer {
@@ -77,9 +82,10 @@ class GBuffer {
     GBuffer(const GBuffer&) = delete;
     GBuffer& operator=(const GBuffer&) = delete;
 
-    // The three targets at the back buffer's size: normal and colour in RGBA16F, the position
-    // in RGBA32F with highPrecision, else RGBA16F; and the local lights' two RGBA16F targets
-    // at half the size with their depth. False when any is missing.
+    // The three targets at the back buffer's size: normal and colour in RGBA16F, the view
+    // depth and specular in RGBA8 (whatever highPrecision says), the light image in RGBA8;
+    // and the local lights' two RGBA16F targets at half the size with their depth. False
+    // when any is missing.
     bool CreateTargets(bool highPrecision);
     void ReleaseTargets();
     // The lighting effect of the split count, the noise volume and the constants. False
@@ -88,6 +94,9 @@ class GBuffer {
     // "window_dimensions" (after a resize).
     void SetWindowDimensions();
 
+    // "g_pixel_rays" on the lighting effect: the world ray of each pixel of the back buffer
+    // under the frame's view and projection, by which the G-buffer's depths become positions.
+    void SetPixelRays(const Float4x4& view, const Float4x4& projection);
     // Targets 0 and 1 to the G-buffer, the depth left as bound (the back buffer's).
     void Bind();
     // The local lights' half-size targets (light before the surface colour, highlight and

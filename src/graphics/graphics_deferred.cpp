@@ -332,6 +332,7 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
         m_device->Clear(gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
         m_films.RenderFilmVideoQuad(false, true);
     } else {
+        m_gbuffer->SetPixelRays(m_render_camera.m_view, m_render_camera.m_projection);
         // The local lights go first: the sun pass adds them.
         if (settings.m_scene_update) {
             RenderLocalIllumination();

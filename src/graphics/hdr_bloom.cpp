@@ -1,5 +1,6 @@
 #include "graphics/hdr_bloom.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -89,6 +90,8 @@ void BloomStage::CreateTargets(gfx::Device& device, i32 width, i32 height, const
     m_vertical = Target(device, sizes.blurWidth, sizes.blurHeight);
     m_bright_shader = Shader(device, kPostProcessingFile, "BrightPass", "ps_2_0", package);
     m_down_shader = Shader(device, kPostProcessingFile, "DownSample", "ps_2_0", package);
+    m_bright_down_shader =
+        Shader(device, kPostProcessingFile, "BrightDownSample", "ps_3_0", package);
     m_horizontal_shader = Shader(device, kPostProcessingFile, "HorizontalBlur", "ps_3_0", package);
     m_vertical_shader = Shader(device, kPostProcessingFile, "VerticalBlur", "ps_3_0", package);
     m_h = MakeBloomKernel(m_gaussian_scale, m_gaussian_mean, m_gaussian_deviation, m_down->Width());
@@ -103,15 +106,42 @@ void BloomStage::ReleaseTargets() {
     m_vertical.reset();
     m_bright_shader.reset();
     m_down_shader.reset();
+    m_bright_down_shader.reset();
     m_horizontal_shader.reset();
     m_vertical_shader.reset();
 }
+
+namespace {
+
+// The sixteen reads of the down-sample, at the centres of the bright texels of a w x h bright
+// texture under each down-sampled pixel: four columns of four rows.
+std::array<f32, 64> DownSampleOffsets(f32 w, f32 h) {
+    std::array<f32, 64> offsets{};
+    int at = 0;
+    for (int column = -2; column <= 1; ++column) {
+        for (const f32 row : {-1.5f, -0.5f, 0.5f, 1.5f}) {
+            offsets[at * 4] = (static_cast<f32>(column) + 0.5f) / w;
+            offsets[at * 4 + 1] = row / h;
+            ++at;
+        }
+    }
+    return offsets;
+}
+
+} // namespace
 
 void BloomStage::Render(gfx::Device& device, gfx::Texture* source, const PassProbe& probe) {
     if (m_bright == nullptr || source == nullptr) {
         return;
     }
-    {
+    if (m_bright_down_shader != nullptr) {
+        const std::array<f32, 64> offsets = DownSampleOffsets(static_cast<f32>(m_bright->Width()),
+                                                              static_cast<f32>(m_bright->Height()));
+        m_bright_down_shader->Constants().SetFloat("fBrightPassThreshold", m_threshold);
+        m_bright_down_shader->Constants().SetVectorArray("tcDownSampleOffsets", offsets.data(), 16);
+        Pass(device, m_bright_down_shader.get(), m_down.get(), source, true);
+        MarkPass(probe, "bloom bright down-sample");
+    } else {
         const f32 w = static_cast<f32>(source->Width());
         const f32 h = static_cast<f32>(source->Height());
         const f32 offsets[16] = {-0.5f / w, 0.5f / h,  0, 0, 0.5f / w, 0.5f / h,  0, 0,
@@ -123,21 +153,10 @@ void BloomStage::Render(gfx::Device& device, gfx::Texture* source, const PassPro
         // The shader averages each 2x2 block of the source with one filtered read.
         Pass(device, m_bright_shader.get(), m_bright.get(), source, true);
         MarkPass(probe, "bloom bright pass");
-    }
-    {
-        const f32 w = static_cast<f32>(m_bright->Width());
-        const f32 h = static_cast<f32>(m_bright->Height());
-        f32 offsets[64] = {};
-        int at = 0;
-        for (int column = -2; column <= 1; ++column) {
-            for (const f32 row : {-1.5f, -0.5f, 0.5f, 1.5f}) {
-                offsets[at * 4] = (static_cast<f32>(column) + 0.5f) / w;
-                offsets[at * 4 + 1] = row / h;
-                ++at;
-            }
-        }
+        const std::array<f32, 64> down = DownSampleOffsets(static_cast<f32>(m_bright->Width()),
+                                                           static_cast<f32>(m_bright->Height()));
         if (m_down_shader != nullptr) {
-            m_down_shader->Constants().SetVectorArray("tcDownSampleOffsets", offsets, 16);
+            m_down_shader->Constants().SetVectorArray("tcDownSampleOffsets", down.data(), 16);
         }
         Pass(device, m_down_shader.get(), m_down.get(), m_bright.get());
         MarkPass(probe, "bloom down-sample");

@@ -72,6 +72,8 @@ class BloomStage {
     std::unique_ptr<gfx::Texture> m_vertical;
     std::unique_ptr<gfx::PixelShader> m_bright_shader;
     std::unique_ptr<gfx::PixelShader> m_down_shader;
+    // The two in one pass from the source; without it they run apart.
+    std::unique_ptr<gfx::PixelShader> m_bright_down_shader;
     std::unique_ptr<gfx::PixelShader> m_horizontal_shader;
     std::unique_ptr<gfx::PixelShader> m_vertical_shader;
     f32 m_threshold = kBrightPassThreshold;

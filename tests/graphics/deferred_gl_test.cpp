@@ -168,7 +168,22 @@ TEST_F(DeferredDevice, TheGBufferHoldsTheWallAndTheLightPassReadsItBack) {
     EXPECT_NEAR(normals[i], 1.0f, 1e-3f);
     EXPECT_NEAR(normals[i + 1], 1.0f, 1e-3f);
     EXPECT_GT(normals[i + 2], 0.0f); // the colour's luma
-    EXPECT_NEAR(positions[i + 2], 9.0f, 0.05f);
+    // The view depth in two bytes, squared back: the eye plus the pixel's ray that far is the
+    // wall's point; the specular power whole in the third byte.
+    const float code = (positions[i] * 256.0f + positions[i + 1]) * (255.0f / 65535.0f);
+    const float depth = code * code * 5000.0f;
+    const RenderCamera& camera = graphics->Camera();
+    const Float4x4 rays =
+        deferred::PixelRays(camera.m_view, camera.m_projection, m_width, m_height);
+    const Float4 ray = Math::Vec3Transform(
+        {static_cast<float>(centre.first) + 0.5f, static_cast<float>(centre.second) + 0.5f, 1.0f},
+        rays);
+    const Float3 eye{camera.m_eye.x, camera.m_eye.y, camera.m_eye.z};
+    // Across, the pixel's centre is within its footprint (about a third of a unit) of the
+    // point it was picked for; along the view the depth holds to a twentieth.
+    EXPECT_NEAR(eye.x + ray.x * depth, 0.0f, 0.4f);
+    EXPECT_NEAR(eye.z + ray.z * depth, 9.0f, 0.05f);
+    EXPECT_GE(positions[i + 2] * 255.0f, 1.0f);
     // The light image: the lit wall, not the sky's colour and not black.
     const std::vector<u8> light = LightImage();
     EXPECT_GT(Brightness(light, centre), 60);

@@ -2,6 +2,7 @@
 // the effect file per split count and where the light image lands in the window.
 #include <gtest/gtest.h>
 
+#include "core/math_functions.h"
 #include "graphics/gbuffer.h"
 #include "graphics/light.h"
 
@@ -79,6 +80,35 @@ TEST(DeferredLighting, TheLightImageIsLetterboxedToSixteenTen) {
         EXPECT_EQ(layout.clearFirst, c.clear) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(layout.top, c.top) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(layout.bottom, c.bottom) << c.w << "x" << c.h;
+    }
+}
+
+// A G-buffer pixel keeps only its view depth: the eye plus the pixel's ray that far must be
+// the point drawn there, at the corners as at the centre, near and far, however the camera
+// is turned.
+TEST(PixelRays, DepthAlongThePixelsRayGivesBackThePoint) {
+    constexpr int kWidth = 1280;
+    constexpr int kHeight = 800;
+    const Float3 eye{-10.0f, 45.0f, -70.0f};
+    const Float4x4 view = Math::MatrixLookAtLH(eye, {0.0f, 12.0f, 30.0f}, {0.0f, 1.0f, 0.0f});
+    const Float4x4 projection = Math::MatrixPerspectiveFovLH(0.785f, 1.6f, 1.0f, 900.0f);
+    const Float4x4 rays = deferred::PixelRays(view, projection, kWidth, kHeight);
+    const Float4x4 unproject =
+        Math::MatrixInverse(view * projection).value_or(Math::MatrixIdentity());
+    struct Case {
+        float x, y, z; // pixel position from the top left, depth-buffer value
+    };
+    for (const Case& c :
+         {Case{640.5f, 400.5f, 0.5f}, Case{0.5f, 0.5f, 0.9f}, Case{1279.5f, 0.5f, 0.99f},
+          Case{0.5f, 799.5f, 0.2f}, Case{1279.5f, 799.5f, 0.999f}}) {
+        const Float3 ndc{c.x / kWidth * 2.0f - 1.0f, 1.0f - c.y / kHeight * 2.0f, c.z};
+        const Float3 point = Math::Vec3TransformCoord(ndc, unproject);
+        const float depth = Math::Vec3Transform(point, view).z;
+        const Float4 ray = Math::Vec3Transform({c.x, c.y, 1.0f}, rays);
+        const float tolerance = 1e-3f * depth;
+        EXPECT_NEAR(eye.x + ray.x * depth, point.x, tolerance) << c.x << "," << c.y;
+        EXPECT_NEAR(eye.y + ray.y * depth, point.y, tolerance) << c.x << "," << c.y;
+        EXPECT_NEAR(eye.z + ray.z * depth, point.z, tolerance) << c.x << "," << c.y;
     }
 }
 

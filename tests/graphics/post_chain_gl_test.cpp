@@ -288,10 +288,10 @@ void main() {
     }
 }
 
-// In the deferred path depth of field reads its distances from the position map: what is
-// blurred follows how far a thing is from the eye, not where it stands across the view.
-// Stripes one pixel wide; on the left a wall at the focus (about 69 units) far to the
-// right of the eye, on the right one 3 units in front of it, near the eye's axis.
+// In the deferred path depth of field reads its distances from the G-buffer's view depths
+// (in two bytes, as the object effects write them): what is blurred follows how far a thing
+// is from the eye. Stripes one pixel wide; on the left a wall at the focus (69 units), on
+// the right one 3 units in front of the eye.
 TEST_F(PostChainGlTest, DeferredDepthOfFieldBlursByDistanceFromTheEye) {
     std::string error;
     auto stripes = gfx::PixelShader::Create(*m_device, "stripes.fxo", R"(fragment Stripes {{
@@ -303,15 +303,20 @@ void main() {
                                             "Stripes", &error);
     ASSERT_NE(stripes, nullptr) << error;
     auto walls = gfx::PixelShader::Create(*m_device, "walls.fxo", R"(fragment Walls {{
+vec4 Depth(float depth) {
+    float code = floor(sqrt(depth / 5000.0) * 65535.0 + 0.5);
+    float high = floor(code / 256.0);
+    return vec4(high, code - high * 256.0, 8.0, 255.0) / 255.0;
+}
 void main() {
-    o_colour0 = gl_FragCoord.x < 32.0 ? vec4(300.0, 0.0, 69.0, 0.5) : vec4(69.0, 0.0, 3.0, 0.5);
+    o_colour0 = Depth(gl_FragCoord.x < 32.0 ? 69.0 : 3.0);
 }
 }}
 )",
                                           "Walls", &error);
     ASSERT_NE(walls, nullptr) << error;
     auto scene = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA16F, 1);
-    auto positions = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA32F, 1);
+    auto positions = m_device->CreateRenderTexture(kWidth, kHeight, gfx::Format::RGBA8, 1);
     for (const auto& [target, shader] :
          {std::pair{scene.get(), stripes.get()}, std::pair{positions.get(), walls.get()}}) {
         m_device->SetRenderTarget(0, target->GetSurface());
