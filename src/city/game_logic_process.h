@@ -126,7 +126,7 @@ class GameLogicProcess : public ComponentProcess {
     void ChangeAgentCount(const std::string& typeName, i32 n, bool increase);
     void SendXP();
     // Sends the request and returns the instance the sound process answered with, or null.
-    SoundInstance* AskForSound(u32 request, const std::string& path);
+    template <u32 Id> SoundInstance* AskForSound(const std::string& path);
     void SwitchMusic(const std::string& path, f32 volume);
     void StartLevelMusic();
     void PauseMusic(bool pause);

@@ -25,6 +25,7 @@
 #include "core/math_functions.h"
 #include "core/matrix.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/crt_rand.h"
 
 // Lua reports errors with longjmp, which skips C++ destructors: every function below
@@ -391,7 +392,7 @@ int ValidateParticleSystem(lua_State* L) {
 
 int KillParticleSystemScript(lua_State* L) {
     if (LuaHandler* const handler = Handler(L)) {
-        BaseMessage kill(MSG_PARTICLE_SYSTEM_SCRIPT_KILL);
+        MessageOf<MSG_PARTICLE_SYSTEM_SCRIPT_KILL> kill;
         handler->SendMessage(&kill, LuaHandler::kParticleScriptProcessId);
     }
     return 0;
@@ -461,7 +462,7 @@ int QuatTimesVector(lua_State* L) {
 template <u32 kType> int SendGraphicsFloat(lua_State* L) {
     const float value = CheckFloat(L, 1);
     if (LuaHandler* const handler = Handler(L)) {
-        Message<float> setting(kType, value);
+        MessageOf<kType> setting(value);
         handler->SendMessage(&setting, LuaHandler::kGraphicsProcessId);
     }
     return 0;

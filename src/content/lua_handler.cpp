@@ -15,6 +15,7 @@
 #include "content/particle_system_info.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/log.h"
 
 namespace {
@@ -63,58 +64,59 @@ LuaHandler* LuaHandler::Owner(lua_State* L) {
 void LuaHandler::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_LEVEL_OBJECT_CREATED:
-        m_lastObject = msg->ValueOr<GameObject*>(nullptr);
+        m_lastObject = ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr);
         break;
     case MSG_PARTICLE_SYSTEM:
-        m_lastParticleSystem = msg->ValueOr<ParticleSystemCPU*>(nullptr);
+        m_lastParticleSystem = ValueFor<MSG_PARTICLE_SYSTEM>(*msg, nullptr);
         break;
     case MSG_GRAPHICS_PARTICLE_SYSTEM_VALID:
-        m_particleSystemValid = msg->ValueOr<bool>(false) ? 1 : 0;
+        m_particleSystemValid =
+            ValueFor<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, bool>(*msg, false) ? 1 : 0;
         break;
     case MSG_SCRIPTING_CREATE_LUA_STATE: {
-        Message<u32> reply(MSG_SCRIPTING_LUA_STATE, CreateState());
+        MessageOf<MSG_SCRIPTING_LUA_STATE> reply(CreateState());
         SendMessage(&reply, fromId);
         break;
     }
     // An id no state has (the fallback for a message without one) changes nothing.
     case MSG_SCRIPTING_DELETE_LUA_STATE:
-        DeleteState(msg->ValueOr<u32>(kUnbound));
+        DeleteState(ValueFor<MSG_SCRIPTING_DELETE_LUA_STATE>(*msg, kUnbound));
         break;
     case MSG_SCRIPTING_SWITCH_LUA_STATE:
-        SwitchState(msg->ValueOr<u32>(kUnbound));
+        SwitchState(ValueFor<MSG_SCRIPTING_SWITCH_LUA_STATE>(*msg, kUnbound));
         break;
     case MSG_SCRIPTING_LOAD_SCRIPT:
-        if (const std::string* path = msg->Payload<std::string>()) {
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_LOAD_SCRIPT>(*msg)) {
             LoadScript(*path);
         }
         break;
     case MSG_SCRIPTING_RUN_SCRIPT:
-        if (const std::string* path = msg->Payload<std::string>()) {
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_RUN_SCRIPT>(*msg)) {
             RunScript(*path);
         }
         break;
     case MSG_SCRIPTING_DO_SCRIPT:
-        if (const std::string* path = msg->Payload<std::string>()) {
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_DO_SCRIPT>(*msg)) {
             DoScript(*path);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION>(*msg)) {
             CallFunction(*name);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG:
-        if (const auto* call = msg->Payload<std::pair<std::string, float>>()) {
+        if (const auto* call = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG>(*msg)) {
             CallFunctionFloat(call->first, call->second);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION_VECTOR_ARG:
-        if (const auto* call = msg->Payload<std::pair<std::string, Vector>>()) {
+        if (const auto* call = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION_VECTOR_ARG>(*msg)) {
             CallFunctionVector(call->first, call->second);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG:
-        if (const auto* call = msg->Payload<std::pair<std::string, GameObject*>>()) {
+        if (const auto* call = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG>(*msg)) {
             CallFunctionGameObject(call->first, call->second);
         }
         break;
@@ -355,7 +357,7 @@ void LuaHandler::ReportError(lua_State* L) {
 
 GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
     m_lastObject = nullptr;
-    Message<std::string> request(MSG_LEVEL_CREATE_OBJECT, typeName);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> request(typeName);
     SendMessage(&request, m_objectTarget);
     return m_lastObject;
 }
@@ -363,14 +365,14 @@ GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,
                                                      const Vector& position) {
     m_lastParticleSystem = nullptr;
-    Message<ParticleSystemInfo> request(MSG_CREATE_PARTICLE_SYSTEM, {position, name});
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> request({position, name});
     SendMessage(&request, kGraphicsProcessId);
     return m_lastParticleSystem;
 }
 
 bool LuaHandler::ValidateParticleSystem(ParticleSystemCPU* system) {
     m_particleSystemValid = 0;
-    Message<ParticleSystemCPU*> question(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, system);
+    MessageOf<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, ParticleSystemCPU*> question(system);
     SendMessage(&question, kGraphicsProcessId);
     return m_particleSystemValid != 0;
 }

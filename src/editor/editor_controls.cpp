@@ -87,7 +87,7 @@ void EditorControls::Update(float dt) {
     }
     if (m_panel_had_input != 0) {
         m_panel_had_input = 0;
-        BaseMessage refresh(MSG_INPUT_FORCE_UPDATE);
+        MessageOf<MSG_INPUT_FORCE_UPDATE> refresh;
         m_link.SendTo(refresh, HANDLER_INPUT_CONTROLS);
     }
     Frame(dt);

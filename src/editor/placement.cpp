@@ -6,6 +6,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/action_history.h"
 #include "editor/editor_picking.h"
 #include "editor/overlay_marks.h"
@@ -22,7 +23,7 @@ GameObject* Placement::Preview() const {
 
 void Placement::Initialize() {
     if (m_names_pending != 0) {
-        Message<ComponentType> request(MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType::Graphic);
+        MessageOf<MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType> request(ComponentType::Graphic);
         m_link.Send(request);
         m_names_pending = 0;
     }
@@ -31,7 +32,7 @@ void Placement::Initialize() {
 
 std::vector<std::string> Placement::GetObjectTypeNames() {
     if (m_names_pending != 0) {
-        Message<ComponentType> request(MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType::Graphic);
+        MessageOf<MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType> request(ComponentType::Graphic);
         m_link.Send(request);
         m_names_pending = 0;
         return m_names_answer;

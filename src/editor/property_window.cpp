@@ -2,6 +2,7 @@
 
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/editor_files.h"
 #include "editor/groups.h"
 #include "editor/placement.h"
@@ -181,12 +182,12 @@ void PropertyWindow::ApplyUpdates() {
 
 void PropertyWindow::SaveUpdates() {
     m_component_page.ApplyComponentParameters();
-    BaseMessage save(MSG_SAVE_XML);
+    MessageOf<MSG_SAVE_XML> save;
     m_parts.m_link.Send(save);
 }
 
 void PropertyWindow::ResetUpdates() {
-    BaseMessage reset(MSG_RESET_XML);
+    MessageOf<MSG_RESET_XML> reset;
     m_parts.m_link.Send(reset);
     m_component_page.OnComponentSelected(true);
 }

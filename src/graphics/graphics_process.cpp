@@ -259,7 +259,7 @@ void GraphicsProcess::Update(float dt) {
     // The input process has read this frame's keys; its answer arrives before the send
     // returns.
     if (m_input->WantsPlayKeys() && router != nullptr) {
-        BaseMessage ask(MSG_INPUT_GET_INPUT_STATE);
+        MessageOf<MSG_INPUT_GET_INPUT_STATE> ask;
         SendMessage(&ask, HANDLER_INPUT_CONTROLS);
     }
     m_frame->BeginFrame(dt);

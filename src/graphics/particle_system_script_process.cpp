@@ -9,7 +9,7 @@
 
 bool ParticleSystemScriptProcess::StartScript(const std::string& path) {
     m_announced = kNoState;
-    BaseMessage create(MSG_SCRIPTING_CREATE_LUA_STATE);
+    MessageOf<MSG_SCRIPTING_CREATE_LUA_STATE> create;
     SendMessage(&create, kLuaHandlerId);
     if (m_announced == kNoState) {
         return false;
@@ -26,10 +26,11 @@ bool ParticleSystemScriptProcess::StartScript(const std::string& path) {
 void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
     switch (message->type) {
     case MSG_SCRIPTING_LUA_STATE:
-        m_announced = message->ValueOr<unsigned int>(kNoState);
+        m_announced = ValueFor<MSG_SCRIPTING_LUA_STATE>(*message, kNoState);
         break;
     case MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR:
-        if (const auto* request = message->Payload<std::pair<std::string, Vector>>()) {
+        if (const auto* request =
+                PayloadFor<MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR>(*message)) {
             // The request may be a clone that the router deletes once this returns.
             const std::pair<std::string, Vector> copy = *request;
             if (StartScript(copy.first)) {
@@ -39,11 +40,12 @@ void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
         }
         break;
     case MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_GAME_OBJECT:
-        if (const auto* request = message->Payload<std::pair<std::string, GameObject*>>()) {
+        if (const auto* request =
+                PayloadFor<MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_GAME_OBJECT>(*message)) {
             const std::pair<std::string, GameObject*> copy = *request;
             if (StartScript(copy.first)) {
-                Message<std::pair<std::string, GameObject*>> call(
-                    MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG, {"Initialize", copy.second});
+                MessageOf<MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG> call(
+                    {"Initialize", copy.second});
                 SendMessage(&call, kLuaHandlerId);
             }
         }

@@ -82,10 +82,12 @@ class RobotLink {
     // A particle system at the point, not waited for.
     void Effect(const char* name, const Vector& at) const;
 
-    // Queries answered inside the send: the answer comes back through Answer*.
-    bool AskValid(GameObject* object, u32 type, u32 handler);
-    // The object a process finds for a search from the object along the aim.
-    GameObject* AskObject(u32 type, u32 handler, GameObject* from, const Vector& aim);
+    // Queries answered inside the send: the answer comes back through Answer*. Id is one of
+    // the validity questions (MSG_AI_OBJECT_VALID, MSG_BUILDING_VALID, MSG_BULLET_VALID).
+    template <u32 Id> bool AskValid(GameObject* object, u32 handler);
+    // The object a process finds for a search from the object along the aim; Id is one of
+    // the searches (MSG_AI_OBJECT_TO_GRAB, _TO_LASER, _TO_THROW_TO, MSG_BUILDING_TO_GRAB).
+    template <u32 Id> GameObject* AskObject(u32 handler, GameObject* from, const Vector& aim);
     // A new level object of the type, or null.
     GameObject* CreateObject(const std::string& type);
     void DeleteObject(GameObject* object) const;

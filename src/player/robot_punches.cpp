@@ -212,7 +212,7 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
     case PunchState::kRocketFlight: {
         punch.elapsed += dt;
         if (punch.rocket_arm != nullptr) {
-            if (!m_robot.AskValid(punch.rocket_arm, MSG_BULLET_VALID, HANDLER_BULLET_PROCESS)) {
+            if (!m_robot.AskValid<MSG_BULLET_VALID>(punch.rocket_arm, HANDLER_BULLET_PROCESS)) {
                 punch.rocket_arm = nullptr;
             } else {
                 const f32 e = punch.elapsed * 1.3333334f;
