@@ -24,7 +24,7 @@ struct ParticleSettings {
 
     i32 m_num_particles = 5000;
     std::string m_texture_name = asset_path::kDefaultParticleTexture;
-    std::string m_effect_name = "graphics/shaders/particle_default.fx";
+    std::string m_effect_name = asset_path::kDefaultParticleEffect;
     f32 m_size_initial_low = 0.0f;
     f32 m_size_initial_high = 0.0f;
     f32 m_size_final_low = 10.0f;
