@@ -26,6 +26,7 @@
 #include "editor/level_editor_state.h"
 #include "game/shell_globals.h"
 #include "graphics/graphics_process.h"
+#include "graphics/particle_system_manager.h"
 #include "platform/input/input_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/system/crt_rand.h"
@@ -168,8 +169,6 @@ Game::Game(GameEnvironment environment)
     }
 
     Bind(&m_router, HANDLER_GAME);
-    // Their animation sets come out of the art package's .X files.
-    RegisterXAnimationSetSource();
     m_lua.Bind(&m_router, HANDLER_LUA_HANDLER);
 
     const boost::shared_ptr<ParserProcess> parser(new ParserProcess());
@@ -204,7 +203,9 @@ Game::Game(GameEnvironment environment)
                 m_environment.createGraphics(*m_window, shadowMapSize, shadowMapCount)) {
             m_graphics = graphics.get();
             // The renderer reaches the meshes' animation maps through these.
-            graphics->SetAnimationOperations(&GraphicsAnimationOperations());
+            graphics->SetAnimationOperations(m_animation_operations.get());
+            // Scripts reach the renderer's particle systems while it exists.
+            m_lua.SetParticleSystems(&ParticleSystemManager::Instance()->ScriptLink());
             m_process_manager.AddProcess(graphics);
             graphics->Bind(&m_router, HANDLER_GRAPHICS_PROCESS);
             graphics->SetCitizenHold(HoldRecordedCitizen);
@@ -248,6 +249,7 @@ Game::~Game() {
         PopState();
     }
     m_pending.reset();
+    m_lua.SetParticleSystems(nullptr);
     m_process_manager.RemoveAllProcesses();
     GameObject::SetReporter(nullptr);
 }

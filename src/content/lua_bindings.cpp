@@ -140,8 +140,14 @@ void* CheckNonNull(lua_State* L, int index, const char* what) {
 // Scripts hold objects and particle systems as bare addresses and may hand any address
 // back (an orientation where an object is expected, one of a deleted object): each is
 // checked against what exists before it is used.
-bool IsLiveSystem(const ParticleSystemCPU* system) {
-    ParticleSystemLink* const link = ParticleSystemLink::Installed();
+// The renderer's particle systems as the state's handler reaches them, or null.
+ParticleSystemLink* ParticleSystems(lua_State* L) {
+    LuaHandler* const handler = LuaHandler::Owner(L);
+    return handler != nullptr ? handler->ParticleSystems() : nullptr;
+}
+
+bool IsLiveSystem(lua_State* L, const ParticleSystemCPU* system) {
+    ParticleSystemLink* const link = ParticleSystems(L);
     return link != nullptr && link->IsLive(system);
 }
 
@@ -156,7 +162,7 @@ GameObject* CheckObject(lua_State* L, int index, bool nullable, const char* what
 ParticleSystemCPU* CheckSystem(lua_State* L, int index, bool nullable, const char* what) {
     void* const pointer = nullable ? CheckPointer(L, index) : CheckNonNull(L, index, what);
     auto* const system = static_cast<ParticleSystemCPU*>(pointer);
-    if (system != nullptr && !IsLiveSystem(system)) {
+    if (system != nullptr && !IsLiveSystem(L, system)) {
         luaL_error(L, "%s is not a live particle system", what);
     }
     return system;
@@ -370,7 +376,7 @@ int CreateParticleSystem(lua_State* L) {
     const char* const name = luaL_checkstring(L, 1);
     ParticleSystemCPU* system = nullptr;
     if (count == 1) {
-        if (ParticleSystemLink* const link = ParticleSystemLink::Installed()) {
+        if (ParticleSystemLink* const link = ParticleSystems(L)) {
             system = link->Create(name);
         }
     } else {
@@ -613,7 +619,7 @@ int LuaGameObject::AttachParticleSystem(lua_State* L) {
     GameObject* const object = Object(L);
     ParticleSystemCPU* const system =
         CheckSystem(L, Arguments(L, 1) + 1, false, "the particle system");
-    if (ParticleSystemLink* const link = ParticleSystemLink::Installed()) {
+    if (ParticleSystemLink* const link = ParticleSystems(L)) {
         Component* const component = link->AsComponent(system);
         // A system rides on one object at a time: attached again, it leaves the first.
         if (component->owner != nullptr && component->owner != object) {
@@ -632,7 +638,7 @@ ParticleSystemCPU* LuaParticleSystem::System(lua_State* L) const {
     if (m_system == nullptr) {
         luaL_error(L, "%s holds no particle system", kClassName);
     }
-    if (!IsLiveSystem(m_system)) {
+    if (!IsLiveSystem(L, m_system)) {
         luaL_error(L, "%s holds a particle system that no longer exists", kClassName);
     }
     return m_system;
@@ -649,7 +655,7 @@ namespace {
 int SetBornDelay(lua_State* L, ParticleSystemCPU* system,
                  void (ParticleSystemLink::*set)(ParticleSystemCPU*, float)) {
     const float seconds = static_cast<float>(lua_tonumber(L, Arguments(L, 1) + 1));
-    if (ParticleSystemLink* const link = ParticleSystemLink::Installed()) {
+    if (ParticleSystemLink* const link = ParticleSystems(L)) {
         (link->*set)(system, seconds);
     }
     return 0;

@@ -27,6 +27,7 @@
 struct lua_State;
 class GameObject;
 class ParticleSystemCPU;
+class ParticleSystemLink;
 class Vector;
 
 class LuaHandler : public MessageHandler {
@@ -87,6 +88,10 @@ class LuaHandler : public MessageHandler {
     ParticleSystemCPU* RequestParticleSystem(const std::string& name, const Vector& position);
     bool ValidateParticleSystem(ParticleSystemCPU* system);
 
+    // The renderer's particle systems as scripts reach them (not owned; null: none).
+    void SetParticleSystems(ParticleSystemLink* link) { m_particle_systems = link; }
+    ParticleSystemLink* ParticleSystems() const { return m_particle_systems; }
+
     // The handler id of the game state that builds objects for scripts.
     void SetObjectTarget(u32 target) { m_objectTarget = target; }
     u32 ObjectTarget() const { return m_objectTarget; }
@@ -142,6 +147,7 @@ class LuaHandler : public MessageHandler {
     u8 m_particleSystemValid = 0;
     u32 m_objectTarget = kDefaultObjectTarget;
     u32 m_nextId = 0;
+    ParticleSystemLink* m_particle_systems = nullptr;
 
     std::string m_levelsPackage = kLevelsPackage;
     std::string m_particlesPackage = kParticlesPackage;

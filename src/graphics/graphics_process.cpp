@@ -71,7 +71,6 @@ GraphicsProcess::GraphicsProcess(window::Window* window, void* instance, int sho
     m_instance = instance;
     m_show_command = showCommand;
     RestoreDeviceResources();
-    g_graphics = this;
     if (m_device != nullptr) {
         m_films->CreateOverlays(m_screen->Batch(), m_device->BackBufferHeight());
     }
@@ -99,9 +98,6 @@ GraphicsProcess::~GraphicsProcess() {
     m_frame->Release();
     m_resources->Release();
     m_device.reset();
-    if (g_graphics == this) {
-        g_graphics = nullptr;
-    }
 }
 
 void GraphicsProcess::RegisterMessages() {

@@ -119,7 +119,6 @@ TEST_F(GraphicsProcessMessages, IsTheComponentProcessOfHandlerOne) {
     EXPECT_EQ(GraphicsProcess::kHandlerId, 1u);
     EXPECT_EQ(graphics->id, 1u);
     EXPECT_NE(dynamic_cast<ComponentProcess*>(graphics.get()), nullptr);
-    EXPECT_EQ(g_graphics, graphics.get());
     EXPECT_EQ(graphics->GetDevice(), nullptr);
     EXPECT_TRUE(graphics->IsFirstFrame());
     EXPECT_FALSE(graphics->ReportDriverError());
