@@ -64,11 +64,11 @@ f32 Clamp01(f32 value) {
 } // namespace
 
 std::vector<GameObject*>
-GameLogicProcess::Owned(const std::function<bool(const std::string&)>& test) const {
+GameLogicProcess::Owned(const std::function<bool(const GameLogicComponent&)>& test) const {
     std::vector<GameObject*> found;
     for (const GameLogicComponent* component : m_components) {
         GameObject* const owner = component->owner;
-        if (owner != nullptr && test(owner->name) &&
+        if (owner != nullptr && test(*component) &&
             std::find(found.begin(), found.end(), owner) == found.end()) {
             found.push_back(owner);
         }
@@ -85,7 +85,14 @@ u32 GameLogicProcess::RobotPhysicsId() const {
 }
 
 std::vector<GameObject*> GameLogicProcess::OwnedNamed(const std::string& typeName) const {
-    return Owned([&typeName](const std::string& name) { return name == typeName; });
+    return Owned([&typeName](const GameLogicComponent& component) {
+        return component.owner->name == typeName;
+    });
+}
+
+std::vector<GameObject*> GameLogicProcess::OwnedOf(TypeFamily family) const {
+    return Owned(
+        [family](const GameLogicComponent& component) { return component.Kind().In(family); });
 }
 
 void GameLogicProcess::BlowAway(GameObject& barrier, f32 delay, f32 firstX, f32 secondX,
@@ -322,10 +329,8 @@ void GameLogicProcess::PowerDown(float dt) {
     }
 
     const std::vector<GameObject*> needles = OwnedNamed(object_type::kBuildingNeedle);
-    const std::vector<GameObject*> gates = Owned(
-        [](const std::string& name) { return ObjectKind(name).In(TypeFamily::kGateBlocker); });
-    const std::vector<GameObject*> coils =
-        Owned([](const std::string& name) { return ObjectKind(name).In(TypeFamily::kCoil); });
+    const std::vector<GameObject*> gates = OwnedOf(TypeFamily::kGateBlocker);
+    const std::vector<GameObject*> coils = OwnedOf(TypeFamily::kCoil);
     for (GameObject* const needle : needles) {
         m_bossPosition = needle->position;
         Demolish(*needle, 6.0f);

@@ -1,6 +1,7 @@
 #include "city/game_logic_process.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "PhysX/physx_component.h"
@@ -72,6 +73,17 @@ GameLogicProcess::~GameLogicProcess() {
     for (GameLogicComponent* component : m_components) {
         delete component;
     }
+}
+
+const ObjectKind& GameLogicProcess::CategoryKind(i32 category) {
+    static const std::array<ObjectKind, kCategoryCount> kinds = [] {
+        std::array<ObjectKind, kCategoryCount> made;
+        for (i32 c = 0; c < kCategoryCount; ++c) {
+            made[c] = ObjectKind(game_logic_tables::kCategoryNames[c]);
+        }
+        return made;
+    }();
+    return kinds[category];
 }
 
 std::string GameLogicProcess::ClassifyObject(i32 category) {
@@ -167,7 +179,7 @@ void GameLogicProcess::RemoveComponent(Component* component) {
     }
     GameLogicComponent* const logic = *found;
     m_components.erase(found);
-    const ObjectKind kind(logic->m_object_type);
+    const ObjectKind& kind = logic->Kind();
     const bool coil = kind.In(TypeFamily::kCoil) && !kind.In(TypeFamily::kSmall);
     if (coil && !m_tearing_down && logic->owner != nullptr) {
         PlayCoilBurst(*logic->owner);
@@ -528,7 +540,7 @@ void GameLogicProcess::NextPhase() {
 void GameLogicProcess::SpawnNormal() {
     i32 budget = kSpawnBudget;
     for (i32 c = 0; c < kSpawnedCategories; ++c) {
-        if (m_noCitizens && Contains(ClassifyObject(c), "Citizen")) {
+        if (m_noCitizens && CategoryKind(c).In(TypeFamily::kCitizen)) {
             continue;
         }
         if (m_agentCount[c] < m_waveTarget[c] && m_spawnTimer[c] > kStoryRefill && budget > 0) {

@@ -319,7 +319,7 @@ void EditorControls::RightClickDelete() {
     if (picked == nullptr || picked->name == kRobotType) {
         return;
     }
-    if (m_selection.Contains(picked)) {
+    if (m_selection.IsSelected(picked)) {
         m_marks.ClearSelected(*picked);
         m_selection.Remove(picked);
     }

@@ -10,7 +10,7 @@
 
 namespace editor {
 
-bool SelectionSet::Contains(const GameObject* object) const {
+bool SelectionSet::IsSelected(const GameObject* object) const {
     return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
@@ -69,7 +69,7 @@ void SelectionSet::Click(GameObject* picked, bool ctrl) {
         }
         m_objects.clear();
     }
-    if (Contains(picked)) {
+    if (IsSelected(picked)) {
         Deselect(*picked);
     } else {
         Select(*picked);
