@@ -127,7 +127,7 @@ void LevelUnitLook::SetEmissionPaused(GameObject& object, bool paused) {
     Component* const component = object.GetComponent(ComponentType::ParticleSystem);
     if (ParticleSystemCPU* const system =
             ParticleSystemManager::Instance()->FindSystem(component)) {
-        system->m_emission_stopped = paused ? 1 : 0;
+        system->m_emission_stopped = paused;
     }
 }
 

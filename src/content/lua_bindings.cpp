@@ -510,11 +510,11 @@ GameObject* LuaGameObject::Object(lua_State* L) {
     }
     // Looked up again only after some object has gone, not on every call of a script.
     const u64 destructions = GameObject::Destructions();
-    if (m_liveAt != destructions) {
+    if (m_live_at != destructions) {
         if (!GameObject::IsLive(m_object)) {
             luaL_error(L, "%s holds an object that no longer exists", kClassName);
         }
-        m_liveAt = destructions;
+        m_live_at = destructions;
     }
     return m_object;
 }
@@ -572,7 +572,7 @@ int LuaGameObject::GetScale(lua_State* L) {
 
 int LuaGameObject::SetObject(lua_State* L) {
     m_object = CheckObject(L, Arguments(L, 1) + 1, true, "the object");
-    m_liveAt = kUnchecked;
+    m_live_at = kUnchecked;
     return 0;
 }
 

@@ -41,7 +41,7 @@ LuaHandler::~LuaHandler() {
     for (const auto& [id, L] : m_states) {
         lua_sandbox::CloseState(L);
     }
-    for (lua_State* L : m_closeLater) {
+    for (lua_State* L : m_close_later) {
         lua_sandbox::CloseState(L);
     }
     if (g_instance == this) {
@@ -64,14 +64,13 @@ LuaHandler* LuaHandler::Owner(lua_State* L) {
 void LuaHandler::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_LEVEL_OBJECT_CREATED:
-        m_lastObject = ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr);
+        m_last_object = ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr);
         break;
     case MSG_PARTICLE_SYSTEM:
-        m_lastParticleSystem = ValueFor<MSG_PARTICLE_SYSTEM>(*msg, nullptr);
+        m_last_particle_system = ValueFor<MSG_PARTICLE_SYSTEM>(*msg, nullptr);
         break;
     case MSG_GRAPHICS_PARTICLE_SYSTEM_VALID:
-        m_particleSystemValid =
-            ValueFor<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, bool>(*msg, false) ? 1 : 0;
+        m_particle_system_valid = ValueFor<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, bool>(*msg, false);
         break;
     case MSG_SCRIPTING_CREATE_LUA_STATE: {
         MessageOf<MSG_SCRIPTING_LUA_STATE> reply(CreateState());
@@ -136,7 +135,7 @@ u32 LuaHandler::CreateState() {
     RegisterGlobals(L);
     lua_settop(L, 0);
 
-    const u32 stateId = m_nextId++;
+    const u32 stateId = m_next_id++;
     m_states.emplace(stateId, L);
     return stateId;
 }
@@ -162,8 +161,8 @@ void LuaHandler::DeleteState(u32 stateId) {
 
 void LuaHandler::CloseState(lua_State* L) {
     m_stopped.erase(L);
-    if (m_callDepth > 0) {
-        m_closeLater.push_back(L);
+    if (m_call_depth > 0) {
+        m_close_later.push_back(L);
     } else {
         lua_sandbox::CloseState(L);
     }
@@ -193,13 +192,13 @@ u32 LuaHandler::CurrentStateId() const {
 }
 
 void LuaHandler::SetPackagePaths(const std::string& levels, const std::string& particles) {
-    m_levelsPackage = levels;
-    m_particlesPackage = particles;
+    m_levels_package = levels;
+    m_particles_package = particles;
 }
 
 const std::string& LuaHandler::PackageFor(const std::string& scriptPath) const {
-    return scriptPath.find("/particles") != std::string::npos ? m_particlesPackage
-                                                              : m_levelsPackage;
+    return scriptPath.find("/particles") != std::string::npos ? m_particles_package
+                                                              : m_levels_package;
 }
 
 std::unique_ptr<u8[]> LuaHandler::ReadScript(const std::string& path, u32& size) const {
@@ -293,7 +292,7 @@ void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what)
     // The state may stop being current, or be deleted, while its script runs; it is
     // closed only once no call is left on the C stack.
     const int base = lua_gettop(L) - nargs - 1;
-    ++m_callDepth;
+    ++m_call_depth;
     lua_sandbox::Enter(L);
     const int status = lua_pcall(L, nargs, 0, 0);
     const lua_sandbox::Overrun overrun = lua_sandbox::Leave(L);
@@ -310,9 +309,9 @@ void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what)
         Stop(L);
     }
     lua_settop(L, base);
-    if (--m_callDepth == 0) {
+    if (--m_call_depth == 0) {
         std::vector<lua_State*> closing;
-        closing.swap(m_closeLater);
+        closing.swap(m_close_later);
         for (lua_State* done : closing) {
             lua_sandbox::CloseState(done);
         }
@@ -356,23 +355,23 @@ void LuaHandler::ReportError(lua_State* L) {
 }
 
 GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
-    m_lastObject = nullptr;
+    m_last_object = nullptr;
     MessageOf<MSG_LEVEL_CREATE_OBJECT> request(typeName);
-    SendMessage(&request, m_objectTarget);
-    return m_lastObject;
+    SendMessage(&request, m_object_target);
+    return m_last_object;
 }
 
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,
                                                      const Vector& position) {
-    m_lastParticleSystem = nullptr;
+    m_last_particle_system = nullptr;
     MessageOf<MSG_CREATE_PARTICLE_SYSTEM> request({position, name});
     SendMessage(&request, kGraphicsProcessId);
-    return m_lastParticleSystem;
+    return m_last_particle_system;
 }
 
 bool LuaHandler::ValidateParticleSystem(ParticleSystemCPU* system) {
-    m_particleSystemValid = 0;
+    m_particle_system_valid = false;
     MessageOf<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, ParticleSystemCPU*> question(system);
     SendMessage(&question, kGraphicsProcessId);
-    return m_particleSystemValid != 0;
+    return m_particle_system_valid;
 }

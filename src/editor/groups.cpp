@@ -53,7 +53,7 @@ bool Groups::Group(std::vector<GameObject*> list) {
         if (group == nullptr) {
             return false;
         }
-        m_marks.Of(*group).m_selected = 1;
+        m_marks.Of(*group).m_selected = true;
         for (GameObject* object : list) {
             Join(*object, *group);
         }

@@ -73,8 +73,8 @@ void LevelEditor::HandleMessage(BaseMessage* msg, u32) {
 }
 
 void LevelEditor::Update(float dt) {
-    if (m_first_update != 0) {
-        m_first_update = 0;
+    if (m_first_update) {
+        m_first_update = false;
         Initialize();
     }
     // What the user did in the property window since the last frame.

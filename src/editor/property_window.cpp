@@ -126,7 +126,7 @@ void PropertyWindow::RefreshPropertyWindow() {
 }
 
 void PropertyWindow::RefreshPropertyPages() {
-    m_special_selection = 0;
+    m_special_selection = false;
     std::string page;
     if (m_parts.m_placement.Placing()) {
         if (const GameObject* preview = m_parts.m_placement.Preview()) {
@@ -136,7 +136,7 @@ void PropertyWindow::RefreshPropertyPages() {
         bool first = true;
         for (const GameObject* object : m_parts.m_selection.Objects()) {
             if (object->name == kRobotType || object->name == kGroupType) {
-                m_special_selection = 1;
+                m_special_selection = true;
             }
             if (first) {
                 page = object->name;
@@ -161,7 +161,7 @@ void PropertyWindow::DestroyControl(gui::ControlHandle& handle) {
 
 void PropertyWindow::RebuildPropertyPages() {
     m_component_page.DestroyControls();
-    if (m_current_type.empty() || m_special_selection != 0) {
+    if (m_current_type.empty() || m_special_selection) {
         m_type_page.CreateObjectTypeControls(!m_parts.m_selection.Empty());
         return;
     }

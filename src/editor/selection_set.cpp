@@ -15,7 +15,7 @@ bool SelectionSet::IsSelected(const GameObject* object) const {
 }
 
 void SelectionSet::Select(GameObject& object) {
-    m_marks.Of(object).m_selected = 1;
+    m_marks.Of(object).m_selected = true;
     m_objects.push_back(&object);
 }
 
@@ -47,7 +47,7 @@ void SelectionSet::DeselectAll() {
 
 void SelectionSet::ReleaseAll() {
     for (GameObject* object : m_objects) {
-        m_marks.Of(*object).m_selected = 0;
+        m_marks.Of(*object).m_selected = false;
         SetSelected(*object, false);
     }
     m_objects.clear();

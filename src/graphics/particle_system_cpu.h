@@ -172,10 +172,10 @@ class ParticleSystemCPU : public Component, public Allocator<ParticleSystemCPU> 
     f32 m_age = 0.0f;
     f32 m_last_dt = 0.0f;
     u32 m_live_count = 0;
-    u8 m_finished = 0;
-    u8 m_emission_stopped = 0;
-    u8 m_invisible = 0;
+    bool m_finished = false;
+    bool m_emission_stopped = false;
+    bool m_invisible = false;
     // Only active systems are updated and drawn.
-    u8 m_active = 1;
-    u8 m_vertex_buffer_not_owned = 0;
+    bool m_active = true;
+    bool m_vertex_buffer_not_owned = false;
 };

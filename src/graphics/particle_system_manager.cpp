@@ -140,7 +140,7 @@ void ParticleSystemManager::ApplyEmissionToggle(u8 stopped) {
 void ParticleSystemManager::Update(float dt) {
     for (auto it = m_systems.begin(); it != m_systems.end();) {
         ParticleSystemCPU* system = *it;
-        if (system->m_finished != 0 && system->m_live_count == 0) {
+        if (system->m_finished && system->m_live_count == 0) {
             it = m_systems.erase(it);
             Destroy(system);
         } else {
@@ -152,7 +152,7 @@ void ParticleSystemManager::Update(float dt) {
     }
     m_batch.assign(m_systems.begin(), m_systems.end());
     m_workers->ForEach(m_batch, [dt](ParticleSystemCPU* system) {
-        if (system->m_active != 0) {
+        if (system->m_active) {
             system->Simulate(dt);
         }
     });

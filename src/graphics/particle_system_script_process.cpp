@@ -51,7 +51,7 @@ void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
         }
         break;
     case MSG_PARTICLE_SYSTEM_SCRIPT_KILL:
-        m_kill = 1;
+        m_kill = true;
         break;
     default:
         break;
@@ -61,12 +61,12 @@ void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
 void ParticleSystemScriptProcess::Update(float dt) {
     for (auto it = m_states.begin(); it != m_states.end();) {
         const u32 state = *it;
-        m_kill = 0;
+        m_kill = false;
         MessageOf<MSG_SCRIPTING_SWITCH_LUA_STATE> current(state);
         SendMessage(&current, kLuaHandlerId);
         MessageOf<MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG> call({"Update", dt});
         SendMessage(&call, kLuaHandlerId);
-        if (m_kill != 0) {
+        if (m_kill) {
             MessageOf<MSG_SCRIPTING_DELETE_LUA_STATE> remove(state);
             SendMessage(&remove, kLuaHandlerId);
             it = m_states.erase(it);

@@ -110,10 +110,10 @@ void RobotLink::Effect(const char* name, const Vector& at) const {
 }
 
 template <u32 Id> bool RobotLink::AskValid(GameObject* object, u32 handler) {
-    m_reply_valid = 0;
+    m_reply_valid = false;
     MessageOf<Id, GameObject*> ask(object);
     Send(ask, handler);
-    return m_reply_valid != 0;
+    return m_reply_valid;
 }
 template bool RobotLink::AskValid<MSG_AI_OBJECT_VALID>(GameObject*, u32);
 template bool RobotLink::AskValid<MSG_BUILDING_VALID>(GameObject*, u32);

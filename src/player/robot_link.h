@@ -94,13 +94,13 @@ class RobotLink {
     // A particle system of the renderer's, started at the point; null when there is none.
     ParticleSystemCPU* CreateEffect(const char* name, const Vector& at);
     void AnswerObject(GameObject* object) { m_reply_object = object; }
-    void AnswerValid(bool valid) { m_reply_valid = valid ? 1 : 0; }
+    void AnswerValid(bool valid) { m_reply_valid = valid; }
     void AnswerParticleSystem(ParticleSystemCPU* system) { m_reply_particle_system = system; }
 
     i32 ArmState() const { return m_arm_state; }
     void SetArmState(i32 state) { m_arm_state = state; }
-    bool LaserFiring() const { return m_laser_firing != 0; }
-    void SetLaserFiring(bool firing) { m_laser_firing = firing ? 1 : 0; }
+    bool LaserFiring() const { return m_laser_firing; }
+    void SetLaserFiring(bool firing) { m_laser_firing = firing; }
     i32 PowerLevel() const { return m_power_level; }
     void SetPowerLevel(i32 level) { m_power_level = level; }
 
@@ -113,9 +113,9 @@ class RobotLink {
     AnimationController* m_animation_controller = nullptr;
     Component* m_sound_player = nullptr;
     GameObject* m_reply_object = nullptr;
-    u8 m_reply_valid = 0;
+    bool m_reply_valid = false;
     ParticleSystemCPU* m_reply_particle_system = nullptr;
     i32 m_arm_state = kArmFree;
-    u8 m_laser_firing = 0;
+    bool m_laser_firing = false;
     i32 m_power_level = kMaxPowerLevel;
 };
