@@ -114,7 +114,8 @@ target_compile_definitions(test_tools PRIVATE GORVANE_MAKE_CONTENT="$<TARGET_FIL
 # build. Each case of tests/compile_fail/message_payload_misuse.cpp is compiled alone; case 0,
 # the same calls with the right types, must build, so a failing case fails for its own line.
 set(GORVANE_PAYLOAD_CASES CorrectUseBuilds FloatMessageFromString FloatMessageFromDouble
-    PointerMessageFromOtherPointer ReadAsOtherType UnfixedIdTyped ValueForBareId)
+    PointerMessageFromOtherPointer ReadAsOtherType UnfixedIdTyped ValueForBareId
+    OneOfIdUnnamed OneOfIdOtherType OneOfIdReadAsOtherType BareMessageOfTypedId)
 list(LENGTH GORVANE_PAYLOAD_CASES payload_case_count)
 math(EXPR payload_last "${payload_case_count} - 1")
 foreach(case RANGE ${payload_last})

@@ -11,6 +11,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/physics_info.h"
 #include "game/piece_body.h"
@@ -176,8 +177,7 @@ void PhysXComponent::AddPrimitiveShape(physics::ActorDesc& desc, const physics::
 
 bool PhysXComponent::AddMeshShapes(physics::ActorDesc& desc, bool trigger) {
     std::vector<PhysicsInfo> records;
-    Message<std::pair<std::vector<PhysicsInfo>*, std::pair<std::string, GameObject*>>> ask(
-        MSG_GRAPHICS_GET_COLLISION_MESH_DATA, {&records, {m_collision_mesh, owner}});
+    MessageOf<MSG_GRAPHICS_GET_COLLISION_MESH_DATA> ask({&records, {m_collision_mesh, owner}});
     SendMessage(&ask, HANDLER_GRAPHICS_PROCESS);
     if (records.empty()) {
         sys::Log() << "No physics body for " << m_object_type << ": no collision boxes for mesh "
@@ -460,7 +460,7 @@ void PhysXComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     if (msg == nullptr || msg->type != MSG_PHYSICS_PIECE_BODY) {
         return;
     }
-    if (const PieceBody* piece = msg->Payload<PieceBody>()) {
+    if (const PieceBody* piece = PayloadFor<MSG_PHYSICS_PIECE_BODY>(*msg)) {
         TakePieceBody(*piece);
     }
 }

@@ -12,6 +12,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_trace.h"
 #include "core/message_types.h"
 #include "core/stream_map.h"
@@ -84,7 +85,7 @@ void PhysXProcess::Update(float dt) {
             if (!GameObject::IsLive(listener)) {
                 continue;
             }
-            BaseMessage stepped(MSG_PHYSICS_UPDATE);
+            MessageOf<MSG_PHYSICS_UPDATE> stepped;
             SendMessage(&stepped, listener->id);
         }
     }
@@ -144,20 +145,19 @@ void PhysXProcess::HandleMessage(BaseMessage* msg, u32) {
     }
     switch (msg->type) {
     case MSG_PHYSICS_RADIAL_FORCE:
-        if (const RadialForce* request = msg->Payload<RadialForce>()) {
+        if (const RadialForce* request = PayloadFor<MSG_PHYSICS_RADIAL_FORCE>(*msg)) {
             m_explosions.push_back(new PhysXExplosion(*request));
         }
         break;
     case MSG_PLAYER_COMPONENT: {
-        const Component* const* listener = msg->Payload<Component*>();
+        const Component* const* listener = PayloadFor<MSG_PLAYER_COMPONENT>(*msg);
         if (listener != nullptr && *listener != nullptr && (*listener)->owner != nullptr) {
             m_listeners.push_back((*listener)->owner);
         }
         break;
     }
     case MSG_PHYSICS_SET_OBJECTS_COLLIDABLE: {
-        using Payload = std::pair<std::pair<GameObject*, GameObject*>, bool>;
-        if (const Payload* objects = msg->Payload<Payload>()) {
+        if (const auto* objects = PayloadFor<MSG_PHYSICS_SET_OBJECTS_COLLIDABLE>(*msg)) {
             SetCollidable(objects->first.first, objects->first.second, objects->second);
         }
         break;
@@ -276,8 +276,8 @@ void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
                   << " (" << d.Length() << ", " << actor->GetMass() << ")";
         }
         if (component->GetOwner() != nullptr) {
-            Message<float> hit(MSG_PHYSICS_FORCE,
-                               10.0f * force.m_force * force.m_force * d.LengthSquared());
+            MessageOf<MSG_PHYSICS_FORCE> hit(10.0f * force.m_force * force.m_force *
+                                             d.LengthSquared());
             SendMessage(&hit, component->GetOwner()->id);
         }
         // A receiver may have removed components; stop at the list's end.

@@ -6,6 +6,7 @@
 #include "PhysX/physx_process.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "platform/physics/actor.h"
 
@@ -26,7 +27,7 @@ void SendCollision(PhysXComponent* to, const Collision& collision) {
     if (to == nullptr || to->router == nullptr || to->GetOwner() == nullptr) {
         return;
     }
-    Message<Collision> message(MSG_PHYSICS_COLLISION, collision);
+    MessageOf<MSG_PHYSICS_COLLISION> message(collision);
     to->SendMessage(&message, to->GetOwner()->id);
 }
 

@@ -12,6 +12,7 @@
 #include "core/bounds.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void AI_Movement::Steer(float dt, Kind kind) {
 
     if (unit.m_arrivalNotify && d.LengthSquared() < unit.m_range * unit.m_range) {
         if (unit.router != nullptr) {
-            BaseMessage arrived(MSG_SEEK_ARRIVAL);
+            MessageOf<MSG_SEEK_ARRIVAL> arrived;
             unit.SendMessage(&arrived, self->id);
         }
         // A looping track keeps its points; the arrival handling cycles them.

@@ -18,6 +18,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/collision.h"
 #include "platform/system/crt_rand.h"
 #include "platform/system/log.h"
@@ -160,7 +161,7 @@ void AIViewComponent::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        OnObjectCreated(msg->ValueOr<GameObject*>(nullptr));
+        OnObjectCreated(ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr));
         break;
     case MSG_PHYSICS_COLLISION:
         OnCollision(msg);
@@ -169,7 +170,7 @@ void AIViewComponent::HandleMessage(BaseMessage* msg, u32 fromId) {
         OnForce();
         break;
     case MSG_SOUND_INSTANCE:
-        m_soundInstance = msg->ValueOr<SoundInstance*>(nullptr);
+        m_soundInstance = ValueFor<MSG_SOUND_INSTANCE>(*msg, nullptr);
         break;
     default:
         break;
@@ -297,8 +298,7 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
         created->SetPosition(Vector(at.x, at.y - 0.4f, at.z) + backward +
                              Quaternion::GetRight(q) * side);
         AimAndLaunch(m_target, created, {14.0f, 18.0f, 2.0f, 90.0f});
-        Message<std::pair<std::pair<GameObject*, GameObject*>, bool>> passThrough(
-            MSG_PHYSICS_SET_OBJECTS_COLLIDABLE, {{created, unit}, false});
+        MessageOf<MSG_PHYSICS_SET_OBJECTS_COLLIDABLE> passThrough({{created, unit}, false});
         SendMessage(&passThrough, HANDLER_PHYSX_PROCESS);
     } else if (Is(ObjectTypeId::kAIGroundTruck)) {
         const i32 k = crt::Rand() % 6;
@@ -326,7 +326,7 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
 }
 
 void AIViewComponent::OnCollision(BaseMessage* msg) {
-    const Collision* const contact = msg->Payload<Collision>();
+    const Collision* const contact = PayloadFor<MSG_PHYSICS_COLLISION>(*msg);
     AIViewProcess* const ai = Process();
     if (contact == nullptr || (ai != nullptr && ai->paused) ||
         Is(ObjectTypeId::kAIBossFlyMothershipBase) || Is(ObjectTypeId::kAIBossFlyMothershipBFG)) {

@@ -49,7 +49,7 @@ GameObject* AIViewProcess::GetPlayerObject() const {
 }
 
 void AIViewProcess::Initialize() {
-    BaseMessage octree(MSG_PHYSICS_GET_OCTREE);
+    MessageOf<MSG_PHYSICS_GET_OCTREE> octree;
     SendMessage(&octree, HANDLER_LEVEL_STATE);
     for (const char* path : kPreloadedSounds) {
         MessageOf<MSG_LOAD_SOUND> load(path);
@@ -112,7 +112,7 @@ void AIViewProcess::Update(float dt) {
         m_initialize_pending = false;
         Initialize();
     }
-    BaseMessage buildings(MSG_BUILDING_GET_BUILDINGS);
+    MessageOf<MSG_BUILDING_GET_BUILDINGS> buildings;
     SendMessage(&buildings, HANDLER_BUILDING_PROCESS);
 
     // Units made during the walk are updated too; the index keeps up with removals.
@@ -344,10 +344,10 @@ GameObject* AIViewProcess::FindTarget(Query query, const std::pair<GameObject*, 
     return best != nullptr ? best->owner : nullptr;
 }
 
-void AIViewProcess::ForwardToObject(BaseMessage* msg, u32 type) {
-    GameObject* const object = msg->ValueOr<GameObject*>(nullptr);
+template <u32 Id> void AIViewProcess::ForwardToObject(const BaseMessage& msg) {
+    GameObject* const object = ValueFor<Id, GameObject*>(msg, nullptr);
     if (object != nullptr) {
-        BaseMessage forward(type);
+        MessageOf<Id, NoPayload> forward;
         SendMessage(&forward, object->id);
     }
 }
@@ -422,8 +422,8 @@ void AIViewProcess::HandleSpawnMessage(BaseMessage& msg) {
     }
     case MSG_SPAWN_CLEAR_COUNT:
         for (Component* point : m_spawnPoints) {
-            MessageOf<MSG_REMOVE_COUNT> removed(RemoveCount{m_spawn_link->SpawnTypeName(*point),
-                                                            m_spawn_link->PendingCount(*point)});
+            MessageOf<MSG_REMOVE_COUNT, RemoveCount> removed(RemoveCount{
+                m_spawn_link->SpawnTypeName(*point), m_spawn_link->PendingCount(*point)});
             SendMessage(&removed, HANDLER_GAME_LOGIC_PROCESS);
             m_spawn_link->SetPendingCount(*point, 0);
         }
@@ -438,21 +438,21 @@ void AIViewProcess::HandleSpawnMessage(BaseMessage& msg) {
     }
 }
 
-void AIViewProcess::AnswerTargetQuery(BaseMessage& msg, u32 fromId) {
-    const auto* request = msg.Payload<std::pair<GameObject*, Vector>>();
+template <u32 Id> void AIViewProcess::AnswerTargetQuery(const BaseMessage& msg, u32 fromId) {
+    const auto* request = PayloadFor<Id>(msg);
     GameObject* found = nullptr;
     if (request != nullptr) {
-        const Query query = msg.type == MSG_AI_OBJECT_TO_GRAB    ? Query::Grab
-                            : msg.type == MSG_AI_OBJECT_TO_LASER ? Query::Laser
-                                                                 : Query::Throw;
+        constexpr Query query = Id == MSG_AI_OBJECT_TO_GRAB    ? Query::Grab
+                                : Id == MSG_AI_OBJECT_TO_LASER ? Query::Laser
+                                                               : Query::Throw;
         found = FindTarget(query, *request);
         if (query == Query::Laser && found != nullptr) {
             const ObjectKind foundKind(found->name);
             if (foundKind.Is(ObjectTypeId::kTiny)) {
-                BaseMessage kraid(MSG_LASER_KRAID);
+                MessageOf<MSG_LASER_KRAID> kraid;
                 SendMessage(&kraid, found->id);
             } else if (foundKind.In(TypeFamily::kGroundCitizen)) {
-                BaseMessage panic(MSG_CITIZEN_PANIC);
+                MessageOf<MSG_CITIZEN_PANIC> panic;
                 SendMessage(&panic, found->id);
             }
         }
@@ -467,23 +467,31 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         m_player = ValueFor<MSG_PLAYER_COMPONENT>(*msg, nullptr);
         break;
     case MSG_AI_OBJECT_VALID: {
-        GameObject* const object = msg->ValueOr<GameObject*>(nullptr);
+        GameObject* const object = ValueFor<MSG_AI_OBJECT_VALID, GameObject*>(*msg, nullptr);
         const bool valid = object != nullptr &&
                            std::any_of(m_units.begin(), m_units.end(),
                                        [&](AIViewComponent* u) { return u->owner == object; });
-        Message<bool> reply(MSG_AI_OBJECT_VALID, valid);
+        MessageOf<MSG_AI_OBJECT_VALID, bool> reply(valid);
         SendMessage(&reply, fromId);
         break;
     }
     case MSG_AI_OBJECT_TO_GRAB:
+        AnswerTargetQuery<MSG_AI_OBJECT_TO_GRAB>(*msg, fromId);
+        break;
     case MSG_AI_OBJECT_TO_LASER:
+        AnswerTargetQuery<MSG_AI_OBJECT_TO_LASER>(*msg, fromId);
+        break;
     case MSG_AI_OBJECT_TO_THROW_TO:
-        AnswerTargetQuery(*msg, fromId);
+        AnswerTargetQuery<MSG_AI_OBJECT_TO_THROW_TO>(*msg, fromId);
         break;
     case MSG_GRAB:
+        ForwardToObject<MSG_GRAB>(*msg);
+        break;
     case MSG_THROWN:
+        ForwardToObject<MSG_THROWN>(*msg);
+        break;
     case MSG_LASER_OBJ:
-        ForwardToObject(msg, msg->type);
+        ForwardToObject<MSG_LASER_OBJ>(*msg);
         break;
     case MSG_KILL_ALL_AI_AGENTS:
         for (AIViewComponent* unit : m_units) {
@@ -528,9 +536,10 @@ void AIViewProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_BUILDINGS:
-        if (BuildingIndex* const* index = msg->Payload<BuildingIndex*>()) {
+        if (BuildingIndex* const* index = PayloadFor<MSG_BUILDINGS, BuildingIndex*>(*msg)) {
             m_buildings = *index;
-        } else if (auto* const* tree = msg->Payload<Quadtree<BuildingComponent*>*>()) {
+        } else if (auto* const* tree =
+                       PayloadFor<MSG_BUILDINGS, Quadtree<BuildingComponent*>*>(*msg)) {
             m_quadtree_index.SetTree(*tree);
             m_buildings = *tree != nullptr ? &m_quadtree_index : nullptr;
         }

@@ -96,9 +96,10 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     bool SkippedBy(Query query, AIViewComponent* unit) const;
     bool LineClear(AIViewComponent* unit, const Vector& eye, const Vector& toUnit, f32 dist);
     void SpawnAgents(SpawnStruct s);
-    void ForwardToObject(BaseMessage* msg, u32 type);
-    // The robot asks for something to grab, laser or throw at: the answer goes back to it.
-    void AnswerTargetQuery(BaseMessage& msg, u32 fromId);
+    // MSG_GRAB, MSG_THROWN or MSG_LASER_OBJ passed on bare to the object it names.
+    template <u32 Id> void ForwardToObject(const BaseMessage& msg);
+    // The robot asks for something to grab, laser or throw at (Id): the answer goes back to it.
+    template <u32 Id> void AnswerTargetQuery(const BaseMessage& msg, u32 fromId);
     // The level script's spawn counts and spawn orders.
     void HandleSpawnMessage(BaseMessage& msg);
     void CreateParticleSystem(const std::string& name, const Vector& position);

@@ -79,8 +79,8 @@ bool HasPhysics(GameObject& object) {
     return object.GetComponent(ComponentType::Physics) != nullptr;
 }
 
-void SendBeamInfo(AIViewComponent& unit, u32 type, const LaserBeamInfo& info) {
-    Message<LaserBeamInfo> message(type, info);
+template <u32 Id> void SendBeamInfo(AIViewComponent& unit, const LaserBeamInfo& info) {
+    MessageOf<Id> message(info);
     unit.SendMessage(&message, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -211,8 +211,8 @@ void FireLaserBeam(State& state, f32 interval, f32 spreadBase) {
         aim.m_end.z += static_cast<f32>(crt::Rand() % 100) * 0.01f * 2.0f * spread - spread;
         aim.m_end.x += static_cast<f32>(crt::Rand() % 100) * 0.01f * 2.0f * spread - spread;
         state.m_machine->m_beams.push_back({beam, aim.m_end, 0.0f, aim.m_hit_delay});
-        SendBeamInfo(*unit, MSG_GRAPHICS_LASER_BEAM_CREATION,
-                     BeamInfo(origin, aim.m_end, beam, 0.0f));
+        SendBeamInfo<MSG_GRAPHICS_LASER_BEAM_CREATION>(*unit,
+                                                       BeamInfo(origin, aim.m_end, beam, 0.0f));
 
         unit->m_soundInstance = nullptr;
         MessageOf<MSG_GET_SOUND_INSTANCE> sound(std::string(asset_path::kLaserSound));
@@ -253,8 +253,8 @@ void AdvanceLaserBeams(State& state, float dt) {
             beam.m_hit_delay = -1.0f;
         }
         if (beam.m_age > kBeamLife) {
-            SendBeamInfo(*unit, MSG_GRAPHICS_LASER_BEAM_DELETION,
-                         BeamInfo(Vector(), Vector(), beam.m_beam, 0.0f));
+            SendBeamInfo<MSG_GRAPHICS_LASER_BEAM_DELETION>(
+                *unit, BeamInfo(Vector(), Vector(), beam.m_beam, 0.0f));
             MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(beam.m_beam);
             unit->SendMessage(&remove, HANDLER_LEVEL_STATE);
             if (HasPhysics(*self)) {
@@ -282,8 +282,8 @@ void UpdateLaserBeamGraphic(State& state, const BeamRecord& beam) {
         // The flying boss fires from its mouth.
         origin = self->position + state.Facing() * 39.0f + Vector(0.0f, 33.0f, 0.0f);
     }
-    SendBeamInfo(*unit, MSG_GRAPHICS_LASER_BEAM_UPDATE,
-                 BeamInfo(origin, beam.m_end, beam.m_beam, beam.m_age));
+    SendBeamInfo<MSG_GRAPHICS_LASER_BEAM_UPDATE>(
+        *unit, BeamInfo(origin, beam.m_end, beam.m_beam, beam.m_age));
 }
 
 void RemoveLaserBeams(State& state) {

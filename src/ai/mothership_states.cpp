@@ -63,8 +63,8 @@ AIViewComponent* UnitOf(GameObject& object) {
     return dynamic_cast<AIViewComponent*>(object.GetComponent(ComponentType::AIView));
 }
 
-void PostFloat(MessageHandler& from, u32 type, f32 value, u32 to) {
-    Message<float> message(type, value);
+template <u32 Id> void PostFloat(MessageHandler& from, f32 value, u32 to) {
+    MessageOf<Id> message(value);
     from.SendMessage(&message, to);
 }
 
@@ -138,7 +138,7 @@ class MothershipSpawn_State : public PooledState<MothershipSpawn_State> {
         if (base->boundingBox != nullptr) {
             height -= base->boundingBox->m_extents.y;
         }
-        PostFloat(*unit, MSG_BUILDINGS_MAX_RESPAWN_HEIGHT, height, HANDLER_BUILDING_PROCESS);
+        PostFloat<MSG_BUILDINGS_MAX_RESPAWN_HEIGHT>(*unit, height, HANDLER_BUILDING_PROCESS);
         family->m_hatch_spawn_rate = 1.0f;
     }
 };
@@ -174,20 +174,20 @@ class MothershipEntry_State : public PooledState<MothershipEntry_State> {
             MarkMoved(*base);
             const f32 t = Clamp01((1.0f - (z - kArrivalZ) / (family->m_entry_start_z - kArrivalZ)) *
                                   1.6666666f);
-            PostFloat(view, MSG_GRAPHICS_SET_LIGHT_MULTIPLIER, 0.88f * t + (1.0f - t),
-                      HANDLER_GRAPHICS_PROCESS);
-            PostFloat(view, MSG_GRAPHICS_SET_EXPOSURE_VALUE, 2.0f * t + 4.0f * (1.0f - t),
-                      HANDLER_GRAPHICS_PROCESS);
+            PostFloat<MSG_GRAPHICS_SET_LIGHT_MULTIPLIER>(view, 0.88f * t + (1.0f - t),
+                                                         HANDLER_GRAPHICS_PROCESS);
+            PostFloat<MSG_GRAPHICS_SET_EXPOSURE_VALUE>(view, 2.0f * t + 4.0f * (1.0f - t),
+                                                       HANDLER_GRAPHICS_PROCESS);
             return;
         }
         family->m_inactive = false;
         sys::Log() << "Mothership over the city at " << base->position.x << ", " << base->position.y
                    << ", " << z << ": it attacks";
         SwitchTo(STATE_MOTHERSHIP_ATTACK);
-        PostFloat(view, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 0.0f, HANDLER_GRAPHICS_PROCESS);
-        PostFloat(view, MSG_GRAPHICS_MOTION_BLUR, 0.0f, HANDLER_GRAPHICS_PROCESS);
-        PostFloat(view, MSG_GRAPHICS_SET_LIGHT_MULTIPLIER, 0.88f, HANDLER_GRAPHICS_PROCESS);
-        PostFloat(view, MSG_GRAPHICS_SET_EXPOSURE_VALUE, 2.0f, HANDLER_GRAPHICS_PROCESS);
+        PostFloat<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(view, 0.0f, HANDLER_GRAPHICS_PROCESS);
+        PostFloat<MSG_GRAPHICS_MOTION_BLUR>(view, 0.0f, HANDLER_GRAPHICS_PROCESS);
+        PostFloat<MSG_GRAPHICS_SET_LIGHT_MULTIPLIER>(view, 0.88f, HANDLER_GRAPHICS_PROCESS);
+        PostFloat<MSG_GRAPHICS_SET_EXPOSURE_VALUE>(view, 2.0f, HANDLER_GRAPHICS_PROCESS);
     }
 };
 
@@ -260,8 +260,8 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
             return;
         }
         if (base->position.y <= kSunkHeight) {
-            PostFloat(*unit, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 0.0f, HANDLER_GRAPHICS_PROCESS);
-            PostFloat(*unit, MSG_GRAPHICS_MOTION_BLUR, 0.0f, HANDLER_GRAPHICS_PROCESS);
+            PostFloat<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(*unit, 0.0f, HANDLER_GRAPHICS_PROCESS);
+            PostFloat<MSG_GRAPHICS_MOTION_BLUR>(*unit, 0.0f, HANDLER_GRAPHICS_PROCESS);
             return;
         }
         DriveBoss(*family, *base, kDyingTurnStep, dt, Target());
@@ -304,7 +304,7 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
         }
         family->m_first_stage_ended = true;
         const Vector centre = base.position + family->m_explosion_centre_offset;
-        PostFloat(unit, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 4.0f, HANDLER_GRAPHICS_PROCESS);
+        PostFloat<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(unit, 4.0f, HANDLER_GRAPHICS_PROCESS);
         MessageOf<MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE> exposure(
             std::vector<float>{10.0f, 1.0f, 4.0f, 2.5f});
         unit.SendMessage(&exposure, HANDLER_GRAPHICS_PROCESS);
@@ -344,7 +344,7 @@ class MothershipDie_State : public PooledState<MothershipDie_State> {
             family->KillParts(ObjectTypeId::kAIBossFlyMothershipHatch);
         }
         if (crt::Rand() % 10 < 9) {
-            PostFloat(*unit, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 0.15f, HANDLER_GRAPHICS_PROCESS);
+            PostFloat<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(*unit, 0.15f, HANDLER_GRAPHICS_PROCESS);
         }
     }
 

@@ -49,8 +49,8 @@ void SendFromProcess(State& state, BaseMessage& message, u32 to, f32 delay = 0.0
     }
 }
 
-void ScreenEffect(State& state, u32 type, f32 value) {
-    Message<float> message(type, value);
+template <u32 Id> void ScreenEffect(State& state, f32 value) {
+    MessageOf<Id> message(value);
     SendFromProcess(state, message, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -274,7 +274,7 @@ class DeathSequence {
         AIViewComponent* const unit = state.Unit();
         const Vector at = state.Self()->position;
         if (m_look.m_building_messages) {
-            BaseMessage stop(MSG_BUILDING_STOP_SPAWNING);
+            MessageOf<MSG_BUILDING_STOP_SPAWNING> stop;
             unit->SendMessage(&stop, HANDLER_BUILDING_PROCESS);
             MessageOf<MSG_BUILDING_DAMAGE_MULTIPLIER> raise(100.0f);
             SendFromProcess(state, raise, HANDLER_BUILDING_PROCESS);
@@ -287,7 +287,7 @@ class DeathSequence {
                 SendFromProcess(state, create, HANDLER_GRAPHICS_PROCESS);
             }
         }
-        ScreenEffect(state, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, m_look.m_shake);
+        ScreenEffect<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(state, m_look.m_shake);
         MessageOf<MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE> exposure(m_look.m_exposure);
         SendFromProcess(state, exposure, HANDLER_GRAPHICS_PROCESS);
         if (m_look.m_shock_wave) {
@@ -300,8 +300,7 @@ class DeathSequence {
                 SendFromProcess(state, push, HANDLER_PHYSX_PROCESS, k);
             }
         } else {
-            Message<RadialForce> push(
-                MSG_PHYSICS_RADIAL_FORCE,
+            MessageOf<MSG_PHYSICS_RADIAL_FORCE> push(
                 RadialForce(at, 400.0f, 4000.0f, 0.0f, 0, 0, RadialForce::kMassImpulse));
             SendFromProcess(state, push, HANDLER_PHYSX_PROCESS);
         }
@@ -354,10 +353,10 @@ class UFOEntry_State : public PooledState<UFOEntry_State> {
     void Enter() override {
         m_updates = 0;
         m_time = 0.0f;
-        ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kEntryEffect);
+        ScreenEffect<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(*this, kEntryEffect);
     }
     void Update(float dt) override {
-        ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, kEntryEffect);
+        ScreenEffect<MSG_GRAPHICS_MOTION_BLUR>(*this, kEntryEffect);
         ++m_updates;
         m_time += dt;
         BeamEvery(*this, dt, 0.32f, 50.0f);
@@ -371,8 +370,8 @@ class UFOEntry_State : public PooledState<UFOEntry_State> {
             return;
         }
         SwitchTo(STATE_UFO_SPAWNCHILDREN);
-        ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 1.0f);
-        ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, 1.0f);
+        ScreenEffect<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(*this, 1.0f);
+        ScreenEffect<MSG_GRAPHICS_MOTION_BLUR>(*this, 1.0f);
     }
     void Exit() override { Unit()->m_range = 145.0f; }
 
@@ -593,7 +592,7 @@ class FlythraSpawn_State : public PooledState<FlythraSpawn_State> {
     }
     void Update(float dt) override {
         Unit()->m_arrivalNotify = false;
-        ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, kEntryEffect);
+        ScreenEffect<MSG_GRAPHICS_MOTION_BLUR>(*this, kEntryEffect);
         m_wait.Update(*this, dt);
     }
 
@@ -607,13 +606,13 @@ class FlythraEntry_State : public PooledState<FlythraEntry_State> {
   public:
     void Enter() override {
         m_dive_point = Target()->position;
-        ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, kEntryEffect);
+        ScreenEffect<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(*this, kEntryEffect);
         const Vector& at = Self()->position;
         sys::Log() << "AI unit \"" << Self()->name << "\": dives at the robot from (" << at.x
                    << ", " << at.y << ", " << at.z << ")";
     }
     void Update(float dt) override {
-        ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, kEntryEffect);
+        ScreenEffect<MSG_GRAPHICS_MOTION_BLUR>(*this, kEntryEffect);
         BeamEvery(*this, dt, 0.35f, 50.0f);
         AdvanceLaserBeams(*this, dt);
         GameObject* const self = Self();
@@ -628,8 +627,8 @@ class FlythraEntry_State : public PooledState<FlythraEntry_State> {
                        << self->position.x << ", " << self->position.y << ", " << self->position.z
                        << ")";
             SwitchTo(STATE_FLYTHRA_SEEK);
-            ScreenEffect(*this, MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 1.0f);
-            ScreenEffect(*this, MSG_GRAPHICS_MOTION_BLUR, 1.0f);
+            ScreenEffect<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE>(*this, 1.0f);
+            ScreenEffect<MSG_GRAPHICS_MOTION_BLUR>(*this, 1.0f);
         }
     }
     void Exit() override { Unit()->m_range = 120.0f; }

@@ -1,7 +1,7 @@
 #pragma once
 // The animation sets of a mesh as the renderer's mesh reader hands them over: each set has
 // a name and one track per animated frame, the frame's name with its key frames in tick
-// order. LoadAnimationSets asks the registered source for them.
+// order. LoadAnimationSets asks a source for them.
 #include <string>
 #include <vector>
 
@@ -39,8 +39,3 @@ class AnimationSetSource {
     virtual ~AnimationSetSource() = default;
     virtual std::vector<AnimationSet> ReadAnimationSets(const std::string& meshName) = 0;
 };
-
-// The source LoadAnimationSets reads from (not owned; null: no mesh has sets). The
-// renderer registers its mesh reader at start-up.
-void SetAnimationSetSource(AnimationSetSource* source);
-AnimationSetSource* GetAnimationSetSource();

@@ -8,8 +8,6 @@
 
 namespace {
 
-AnimationSetSource* g_set_source = nullptr;
-
 constexpr float kSecondsPerTick = 1.0f / GraphicsAnimationKey::kTicksPerSecond;
 
 Float3 Lerp(const Float3& a, const Float3& b, float t) {
@@ -32,14 +30,6 @@ void MoveToward(Sample& result, const Sample& sample, float t) {
 }
 
 } // namespace
-
-void SetAnimationSetSource(AnimationSetSource* source) {
-    g_set_source = source;
-}
-
-AnimationSetSource* GetAnimationSetSource() {
-    return g_set_source;
-}
 
 void GraphicsAnimationTrack::Sample(float t) {
     if (m_keys.empty()) {
@@ -354,11 +344,12 @@ void PauseSecondAnimation(GraphicsAnimationMap& map) {
     }
 }
 
-std::unique_ptr<GraphicsAnimationMap> LoadAnimationSets(const std::string& meshName) {
+std::unique_ptr<GraphicsAnimationMap> LoadAnimationSets(const std::string& meshName,
+                                                        AnimationSetSource* source) {
     auto map = std::make_unique<GraphicsAnimationMap>();
     std::vector<AnimationSet> sets;
-    if (g_set_source != nullptr) {
-        sets = g_set_source->ReadAnimationSets(meshName);
+    if (source != nullptr) {
+        sets = source->ReadAnimationSets(meshName);
     }
     for (AnimationSet& read : sets) {
         auto set = std::make_unique<GraphicsAnimation>();

@@ -131,9 +131,10 @@ void SpeedUpFirstAnimation(GraphicsAnimationMap& map);
 void PauseSecondAnimation(GraphicsAnimationMap& map);
 
 // --- the map itself ---
-// The mesh's sets read through the registered source, each stopped at time 0, looping,
+// The mesh's sets read through the source (null: none), each stopped at time 0, looping,
 // weight and speed 1. Logs "No animation sets found" when the mesh has none.
-std::unique_ptr<GraphicsAnimationMap> LoadAnimationSets(const std::string& meshName);
+std::unique_ptr<GraphicsAnimationMap> LoadAnimationSets(const std::string& meshName,
+                                                        AnimationSetSource* source);
 // An independent deep copy, play state included, for another graphic component.
 std::unique_ptr<GraphicsAnimationMap> CopyAnimations(const GraphicsAnimationMap& map);
 void ReleaseAnimations(GraphicsAnimationMap& map);

@@ -7,8 +7,10 @@ namespace {
 
 class Operations final : public AnimationMapOperations {
   public:
+    explicit Operations(AnimationSetSource* source) : m_source(source) {}
+
     GraphicsAnimationMap* Load(const std::string& meshName) override {
-        return LoadAnimationSets(meshName).release();
+        return LoadAnimationSets(meshName, m_source).release();
     }
     bool HasAnimations(const GraphicsAnimationMap& map) const override {
         return map.m_hasAnimations;
@@ -43,11 +45,14 @@ class Operations final : public AnimationMapOperations {
     }
     void SpeedUpFirst(GraphicsAnimationMap& map) override { SpeedUpFirstAnimation(map); }
     void PauseSecond(GraphicsAnimationMap& map) override { PauseSecondAnimation(map); }
+
+  private:
+    AnimationSetSource* const m_source;
 };
 
 } // namespace
 
-AnimationMapOperations& GraphicsAnimationOperations() {
-    static Operations operations;
-    return operations;
+std::unique_ptr<AnimationMapOperations>
+MakeGraphicsAnimationOperations(AnimationSetSource* source) {
+    return std::make_unique<Operations>(source);
 }

@@ -44,8 +44,3 @@ std::vector<AnimationSet> XAnimationSetSource::ReadAnimationSets(const std::stri
     const std::unique_ptr<AnimFrame> root(LoadXAnimationTree(m_package, meshName));
     return root != nullptr ? AnimationSetsFromTree(*root) : std::vector<AnimationSet>{};
 }
-
-void RegisterXAnimationSetSource() {
-    static XAnimationSetSource source(asset_path::kArtPackage);
-    SetAnimationSetSource(&source);
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The animation sets of the art package's .X meshes, read through the renderer's animation
-// tree reader, for LoadAnimationSets.
+// tree reader, for LoadAnimationSets (the shell's one reads the art package).
 #include <string>
 #include <vector>
 
@@ -20,6 +20,3 @@ class XAnimationSetSource : public AnimationSetSource {
 // The sets under a tree's root, in file order; animations without a target frame or keys
 // are left out.
 std::vector<AnimationSet> AnimationSetsFromTree(const AnimFrame& root);
-
-// Makes the art package's reader the source of LoadAnimationSets, for the whole program.
-void RegisterXAnimationSetSource();

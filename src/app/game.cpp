@@ -22,9 +22,11 @@
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/level_editor_state.h"
 #include "game/shell_globals.h"
 #include "graphics/graphics_process.h"
+#include "graphics/particle_system_manager.h"
 #include "platform/input/input_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/system/crt_rand.h"
@@ -164,8 +166,6 @@ Game::Game(GameEnvironment environment)
     }
 
     Bind(&m_router, HANDLER_GAME);
-    // Their animation sets come out of the art package's .X files.
-    RegisterXAnimationSetSource();
     m_lua.Bind(&m_router, HANDLER_LUA_HANDLER);
 
     const boost::shared_ptr<ParserProcess> parser(new ParserProcess());
@@ -200,7 +200,9 @@ Game::Game(GameEnvironment environment)
                 m_environment.createGraphics(*m_window, shadowMapSize, shadowMapCount)) {
             m_graphics = graphics.get();
             // The renderer reaches the meshes' animation maps through these.
-            graphics->SetAnimationOperations(&GraphicsAnimationOperations());
+            graphics->SetAnimationOperations(m_animation_operations.get());
+            // Scripts reach the renderer's particle systems while it exists.
+            m_lua.SetParticleSystems(&ParticleSystemManager::Instance()->ScriptLink());
             m_process_manager.AddProcess(graphics);
             graphics->Bind(&m_router, HANDLER_GRAPHICS_PROCESS);
             graphics->SetCitizenHold(HoldRecordedCitizen);
@@ -244,6 +246,7 @@ Game::~Game() {
         PopState();
     }
     m_pending.reset();
+    m_lua.SetParticleSystems(nullptr);
     m_process_manager.RemoveAllProcesses();
     GameObject::SetReporter(nullptr);
 }
@@ -265,24 +268,22 @@ bool Game::CreateGameWindow() {
 
 void Game::SendStoredOptions() {
     const GraphicsOptions* graphics = ParserProcess::LoadGraphicsOptions(m_parser, true);
-    Message<bool> shadows(MSG_GRAPHICS_ENABLE_SHADOWS, graphics->m_shadows);
+    MessageOf<MSG_GRAPHICS_ENABLE_SHADOWS> shadows(graphics->m_shadows);
     SendMessage(&shadows, HANDLER_GRAPHICS_PROCESS);
-    Message<bool> motionBlur(MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, graphics->m_motion_blur);
+    MessageOf<MSG_GRAPHICS_SET_MOTION_BLUR_SETTING> motionBlur(graphics->m_motion_blur);
     SendMessage(&motionBlur, HANDLER_GRAPHICS_PROCESS);
     // The renderer's setting counts the other way round from the option.
-    Message<int> threeDee(MSG_GRAPHICS_SET_THREE_DEE_SETTING, graphics->m_three_dee ? 0 : 1);
+    MessageOf<MSG_GRAPHICS_SET_THREE_DEE_SETTING> threeDee(graphics->m_three_dee ? 0 : 1);
     SendMessage(&threeDee, HANDLER_GRAPHICS_PROCESS);
-    Message<bool> fullscreen(MSG_GRAPHICS_FULLSCREEN_SET, graphics->m_fullscreen);
+    MessageOf<MSG_GRAPHICS_FULLSCREEN_SET> fullscreen(graphics->m_fullscreen);
     SendMessage(&fullscreen, HANDLER_GRAPHICS_PROCESS);
 
     const SoundOptions* sound = ParserProcess::LoadSoundOptions(m_parser, true);
-    Message<float> master(MSG_SOUND_SET_MASTER_VOLUME, sound->m_master_volume);
+    MessageOf<MSG_SOUND_SET_MASTER_VOLUME> master(sound->m_master_volume);
     SendMessage(&master, HANDLER_SOUND_PROCESS);
-    using GroupVolume = std::pair<unsigned int, float>;
-    Message<GroupVolume> effects(MSG_SOUND_SET_GROUP_VOLUME,
-                                 GroupVolume(0, sound->m_sound_fx_volume));
+    MessageOf<MSG_SOUND_SET_GROUP_VOLUME> effects({0u, sound->m_sound_fx_volume});
     SendMessage(&effects, HANDLER_SOUND_PROCESS);
-    Message<GroupVolume> music(MSG_SOUND_SET_GROUP_VOLUME, GroupVolume(1, sound->m_music_volume));
+    MessageOf<MSG_SOUND_SET_GROUP_VOLUME> music({1u, sound->m_music_volume});
     SendMessage(&music, HANDLER_SOUND_PROCESS);
 }
 
@@ -473,12 +474,12 @@ void Game::SwitchState(const std::string& name) {
 void Game::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_GAME_SWITCH_STATE:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_GAME_SWITCH_STATE>(*msg)) {
             SwitchState(*name);
         }
         break;
     case MSG_GAME_PUSH_STATE:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_GAME_PUSH_STATE>(*msg)) {
             SetPendingState(m_environment.createState(StateKind::Level, *name, *this));
         }
         break;
@@ -489,7 +490,7 @@ void Game::HandleMessage(BaseMessage* msg, u32 fromId) {
         window::g_quit = true;
         break;
     case MSG_GAME_HWND: {
-        Message<window::Window*> reply(MSG_GAME_HWND, m_window.get());
+        MessageOf<MSG_GAME_HWND, window::Window*> reply(m_window.get());
         SendMessage(&reply, fromId);
         break;
     }
@@ -497,7 +498,7 @@ void Game::HandleMessage(BaseMessage* msg, u32 fromId) {
         SetWindowFocus();
         break;
     case MSG_GAME_DT_MODIFIER:
-        m_time_scale = msg->ValueOr<float>(m_time_scale);
+        m_time_scale = ValueFor<MSG_GAME_DT_MODIFIER>(*msg, m_time_scale);
         break;
     case MSG_PAUSE_COMPONENT_UPDATE:
         m_router_dispatch = false;

@@ -15,8 +15,11 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "animation/graphics_animation_operations.h"
+#include "animation/x_animation_set_source.h"
 #include "app/health_report.h"
 #include "content/lua_handler.h"
+#include "core/asset_paths.h"
 #include "core/message_handler.h"
 #include "core/message_router.h"
 #include "core/process_manager.h"
@@ -168,6 +171,11 @@ class Game : public MessageHandler {
     GameEnvironment m_environment;
     // Declared before the processes: the renderer draws into it until it is destroyed.
     std::unique_ptr<window::Window> m_window;
+    // The meshes' animation sets come out of the art package's .X files; the renderer
+    // reaches the maps through the operations while it exists.
+    XAnimationSetSource m_animation_sets{asset_path::kArtPackage};
+    std::unique_ptr<AnimationMapOperations> m_animation_operations =
+        MakeGraphicsAnimationOperations(&m_animation_sets);
     ProcessManager m_process_manager;
     InputControls* m_input = nullptr;
     GraphicsProcess* m_graphics = nullptr;

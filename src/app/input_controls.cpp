@@ -5,6 +5,7 @@
 #include "app/console_cmd.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/input/keys.h"
 #include "platform/window/cursor.h"
 #include "platform/window/screen.h"
@@ -46,6 +47,11 @@ u8 ActionOf(u8 previous, u8 current) {
 
 void Send(InputControls& self, u32 type, u32 to) {
     BaseMessage msg(type);
+    self.SendMessage(&msg, to);
+}
+
+template <u32 Id> void SendState(InputControls& self, const InputState& state, u32 to) {
+    MessageOf<Id> msg(state);
     self.SendMessage(&msg, to);
 }
 
@@ -220,19 +226,12 @@ void InputControls::Update(float dt) {
     case MODE_PAUSE:
     case MODE_INTRO: {
         FillInputState();
-        u32 type = MSG_NULL;
-        u32 to = kGraphicsHandler;
         if (m_mode == MODE_GRAPHIC_INPUT) {
-            type = MSG_GRAPHIC_INPUT;
+            SendState<MSG_GRAPHIC_INPUT>(*this, m_state, kGraphicsHandler);
         } else if (m_mode == MODE_EDITOR) {
-            type = MSG_EDITOR_INPUT;
+            SendState<MSG_EDITOR_INPUT>(*this, m_state, kGraphicsHandler);
         } else if (m_mode == MODE_MENU || m_mode == MODE_PAUSE) {
-            type = MSG_MENU_INPUT;
-            to = kUIHandler;
-        }
-        if (type != MSG_NULL) {
-            Message<InputState> msg(type, m_state);
-            SendMessage(&msg, to);
+            SendState<MSG_MENU_INPUT>(*this, m_state, kUIHandler);
         }
         break;
     }
@@ -254,11 +253,11 @@ void InputControls::Update(float dt) {
     if (pausable && Action(key::Escape) == INPUT_PRESSED) {
         // Read again so the key that opened the menu is not seen pressed once more.
         Poll(false);
-        Message<bool> msg(MSG_PAUSE_TRIGGER, false);
+        MessageOf<MSG_PAUSE_TRIGGER> msg(false);
         SendMessage(&msg, kUIHandler);
     } else if (pausable && Action(key::F1) == INPUT_PRESSED) {
         Poll(false);
-        Message<bool> msg(MSG_PAUSE_TRIGGER, true);
+        MessageOf<MSG_PAUSE_TRIGGER> msg(true);
         SendMessage(&msg, kUIHandler);
     }
 
@@ -313,7 +312,7 @@ void InputControls::SendConsole() {
     cmd.m_console_open = m_bound.m_console_open;
     cmd.m_line_submitted = m_bound.m_line_submitted;
     cmd.m_line = m_console.Text();
-    Message<ConsoleCmd> msg(MSG_CONSOLE, cmd);
+    MessageOf<MSG_CONSOLE> msg(cmd);
     SendMessage(&msg, kGraphicsHandler);
 }
 
@@ -376,7 +375,7 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         break;
     case MSG_INPUT_DISPLAY_CURSOR:
         if (msg->Tag() != nullptr) {
-            ShowCursor(msg->ValueOr<bool>(false));
+            ShowCursor(ValueFor<MSG_INPUT_DISPLAY_CURSOR>(*msg, false));
         }
         break;
     case MSG_INPUT_DISABLE_MENU:
@@ -386,25 +385,27 @@ void InputControls::HandleMessage(BaseMessage* msg, u32 fromId) {
         m_menu_enabled = true;
         break;
     case MSG_INPUT_GET_INPUT_STATE: {
-        Message<InputState> reply(MSG_INPUT_STATE, m_state);
+        MessageOf<MSG_INPUT_STATE> reply(m_state);
         SendMessage(&reply, fromId);
         break;
     }
     case MSG_SETUP_CONTROLS_KEYBOARD:
-        if (const KeyBindings* bindings = msg->Payload<KeyBindings>()) {
+        if (const KeyBindings* bindings = PayloadFor<MSG_SETUP_CONTROLS_KEYBOARD>(*msg)) {
             *m_bindings = *bindings;
         }
         break;
     case MSG_SET_DEFAULT_CONTROLS:
-        if (msg->ValueOr<u32>(0) != 0) {
+        if (ValueFor<MSG_SET_DEFAULT_CONTROLS>(*msg, 0) != 0) {
             SetDefaultControls();
         }
         break;
     case MSG_INPUT_SET_X_SENSITIVITY:
-        m_bindings->m_sensitivity_x = msg->ValueOr<f32>(m_bindings->m_sensitivity_x);
+        m_bindings->m_sensitivity_x =
+            ValueFor<MSG_INPUT_SET_X_SENSITIVITY>(*msg, m_bindings->m_sensitivity_x);
         break;
     case MSG_INPUT_SET_Y_SENSITIVITY:
-        m_bindings->m_sensitivity_y = msg->ValueOr<f32>(m_bindings->m_sensitivity_y);
+        m_bindings->m_sensitivity_y =
+            ValueFor<MSG_INPUT_SET_Y_SENSITIVITY>(*msg, m_bindings->m_sensitivity_y);
         break;
     default:
         break;

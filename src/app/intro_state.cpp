@@ -8,6 +8,7 @@
 #include "content/resource_loader_process.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/log.h"
 #include "ui/ui_process.h"
 
@@ -104,7 +105,7 @@ void IntroState::BuildScreen() {
 }
 
 void IntroState::SwitchTo(const std::string& name, float delay) {
-    Message<std::string> next(MSG_GAME_SWITCH_STATE, name);
+    MessageOf<MSG_GAME_SWITCH_STATE> next(name);
     SendMessage(&next, HANDLER_GAME, delay);
 }
 

@@ -34,6 +34,7 @@
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/shell_globals.h"
 #include "graphics/graphic_component.h"
 #include "graphics/graphics_process.h"
@@ -108,7 +109,7 @@ void LevelState::Initialize() {
         CreateObject(object_type::kScoreText);
     }
 
-    state_setup::SendToEffectsAndMusic(*this, MSG_SOUND_MUTE_GROUP);
+    state_setup::SendToEffectsAndMusic<MSG_SOUND_MUTE_GROUP>(*this);
 
     StartLoading();
     SendComponentUpdate(MSG_PAUSE_COMPONENT_UPDATE);
@@ -117,7 +118,7 @@ void LevelState::Initialize() {
     PlayFilmLeader();
     state_setup::SendSceneSettings(*this, 4.0f, 1.0f, 600.0f, 0.9759f);
     state_setup::SendShadowOption(*this);
-    Message<bool> cursor(MSG_INPUT_DISPLAY_CURSOR, false);
+    MessageOf<MSG_INPUT_DISPLAY_CURSOR> cursor(false);
     SendMessage(&cursor, HANDLER_INPUT_CONTROLS);
     state_setup::Post(*this, MSG_GAME_SET_WINDOW_FOCUS, HANDLER_GAME);
 
@@ -255,9 +256,9 @@ void LevelState::EndFilmLeader() {
 
 void LevelState::StartPlay() {
     sys::Log() << "LevelState::StartPlay: " << m_name;
-    state_setup::SendToEffectsAndMusic(*this, MSG_SOUND_UNMUTE_GROUP);
+    state_setup::SendToEffectsAndMusic<MSG_SOUND_UNMUTE_GROUP>(*this);
     state_setup::Post(*this, MSG_PLAY_MUSIC, HANDLER_GAME_LOGIC_PROCESS);
-    Message<float> fadeIn(MSG_GRAPHICS_FADE_IN, kPlayFadeIn);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fadeIn(kPlayFadeIn);
     SendMessage(&fadeIn, HANDLER_GRAPHICS_PROCESS, kPlayFadeInDelay);
     state_setup::SendThreeDeeSetting(*this, m_three_dee);
 }

@@ -8,6 +8,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "graphics/graphic_component.h"
 #include "graphics/particle_system_cpu.h"
 #include "graphics/particle_system_manager.h"
@@ -87,8 +88,8 @@ void LevelUnitLook::PlayAnimation(GameObject& object, const std::string& clip) {
 
 void LevelUnitLook::BreakObject(GameObject& object, MessageHandler& sender) {
     if (GraphicComponent* const graphic = GraphicOf(object)) {
-        Message<std::pair<GraphicComponent*, bool>> shatter(MSG_GRAPHICS_BREAK_OBJECT,
-                                                            {graphic, false});
+        MessageOf<MSG_GRAPHICS_BREAK_OBJECT, std::pair<GraphicComponent*, bool>> shatter(
+            {graphic, false});
         sender.SendMessage(&shatter, HANDLER_GRAPHICS_PROCESS);
     }
 }
@@ -126,7 +127,7 @@ void LevelUnitLook::SetEmissionPaused(GameObject& object, bool paused) {
     Component* const component = object.GetComponent(ComponentType::ParticleSystem);
     if (ParticleSystemCPU* const system =
             ParticleSystemManager::Instance()->FindSystem(component)) {
-        system->m_emission_stopped = paused ? 1 : 0;
+        system->m_emission_stopped = paused;
     }
 }
 

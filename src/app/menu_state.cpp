@@ -10,6 +10,7 @@
 #include "content/resource_loader_process.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/player_info.h"
 #include "game/shell_globals.h"
 #include "graphics/graphics_process.h"
@@ -59,9 +60,9 @@ void MenuState::Initialize() {
     SendCamera();
     state_setup::SendSceneSettings(*this, 1.2f, 0.6f, 12000.0f, 0.98f);
     state_setup::SendShadowOption(*this);
-    Message<float> shake(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 0.0f);
+    MessageOf<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE> shake(0.0f);
     SendMessage(&shake, HANDLER_GRAPHICS_PROCESS);
-    Message<float> blur(MSG_GRAPHICS_MOTION_BLUR, 0.0f);
+    MessageOf<MSG_GRAPHICS_MOTION_BLUR> blur(0.0f);
     SendMessage(&blur, HANDLER_GRAPHICS_PROCESS);
 
     VideoManager* videos = VideoManager::Instance();
@@ -69,12 +70,12 @@ void MenuState::Initialize() {
     videos->Restart(kIntroVideo);
 
     state_setup::Post(*this, MSG_INPUT_SWITCH_MENU, HANDLER_INPUT_CONTROLS);
-    Message<bool> cursor(MSG_INPUT_DISPLAY_CURSOR, true);
+    MessageOf<MSG_INPUT_DISPLAY_CURSOR> cursor(true);
     SendMessage(&cursor, HANDLER_INPUT_CONTROLS);
-    state_setup::SendToEffectsAndMusic(*this, MSG_SOUND_UNMUTE_GROUP);
+    state_setup::SendToEffectsAndMusic<MSG_SOUND_UNMUTE_GROUP>(*this);
     StartMusic();
 
-    Message<float> fadeIn(MSG_GRAPHICS_FADE_IN, 1.0f);
+    MessageOf<MSG_GRAPHICS_FADE_IN> fadeIn(1.0f);
     SendMessage(&fadeIn, HANDLER_GRAPHICS_PROCESS);
     state_setup::ReleaseUnusedSounds(*this);
     m_initialized = true;
@@ -84,13 +85,13 @@ void MenuState::SendCamera() {
     PlayerInfo camera;
     camera.m_target = Vector(50.0f, -34.0f, 30.0f);
     camera.m_eye = Vector(-12.0f, -22.0f, -72.0f);
-    Message<PlayerInfo> msg(MSG_PLAYER_CAMERA, camera);
+    MessageOf<MSG_PLAYER_CAMERA> msg(camera);
     SendMessage(&msg, HANDLER_GRAPHICS_PROCESS);
 }
 
 void MenuState::StartMusic() {
     // The answer arrives in HandleMessage before the send returns.
-    Message<std::string> request(MSG_GET_SOUND_STREAM_INSTANCE, kMusic);
+    MessageOf<MSG_GET_SOUND_STREAM_INSTANCE> request(kMusic);
     SendMessage(&request, HANDLER_SOUND_PROCESS);
     if (m_music == nullptr) {
         return;
@@ -108,7 +109,7 @@ void MenuState::Update(float dt) {
 
 void MenuState::HandleMessage(BaseMessage* msg, u32 fromId) {
     if (msg->type == MSG_SOUND_INSTANCE) {
-        if (SoundInstance* const* music = msg->Payload<SoundInstance*>()) {
+        if (SoundInstance* const* music = PayloadFor<MSG_SOUND_INSTANCE>(*msg)) {
             m_music = *music;
         }
         return;

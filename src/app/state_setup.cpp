@@ -8,6 +8,7 @@
 #include "content/parser_process.h"
 #include "content/resource_loader_process.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/threaded_process.h"
 #include "game/game_state.h"
 #include "graphics/graphics_process.h"
@@ -72,16 +73,21 @@ void AddFreeRunning(GameState& state, boost::shared_ptr<Process> process, int pr
     state.m_threaded_process_manager.AddThreadedProcess(threaded);
 }
 
+namespace {
+
+template <u32 Id> void SendToRenderer(GameState& state, float value) {
+    MessageOf<Id> msg(value);
+    state.SendMessage(&msg, HANDLER_GRAPHICS_PROCESS);
+}
+
+} // namespace
+
 void SendSceneSettings(GameState& state, float exposure, float lightMultiplier, float fogRange,
                        float farDistance) {
-    const std::pair<u32, float> settings[] = {{MSG_GRAPHICS_SET_EXPOSURE_VALUE, exposure},
-                                              {MSG_GRAPHICS_SET_LIGHT_MULTIPLIER, lightMultiplier},
-                                              {MSG_GRAPHICS_SET_FOG_RANGE, fogRange},
-                                              {MSG_GRAPHICS_SET_FDIST, farDistance}};
-    for (const auto& [type, value] : settings) {
-        Message<float> msg(type, value);
-        state.SendMessage(&msg, HANDLER_GRAPHICS_PROCESS);
-    }
+    SendToRenderer<MSG_GRAPHICS_SET_EXPOSURE_VALUE>(state, exposure);
+    SendToRenderer<MSG_GRAPHICS_SET_LIGHT_MULTIPLIER>(state, lightMultiplier);
+    SendToRenderer<MSG_GRAPHICS_SET_FOG_RANGE>(state, fogRange);
+    SendToRenderer<MSG_GRAPHICS_SET_FDIST>(state, farDistance);
 }
 
 void SendShadowOption(GameState& state) {
@@ -89,8 +95,8 @@ void SendShadowOption(GameState& state) {
     if (state.m_parser == nullptr) {
         return;
     }
-    Message<bool> shadows(MSG_GRAPHICS_ENABLE_SHADOWS,
-                          ParserProcess::LoadGraphicsOptions(state.m_parser, true)->m_shadows);
+    MessageOf<MSG_GRAPHICS_ENABLE_SHADOWS> shadows(
+        ParserProcess::LoadGraphicsOptions(state.m_parser, true)->m_shadows);
     state.SendMessage(&shadows, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -107,22 +113,24 @@ void ReleaseUnusedSounds(GameState& state) {
 }
 
 void SaveThreeDeeSetting(GameState& state, unsigned int* saved) {
-    Message<unsigned int*> get(MSG_GRAPHICS_GET_THREE_DEE_SETTING, saved);
+    MessageOf<MSG_GRAPHICS_GET_THREE_DEE_SETTING, unsigned int*> get(saved);
     state.SendMessage(&get, HANDLER_GRAPHICS_PROCESS);
     SendThreeDeeSetting(state, 1);
 }
 
 void SendThreeDeeSetting(GameState& state, unsigned int setting) {
-    Message<unsigned int> set(MSG_GRAPHICS_SET_THREE_DEE_SETTING, setting);
+    MessageOf<MSG_GRAPHICS_SET_THREE_DEE_SETTING> set(static_cast<int>(setting));
     state.SendMessage(&set, HANDLER_GRAPHICS_PROCESS);
 }
 
-void SendToEffectsAndMusic(GameState& state, unsigned int type) {
+template <u32 Id> void SendToEffectsAndMusic(GameState& state) {
     for (const u32 group : {SoundInstance::kEffectsGroup, SoundInstance::kMusicGroup}) {
-        Message<unsigned int> msg(type, group);
+        MessageOf<Id> msg(group);
         state.SendMessage(&msg, HANDLER_SOUND_PROCESS);
     }
 }
+template void SendToEffectsAndMusic<MSG_SOUND_MUTE_GROUP>(GameState& state);
+template void SendToEffectsAndMusic<MSG_SOUND_UNMUTE_GROUP>(GameState& state);
 
 void DeleteLuaState(GameState& state) {
     if (state.m_lua != nullptr && state.m_lua_state != 0) {

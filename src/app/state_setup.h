@@ -53,8 +53,8 @@ void ReleaseUnusedSounds(GameState& state);
 // runs; the state puts the saved one back through SendThreeDeeSetting.
 void SaveThreeDeeSetting(GameState& state, unsigned int* saved);
 void SendThreeDeeSetting(GameState& state, unsigned int setting);
-// MSG_SOUND_MUTE_GROUP or MSG_SOUND_UNMUTE_GROUP for the effects and the music.
-void SendToEffectsAndMusic(GameState& state, unsigned int type);
+// MSG_SOUND_MUTE_GROUP or MSG_SOUND_UNMUTE_GROUP (Id) for the effects and the music.
+template <unsigned int Id> void SendToEffectsAndMusic(GameState& state);
 // The Lua state the state made for its own script, if any.
 void DeleteLuaState(GameState& state);
 // A message without payload, sent at once.

@@ -6,6 +6,7 @@
 #include "audio/sound_player.h"
 #include "content/file_package.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/file_report.h"
 
 namespace {
@@ -62,21 +63,21 @@ void SoundProcess::Update(float dt) {
 void SoundProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_SOUND_SET_MASTER_VOLUME:
-        SetMasterVolume(msg->ValueOr<f32>(GetMasterVolume()));
+        SetMasterVolume(ValueFor<MSG_SOUND_SET_MASTER_VOLUME>(*msg, GetMasterVolume()));
         break;
     case MSG_SOUND_SET_GROUP_VOLUME:
-        if (const auto* value = msg->Payload<std::pair<u32, f32>>()) {
+        if (const auto* value = PayloadFor<MSG_SOUND_SET_GROUP_VOLUME>(*msg)) {
             SetGroupVolume(value->first, value->second);
         }
         break;
     case MSG_SOUND_MUTE_GROUP:
-        MuteGroup(msg->ValueOr<u32>(kNoGroup));
+        MuteGroup(ValueFor<MSG_SOUND_MUTE_GROUP>(*msg, kNoGroup));
         break;
     case MSG_SOUND_UNMUTE_GROUP:
-        UnmuteGroup(msg->ValueOr<u32>(kNoGroup));
+        UnmuteGroup(ValueFor<MSG_SOUND_UNMUTE_GROUP>(*msg, kNoGroup));
         break;
     case MSG_SOUND_LISTENER_POSITION:
-        if (const auto* position = msg->Payload<Vector>()) {
+        if (const auto* position = PayloadFor<MSG_SOUND_LISTENER_POSITION>(*msg)) {
             std::lock_guard<std::recursive_mutex> lock(m_mutex);
             m_listener = *position;
         }
@@ -88,20 +89,23 @@ void SoundProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         break;
     }
     case MSG_LOAD_SOUND:
+        if (const std::string* path = PayloadFor<MSG_LOAD_SOUND>(*msg)) {
+            LoadSound(*path, false);
+        }
+        break;
     case MSG_LOAD_SOUND_STREAM:
-        if (const auto* path = msg->Payload<std::string>()) {
-            LoadSound(*path, msg->type == MSG_LOAD_SOUND_STREAM);
+        if (const std::string* path = PayloadFor<MSG_LOAD_SOUND_STREAM>(*msg)) {
+            LoadSound(*path, true);
         }
         break;
     case MSG_GET_SOUND_INSTANCE:
-    case MSG_GET_SOUND_STREAM_INSTANCE: {
-        const auto* path = msg->Payload<std::string>();
-        ReplyInstance(path != nullptr ? *path : std::string(),
-                      msg->type == MSG_GET_SOUND_STREAM_INSTANCE, fromId);
+        ReplyInstance(ValueFor<MSG_GET_SOUND_INSTANCE>(*msg, std::string()), false, fromId);
         break;
-    }
+    case MSG_GET_SOUND_STREAM_INSTANCE:
+        ReplyInstance(ValueFor<MSG_GET_SOUND_STREAM_INSTANCE>(*msg, std::string()), true, fromId);
+        break;
     case MSG_RELEASE_SOUND_INSTANCE:
-        ReleaseSoundInstance(msg->ValueOr<SoundInstance*>(nullptr));
+        ReleaseSoundInstance(ValueFor<MSG_RELEASE_SOUND_INSTANCE>(*msg, nullptr));
         break;
     default:
         break;
@@ -118,7 +122,7 @@ void SoundProcess::ReplyInstance(const std::string& path, bool stream, u32 fromI
         instance = GetSoundInstance(LoadSound(path, stream));
     }
     // No lock is held here: the asker may use the instance before the send returns.
-    Message<SoundInstance*> reply(MSG_SOUND_INSTANCE, instance);
+    MessageOf<MSG_SOUND_INSTANCE> reply(instance);
     SendMessage(&reply, fromId);
 }
 

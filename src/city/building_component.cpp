@@ -12,6 +12,7 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/collision.h"
 #include "platform/system/crt_rand.h"
 
@@ -121,7 +122,7 @@ void BuildingComponent::Initialize() {
         services.PreloadSound(asset_path::kMediumExplosionSoundUnprefixed);
     }
     if (router != nullptr) {
-        Message<std::string> spawned(MSG_OBJECT_LEVEL_SPAWN, m_object_type);
+        MessageOf<MSG_OBJECT_LEVEL_SPAWN> spawned(m_object_type);
         SendMessage(&spawned, HANDLER_GAME_LOGIC_PROCESS);
     }
     if (services.HasGraphic(owner) && !services.IsGraphicAnchored(owner)) {
@@ -224,7 +225,7 @@ void BuildingComponent::Update(float dt) {
 
 void BuildingComponent::HandleMessage(BaseMessage* msg, u32) {
     if (msg->type == MSG_PHYSICS_COLLISION) {
-        const Collision* contact = msg->Payload<Collision>();
+        const Collision* contact = PayloadFor<MSG_PHYSICS_COLLISION>(*msg);
         if (contact == nullptr) {
             return;
         }
@@ -243,7 +244,7 @@ void BuildingComponent::HandleMessage(BaseMessage* msg, u32) {
             OnTouch(*contact, other->Kind());
         }
     } else if (msg->type == MSG_PHYSICS_FORCE) {
-        OnForce(msg->ValueOr<float>(0.0f));
+        OnForce(ValueFor<MSG_PHYSICS_FORCE>(*msg, 0.0f));
     }
 }
 

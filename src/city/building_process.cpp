@@ -14,6 +14,7 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/stream_map.h"
 #include "game/radial_force.h"
 #include "platform/system/crt_rand.h"
@@ -150,42 +151,42 @@ void BuildingProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     BuildingServices& services = Services();
     switch (msg->type) {
     case MSG_PLAYER_COMPONENT:
-        if (Component* const* player = msg->Payload<Component*>()) {
+        if (Component* const* player = PayloadFor<MSG_PLAYER_COMPONENT>(*msg)) {
             m_player = *player;
         }
         break;
     case MSG_BUILDING_TO_GRAB: {
-        const auto* request = msg->Payload<std::pair<GameObject*, Vector>>();
+        const auto* request = PayloadFor<MSG_BUILDING_TO_GRAB>(*msg);
         GameObject* chosen = request != nullptr && request->first != nullptr
                                  ? FindBuildingToGrab(request->first, request->second)
                                  : nullptr;
-        Message<GameObject*> reply(MSG_BUILDING, chosen);
+        MessageOf<MSG_BUILDING> reply(chosen);
         Reply(&reply, fromId);
         break;
     }
     case MSG_BUILDING_VALID: {
-        GameObject* const* object = msg->Payload<GameObject*>();
+        GameObject* const* object = PayloadFor<MSG_BUILDING_VALID, GameObject*>(*msg);
         bool valid = false;
         if (object != nullptr && *object != nullptr) {
             valid = std::any_of(m_buildings.begin(), m_buildings.end(),
                                 [&](const BuildingComponent* b) { return b->owner == *object; });
         }
-        Message<bool> reply(MSG_BUILDING_VALID, valid);
+        MessageOf<MSG_BUILDING_VALID, bool> reply(valid);
         Reply(&reply, fromId);
         break;
     }
     case MSG_SOUND_INSTANCE:
-        if (SoundInstance* const* instance = msg->Payload<SoundInstance*>()) {
+        if (SoundInstance* const* instance = PayloadFor<MSG_SOUND_INSTANCE>(*msg)) {
             m_sound_instance = *instance;
         }
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        if (GameObject* const* object = msg->Payload<GameObject*>()) {
+        if (GameObject* const* object = PayloadFor<MSG_LEVEL_OBJECT_CREATED>(*msg)) {
             m_last_created = *object;
         }
         break;
     case MSG_DAMAGE_BUILDING: {
-        const auto* request = msg->Payload<std::pair<GameObject*, float>>();
+        const auto* request = PayloadFor<MSG_DAMAGE_BUILDING>(*msg);
         if (request == nullptr) {
             break;
         }
@@ -201,7 +202,7 @@ void BuildingProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     }
     case MSG_BUILDING_DAMAGE_MULTIPLIER:
         BuildingComponent::s_damage_multiplier =
-            msg->ValueOr<float>(BuildingComponent::s_damage_multiplier);
+            ValueFor<MSG_BUILDING_DAMAGE_MULTIPLIER>(*msg, BuildingComponent::s_damage_multiplier);
         break;
     case MSG_BUILDING_STOP_SPAWNING:
         m_spawning = false;
@@ -240,12 +241,13 @@ void BuildingProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     }
     case MSG_BUILDING_GET_BUILDINGS: {
         EnsureQuadtree();
-        Message<Quadtree<BuildingComponent*>*> reply(MSG_BUILDINGS, &m_quadtree);
+        MessageOf<MSG_BUILDINGS, Quadtree<BuildingComponent*>*> reply(&m_quadtree);
         Reply(&reply, fromId);
         break;
     }
     case MSG_BUILDINGS_MAX_RESPAWN_HEIGHT:
-        m_max_respawn_height = msg->ValueOr<float>(m_max_respawn_height);
+        m_max_respawn_height =
+            ValueFor<MSG_BUILDINGS_MAX_RESPAWN_HEIGHT>(*msg, m_max_respawn_height);
         break;
     default:
         break;
@@ -598,25 +600,25 @@ void BuildingProcess::RemoveFinished(const std::vector<BuildingComponent*>& fini
         building->m_handed_over = true;
         // Buildings taken away for distance or cleared for a rebuilt one earn nothing.
         if (!silent) {
-            Message<std::pair<std::string, bool>> report(MSG_BUILDING_DESTRUCTION, {type, loose});
+            MessageOf<MSG_BUILDING_DESTRUCTION> report({type, loose});
             SendMessage(&report, HANDLER_GAME_LOGIC_PROCESS);
         }
         // The level may delete the object, and with it the building, right here.
-        Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, object);
+        MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(object);
         SendMessage(&remove, HANDLER_LEVEL_STATE);
     }
 }
 
 void BuildingProcess::SendPush(const Vector& center, float radius, float force, float duration,
                                u32 excludeId, u32 onlyId, u32 mode, float delay) {
-    Message<RadialForce> push(MSG_PHYSICS_RADIAL_FORCE, RadialForce(center, radius, force, duration,
-                                                                    excludeId, onlyId, mode));
+    MessageOf<MSG_PHYSICS_RADIAL_FORCE> push(
+        RadialForce(center, radius, force, duration, excludeId, onlyId, mode));
     SendMessage(&push, HANDLER_PHYSX_PROCESS, delay);
 }
 
 void BuildingProcess::PlaySoundAt(const std::string& path, const Vector& at, float volume) {
     m_sound_instance = nullptr;
-    Message<std::string> request(MSG_GET_SOUND_INSTANCE, path);
+    MessageOf<MSG_GET_SOUND_INSTANCE> request(path);
     SendMessage(&request, HANDLER_SOUND_PROCESS);
     if (m_sound_instance != nullptr) {
         Services().PlayInstanceAt(m_sound_instance, at, volume);
@@ -627,7 +629,7 @@ void BuildingProcess::SendParticles(const std::string& name, const Vector& at, f
     ParticleSystemInfo info;
     info.position = at;
     info.name = name;
-    Message<ParticleSystemInfo> create(MSG_CREATE_PARTICLE_SYSTEM, info);
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> create(info);
     SendMessage(&create, HANDLER_GRAPHICS_PROCESS, delay);
 }
 
@@ -659,8 +661,7 @@ void BuildingProcess::DestructionEffects(BuildingComponent* building) {
             services.SetDamageShade(object, 1.0f);
         }
         PlaySoundAt(asset_path::kMediumExplosionSoundUnprefixed, p, 0.9f);
-        Message<std::pair<std::string, Vector>> script(
-            MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR,
+        MessageOf<MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR> script(
             {asset_path::kNukeParticleScript, Vector(p.x, 0.0f, p.z)});
         SendMessage(&script, HANDLER_PARTICLE_SYSTEM_SCRIPT_PROCESS);
         blast(150.0f, 1000.0f, 200.0f, 1200.0f, 100.0f, 1000.0f, 400.0f);
@@ -676,15 +677,15 @@ void BuildingProcess::DestructionEffects(BuildingComponent* building) {
                                    : Vector(p.x, p.y - 7.5f, p.z));
         blast(75.0f, 200.0f, 100.0f, 400.0f, 35.0f, 100.0f, 25.0f);
         const bool pieces = g < 100.0f || crt::Rand() % 3 == 0;
-        Message<std::pair<GraphicComponent*, bool>> shatter(MSG_GRAPHICS_BREAK_OBJECT,
-                                                            {graphic, pieces});
+        MessageOf<MSG_GRAPHICS_BREAK_OBJECT, std::pair<GraphicComponent*, bool>> shatter(
+            {graphic, pieces});
         SendMessage(&shatter, HANDLER_GRAPHICS_PROCESS);
         return;
     }
     if (hasGraphic && services.IsGraphicAnchored(object)) {
         SendParticles("explosion", p);
-        Message<std::pair<GraphicComponent*, bool>> shatter(MSG_GRAPHICS_BREAK_OBJECT,
-                                                            {graphic, g < 100.0f});
+        MessageOf<MSG_GRAPHICS_BREAK_OBJECT, std::pair<GraphicComponent*, bool>> shatter(
+            {graphic, g < 100.0f});
         SendMessage(&shatter, HANDLER_GRAPHICS_PROCESS);
     } else {
         SendParticles("dust_small", p);
@@ -733,7 +734,7 @@ void BuildingProcess::Respawn() {
 void BuildingProcess::RaiseRecord(i32 index) {
     BuildingSpawnRecord& record = m_spawn_records[static_cast<std::size_t>(index)];
     m_last_created = nullptr;
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, record.type_name);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> create(record.type_name);
     SendMessage(&create, HANDLER_LEVEL_STATE);
     GameObject* object = m_last_created;
     if (object == nullptr) {

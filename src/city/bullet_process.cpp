@@ -9,6 +9,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/collision.h"
 #include "game/radial_force.h"
@@ -18,7 +19,7 @@ namespace {
 
 void Push(MessageHandler& sender, const Vector& at, f32 radius, f32 force, f32 duration) {
     RadialForce push(at, radius, force, duration, 0, 0, RadialForce::kImpulse);
-    Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
+    MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
     sender.SendMessage(&msg, HANDLER_PHYSX_PROCESS);
 }
 
@@ -54,7 +55,7 @@ void BulletComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
         return;
     }
     if (m_kind.Is(ObjectTypeId::kLaserPulse)) {
-        const Collision* contact = msg->Payload<Collision>();
+        const Collision* contact = PayloadFor<MSG_PHYSICS_COLLISION>(*msg);
         if (contact != nullptr) {
             for (const PhysXComponent* body : {contact->m_first, contact->m_second}) {
                 const ObjectKind other = KindOf(body);
@@ -102,18 +103,18 @@ void BulletProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     }
     switch (msg->type) {
     case MSG_SOUND_INSTANCE:
-        m_soundReply = msg->ValueOr<SoundInstance*>(nullptr);
+        m_soundReply = ValueFor<MSG_SOUND_INSTANCE>(*msg, nullptr);
         break;
     case MSG_PLAYER_COMPONENT:
-        m_player = msg->ValueOr<Component*>(nullptr);
+        m_player = ValueFor<MSG_PLAYER_COMPONENT>(*msg, nullptr);
         break;
     case MSG_BULLET_VALID: {
-        const GameObject* const object = msg->ValueOr<GameObject*>(nullptr);
+        const GameObject* const object = ValueFor<MSG_BULLET_VALID, GameObject*>(*msg, nullptr);
         const bool flies = object != nullptr && std::any_of(m_bullets.begin(), m_bullets.end(),
                                                             [&](const BulletComponent* b) {
                                                                 return b->owner == object;
                                                             });
-        Message<bool> reply(MSG_BULLET_VALID, flies);
+        MessageOf<MSG_BULLET_VALID, bool> reply(flies);
         SendMessage(&reply, fromId);
         break;
     }
@@ -124,7 +125,7 @@ void BulletProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
 
 void BulletProcess::Update(float dt) {
     if (!m_initialized) {
-        Message<std::string> load(MSG_LOAD_SOUND, kExplosionSound);
+        MessageOf<MSG_LOAD_SOUND> load(kExplosionSound);
         SendMessage(&load, HANDLER_SOUND_PROCESS);
         m_initialized = true;
     }
@@ -145,17 +146,17 @@ void BulletProcess::Update(float dt) {
         ParticleSystemInfo info;
         info.position = object->position;
         info.name = "MissileExplosion";
-        Message<ParticleSystemInfo> effect(MSG_CREATE_PARTICLE_SYSTEM, info);
+        MessageOf<MSG_CREATE_PARTICLE_SYSTEM> effect(info);
         SendMessage(&effect, HANDLER_GRAPHICS_PROCESS);
         // The sound process answers at once with an instance, heard once where the projectile
         // blew up.
         m_soundReply = nullptr;
-        Message<std::string> sound(MSG_GET_SOUND_INSTANCE, kExplosionSound);
+        MessageOf<MSG_GET_SOUND_INSTANCE> sound(kExplosionSound);
         SendMessage(&sound, HANDLER_SOUND_PROCESS);
         if (m_soundReply != nullptr && m_sound_control != nullptr) {
             m_sound_control->PlayAt(m_soundReply, kExplosionVolume, object->position);
         }
-        Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, object);
+        MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(object);
         SendMessage(&remove, HANDLER_LEVEL_STATE);
     }
 }

@@ -12,6 +12,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/radial_force.h"
 #include "game/sound_control.h"
 #include "platform/system/log.h"
@@ -63,11 +64,11 @@ f32 Clamp01(f32 value) {
 } // namespace
 
 std::vector<GameObject*>
-GameLogicProcess::Owned(const std::function<bool(const std::string&)>& test) const {
+GameLogicProcess::Owned(const std::function<bool(const GameLogicComponent&)>& test) const {
     std::vector<GameObject*> found;
     for (const GameLogicComponent* component : m_components) {
         GameObject* const owner = component->owner;
-        if (owner != nullptr && test(owner->name) &&
+        if (owner != nullptr && test(*component) &&
             std::find(found.begin(), found.end(), owner) == found.end()) {
             found.push_back(owner);
         }
@@ -84,14 +85,21 @@ u32 GameLogicProcess::RobotPhysicsId() const {
 }
 
 std::vector<GameObject*> GameLogicProcess::OwnedNamed(const std::string& typeName) const {
-    return Owned([&typeName](const std::string& name) { return name == typeName; });
+    return Owned([&typeName](const GameLogicComponent& component) {
+        return component.owner->name == typeName;
+    });
+}
+
+std::vector<GameObject*> GameLogicProcess::OwnedOf(TypeFamily family) const {
+    return Owned(
+        [family](const GameLogicComponent& component) { return component.Kind().In(family); });
 }
 
 void GameLogicProcess::BlowAway(GameObject& barrier, f32 delay, f32 firstX, f32 secondX,
                                 f32 forceDelay, f32 secondForceDelay) {
     if (m_breakable_graphic) {
         if (GraphicComponent* const graphic = m_breakable_graphic(barrier)) {
-            Message<GraphicComponent*> brk(MSG_GRAPHICS_BREAK_OBJECT, graphic);
+            MessageOf<MSG_GRAPHICS_BREAK_OBJECT, GraphicComponent*> brk(graphic);
             SendMessage(&brk, HANDLER_GRAPHICS_PROCESS, delay);
         }
     }
@@ -100,27 +108,27 @@ void GameLogicProcess::BlowAway(GameObject& barrier, f32 delay, f32 firstX, f32 
     for (const auto& [dx, when] : pushes) {
         RadialForce push(Vector(at.x + dx, at.y + 30.0f, at.z + 30.0f), kPushRadius, kPushForce,
                          0.0f, RobotPhysicsId(), 0, RadialForce::kImpulse);
-        Message<RadialForce> msg(MSG_PHYSICS_RADIAL_FORCE, push);
+        MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
         SendMessage(&msg, HANDLER_PHYSX_PROCESS, when);
     }
-    Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, &barrier);
+    MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(&barrier);
     SendMessage(&remove, HANDLER_LEVEL_STATE, delay);
 }
 
 void GameLogicProcess::Demolish(GameObject& object, f32 delay) {
     if (m_breakable_graphic) {
         if (GraphicComponent* const graphic = m_breakable_graphic(object)) {
-            Message<std::pair<GraphicComponent*, bool>> brk(MSG_GRAPHICS_BREAK_OBJECT,
-                                                            {graphic, true});
+            MessageOf<MSG_GRAPHICS_BREAK_OBJECT, std::pair<GraphicComponent*, bool>> brk(
+                {graphic, true});
             SendMessage(&brk, HANDLER_GRAPHICS_PROCESS, delay);
         }
     }
     ParticleSystemInfo info;
     info.position = object.position;
     info.name = "explosion";
-    Message<ParticleSystemInfo> burst(MSG_CREATE_PARTICLE_SYSTEM, info);
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> burst(info);
     SendMessage(&burst, HANDLER_GRAPHICS_PROCESS, delay);
-    Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, &object);
+    MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(&object);
     SendMessage(&remove, HANDLER_LEVEL_STATE, delay);
 }
 
@@ -143,7 +151,7 @@ void GameLogicProcess::BeginBossMusic(const std::string& intro, f32 volume, u32 
         m_sound_control->MarkRelease(m_introMusic);
     }
     m_introMusic = nullptr;
-    if (SoundInstance* const music = AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, intro)) {
+    if (SoundInstance* const music = AskForSound<MSG_GET_SOUND_STREAM_INSTANCE>(intro)) {
         m_introMusic = music;
         m_sound_control->SetGroup(music, 1);
         m_sound_control->MarkPersistent(music);
@@ -263,7 +271,7 @@ void GameLogicProcess::UpdateAmbush(float dt) {
             if (m_music != nullptr && m_sound_control != nullptr) {
                 m_sound_control->Stop(m_music);
             }
-            BaseMessage next(MSG_PLAY_AMBUSH_MUSIC);
+            MessageOf<MSG_PLAY_AMBUSH_MUSIC> next;
             SendMessage(&next, kHandlerId);
             m_musicFade = 0.0f;
         }
@@ -292,7 +300,7 @@ void GameLogicProcess::EndAmbush() {
         BlowAway(*wall, 0.3f + stagger, -40.0f, 40.0f, 0.31f + stagger, 0.31f + stagger);
         stagger += 0.05f;
     }
-    BaseMessage power(MSG_TURN_POWER_OBJECT_ON);
+    MessageOf<MSG_TURN_POWER_OBJECT_ON> power;
     SendMessage(&power, HANDLER_BUILDING_PROCESS);
     SetPhase(kAfterAmbushWave);
     m_objectiveStep = 7;
@@ -309,28 +317,26 @@ void GameLogicProcess::PowerDown(float dt) {
     SetPhase(kBossWave);
     m_scriptTimer = 0.0f;
 
-    BaseMessage killAll(MSG_KILL_ALL_AI_AGENTS);
+    MessageOf<MSG_KILL_ALL_AI_AGENTS> killAll;
     SendMessage(&killAll, HANDLER_AI_VIEW_PROCESS);
-    Message<std::string> boss(MSG_LEVEL_CREATE_OBJECT, std::string(object_type::kAIBossFlyUFO));
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> boss(std::string(object_type::kAIBossFlyUFO));
     SendMessage(&boss, HANDLER_LEVEL_STATE, 6.0f);
-    BaseMessage arrive(MSG_CAMERA_BOSS_ARRIVE);
+    MessageOf<MSG_CAMERA_BOSS_ARRIVE> arrive;
     SendMessage(&arrive, HANDLER_PLAYER_PROCESS);
     for (const f32 delay : {3.5f, 6.0f}) {
-        Message<float> shake(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 1.0f);
+        MessageOf<MSG_GRAPHICS_RANDOM_CAMERA_SHAKE> shake(1.0f);
         SendMessage(&shake, HANDLER_GRAPHICS_PROCESS, delay);
     }
 
     const std::vector<GameObject*> needles = OwnedNamed(object_type::kBuildingNeedle);
-    const std::vector<GameObject*> gates = Owned(
-        [](const std::string& name) { return ObjectKind(name).In(TypeFamily::kGateBlocker); });
-    const std::vector<GameObject*> coils =
-        Owned([](const std::string& name) { return ObjectKind(name).In(TypeFamily::kCoil); });
+    const std::vector<GameObject*> gates = OwnedOf(TypeFamily::kGateBlocker);
+    const std::vector<GameObject*> coils = OwnedOf(TypeFamily::kCoil);
     for (GameObject* const needle : needles) {
         m_bossPosition = needle->position;
         Demolish(*needle, 6.0f);
     }
     for (GameObject* const gate : gates) {
-        Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, gate);
+        MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(gate);
         SendMessage(&remove, HANDLER_LEVEL_STATE, 3.0f);
     }
     for (GameObject* const coil : coils) {
@@ -345,26 +351,26 @@ void GameLogicProcess::BossFight(float dt) {
         m_musicFade += dt;
         BeginBossMusic(asset_path::kUFOIntroMusic, 0.85f, MSG_PLAY_UFO_MUSIC, 10.75f);
     }
-    BaseMessage stop(MSG_BUILDING_STOP_SPAWNING);
+    MessageOf<MSG_BUILDING_STOP_SPAWNING> stop;
     SendMessage(&stop, HANDLER_BUILDING_PROCESS);
     if (m_killCount[kBossUFO] > 0) {
         m_musicFade = 0.001f;
         // The empty wave: no new enemies, citizens or cars.
         SetPhase(kNoWave);
         m_objectiveStep = 10;
-        BaseMessage killAll(MSG_KILL_ALL_AI_AGENTS);
+        MessageOf<MSG_KILL_ALL_AI_AGENTS> killAll;
         SendMessage(&killAll, HANDLER_AI_VIEW_PROCESS, 12.0f);
-        Message<std::string> mothership(MSG_LEVEL_CREATE_OBJECT,
-                                        std::string(object_type::kAIBossFlyMothership));
+        MessageOf<MSG_LEVEL_CREATE_OBJECT> mothership(
+            std::string(object_type::kAIBossFlyMothership));
         SendMessage(&mothership, HANDLER_LEVEL_STATE, m_bossDeathDelay + 2.25f);
-        BaseMessage die(MSG_CAMERA_BOSS_DIE);
+        MessageOf<MSG_CAMERA_BOSS_DIE> die;
         SendMessage(&die, HANDLER_PLAYER_PROCESS, m_bossDeathDelay);
     }
 }
 
 void GameLogicProcess::MothershipFight(float dt) {
     if (m_killCount[kMothershipCore] > 0) {
-        BaseMessage killAll(MSG_KILL_ALL_AI_AGENTS);
+        MessageOf<MSG_KILL_ALL_AI_AGENTS> killAll;
         SendMessage(&killAll, HANDLER_AI_VIEW_PROCESS);
         PlayEnding(dt);
         return;
@@ -377,7 +383,7 @@ void GameLogicProcess::MothershipFight(float dt) {
 
 void GameLogicProcess::PlayEnding(float dt) {
     m_scriptTimer += dt;
-    Message<float> blur(MSG_GRAPHICS_MOTION_BLUR, m_scriptTimer <= kEndingBlurTime ? 8.0f : 0.0f);
+    MessageOf<MSG_GRAPHICS_MOTION_BLUR> blur(m_scriptTimer <= kEndingBlurTime ? 8.0f : 0.0f);
     SendMessage(&blur, HANDLER_GRAPHICS_PROCESS);
     if (!(m_scriptTimer > kEndingTime)) {
         return;
@@ -391,15 +397,15 @@ void GameLogicProcess::PlayEnding(float dt) {
             m_sound_control->SetVolume(m_music, 0.9f * Clamp01(1.0f - (m_musicFade - 3.0f) * 0.5f));
         }
     }
-    Message<std::string> count(MSG_BUILDING_COUNT, std::string());
+    MessageOf<MSG_BUILDING_COUNT> count{std::string()};
     SendMessage(&count, HANDLER_GRAPHICS_PROCESS);
     if (!m_endingStarted) {
         sys::Log() << "GameLogicProcess: the story is won: the credits follow";
-        BaseMessage win(MSG_CAMERA_PLAYER_WIN);
+        MessageOf<MSG_CAMERA_PLAYER_WIN> win;
         SendMessage(&win, HANDLER_PLAYER_PROCESS);
-        Message<float> fade(MSG_GRAPHICS_FADE_OUT, 2.01f);
+        MessageOf<MSG_GRAPHICS_FADE_OUT> fade(2.01f);
         SendMessage(&fade, HANDLER_GRAPHICS_PROCESS, 3.0f);
-        Message<std::string> credits(MSG_GAME_SWITCH_STATE, std::string("Credits"));
+        MessageOf<MSG_GAME_SWITCH_STATE> credits(std::string("Credits"));
         SendMessage(&credits, HANDLER_GAME, 5.0f);
         m_endingStarted = true;
     }

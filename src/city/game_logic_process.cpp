@@ -1,6 +1,7 @@
 #include "city/game_logic_process.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "PhysX/physx_component.h"
@@ -13,6 +14,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/radial_force.h"
 #include "game/remove_count.h"
 #include "game/sound_control.h"
@@ -25,14 +27,14 @@ namespace {
 constexpr f32 kIntroMusicDelay = 17.0f;
 constexpr f32 kBossHeight = 130.4f;
 
-// The payload of a message that carries a type name and a number, in either form senders use.
+// The payload of MSG_REMOVE_COUNT: a type name and a number, in either form senders use.
 bool ReadNameAndCount(BaseMessage* msg, std::string* name, i32* count) {
-    if (const RemoveCount* record = msg->Payload<RemoveCount>()) {
+    if (const RemoveCount* record = PayloadFor<MSG_REMOVE_COUNT, RemoveCount>(*msg)) {
         *name = record->m_type_name;
         *count = record->m_count;
         return true;
     }
-    if (const auto* pair = msg->Payload<std::pair<std::string, u32>>()) {
+    if (const auto* pair = PayloadFor<MSG_REMOVE_COUNT, std::pair<std::string, u32>>(*msg)) {
         *name = pair->first;
         *count = static_cast<i32>(pair->second);
         return true;
@@ -73,6 +75,17 @@ GameLogicProcess::~GameLogicProcess() {
     }
 }
 
+const ObjectKind& GameLogicProcess::CategoryKind(i32 category) {
+    static const std::array<ObjectKind, kCategoryCount> kinds = [] {
+        std::array<ObjectKind, kCategoryCount> made;
+        for (i32 c = 0; c < kCategoryCount; ++c) {
+            made[c] = ObjectKind(game_logic_tables::kCategoryNames[c]);
+        }
+        return made;
+    }();
+    return kinds[category];
+}
+
 std::string GameLogicProcess::ClassifyObject(i32 category) {
     if (category < 0 || category >= kCategoryCount) {
         return std::string();
@@ -82,7 +95,7 @@ std::string GameLogicProcess::ClassifyObject(i32 category) {
 
 void GameLogicProcess::Initialize() {
     const auto load = [this](const char* path) {
-        Message<std::string> msg(MSG_LOAD_SOUND_STREAM, path);
+        MessageOf<MSG_LOAD_SOUND_STREAM> msg(path);
         SendMessage(&msg, HANDLER_SOUND_PROCESS);
     };
     if (!m_endless && !m_tutorial) {
@@ -91,7 +104,7 @@ void GameLogicProcess::Initialize() {
     } else {
         load(asset_path::kEndlessMusic);
     }
-    Message<bool> endless(MSG_ENDLESS_MODE_ON, m_endless);
+    MessageOf<MSG_ENDLESS_MODE_ON> endless(m_endless);
     SendMessage(&endless, HANDLER_AI_VIEW_PROCESS);
 
     if (m_endless) {
@@ -142,7 +155,7 @@ void GameLogicProcess::Update(float dt) {
 void GameLogicProcess::SendXP() {
     if (m_pendingXP > 0.0) {
         // A burst of rewards in one frame is capped; the excess is dropped, not carried.
-        Message<double> xp(MSG_PLAYER_XP, std::min(m_pendingXP, kMaxXPPerFrame));
+        MessageOf<MSG_PLAYER_XP> xp(std::min(m_pendingXP, kMaxXPPerFrame));
         SendMessage(&xp, HANDLER_PLAYER_PROCESS);
     }
     m_pendingXP = 0.0;
@@ -166,7 +179,7 @@ void GameLogicProcess::RemoveComponent(Component* component) {
     }
     GameLogicComponent* const logic = *found;
     m_components.erase(found);
-    const ObjectKind kind(logic->m_object_type);
+    const ObjectKind& kind = logic->Kind();
     const bool coil = kind.In(TypeFamily::kCoil) && !kind.In(TypeFamily::kSmall);
     if (coil && !m_tearing_down && logic->owner != nullptr) {
         PlayCoilBurst(*logic->owner);
@@ -202,12 +215,12 @@ void GameLogicProcess::PlayCoilBurst(const GameObject& coil) {
             const f32 dz = spread();
             info.position = coil.position + Vector(dx, dy, dz);
             info.name = effect;
-            Message<ParticleSystemInfo> msg(MSG_CREATE_PARTICLE_SYSTEM, info);
+            MessageOf<MSG_CREATE_PARTICLE_SYSTEM> msg(info);
             SendMessage(&msg, HANDLER_GRAPHICS_PROCESS, delay);
         }
     }
     if (SoundInstance* const bang =
-            AskForSound(MSG_GET_SOUND_INSTANCE, asset_path::kMediumExplosionSound)) {
+            AskForSound<MSG_GET_SOUND_INSTANCE>(asset_path::kMediumExplosionSound)) {
         if (m_sound_control != nullptr) {
             m_sound_control->Play(bang, 1.0f, false);
         }
@@ -217,17 +230,17 @@ void GameLogicProcess::PlayCoilBurst(const GameObject& coil) {
 void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
     switch (msg->type) {
     case MSG_OBJECT_LEVEL_SPAWN:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_OBJECT_LEVEL_SPAWN>(*msg)) {
             LevelSpawn(*name);
         }
         break;
     case MSG_AGENT_DIED:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_AGENT_DIED>(*msg)) {
             KillReward(*name);
         }
         break;
     case MSG_BUILDING_DESTRUCTION:
-        if (const auto* record = msg->Payload<std::pair<std::string, bool>>()) {
+        if (const auto* record = PayloadFor<MSG_BUILDING_DESTRUCTION>(*msg)) {
             BuildingReward(record->first, record->second);
         }
         break;
@@ -250,7 +263,7 @@ void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
         SwitchMusic(asset_path::kMothershipMusic, 1.0f);
         break;
     case MSG_INC_AGENT_COUNT:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_INC_AGENT_COUNT>(*msg)) {
             ChangeAgentCount(*name, 1, true);
         }
         break;
@@ -269,7 +282,7 @@ void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
         PauseMusic(false);
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        if (GameObject* const* object = msg->Payload<GameObject*>()) {
+        if (GameObject* const* object = PayloadFor<MSG_LEVEL_OBJECT_CREATED>(*msg)) {
             if (*object != nullptr) {
                 PlaceBoss(*object);
             }
@@ -279,12 +292,12 @@ void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
         SkipObjective();
         break;
     case MSG_PLAYER_COMPONENT:
-        if (Component* const* player = msg->Payload<Component*>()) {
+        if (Component* const* player = PayloadFor<MSG_PLAYER_COMPONENT>(*msg)) {
             m_robot = *player != nullptr ? (*player)->owner : nullptr;
         }
         break;
     case MSG_SOUND_INSTANCE:
-        m_soundReply = msg->ValueOr<SoundInstance*>(nullptr);
+        m_soundReply = ValueFor<MSG_SOUND_INSTANCE>(*msg, nullptr);
         break;
     default:
         break;
@@ -352,14 +365,17 @@ void GameLogicProcess::ChangeAgentCount(const std::string& typeName, i32 n, bool
     }
 }
 
-SoundInstance* GameLogicProcess::AskForSound(u32 request, const std::string& path) {
+template <u32 Id> SoundInstance* GameLogicProcess::AskForSound(const std::string& path) {
     m_soundReply = nullptr;
-    Message<std::string> msg(request, path);
+    MessageOf<Id> msg(path);
     SendMessage(&msg, HANDLER_SOUND_PROCESS);
     // The sound process answers before the send returns; without a way to play it an
     // instance is of no use.
     return m_sound_control != nullptr ? m_soundReply : nullptr;
 }
+template SoundInstance* GameLogicProcess::AskForSound<MSG_GET_SOUND_INSTANCE>(const std::string&);
+template SoundInstance*
+GameLogicProcess::AskForSound<MSG_GET_SOUND_STREAM_INSTANCE>(const std::string&);
 
 void GameLogicProcess::SwitchMusic(const std::string& path, f32 volume) {
     if (m_music != nullptr && m_sound_control != nullptr) {
@@ -370,7 +386,7 @@ void GameLogicProcess::SwitchMusic(const std::string& path, f32 volume) {
         }
     }
     m_music = nullptr;
-    if (SoundInstance* const music = AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, path)) {
+    if (SoundInstance* const music = AskForSound<MSG_GET_SOUND_STREAM_INSTANCE>(path)) {
         m_music = music;
         m_sound_control->SetGroup(music, 1);
         m_sound_control->MarkPersistent(music);
@@ -382,19 +398,19 @@ void GameLogicProcess::StartLevelMusic() {
     if (!m_endless && !m_tutorial) {
         m_introMusic = nullptr;
         if (SoundInstance* const intro =
-                AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, asset_path::kGameIntroMusic)) {
+                AskForSound<MSG_GET_SOUND_STREAM_INSTANCE>(asset_path::kGameIntroMusic)) {
             m_introMusic = intro;
             m_sound_control->SetGroup(intro, 1);
             m_sound_control->MarkPersistent(intro);
             m_sound_control->Play(intro, 0.8f, false);
         }
-        BaseMessage next(MSG_PLAY_INTRO_MUSIC);
+        MessageOf<MSG_PLAY_INTRO_MUSIC> next;
         SendMessage(&next, kHandlerId, kIntroMusicDelay);
         return;
     }
     m_music = nullptr;
     if (SoundInstance* const music =
-            AskForSound(MSG_GET_SOUND_STREAM_INSTANCE, asset_path::kEndlessMusic)) {
+            AskForSound<MSG_GET_SOUND_STREAM_INSTANCE>(asset_path::kEndlessMusic)) {
         m_music = music;
         m_sound_control->SetGroup(music, 1);
         m_sound_control->MarkPersistent(music);
@@ -432,11 +448,11 @@ void GameLogicProcess::PlaceBoss(GameObject* object) {
         // Clears the arrival area of whatever stands there.
         const u32 self = body->GetId();
         RadialForce wide(object->position, 50.0f, 10000.0f, 3.0f, self, 0, RadialForce::kForce);
-        Message<RadialForce> first(MSG_PHYSICS_RADIAL_FORCE, wide);
+        MessageOf<MSG_PHYSICS_RADIAL_FORCE> first(wide);
         SendMessage(&first, HANDLER_PHYSX_PROCESS);
         RadialForce low(object->position + Vector(0.0f, -15.0f, 0.0f), 40.0f, 5000.0f, 1.0f, self,
                         0, RadialForce::kForce);
-        Message<RadialForce> second(MSG_PHYSICS_RADIAL_FORCE, low);
+        MessageOf<MSG_PHYSICS_RADIAL_FORCE> second(low);
         SendMessage(&second, HANDLER_PHYSX_PROCESS);
         body->SetCollisionEnabled(false);
     } else if (object->name == object_type::kAIBossFlyMothershipBase) {
@@ -524,7 +540,7 @@ void GameLogicProcess::NextPhase() {
 void GameLogicProcess::SpawnNormal() {
     i32 budget = kSpawnBudget;
     for (i32 c = 0; c < kSpawnedCategories; ++c) {
-        if (m_noCitizens && Contains(ClassifyObject(c), "Citizen")) {
+        if (m_noCitizens && CategoryKind(c).In(TypeFamily::kCitizen)) {
             continue;
         }
         if (m_agentCount[c] < m_waveTarget[c] && m_spawnTimer[c] > kStoryRefill && budget > 0) {
@@ -571,6 +587,6 @@ void GameLogicProcess::SendSpawn(const std::string& typeName, i32 count) {
     request.m_zone = m_spawnZone;
     request.m_radius = SpawnStruct::kRadius;
     request.m_type_name = typeName;
-    Message<SpawnStruct> msg(MSG_SPAWN_AGENTS, request);
+    MessageOf<MSG_SPAWN_AGENTS> msg(request);
     SendMessage(&msg, HANDLER_AI_VIEW_PROCESS);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/object_types.h"
 #include "core/handler_ids.h"
 #include "core/process.h"
 #include "core/vector.h"
@@ -55,6 +56,8 @@ class GameLogicProcess : public ComponentProcess {
 
     // The type name the process asks the AI to spawn for a category; empty past the last.
     static std::string ClassifyObject(i32 category);
+    // What a category's type name tells (0 to kCategoryCount - 1), made once.
+    static const ObjectKind& CategoryKind(i32 category);
 
     // Waves: begins wave id, or the one that follows the current one.
     void SetPhase(i32 id);
@@ -126,7 +129,7 @@ class GameLogicProcess : public ComponentProcess {
     void ChangeAgentCount(const std::string& typeName, i32 n, bool increase);
     void SendXP();
     // Sends the request and returns the instance the sound process answered with, or null.
-    SoundInstance* AskForSound(u32 request, const std::string& path);
+    template <u32 Id> SoundInstance* AskForSound(const std::string& path);
     void SwitchMusic(const std::string& path, f32 volume);
     void StartLevelMusic();
     void PauseMusic(bool pause);
@@ -141,9 +144,11 @@ class GameLogicProcess : public ComponentProcess {
     void BossFight(float dt);
     void MothershipFight(float dt);
     void EndAmbush();
-    // Every owner of one of this process's components whose type name passes the test.
-    std::vector<GameObject*> Owned(const std::function<bool(const std::string&)>& test) const;
+    // Every owner of one of this process's components that passes the test.
+    std::vector<GameObject*>
+    Owned(const std::function<bool(const GameLogicComponent&)>& test) const;
     std::vector<GameObject*> OwnedNamed(const std::string& typeName) const;
+    std::vector<GameObject*> OwnedOf(TypeFamily family) const;
     // Breaks a barrier and pushes its pieces away, then deletes it; the offsets are the
     // push centres' x offsets.
     void BlowAway(GameObject& barrier, f32 delay, f32 firstX, f32 secondX, f32 forceDelay,

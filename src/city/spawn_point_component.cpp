@@ -8,6 +8,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "game/remove_count.h"
@@ -59,7 +60,7 @@ void SpawnPointComponent::Update(float dt) {
 
     if (m_distanceSq > kGiveBackDistanceSq && m_pending > 0 &&
         m_typeName != object_type::kAIFlyTransport) {
-        Message<RemoveCount> giveBack(MSG_REMOVE_COUNT, RemoveCount{m_typeName, m_pending});
+        MessageOf<MSG_REMOVE_COUNT, RemoveCount> giveBack(RemoveCount{m_typeName, m_pending});
         Send(&giveBack, HANDLER_GAME_LOGIC_PROCESS);
         m_pending = 0;
     }
@@ -77,7 +78,7 @@ void SpawnPointComponent::Update(float dt) {
     const i32 a = crt::Rand() % 8;
     const i32 b = crt::Rand() % 100;
     m_timer = -(static_cast<f32>(a) + static_cast<f32>(b) / 100.0f);
-    Message<std::string> create(MSG_LEVEL_CREATE_OBJECT, m_typeName);
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> create(m_typeName);
     Send(&create, HANDLER_LEVEL_STATE);
 }
 
@@ -85,7 +86,7 @@ void SpawnPointComponent::HandleMessage(BaseMessage* msg, u32) {
     if (msg->type != MSG_LEVEL_OBJECT_CREATED) {
         return;
     }
-    if (GameObject* const* object = msg->Payload<GameObject*>()) {
+    if (GameObject* const* object = PayloadFor<MSG_LEVEL_OBJECT_CREATED>(*msg)) {
         if (*object != nullptr) {
             Place(*object);
         }

@@ -4,13 +4,14 @@
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "game/collision.h"
 
 void TriggerComponent::HandleMessage(BaseMessage* msg, u32) {
     if (msg->type != MSG_PHYSICS_COLLISION || m_triggered || m_object_type != kTankTrigger) {
         return;
     }
-    const Collision* collision = msg->Payload<Collision>();
+    const Collision* collision = PayloadFor<MSG_PHYSICS_COLLISION>(*msg);
     if (collision == nullptr || collision->m_second == nullptr) {
         return;
     }
@@ -34,6 +35,6 @@ void TriggerComponent::DisableAI() {
     if (owner == nullptr) {
         return;
     }
-    BaseMessage off(MSG_DISABLE_AI);
+    MessageOf<MSG_DISABLE_AI> off;
     owner->router.SendMessage(&off, HANDLER_AI_VIEW_PROCESS, owner->id);
 }

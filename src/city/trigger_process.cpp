@@ -6,6 +6,7 @@
 #include "core/component_header.h"
 #include "core/component_type.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 
 TriggerProcess::~TriggerProcess() {
     for (TriggerComponent* trigger : m_triggers) {
@@ -44,7 +45,7 @@ void TriggerProcess::Update(float dt) {
     }
     // The level deletes at once, which hands the component back and changes the list.
     for (auto it = fired.rbegin(); it != fired.rend(); ++it) {
-        Message<GameObject*> remove(MSG_LEVEL_DELETE_OBJECT, *it);
+        MessageOf<MSG_LEVEL_DELETE_OBJECT> remove(*it);
         SendMessage(&remove, HANDLER_LEVEL_STATE);
     }
 }

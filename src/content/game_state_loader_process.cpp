@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/clock.h"
 #include "platform/system/log.h"
 
@@ -46,11 +47,11 @@ GameStateLoaderProcess::GameStateLoaderProcess(std::string scriptPath)
 void GameStateLoaderProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_SCRIPTING_LUA_STATE:
-        m_lua_state_id = msg->ValueOr<u32>(m_lua_state_id);
+        m_lua_state_id = ValueFor<MSG_SCRIPTING_LUA_STATE>(*msg, m_lua_state_id);
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        if (const auto* object = msg->Payload<GameObject*>()) {
-            Message<GameObject*> reply(MSG_LEVEL_DELETE_OBJECT, *object);
+        if (const auto* object = PayloadFor<MSG_LEVEL_OBJECT_CREATED>(*msg)) {
+            MessageOf<MSG_LEVEL_DELETE_OBJECT> reply(*object);
             SendMessage(&reply, fromId);
         }
         break;
@@ -68,19 +69,19 @@ void GameStateLoaderProcess::Send(BaseMessage&& msg, u32 toId, const char* opera
 }
 
 void GameStateLoaderProcess::Initialize() {
-    Send(BaseMessage(MSG_SCRIPTING_CREATE_LUA_STATE), kLuaHandlerId, kInitialize);
-    Send(Message<u32>(MSG_SCRIPTING_SWITCH_LUA_STATE, m_lua_state_id), kLuaHandlerId, kInitialize);
+    Send(MessageOf<MSG_SCRIPTING_CREATE_LUA_STATE>(), kLuaHandlerId, kInitialize);
+    Send(MessageOf<MSG_SCRIPTING_SWITCH_LUA_STATE>(m_lua_state_id), kLuaHandlerId, kInitialize);
 
     Log(kInitialize, "Start script");
     Timer timer;
     timer.Start();
-    Send(Message<std::string>(MSG_SCRIPTING_DO_SCRIPT, m_script_path), kLuaHandlerId, kInitialize);
+    Send(MessageOf<MSG_SCRIPTING_DO_SCRIPT>(m_script_path), kLuaHandlerId, kInitialize);
     timer.Stop();
     Log(kInitialize, "End script " + Duration(timer.Elapsed()));
 
-    Send(Message<u32>(MSG_SCRIPTING_DELETE_LUA_STATE, m_lua_state_id), kLuaHandlerId, kInitialize);
-    Send(BaseMessage(MSG_LEVEL_INITIALIZE_OCTREE), kLevelStateId, kInitialize);
-    Send(BaseMessage(MSG_GRAPHICS_INITIALIZE), kGraphicsProcessId, kInitialize);
+    Send(MessageOf<MSG_SCRIPTING_DELETE_LUA_STATE>(m_lua_state_id), kLuaHandlerId, kInitialize);
+    Send(MessageOf<MSG_LEVEL_INITIALIZE_OCTREE>(), kLevelStateId, kInitialize);
+    Send(MessageOf<MSG_GRAPHICS_INITIALIZE>(), kGraphicsProcessId, kInitialize);
 }
 
 void GameStateLoaderProcess::Update(float dt) {
@@ -91,13 +92,12 @@ void GameStateLoaderProcess::Update(float dt) {
         Log(kUpdate, "Start update");
         Timer timer;
         timer.Start();
-        Send(Message<float>(MSG_LEVEL_PROCESS_UPDATE_ONCE, kUpdateOnceStep), kLevelStateId,
-             kUpdate);
+        Send(MessageOf<MSG_LEVEL_PROCESS_UPDATE_ONCE>(kUpdateOnceStep), kLevelStateId, kUpdate);
         timer.Stop();
         Log(kUpdate, "End update " + Duration(timer.Elapsed()));
         Log(kUpdate, "End loading");
 
-        Send(BaseMessage(MSG_LEVEL_LOADING_COMPLETE), kLevelStateId, kUpdate);
+        Send(MessageOf<MSG_LEVEL_LOADING_COMPLETE>(), kLevelStateId, kUpdate);
         m_first_update = false;
     }
     killed = true;

@@ -25,6 +25,7 @@
 #include "core/math_functions.h"
 #include "core/matrix.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/crt_rand.h"
 
 // Lua reports errors with longjmp, which skips C++ destructors: every function below
@@ -139,8 +140,14 @@ void* CheckNonNull(lua_State* L, int index, const char* what) {
 // Scripts hold objects and particle systems as bare addresses and may hand any address
 // back (an orientation where an object is expected, one of a deleted object): each is
 // checked against what exists before it is used.
-bool IsLiveSystem(const ParticleSystemCPU* system) {
-    ParticleSystemLink* const link = ParticleSystemLink::Installed();
+// The renderer's particle systems as the state's handler reaches them, or null.
+ParticleSystemLink* ParticleSystems(lua_State* L) {
+    LuaHandler* const handler = LuaHandler::Owner(L);
+    return handler != nullptr ? handler->ParticleSystems() : nullptr;
+}
+
+bool IsLiveSystem(lua_State* L, const ParticleSystemCPU* system) {
+    ParticleSystemLink* const link = ParticleSystems(L);
     return link != nullptr && link->IsLive(system);
 }
 
@@ -155,7 +162,7 @@ GameObject* CheckObject(lua_State* L, int index, bool nullable, const char* what
 ParticleSystemCPU* CheckSystem(lua_State* L, int index, bool nullable, const char* what) {
     void* const pointer = nullable ? CheckPointer(L, index) : CheckNonNull(L, index, what);
     auto* const system = static_cast<ParticleSystemCPU*>(pointer);
-    if (system != nullptr && !IsLiveSystem(system)) {
+    if (system != nullptr && !IsLiveSystem(L, system)) {
         luaL_error(L, "%s is not a live particle system", what);
     }
     return system;
@@ -369,7 +376,7 @@ int CreateParticleSystem(lua_State* L) {
     const char* const name = luaL_checkstring(L, 1);
     ParticleSystemCPU* system = nullptr;
     if (count == 1) {
-        if (ParticleSystemLink* const link = ParticleSystemLink::Installed()) {
+        if (ParticleSystemLink* const link = ParticleSystems(L)) {
             system = link->Create(name);
         }
     } else {
@@ -391,7 +398,7 @@ int ValidateParticleSystem(lua_State* L) {
 
 int KillParticleSystemScript(lua_State* L) {
     if (LuaHandler* const handler = Handler(L)) {
-        BaseMessage kill(MSG_PARTICLE_SYSTEM_SCRIPT_KILL);
+        MessageOf<MSG_PARTICLE_SYSTEM_SCRIPT_KILL> kill;
         handler->SendMessage(&kill, LuaHandler::kParticleScriptProcessId);
     }
     return 0;
@@ -461,7 +468,7 @@ int QuatTimesVector(lua_State* L) {
 template <u32 kType> int SendGraphicsFloat(lua_State* L) {
     const float value = CheckFloat(L, 1);
     if (LuaHandler* const handler = Handler(L)) {
-        Message<float> setting(kType, value);
+        MessageOf<kType> setting(value);
         handler->SendMessage(&setting, LuaHandler::kGraphicsProcessId);
     }
     return 0;
@@ -503,11 +510,11 @@ GameObject* LuaGameObject::Object(lua_State* L) {
     }
     // Looked up again only after some object has gone, not on every call of a script.
     const u64 destructions = GameObject::Destructions();
-    if (m_liveAt != destructions) {
+    if (m_live_at != destructions) {
         if (!GameObject::IsLive(m_object)) {
             luaL_error(L, "%s holds an object that no longer exists", kClassName);
         }
-        m_liveAt = destructions;
+        m_live_at = destructions;
     }
     return m_object;
 }
@@ -565,7 +572,7 @@ int LuaGameObject::GetScale(lua_State* L) {
 
 int LuaGameObject::SetObject(lua_State* L) {
     m_object = CheckObject(L, Arguments(L, 1) + 1, true, "the object");
-    m_liveAt = kUnchecked;
+    m_live_at = kUnchecked;
     return 0;
 }
 
@@ -612,7 +619,7 @@ int LuaGameObject::AttachParticleSystem(lua_State* L) {
     GameObject* const object = Object(L);
     ParticleSystemCPU* const system =
         CheckSystem(L, Arguments(L, 1) + 1, false, "the particle system");
-    if (ParticleSystemLink* const link = ParticleSystemLink::Installed()) {
+    if (ParticleSystemLink* const link = ParticleSystems(L)) {
         Component* const component = link->AsComponent(system);
         // A system rides on one object at a time: attached again, it leaves the first.
         if (component->owner != nullptr && component->owner != object) {
@@ -631,7 +638,7 @@ ParticleSystemCPU* LuaParticleSystem::System(lua_State* L) const {
     if (m_system == nullptr) {
         luaL_error(L, "%s holds no particle system", kClassName);
     }
-    if (!IsLiveSystem(m_system)) {
+    if (!IsLiveSystem(L, m_system)) {
         luaL_error(L, "%s holds a particle system that no longer exists", kClassName);
     }
     return m_system;
@@ -648,7 +655,7 @@ namespace {
 int SetBornDelay(lua_State* L, ParticleSystemCPU* system,
                  void (ParticleSystemLink::*set)(ParticleSystemCPU*, float)) {
     const float seconds = static_cast<float>(lua_tonumber(L, Arguments(L, 1) + 1));
-    if (ParticleSystemLink* const link = ParticleSystemLink::Installed()) {
+    if (ParticleSystemLink* const link = ParticleSystems(L)) {
         (link->*set)(system, seconds);
     }
     return 0;

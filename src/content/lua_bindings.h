@@ -52,7 +52,7 @@ class LuaGameObject {
 
     // GameObject::Destructions() when m_object was last found live; kUnchecked before.
     static constexpr u64 kUnchecked = ~u64{0};
-    u64 m_liveAt = kUnchecked;
+    u64 m_live_at = kUnchecked;
 };
 
 class LuaParticleSystem {

@@ -15,6 +15,7 @@
 #include "content/particle_system_info.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/log.h"
 
 namespace {
@@ -40,7 +41,7 @@ LuaHandler::~LuaHandler() {
     for (const auto& [id, L] : m_states) {
         lua_sandbox::CloseState(L);
     }
-    for (lua_State* L : m_closeLater) {
+    for (lua_State* L : m_close_later) {
         lua_sandbox::CloseState(L);
     }
     if (g_instance == this) {
@@ -63,58 +64,58 @@ LuaHandler* LuaHandler::Owner(lua_State* L) {
 void LuaHandler::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_LEVEL_OBJECT_CREATED:
-        m_lastObject = msg->ValueOr<GameObject*>(nullptr);
+        m_last_object = ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr);
         break;
     case MSG_PARTICLE_SYSTEM:
-        m_lastParticleSystem = msg->ValueOr<ParticleSystemCPU*>(nullptr);
+        m_last_particle_system = ValueFor<MSG_PARTICLE_SYSTEM>(*msg, nullptr);
         break;
     case MSG_GRAPHICS_PARTICLE_SYSTEM_VALID:
-        m_particleSystemValid = msg->ValueOr<bool>(false) ? 1 : 0;
+        m_particle_system_valid = ValueFor<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, bool>(*msg, false);
         break;
     case MSG_SCRIPTING_CREATE_LUA_STATE: {
-        Message<u32> reply(MSG_SCRIPTING_LUA_STATE, CreateState());
+        MessageOf<MSG_SCRIPTING_LUA_STATE> reply(CreateState());
         SendMessage(&reply, fromId);
         break;
     }
     // An id no state has (the fallback for a message without one) changes nothing.
     case MSG_SCRIPTING_DELETE_LUA_STATE:
-        DeleteState(msg->ValueOr<u32>(kUnbound));
+        DeleteState(ValueFor<MSG_SCRIPTING_DELETE_LUA_STATE>(*msg, kUnbound));
         break;
     case MSG_SCRIPTING_SWITCH_LUA_STATE:
-        SwitchState(msg->ValueOr<u32>(kUnbound));
+        SwitchState(ValueFor<MSG_SCRIPTING_SWITCH_LUA_STATE>(*msg, kUnbound));
         break;
     case MSG_SCRIPTING_LOAD_SCRIPT:
-        if (const std::string* path = msg->Payload<std::string>()) {
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_LOAD_SCRIPT>(*msg)) {
             LoadScript(*path);
         }
         break;
     case MSG_SCRIPTING_RUN_SCRIPT:
-        if (const std::string* path = msg->Payload<std::string>()) {
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_RUN_SCRIPT>(*msg)) {
             RunScript(*path);
         }
         break;
     case MSG_SCRIPTING_DO_SCRIPT:
-        if (const std::string* path = msg->Payload<std::string>()) {
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_DO_SCRIPT>(*msg)) {
             DoScript(*path);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION:
-        if (const std::string* name = msg->Payload<std::string>()) {
+        if (const std::string* name = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION>(*msg)) {
             CallFunction(*name);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG:
-        if (const auto* call = msg->Payload<std::pair<std::string, float>>()) {
+        if (const auto* call = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG>(*msg)) {
             CallFunctionFloat(call->first, call->second);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION_VECTOR_ARG:
-        if (const auto* call = msg->Payload<std::pair<std::string, Vector>>()) {
+        if (const auto* call = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION_VECTOR_ARG>(*msg)) {
             CallFunctionVector(call->first, call->second);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG:
-        if (const auto* call = msg->Payload<std::pair<std::string, GameObject*>>()) {
+        if (const auto* call = PayloadFor<MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG>(*msg)) {
             CallFunctionGameObject(call->first, call->second);
         }
         break;
@@ -134,7 +135,7 @@ u32 LuaHandler::CreateState() {
     RegisterGlobals(L);
     lua_settop(L, 0);
 
-    const u32 stateId = m_nextId++;
+    const u32 stateId = m_next_id++;
     m_states.emplace(stateId, L);
     return stateId;
 }
@@ -160,8 +161,8 @@ void LuaHandler::DeleteState(u32 stateId) {
 
 void LuaHandler::CloseState(lua_State* L) {
     m_stopped.erase(L);
-    if (m_callDepth > 0) {
-        m_closeLater.push_back(L);
+    if (m_call_depth > 0) {
+        m_close_later.push_back(L);
     } else {
         lua_sandbox::CloseState(L);
     }
@@ -191,13 +192,13 @@ u32 LuaHandler::CurrentStateId() const {
 }
 
 void LuaHandler::SetPackagePaths(const std::string& levels, const std::string& particles) {
-    m_levelsPackage = levels;
-    m_particlesPackage = particles;
+    m_levels_package = levels;
+    m_particles_package = particles;
 }
 
 const std::string& LuaHandler::PackageFor(const std::string& scriptPath) const {
-    return scriptPath.find("/particles") != std::string::npos ? m_particlesPackage
-                                                              : m_levelsPackage;
+    return scriptPath.find("/particles") != std::string::npos ? m_particles_package
+                                                              : m_levels_package;
 }
 
 std::unique_ptr<u8[]> LuaHandler::ReadScript(const std::string& path, u32& size) const {
@@ -291,7 +292,7 @@ void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what)
     // The state may stop being current, or be deleted, while its script runs; it is
     // closed only once no call is left on the C stack.
     const int base = lua_gettop(L) - nargs - 1;
-    ++m_callDepth;
+    ++m_call_depth;
     lua_sandbox::Enter(L);
     const int status = lua_pcall(L, nargs, 0, 0);
     const lua_sandbox::Overrun overrun = lua_sandbox::Leave(L);
@@ -308,9 +309,9 @@ void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what)
         Stop(L);
     }
     lua_settop(L, base);
-    if (--m_callDepth == 0) {
+    if (--m_call_depth == 0) {
         std::vector<lua_State*> closing;
-        closing.swap(m_closeLater);
+        closing.swap(m_close_later);
         for (lua_State* done : closing) {
             lua_sandbox::CloseState(done);
         }
@@ -354,23 +355,23 @@ void LuaHandler::ReportError(lua_State* L) {
 }
 
 GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
-    m_lastObject = nullptr;
-    Message<std::string> request(MSG_LEVEL_CREATE_OBJECT, typeName);
-    SendMessage(&request, m_objectTarget);
-    return m_lastObject;
+    m_last_object = nullptr;
+    MessageOf<MSG_LEVEL_CREATE_OBJECT> request(typeName);
+    SendMessage(&request, m_object_target);
+    return m_last_object;
 }
 
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,
                                                      const Vector& position) {
-    m_lastParticleSystem = nullptr;
-    Message<ParticleSystemInfo> request(MSG_CREATE_PARTICLE_SYSTEM, {position, name});
+    m_last_particle_system = nullptr;
+    MessageOf<MSG_CREATE_PARTICLE_SYSTEM> request({position, name});
     SendMessage(&request, kGraphicsProcessId);
-    return m_lastParticleSystem;
+    return m_last_particle_system;
 }
 
 bool LuaHandler::ValidateParticleSystem(ParticleSystemCPU* system) {
-    m_particleSystemValid = 0;
-    Message<ParticleSystemCPU*> question(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, system);
+    m_particle_system_valid = false;
+    MessageOf<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, ParticleSystemCPU*> question(system);
     SendMessage(&question, kGraphicsProcessId);
-    return m_particleSystemValid != 0;
+    return m_particle_system_valid;
 }

@@ -27,6 +27,7 @@
 struct lua_State;
 class GameObject;
 class ParticleSystemCPU;
+class ParticleSystemLink;
 class Vector;
 
 class LuaHandler : public MessageHandler {
@@ -87,9 +88,13 @@ class LuaHandler : public MessageHandler {
     ParticleSystemCPU* RequestParticleSystem(const std::string& name, const Vector& position);
     bool ValidateParticleSystem(ParticleSystemCPU* system);
 
+    // The renderer's particle systems as scripts reach them (not owned; null: none).
+    void SetParticleSystems(ParticleSystemLink* link) { m_particle_systems = link; }
+    ParticleSystemLink* ParticleSystems() const { return m_particle_systems; }
+
     // The handler id of the game state that builds objects for scripts.
-    void SetObjectTarget(u32 target) { m_objectTarget = target; }
-    u32 ObjectTarget() const { return m_objectTarget; }
+    void SetObjectTarget(u32 target) { m_object_target = target; }
+    u32 ObjectTarget() const { return m_object_target; }
 
     // Where scripts are read from: paths containing "/particles" come from the particles
     // package, all others from the levels package.
@@ -137,17 +142,18 @@ class LuaHandler : public MessageHandler {
     std::map<u32, lua_State*> m_states;
     lua_State* m_current = nullptr;
     std::unordered_set<std::string> m_loaded;
-    GameObject* m_lastObject = nullptr;
-    ParticleSystemCPU* m_lastParticleSystem = nullptr;
-    u8 m_particleSystemValid = 0;
-    u32 m_objectTarget = kDefaultObjectTarget;
-    u32 m_nextId = 0;
+    GameObject* m_last_object = nullptr;
+    ParticleSystemCPU* m_last_particle_system = nullptr;
+    bool m_particle_system_valid = false;
+    u32 m_object_target = kDefaultObjectTarget;
+    u32 m_next_id = 0;
+    ParticleSystemLink* m_particle_systems = nullptr;
 
-    std::string m_levelsPackage = kLevelsPackage;
-    std::string m_particlesPackage = kParticlesPackage;
+    std::string m_levels_package = kLevelsPackage;
+    std::string m_particles_package = kParticlesPackage;
     // Calls in progress; states deleted meanwhile wait here until the outermost returns.
-    u32 m_callDepth = 0;
-    std::vector<lua_State*> m_closeLater;
+    u32 m_call_depth = 0;
+    std::vector<lua_State*> m_close_later;
 
     lua_sandbox::Limits m_limits;
     std::atomic<bool> m_stopping{false};

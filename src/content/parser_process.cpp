@@ -6,6 +6,7 @@
 #include "content/option_files.h"
 #include "content/save_folder.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 
 namespace {
 
@@ -81,13 +82,14 @@ void ParserProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
         if (msg->Holds<GameObjectDefinitionMap*>()) {
             break;
         }
-        Message<GameObjectDefinitionMap*> reply(MSG_PARSER_GAME_OBJECTS,
-                                                LoadGameObjectDefinitions(this, true));
+        MessageOf<MSG_PARSER_GAME_OBJECTS, GameObjectDefinitionMap*> reply(
+            LoadGameObjectDefinitions(this, true));
         SendMessage(&reply, fromId);
         break;
     }
     case MSG_PARSER_SAVE_GAME_OBJECTS:
-        if (const GameObjectDefinitionMap* edited = msg->Payload<GameObjectDefinitionMap>()) {
+        if (const GameObjectDefinitionMap* edited =
+                PayloadFor<MSG_PARSER_SAVE_GAME_OBJECTS>(*msg)) {
             if (edited != &m_definitions) {
                 m_definitions = *edited;
             }

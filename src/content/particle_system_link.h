@@ -1,7 +1,8 @@
 #pragma once
 // What scripts need of the renderer's particle systems beyond its messages. The renderer
-// sits above the script host, so it installs an implementation at start-up; until it does,
-// scripts get no particle systems and their settings go nowhere.
+// sits above the script host, so the shell hands the host the renderer's implementation
+// (LuaHandler::SetParticleSystems); without one, scripts get no particle systems and their
+// settings go nowhere.
 
 #include <string>
 
@@ -21,8 +22,4 @@ class ParticleSystemLink {
     virtual bool IsLive(const ParticleSystemCPU* system) = 0;
     // The system as the component it is, for attaching it to a game object.
     virtual Component* AsComponent(ParticleSystemCPU* system) = 0;
-
-    // Not owned; null uninstalls.
-    static void Install(ParticleSystemLink* link);
-    static ParticleSystemLink* Installed();
 };

@@ -10,6 +10,7 @@
 #include "content/loading_lock.h"
 #include "content/object_types.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "platform/system/log.h"
 
 namespace {
@@ -214,7 +215,7 @@ void ResourceLoaderProcess::Step() {
     }
 
     if (shared.soundCursor < shared.sounds.size()) {
-        Message<std::string> load(MSG_LOAD_SOUND, shared.sounds[shared.soundCursor++]);
+        MessageOf<MSG_LOAD_SOUND> load(shared.sounds[shared.soundCursor++]);
         SendMessage(&load, kSoundProcessId);
         return;
     }

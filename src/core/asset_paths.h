@@ -118,4 +118,77 @@ inline std::string MothershipTubeMesh(unsigned index) {
     return "assets/art/mothership_tube" + std::to_string(index) + ".X";
 }
 
+// The renderer's effect files, as the renderer names them (the shaders package holds each
+// under its lowercased base name with "o" appended).
+inline constexpr const char* kPhongEffect = "graphics/shaders/phongLighting2.fx";
+inline constexpr const char* kBumpEffect = "graphics/shaders/bumpMapping2.fx";
+inline constexpr const char* kNoDepthEffect = "graphics/shaders/nodepth.fx";
+inline constexpr const char* kFoggedEffect = "graphics/shaders/fogged_objects.fx";
+inline constexpr const char* kSimpleEffect = "graphics/shaders/simple_objects.fx";
+inline constexpr const char* kDepthBufferEffect = "graphics/shaders/depth_buffer.fx";
+inline constexpr const char* kDefaultParticleEffect = "graphics/shaders/particle_default.fx";
+inline constexpr const char* kObjectiveLightEffect = "graphics/shaders/particle_objective_light.fx";
+inline constexpr const char* kSkyEffect = "graphics/shaders/sky.fx";
+inline constexpr const char* kDeferredSkyEffect = "graphics/shaders/sky2.fx";
+inline constexpr const char* kShadowMappingEffect = "graphics/shaders/shadowMapping.fx";
+// The deferred lighting pass for two, three or four shadow splits (index 0 to 2).
+inline constexpr const char* kDeferredLightingEffects[] = {"graphics/shaders/deferredlighting2.fx",
+                                                           "graphics/shaders/deferredlighting3.fx",
+                                                           "graphics/shaders/deferredlighting4.fx"};
+inline constexpr const char* kPostProcessingEffect = "graphics/shaders/postProcessing.fx";
+inline constexpr const char* kFinalPassEffect = "graphics/shaders/finalPass.fx";
+inline constexpr const char* kThreeDeeEffect = "graphics/shaders/threedee.fx";
+inline constexpr const char* kMotionBlurEffect = "graphics/shaders/motionblur.fx";
+inline constexpr const char* kDepthOfFieldEffect = "graphics/shaders/depthoffield.fx";
+inline constexpr const char* kGaussianBlurEffect = "graphics/shaders/gaussianblur.fx";
+inline constexpr const char* kNoiseTextureEffect = "graphics/shaders/noisetexture.fx";
+
+// The picture of a character of the on-screen text (capitals, digits and a few signs), or an
+// empty string for a character that has none.
+inline std::string LetterImage(unsigned char c) {
+    std::string file;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        file = std::string(1, static_cast<char>(c)) + ".png";
+    } else {
+        switch (c) {
+        case ' ':
+            file = "space.png";
+            break;
+        case 'x':
+            file = "x_.png";
+            break;
+        case '.':
+            file = "period_formally_known_as_face.png";
+            break;
+        case '%':
+            file = "%_.png";
+            break;
+        case '_':
+            file = "__.png";
+            break;
+        case '/':
+            file = "slash.png";
+            break;
+        case ',':
+            file = "comma.png";
+            break;
+        case '$':
+            file = "$.png";
+            break;
+        case ':':
+            file = "semicolon.png";
+            break;
+        case '(':
+            file = "left_par.png";
+            break;
+        case ')':
+            file = "right_par.png";
+            break;
+        default:
+            return std::string();
+        }
+    }
+    return kArtFolder + file;
+}
+
 } // namespace asset_path

@@ -2,10 +2,11 @@
 // Messages: a type id and at most one payload value. Senders build a message as a local
 // and pass its address; a router keeps a pooled Clone of a delayed message.
 //
-// Some ids are sent with more than one payload type (MSG_PLAYER_XP as float and as
-// double, MSG_PAUSE_TRIGGER with and without a bool), so handlers read payloads through
-// the checked accessors below instead of casting: a number of another arithmetic type
-// is converted, anything else gives the caller's fallback.
+// Some ids carry one of a few payload types (a question and its answer under one id), and
+// a message can be built by id with any value, so handlers read payloads through the
+// checked accessors below instead of casting: a number of another arithmetic type is
+// converted, anything else gives the caller's fallback. core/message_payloads.h types them
+// by id.
 
 #include <cmath>
 #include <limits>

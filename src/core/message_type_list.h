@@ -1,50 +1,47 @@
-// The message ids in their fixed order, each with the one payload type its senders attach
-// (Message<T>): NoPayload for a bare BaseMessage; AnyPayload where no type is fixed or the
-// senders attach more than one (the comment says which: "or"), which handlers read through
-// ValueOr/Payload. The numbers appear in logs and handler tables. This is the one list: the
+// The message ids in their fixed order, each with the payload type its senders attach
+// (Message<T>): NoPayload for a bare BaseMessage; OneOf<...> where the id carries one of a
+// few types (a question and its answer, or a form passed on bare; the comment says which),
+// and the typed forms name the one they mean; AnyPayload where no type is fixed, read
+// through ValueOr/Payload. The numbers appear in logs and handler tables. This is the one list: the
 // MessageType enum, the names and the payload types of core/message_payloads.h are all made
 // from it, so a new id is added here only, at the end. Included with MESSAGE_TYPE(name, ...)
 // defined (the payload type is the rest, as it may hold commas); no include guard on purpose.
 // clang-format off
-// 0: no payload fixed by its senders
-MESSAGE_TYPE(MSG_NULL, AnyPayload)
+MESSAGE_TYPE(MSG_NULL, NoPayload)                                              // 0
 // 1: the player component; sent as its base
 MESSAGE_TYPE(MSG_PLAYER_COMPONENT, Component*)
-// 2: no payload fixed by its senders
-MESSAGE_TYPE(MSG_AI_OBJECT_COLLISION, AnyPayload)
+// 2: nothing sends it
+MESSAGE_TYPE(MSG_AI_OBJECT_COLLISION, NoPayload)
 MESSAGE_TYPE(MSG_SEEK_ARRIVAL, NoPayload)                                      // 3
 MESSAGE_TYPE(MSG_AI_OBJECT, GameObject*)                                       // 4
-// 5: bool or GameObject*
-MESSAGE_TYPE(MSG_AI_OBJECT_VALID, AnyPayload)
+// 5: asked with the object, answered with a bool
+MESSAGE_TYPE(MSG_AI_OBJECT_VALID, OneOf<GameObject*, bool>)
 MESSAGE_TYPE(MSG_AI_OBJECT_TO_GRAB, std::pair<GameObject*, Vector>)            // 6
-// 7: none or unsigned int
-MESSAGE_TYPE(MSG_GRAB, AnyPayload)
-MESSAGE_TYPE(MSG_THROWN, NoPayload)                                            // 8
-// 9: none or GameObject*
-MESSAGE_TYPE(MSG_LASER_OBJ, AnyPayload)
+// 7: the robot sends the unit's object id, the AI process reads an object and passes it on bare
+MESSAGE_TYPE(MSG_GRAB, OneOf<unsigned int, GameObject*, NoPayload>)
+// 8: to the AI process with the object, passed on bare to it
+MESSAGE_TYPE(MSG_THROWN, OneOf<GameObject*, NoPayload>)
+// 9: to the AI process with the object, passed on bare to it
+MESSAGE_TYPE(MSG_LASER_OBJ, OneOf<GameObject*, NoPayload>)
 MESSAGE_TYPE(MSG_BUILDING_COUNT, std::string)                                  // 10
 MESSAGE_TYPE(MSG_CITIZEN_PANIC, NoPayload)                                     // 11
 MESSAGE_TYPE(MSG_AI_OBJECT_TO_LASER, std::pair<GameObject*, Vector>)           // 12
 MESSAGE_TYPE(MSG_AI_OBJECT_TO_THROW_TO, std::pair<GameObject*, Vector>)        // 13
-// 14: no payload fixed by its senders
-MESSAGE_TYPE(MSG_LASER_KRAID, AnyPayload)
+MESSAGE_TYPE(MSG_LASER_KRAID, NoPayload)                                       // 14
 MESSAGE_TYPE(MSG_KILL_ALL_AI_AGENTS, NoPayload)                                // 15
-// 16: no payload fixed by its senders
-MESSAGE_TYPE(MSG_GRID_IS_ACTIVE, AnyPayload)
+// 16: nothing sends it
+MESSAGE_TYPE(MSG_GRID_IS_ACTIVE, NoPayload)
 MESSAGE_TYPE(MSG_ENDLESS_MODE_ON, bool)                                        // 17
 MESSAGE_TYPE(MSG_OBJECT_LEVEL_SPAWN, std::string)                              // 18
 MESSAGE_TYPE(MSG_AGENT_DIED, std::string)                                      // 19
 MESSAGE_TYPE(MSG_BUILDING_DESTRUCTION, std::pair<std::string, bool>)           // 20
-// 21: no payload fixed by its senders
-MESSAGE_TYPE(MSG_RESET_OVERALL_KILL_COUNT, AnyPayload)
-// 22: no payload fixed by its senders
-MESSAGE_TYPE(MSG_RESET_KILL_COUNT, AnyPayload)
+// 21: nothing sends it
+MESSAGE_TYPE(MSG_RESET_OVERALL_KILL_COUNT, NoPayload)
+MESSAGE_TYPE(MSG_RESET_KILL_COUNT, NoPayload)                                  // 22
 MESSAGE_TYPE(MSG_PLAY_MUSIC, NoPayload)                                        // 23
 MESSAGE_TYPE(MSG_PLAY_INTRO_MUSIC, NoPayload)                                  // 24
-// 25: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PLAY_AMBUSH_MUSIC, AnyPayload)
-// 26: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PLAY_UFO_MUSIC, AnyPayload)
+MESSAGE_TYPE(MSG_PLAY_AMBUSH_MUSIC, NoPayload)                                 // 25
+MESSAGE_TYPE(MSG_PLAY_UFO_MUSIC, NoPayload)                                    // 26
 MESSAGE_TYPE(MSG_PLAY_MOTHERSHIP_MUSIC, NoPayload)                             // 27
 MESSAGE_TYPE(MSG_INC_AGENT_COUNT, std::string)                                 // 28
 MESSAGE_TYPE(MSG_TUTORIAL_RIGHTMOUSE_OBJ_LIGHTS, NoPayload)                    // 29
@@ -52,42 +49,38 @@ MESSAGE_TYPE(MSG_TUTORIAL_LASER_OBJ_LIGHTS, NoPayload)                         /
 MESSAGE_TYPE(MSG_TUTORIAL_GASSTATION_OBJ_LIGHTS, NoPayload)                    // 31
 MESSAGE_TYPE(MSG_TURN_HEADQUARTERS_LIGHT_ON, NoPayload)                        // 32
 MESSAGE_TYPE(MSG_TURN_POWER_OBJECT_ON, NoPayload)                              // 33
-MESSAGE_TYPE(MSG_REMOVE_COUNT, RemoveCount)                                    // 34
-// 35: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PAUSE_MUSIC, AnyPayload)
-// 36: no payload fixed by its senders
-MESSAGE_TYPE(MSG_UNPAUSE_MUSIC, AnyPayload)
+// 34: the record, or its fields as a pair
+MESSAGE_TYPE(MSG_REMOVE_COUNT, OneOf<RemoveCount, std::pair<std::string, unsigned int>>)
+MESSAGE_TYPE(MSG_PAUSE_MUSIC, NoPayload)                                       // 35
+MESSAGE_TYPE(MSG_UNPAUSE_MUSIC, NoPayload)                                     // 36
 MESSAGE_TYPE(MSG_SPAWN_ADD_COUNT, int)                                         // 37
 MESSAGE_TYPE(MSG_SPAWN_CLEAR_COUNT, NoPayload)                                 // 38
 MESSAGE_TYPE(MSG_SPAWN_CONSTANT, NoPayload)                                    // 39
 MESSAGE_TYPE(MSG_SPAWN_AGENTS, SpawnStruct)                                    // 40
 MESSAGE_TYPE(MSG_PLAYER_HEALTH, float)                                         // 41
-// 42: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PLAYER_POWERUP_LEVEL_INCREASE, AnyPayload)
+MESSAGE_TYPE(MSG_PLAYER_POWERUP_LEVEL_INCREASE, NoPayload)                     // 42
 MESSAGE_TYPE(MSG_PLAYER_POWER_LEVEL, NoPayload)                                // 43
-// 44: float or double
-MESSAGE_TYPE(MSG_PLAYER_XP, AnyPayload)
-// 45: no payload fixed by its senders
-MESSAGE_TYPE(MSG_CAMERA_BOSS_ARRIVE, AnyPayload)
-// 46: no payload fixed by its senders
-MESSAGE_TYPE(MSG_CAMERA_BOSS_DIE, AnyPayload)
+MESSAGE_TYPE(MSG_PLAYER_XP, double)                                            // 44
+MESSAGE_TYPE(MSG_CAMERA_BOSS_ARRIVE, NoPayload)                                // 45
+MESSAGE_TYPE(MSG_CAMERA_BOSS_DIE, NoPayload)                                   // 46
 MESSAGE_TYPE(MSG_CAMERA_PLAYER_WIN, NoPayload)                                 // 47
 MESSAGE_TYPE(MSG_GAME_SWITCH_STATE, std::string)                               // 48
 MESSAGE_TYPE(MSG_GAME_PUSH_STATE, std::string)                                 // 49
 MESSAGE_TYPE(MSG_GAME_POP_STATE, NoPayload)                                    // 50
 MESSAGE_TYPE(MSG_GAME_QUIT, NoPayload)                                         // 51
-// 52: none (request) or window::Window* (reply)
-MESSAGE_TYPE(MSG_GAME_HWND, AnyPayload)
-MESSAGE_TYPE(MSG_PROCESS_TIMINGS, AnyPayload)                                  // 53: any (ignored)
+// 52: asked bare, answered with the window
+MESSAGE_TYPE(MSG_GAME_HWND, OneOf<NoPayload, window::Window*>)
+MESSAGE_TYPE(MSG_PROCESS_TIMINGS, AnyPayload)                                  // 53: any, ignored
 MESSAGE_TYPE(MSG_LEVEL_EDITOR_MODE, bool)                                      // 54
 MESSAGE_TYPE(MSG_GAME_SET_WINDOW_FOCUS, NoPayload)                             // 55
 MESSAGE_TYPE(MSG_GAME_DT_MODIFIER, float)                                      // 56
 MESSAGE_TYPE(MSG_LEVEL_CREATE_OBJECT, std::string)                             // 57
 MESSAGE_TYPE(MSG_LEVEL_OBJECT_CREATED, GameObject*)                            // 58
 MESSAGE_TYPE(MSG_LEVEL_DELETE_OBJECT, GameObject*)                             // 59
-// 60: std::string or std::multimap<ComponentType, StreamMap>
-MESSAGE_TYPE(MSG_COMPONENT_LIST, AnyPayload)
-MESSAGE_TYPE(MSG_UPDATE_COMPONENT, StreamMap)                                  // 61
+// 60: asked with a type name, answered with its components
+MESSAGE_TYPE(MSG_COMPONENT_LIST, OneOf<std::string, std::multimap<ComponentType, StreamMap>>)
+// 61: the editor names the entry it changes; a map alone changes every entry of its kind
+MESSAGE_TYPE(MSG_UPDATE_COMPONENT, OneOf<std::pair<StreamMap, ComponentIndex>, StreamMap>)
 MESSAGE_TYPE(MSG_ADD_COMPONENT, StreamMap)                                     // 62
 MESSAGE_TYPE(MSG_REMOVE_COMPONENT, std::pair<std::string, ComponentIndex>)     // 63
 // 64
@@ -95,16 +88,18 @@ MESSAGE_TYPE(MSG_ADD_GAME_OBJECT, std::pair<std::string, std::multimap<Component
 MESSAGE_TYPE(MSG_REMOVE_GAME_OBJECT, std::string)                              // 65
 MESSAGE_TYPE(MSG_SAVE_XML, NoPayload)                                          // 66
 MESSAGE_TYPE(MSG_RESET_XML, NoPayload)                                         // 67
-// 68: none (request) or GameObjectDefinitionMap*
-MESSAGE_TYPE(MSG_PARSER_GAME_OBJECTS, AnyPayload)
+// 68: asked bare, answered with the definitions
+MESSAGE_TYPE(MSG_PARSER_GAME_OBJECTS,
+             OneOf<NoPayload,
+                   std::unordered_map<std::string, std::multimap<ComponentType, StreamMap>>*>)
 // 69: GameObjectDefinitionMap
 MESSAGE_TYPE(MSG_PARSER_SAVE_GAME_OBJECTS,
              std::unordered_map<std::string, std::multimap<ComponentType, StreamMap>>)
 MESSAGE_TYPE(MSG_LEVEL_PAUSE_PROCESSES, std::vector<unsigned int>)             // 70
 MESSAGE_TYPE(MSG_LEVEL_UNPAUSE_PROCESSES, std::vector<unsigned int>)           // 71
 MESSAGE_TYPE(MSG_LEVEL_GET_OCTREE, NoPayload)                                  // 72
-// 73: no payload fixed by its senders
-MESSAGE_TYPE(MSG_LEVEL_OCTREE, AnyPayload)
+// 73: nothing sends it
+MESSAGE_TYPE(MSG_LEVEL_OCTREE, NoPayload)
 MESSAGE_TYPE(MSG_PAUSE_COMPONENT_UPDATE, NoPayload)                            // 74
 MESSAGE_TYPE(MSG_UNPAUSE_COMPONENT_UPDATE, NoPayload)                          // 75
 MESSAGE_TYPE(MSG_LEVEL_LOADING_COMPLETE, NoPayload)                            // 76
@@ -114,13 +109,13 @@ MESSAGE_TYPE(MSG_LEVEL_FILM_LEAD_STARTED, NoPayload)                           /
 MESSAGE_TYPE(MSG_LEVEL_FILM_LEAD_ENDED, NoPayload)                             // 80
 MESSAGE_TYPE(MSG_LEVEL_TOWER_SIZE, Vector)                                     // 81
 MESSAGE_TYPE(MSG_LEVEL_TOWER_LOCATION, Vector)                                 // 82
-// 83: std::vector<std::string> or ComponentType
-MESSAGE_TYPE(MSG_GET_OBJECT_NAMES_WITH_TYPE, AnyPayload)
-MESSAGE_TYPE(MSG_PAUSE_TRIGGER, AnyPayload)                                    // 84: none or bool
-// 85: bool or GameObject*
-MESSAGE_TYPE(MSG_BULLET_VALID, AnyPayload)
-// 86: no payload fixed by its senders
-MESSAGE_TYPE(MSG_INPUT, AnyPayload)
+// 83: asked with a component type, answered with the names
+MESSAGE_TYPE(MSG_GET_OBJECT_NAMES_WITH_TYPE, OneOf<ComponentType, std::vector<std::string>>)
+MESSAGE_TYPE(MSG_PAUSE_TRIGGER, bool)                                          // 84
+// 85: asked with the object, answered with a bool
+MESSAGE_TYPE(MSG_BULLET_VALID, OneOf<GameObject*, bool>)
+// 86: nothing sends it
+MESSAGE_TYPE(MSG_INPUT, NoPayload)
 MESSAGE_TYPE(MSG_PLAYER_CAMERA, PlayerInfo)                                    // 87
 MESSAGE_TYPE(MSG_CONSOLE, ConsoleCmd)                                          // 88
 MESSAGE_TYPE(MSG_GRAPHIC_INPUT, InputState)                                    // 89
@@ -138,20 +133,18 @@ MESSAGE_TYPE(MSG_INPUT_ENABLE_MENU, NoPayload)                                 /
 MESSAGE_TYPE(MSG_INPUT_GET_INPUT_STATE, NoPayload)                             // 101
 MESSAGE_TYPE(MSG_INPUT_STATE, InputState)                                      // 102
 MESSAGE_TYPE(MSG_DISABLE_AI, NoPayload)                                        // 103
-// 104: no payload fixed by its senders
-MESSAGE_TYPE(MSG_DISABLE_DEALTH, AnyPayload)
-// 105: no payload fixed by its senders
-MESSAGE_TYPE(MSG_DISABLE_OBJECTIVE, AnyPayload)
-// 106: no payload fixed by its senders
-MESSAGE_TYPE(MSG_RUMBLE_EVENT, AnyPayload)
+MESSAGE_TYPE(MSG_DISABLE_DEALTH, NoPayload)                                    // 104
+MESSAGE_TYPE(MSG_DISABLE_OBJECTIVE, NoPayload)                                 // 105
+// 106: nothing sends it
+MESSAGE_TYPE(MSG_RUMBLE_EVENT, NoPayload)
 MESSAGE_TYPE(MSG_SETUP_CONTROLS_KEYBOARD, KeyBindings)                         // 107
-// 108: no payload fixed by its senders
-MESSAGE_TYPE(MSG_SETUP_CONTROLS_XBOX, AnyPayload)
+// 108: nothing sends it
+MESSAGE_TYPE(MSG_SETUP_CONTROLS_XBOX, NoPayload)
 MESSAGE_TYPE(MSG_SET_DEFAULT_CONTROLS, unsigned int)                           // 109
 MESSAGE_TYPE(MSG_INPUT_SET_X_SENSITIVITY, float)                               // 110
 MESSAGE_TYPE(MSG_INPUT_SET_Y_SENSITIVITY, float)                               // 111
-// 112: no payload fixed by its senders
-MESSAGE_TYPE(MSG_CHECK_FOR_ANY_KEY, AnyPayload)
+// 112: nothing sends it
+MESSAGE_TYPE(MSG_CHECK_FOR_ANY_KEY, NoPayload)
 MESSAGE_TYPE(MSG_CREATE_PARTICLE_SYSTEM, ParticleSystemInfo)                   // 113
 MESSAGE_TYPE(MSG_PARTICLE_SYSTEM, ParticleSystemCPU*)                          // 114
 MESSAGE_TYPE(MSG_GRAPHICS_CHECK_WINDOWED, NoPayload)                           // 115
@@ -167,8 +160,9 @@ MESSAGE_TYPE(MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE, std::vector<float>)            /
 MESSAGE_TYPE(MSG_GRAPHICS_FULLSCREEN_SWITCH, NoPayload)                        // 125
 MESSAGE_TYPE(MSG_GRAPHICS_FULLSCREEN_SET, bool)                                // 126
 MESSAGE_TYPE(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, float)                          // 127
-// 128: std::pair<GraphicComponent*, bool> or GraphicComponent*
-MESSAGE_TYPE(MSG_GRAPHICS_BREAK_OBJECT, AnyPayload)
+// 128: a bare component breaks as with false
+MESSAGE_TYPE(MSG_GRAPHICS_BREAK_OBJECT,
+             OneOf<std::pair<GraphicComponent*, bool>, GraphicComponent*>)
 MESSAGE_TYPE(MSG_GRAPHICS_SET_EXPOSURE_VALUE, float)                           // 129
 MESSAGE_TYPE(MSG_GRAPHICS_GET_EXPOSURE_VALUE, NoPayload)                       // 130
 MESSAGE_TYPE(MSG_GRAPHICS_EXPOSURE_VALUE, float)                               // 131
@@ -183,15 +177,15 @@ MESSAGE_TYPE(MSG_GRAPHICS_PLAY_CREDITS, NoPayload)                             /
 MESSAGE_TYPE(MSG_GRAPHICS_STOP_CREDITS, NoPayload)                             // 140
 MESSAGE_TYPE(MSG_GRAPHICS_GET_GRAPHICS_ANIMATION, std::string)                 // 141
 MESSAGE_TYPE(MSG_GRAPHICS_GRAPHICS_ANIMATION, GraphicsAnimationMap*)           // 142
-// 143: bool or ParticleSystemCPU*
-MESSAGE_TYPE(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, AnyPayload)
+// 143: asked with the system, answered with a bool
+MESSAGE_TYPE(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, OneOf<ParticleSystemCPU*, bool>)
 MESSAGE_TYPE(MSG_GRAPHICS_INITIALIZE, NoPayload)                               // 144
 // 145
 MESSAGE_TYPE(MSG_GRAPHICS_GET_COLLISION_MESH_DATA,
              std::pair<std::vector<PhysicsInfo>*, std::pair<std::string, GameObject*>>)
-MESSAGE_TYPE(MSG_GRAPHICS_GET_THREE_DEE_SETTING, unsigned int*)                // 146
-// 147: int or unsigned int
-MESSAGE_TYPE(MSG_GRAPHICS_SET_THREE_DEE_SETTING, AnyPayload)
+// 146: where the asker wants the setting, of either signedness
+MESSAGE_TYPE(MSG_GRAPHICS_GET_THREE_DEE_SETTING, OneOf<int*, unsigned int*>)
+MESSAGE_TYPE(MSG_GRAPHICS_SET_THREE_DEE_SETTING, int)                          // 147
 MESSAGE_TYPE(MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, bool)                       // 148
 MESSAGE_TYPE(MSG_GRAPHICS_GET_MOTION_BLUR_SETTING, bool*)                      // 149
 MESSAGE_TYPE(MSG_GRAPHICS_CHANGE_RESOLUTION, NoPayload)                        // 150
@@ -203,22 +197,23 @@ MESSAGE_TYPE(MSG_GRAPHICS_UNDISPLAY_GRAPHICS_TEXT, TextGraphic*)               /
 MESSAGE_TYPE(MSG_PHYSICS_COLLISION, Collision)                                 // 156
 MESSAGE_TYPE(MSG_PHYSICS_RADIAL_FORCE, RadialForce)                            // 157
 MESSAGE_TYPE(MSG_PHYSICS_FORCE, float)                                         // 158
-// 159: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PHYSICS_PAUSE, AnyPayload)
+// 159: nothing sends it
+MESSAGE_TYPE(MSG_PHYSICS_PAUSE, NoPayload)
 MESSAGE_TYPE(MSG_PHYSICS_GET_OCTREE, NoPayload)                                // 160
-// 161: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PHYSICS_OCTREE, AnyPayload)
-// 162: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PHYSICS_FOCUS_POSITION, AnyPayload)
-// 163: no payload fixed by its senders
-MESSAGE_TYPE(MSG_PHYSICS_FOCUS_DIRECTION, AnyPayload)
+// 161: nothing sends it
+MESSAGE_TYPE(MSG_PHYSICS_OCTREE, NoPayload)
+// 162: nothing sends it
+MESSAGE_TYPE(MSG_PHYSICS_FOCUS_POSITION, NoPayload)
+// 163: nothing sends it
+MESSAGE_TYPE(MSG_PHYSICS_FOCUS_DIRECTION, NoPayload)
 MESSAGE_TYPE(MSG_PHYSICS_UPDATE, NoPayload)                                    // 164
 // 165
 MESSAGE_TYPE(MSG_PHYSICS_SET_OBJECTS_COLLIDABLE,
              std::pair<std::pair<GameObject*, GameObject*>, bool>)
 MESSAGE_TYPE(MSG_BUILDING_TO_GRAB, std::pair<GameObject*, Vector>)             // 166
 MESSAGE_TYPE(MSG_BUILDING, GameObject*)                                        // 167
-MESSAGE_TYPE(MSG_BUILDING_VALID, bool)                                         // 168
+// 168: asked with the object, answered with a bool
+MESSAGE_TYPE(MSG_BUILDING_VALID, OneOf<GameObject*, bool>)
 MESSAGE_TYPE(MSG_DAMAGE_BUILDING, std::pair<GameObject*, float>)               // 169
 MESSAGE_TYPE(MSG_BUILDING_DAMAGE_MULTIPLIER, float)                            // 170
 MESSAGE_TYPE(MSG_BUILDING_STOP_SPAWNING, NoPayload)                            // 171
@@ -226,7 +221,8 @@ MESSAGE_TYPE(MSG_BUILDING_START_SPAWNING, NoPayload)                           /
 MESSAGE_TYPE(MSG_BUILDING_OBJECTIVE_IN_MENU, NoPayload)                        // 173
 MESSAGE_TYPE(MSG_BUILDING_OBJECTIVE_IN_GAME, NoPayload)                        // 174
 MESSAGE_TYPE(MSG_BUILDING_GET_BUILDINGS, NoPayload)                            // 175
-MESSAGE_TYPE(MSG_BUILDINGS, Quadtree<BuildingComponent*>*)                     // 176
+// 176: the building process's quadtree, or an index of the AI's own in its place
+MESSAGE_TYPE(MSG_BUILDINGS, OneOf<Quadtree<BuildingComponent*>*, BuildingIndex*>)
 MESSAGE_TYPE(MSG_BUILDINGS_MAX_RESPAWN_HEIGHT, float)                          // 177
 MESSAGE_TYPE(MSG_LOAD_SOUND, std::string)                                      // 178
 MESSAGE_TYPE(MSG_LOAD_SOUND_STREAM, std::string)                               // 179
@@ -239,7 +235,8 @@ MESSAGE_TYPE(MSG_SOUND_SET_MASTER_VOLUME, float)                               /
 MESSAGE_TYPE(MSG_SOUND_SET_GROUP_VOLUME, std::pair<unsigned int, float>)       // 186
 MESSAGE_TYPE(MSG_SOUND_MUTE_GROUP, unsigned int)                               // 187
 MESSAGE_TYPE(MSG_SOUND_UNMUTE_GROUP, unsigned int)                             // 188
-MESSAGE_TYPE(MSG_EDITOR_SAVE, std::string)                                     // 189
+// 189: asked with the path, answered with whether it was saved
+MESSAGE_TYPE(MSG_EDITOR_SAVE, OneOf<std::string, bool>)
 MESSAGE_TYPE(MSG_EDITOR_LOAD, std::string)                                     // 190
 MESSAGE_TYPE(MSG_EDITOR_TEST, NoPayload)                                       // 191
 MESSAGE_TYPE(MSG_EDITOR_DISABLE_PLACEMENT, NoPayload)                          // 192
@@ -261,8 +258,7 @@ MESSAGE_TYPE(MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_GAME_OBJECT,
              std::pair<std::string, GameObject*>)
 MESSAGE_TYPE(MSG_PARTICLE_SYSTEM_SCRIPT_KILL, NoPayload)                       // 206
 MESSAGE_TYPE(MSG_TRIGGERS_ACTIVATE, NoPayload)                                 // 207
-// 208: no payload fixed by its senders
-MESSAGE_TYPE(MSG_ANIMATION_REINITIALIZE, AnyPayload)
+MESSAGE_TYPE(MSG_ANIMATION_REINITIALIZE, NoPayload)                            // 208
 MESSAGE_TYPE(MSG_PHYSICS_PIECE_BODY, PieceBody)                                // 209
 MESSAGE_TYPE(MSG_GRAPHICS_TOGGLE_BLOOM, NoPayload)                             // 210
 // clang-format on

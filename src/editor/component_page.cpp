@@ -387,7 +387,7 @@ void ComponentPage::ApplyComponentParameters() {
     ComponentIndex which;
     which.m_type = ComponentType::FromName(component);
     which.m_index = among;
-    Message<std::pair<StreamMap, ComponentIndex>> update(MSG_UPDATE_COMPONENT, {map, which});
+    MessageOf<MSG_UPDATE_COMPONENT, std::pair<StreamMap, ComponentIndex>> update({map, which});
     m_link.Send(update);
 }
 

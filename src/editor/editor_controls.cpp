@@ -81,20 +81,20 @@ void EditorControls::Update(float dt) {
     if (m_panel_focus != nullptr && m_panel_focus->PanelWantsInput()) {
         // Typing into a field or working a control: the game view's keys and clicks are
         // not the editor's.
-        m_panel_had_input = 1;
+        m_panel_had_input = true;
         ShowStatus(dt);
         return;
     }
-    if (m_panel_had_input != 0) {
-        m_panel_had_input = 0;
-        BaseMessage refresh(MSG_INPUT_FORCE_UPDATE);
+    if (m_panel_had_input) {
+        m_panel_had_input = false;
+        MessageOf<MSG_INPUT_FORCE_UPDATE> refresh;
         m_link.SendTo(refresh, HANDLER_INPUT_CONTROLS);
     }
     Frame(dt);
 }
 
 void EditorControls::EndEditing() {
-    m_editor_input = 0;
+    m_editor_input = false;
     m_selection.ReleaseAll();
     m_manipulator.Stop();
     m_placement.Stop();
@@ -110,7 +110,7 @@ void EditorControls::ShowStatus(float dt) {
 void EditorControls::Frame(float dt) {
     ShowStatus(dt);
     ToggleInputRouting();
-    if (m_editor_input == 0) {
+    if (!m_editor_input) {
         m_manipulator.Stop();
         m_placement.Disable();
         for (GameObject* object : m_selection.Objects()) {
@@ -137,10 +137,10 @@ bool EditorControls::ToggleInputRouting() {
         m_scene.EditorInput().m_keys[space] != INPUT_PRESSED) {
         return false;
     }
-    m_editor_input = m_editor_input == 0 ? 1 : 0;
+    m_editor_input = !m_editor_input;
     m_scene.SetInputRouting(static_cast<u8>(m_editor_input + 1));
-    m_status.Add(m_editor_input != 0 ? "Switched to Editor input mode"
-                                     : "Switched to Graphics input mode",
+    m_status.Add(m_editor_input ? "Switched to Editor input mode"
+                                : "Switched to Graphics input mode",
                  kInputStatusSeconds);
     return true;
 }
@@ -319,7 +319,7 @@ void EditorControls::RightClickDelete() {
     if (picked == nullptr || picked->name == kRobotType) {
         return;
     }
-    if (m_selection.Contains(picked)) {
+    if (m_selection.IsSelected(picked)) {
         m_marks.ClearSelected(*picked);
         m_selection.Remove(picked);
     }
@@ -387,7 +387,7 @@ void EditorControls::LeftClick() {
     m_refresh.MarkFields();
     GameObject* hovered = nullptr;
     for (GameObject* object : m_selection.Objects()) {
-        if (m_marks.Of(*object).m_handle_hovered != 0) {
+        if (m_marks.Of(*object).m_handle_hovered) {
             hovered = object;
             break;
         }

@@ -30,7 +30,7 @@ class EditorControls {
     // placed.
     void EndEditing();
 
-    bool EditorInputOn() const { return m_editor_input != 0; }
+    bool EditorInputOn() const { return m_editor_input; }
     void SetPanelFocus(PanelFocus* focus) { m_panel_focus = focus; }
 
   private:
@@ -70,8 +70,8 @@ class EditorControls {
     Groups& m_groups;
     EditorFiles& m_files;
     PanelFocus* m_panel_focus = nullptr;
-    u8 m_editor_input = 0;
-    u8 m_panel_had_input = 0;
+    bool m_editor_input = false;
+    bool m_panel_had_input = false;
     // The handle under the pointer when it was last logged (-1: none).
     const GameObject* m_logged_hover_object = nullptr;
     i32 m_logged_hover = -1;

@@ -31,7 +31,7 @@ void EditorFiles::SaveLevel(bool quick) {
     }
     m_last_save_path = path;
     // The state answers with whether the file was written (OnSaved).
-    MessageOf<MSG_EDITOR_SAVE> request(path);
+    MessageOf<MSG_EDITOR_SAVE, std::string> request(path);
     m_link.Send(request);
 }
 

@@ -17,15 +17,15 @@ namespace editor {
 
 // How the editor marks an object for the renderer.
 struct EditorMarks {
-    u8 m_selected = 0;
-    u8 m_handle_hovered = 0;
+    bool m_selected = false;
+    bool m_handle_hovered = false;
     u32 m_hovered_handle = 0;
-    u8 m_show_translate = 0;
-    u8 m_show_rotate = 0;
-    u8 m_show_scale = 0;
-    u8 m_preview = 0;
+    bool m_show_translate = false;
+    bool m_show_rotate = false;
+    bool m_show_scale = false;
+    bool m_preview = false;
     float m_opacity = 1.0f;
-    u8 m_solid = 1;
+    bool m_solid = true;
     // A group member's transform relative to its group.
     Float4x4 m_group_relative{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 };

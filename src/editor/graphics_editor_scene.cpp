@@ -138,7 +138,7 @@ void GraphicsEditorScene::ShowMarks(GameObject& object, const EditorMarks& marks
     if (graphic == nullptr) {
         return;
     }
-    const bool selected = marks.m_selected != 0;
+    const bool selected = marks.m_selected;
     graphic->m_render_red = selected;
     graphic->m_highlighted = selected;
     graphic->m_oriented_box_display = selected;
@@ -146,11 +146,11 @@ void GraphicsEditorScene::ShowMarks(GameObject& object, const EditorMarks& marks
     // main pass leaves it to the transparent pass, which blends it by its opacity.
     graphic->m_excluded = marks.m_solid == 0;
     graphic->m_alpha = marks.m_opacity;
-    graphic->m_editor_translate_mark = selected && marks.m_show_translate != 0;
-    graphic->m_editor_rotate_mark = selected && marks.m_show_rotate != 0;
-    graphic->m_editor_scale_mark = selected && marks.m_show_scale != 0;
+    graphic->m_editor_translate_mark = selected && marks.m_show_translate;
+    graphic->m_editor_rotate_mark = selected && marks.m_show_rotate;
+    graphic->m_editor_scale_mark = selected && marks.m_show_scale;
     graphic->m_editor_hovered_handle =
-        marks.m_handle_hovered != 0 ? static_cast<i32>(marks.m_hovered_handle) : -1;
+        marks.m_handle_hovered ? static_cast<i32>(marks.m_hovered_handle) : -1;
 }
 
 void GraphicsEditorScene::SetEditorDisplay(bool on) {

@@ -53,7 +53,7 @@ bool Groups::Group(std::vector<GameObject*> list) {
         if (group == nullptr) {
             return false;
         }
-        m_marks.Of(*group).m_selected = 1;
+        m_marks.Of(*group).m_selected = true;
         for (GameObject* object : list) {
             Join(*object, *group);
         }
@@ -132,7 +132,7 @@ bool Groups::Ungroup(std::vector<GameObject*>& list, bool record, bool reselect)
         }
         found = true;
         bool reselectThis = reselect;
-        if (m_selection.Contains(group)) {
+        if (m_selection.IsSelected(group)) {
             m_marks.ClearSelected(*group);
             m_selection.Remove(group);
             reselectThis = true;

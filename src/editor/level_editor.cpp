@@ -3,6 +3,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/special_types.h"
 
 LevelEditor::LevelEditor(editor::EditorScene& scene, editor::FileDialogService* dialogs)
@@ -38,29 +39,31 @@ void LevelEditor::Initialize() {
 void LevelEditor::HandleMessage(BaseMessage* msg, u32) {
     switch (msg->type) {
     case MSG_LEVEL_EDITOR_MODE:
-        if (!msg->ValueOr<bool>(true)) {
+        if (!ValueFor<MSG_LEVEL_EDITOR_MODE>(*msg, true)) {
             m_controls.EndEditing();
         }
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        m_link.OnCreated(msg->ValueOr<GameObject*>(nullptr));
+        m_link.OnCreated(ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr));
         break;
     case MSG_EDITOR_DISABLE_PLACEMENT:
         m_placement.Disable();
         break;
     case MSG_EDITOR_SAVE:
         // The state's answer to a save request.
-        if (const bool* saved = msg->Payload<bool>()) {
+        if (const bool* saved = PayloadFor<MSG_EDITOR_SAVE, bool>(*msg)) {
             m_files.OnSaved(*saved);
         }
         break;
     case MSG_COMPONENT_LIST:
-        if (const auto* components = msg->Payload<ComponentDefinitionList>()) {
+        if (const auto* components =
+                PayloadFor<MSG_COMPONENT_LIST, ComponentDefinitionList>(*msg)) {
             m_link.OnComponentList(*components);
         }
         break;
     case MSG_GET_OBJECT_NAMES_WITH_TYPE:
-        if (const auto* names = msg->Payload<std::vector<std::string>>()) {
+        if (const auto* names =
+                PayloadFor<MSG_GET_OBJECT_NAMES_WITH_TYPE, std::vector<std::string>>(*msg)) {
             m_placement.OnTypeNames(*names);
         }
         break;
@@ -70,8 +73,8 @@ void LevelEditor::HandleMessage(BaseMessage* msg, u32) {
 }
 
 void LevelEditor::Update(float dt) {
-    if (m_first_update != 0) {
-        m_first_update = 0;
+    if (m_first_update) {
+        m_first_update = false;
         Initialize();
     }
     // What the user did in the property window since the last frame.

@@ -103,5 +103,5 @@ class LevelEditor : public Process {
     editor::EditorFiles m_files;
     editor::EditorControls m_controls;
     editor::PropertyWindow m_window;
-    u8 m_first_update = 1;
+    bool m_first_update = true;
 };

@@ -156,13 +156,13 @@ void LevelEditorState::Initialize() {
     MessageOf<MSG_LEVEL_EDITOR_MODE> editorMode(true);
     SendMessage(&editorMode, HANDLER_GRAPHICS_PROCESS);
     SendMessage(&editorMode, HANDLER_LEVEL_EDITOR);
-    BaseMessage switchInput(MSG_INPUT_SWITCH_EDITOR);
+    MessageOf<MSG_INPUT_SWITCH_EDITOR> switchInput;
     SendMessage(&switchInput, HANDLER_INPUT_CONTROLS);
 
     window::SetCursor(window::CursorShape::Arrow);
     while (window::ShowCursor(true) < 1) {
     }
-    BaseMessage focus(MSG_GAME_SET_WINDOW_FOCUS);
+    MessageOf<MSG_GAME_SET_WINDOW_FOCUS> focus;
     SendMessage(&focus, HANDLER_GAME);
     if (m_sound != nullptr) {
         m_sound->ReleaseUnusedSounds(false);
@@ -255,22 +255,22 @@ void LevelEditorState::HandleMessage(BaseMessage* msg, u32 fromId) {
 bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_EDITOR_SAVE: {
-        const std::string* path = msg->Payload<std::string>();
+        const std::string* path = PayloadFor<MSG_EDITOR_SAVE, std::string>(*msg);
         if (path == nullptr) {
             break;
         }
-        BaseMessage disable(MSG_EDITOR_DISABLE_PLACEMENT);
+        MessageOf<MSG_EDITOR_DISABLE_PLACEMENT> disable;
         SendMessage(&disable, HANDLER_LEVEL_EDITOR);
-        Message<bool> reply(MSG_EDITOR_SAVE, SaveLevelScript(*path));
+        MessageOf<MSG_EDITOR_SAVE, bool> reply(SaveLevelScript(*path));
         SendMessage(&reply, fromId);
         break;
     }
     case MSG_EDITOR_LOAD: {
-        const std::string* given = msg->Payload<std::string>();
+        const std::string* given = PayloadFor<MSG_EDITOR_LOAD>(*msg);
         if (given == nullptr) {
             break;
         }
-        BaseMessage disable(MSG_EDITOR_DISABLE_PLACEMENT);
+        MessageOf<MSG_EDITOR_DISABLE_PLACEMENT> disable;
         SendMessage(&disable, HANDLER_LEVEL_EDITOR);
         std::string path = *given;
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -281,7 +281,7 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
         break;
     }
     case MSG_EDITOR_TEST: {
-        BaseMessage disable(MSG_EDITOR_DISABLE_PLACEMENT);
+        MessageOf<MSG_EDITOR_DISABLE_PLACEMENT> disable;
         SendMessage(&disable, HANDLER_LEVEL_EDITOR);
         // A run on a copy that was never written would start on an old or missing file.
         if (!SaveLevelScript(TempPath(LevelPath))) {
@@ -302,8 +302,8 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
 bool LevelEditorState::HandleTypeRequest(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_COMPONENT_LIST:
-        if (const std::string* type = msg->Payload<std::string>()) {
-            Message<ComponentDefinitionList> reply(MSG_COMPONENT_LIST, GetComponentList(*type));
+        if (const std::string* type = PayloadFor<MSG_COMPONENT_LIST, std::string>(*msg)) {
+            MessageOf<MSG_COMPONENT_LIST, ComponentDefinitionList> reply(GetComponentList(*type));
             SendMessage(&reply, fromId);
         }
         break;
@@ -312,44 +312,44 @@ bool LevelEditorState::HandleTypeRequest(BaseMessage* msg, u32 fromId) {
         ChangeComponent(*msg);
         break;
     case MSG_REMOVE_COMPONENT:
-        if (const auto* which = msg->Payload<std::pair<std::string, ComponentIndex>>()) {
+        if (const auto* which = PayloadFor<MSG_REMOVE_COMPONENT>(*msg)) {
             RemoveComponentFromType(which->first, which->second.m_type, which->second.m_index);
         }
         break;
     case MSG_ADD_GAME_OBJECT:
-        if (const auto* type =
-                msg->Payload<std::pair<std::string, std::multimap<ComponentType, StreamMap>>>()) {
+        if (const auto* type = PayloadFor<MSG_ADD_GAME_OBJECT>(*msg)) {
             AddObjectType(type->first, type->second);
         }
         break;
     case MSG_REMOVE_GAME_OBJECT:
-        if (const std::string* type = msg->Payload<std::string>()) {
+        if (const std::string* type = PayloadFor<MSG_REMOVE_GAME_OBJECT>(*msg)) {
             RemoveObjectType(*type);
         }
         break;
     case MSG_SAVE_XML: {
-        Message<GameObjectDefinitionMap> save(MSG_PARSER_SAVE_GAME_OBJECTS, m_definitions);
+        MessageOf<MSG_PARSER_SAVE_GAME_OBJECTS> save(m_definitions);
         SendMessage(&save, HANDLER_PARSER_PROCESS);
         break;
     }
     case MSG_RESET_XML: {
-        BaseMessage reload(MSG_PARSER_GAME_OBJECTS);
+        MessageOf<MSG_PARSER_GAME_OBJECTS, NoPayload> reload;
         SendMessage(&reload, HANDLER_PARSER_PROCESS);
         ApplyDefinitions();
         break;
     }
     case MSG_PARSER_GAME_OBJECTS:
         if (GameObjectDefinitionMap* const* definitions =
-                msg->Payload<GameObjectDefinitionMap*>()) {
+                PayloadFor<MSG_PARSER_GAME_OBJECTS, GameObjectDefinitionMap*>(*msg)) {
             if (*definitions != nullptr) {
                 SetDefinitions(**definitions);
             }
         }
         break;
     case MSG_GET_OBJECT_NAMES_WITH_TYPE:
-        if (const ComponentType* ct = msg->Payload<ComponentType>()) {
-            Message<std::vector<std::string>> reply(MSG_GET_OBJECT_NAMES_WITH_TYPE,
-                                                    GetObjectNamesWithType(*ct));
+        if (const ComponentType* ct =
+                PayloadFor<MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType>(*msg)) {
+            MessageOf<MSG_GET_OBJECT_NAMES_WITH_TYPE, std::vector<std::string>> reply(
+                GetObjectNamesWithType(*ct));
             SendMessage(&reply, fromId);
         }
         break;
@@ -362,7 +362,8 @@ bool LevelEditorState::HandleTypeRequest(BaseMessage* msg, u32 fromId) {
 void LevelEditorState::ChangeComponent(BaseMessage& msg) {
     if (msg.type == MSG_UPDATE_COMPONENT) {
         // The editor names which entry of the kind it changes.
-        if (const auto* update = msg.Payload<std::pair<StreamMap, ComponentIndex>>()) {
+        if (const auto* update =
+                PayloadFor<MSG_UPDATE_COMPONENT, std::pair<StreamMap, ComponentIndex>>(msg)) {
             StreamMap read(update->first);
             read.BeginRead();
             std::string type;
@@ -372,7 +373,9 @@ void LevelEditorState::ChangeComponent(BaseMessage& msg) {
             return;
         }
     }
-    const StreamMap* payload = msg.Payload<StreamMap>();
+    const StreamMap* payload = msg.type == MSG_UPDATE_COMPONENT
+                                   ? PayloadFor<MSG_UPDATE_COMPONENT, StreamMap>(msg)
+                                   : PayloadFor<MSG_ADD_COMPONENT>(msg);
     if (payload == nullptr) {
         return;
     }

@@ -129,20 +129,20 @@ void Manipulator::BeginDrag(GameObject& object, u32 handle) {
     m_drag_object = &object;
     m_drag_handle = handle;
     if (m_transform_mode == 0) {
-        m_translating = 1;
+        m_translating = true;
         m_drag_start = object.position;
     } else if (m_transform_mode == 1) {
-        m_rotating = 1;
+        m_rotating = true;
     } else {
-        m_scaling = 1;
+        m_scaling = true;
     }
     m_accumulators.Reset();
 }
 
 void Manipulator::Drag() {
-    if (m_translating != 0) {
+    if (m_translating) {
         DragTranslate();
-    } else if (m_rotating != 0) {
+    } else if (m_rotating) {
         DragRotate();
     } else {
         DragScale();

@@ -45,7 +45,7 @@ class Manipulator {
     void DragRotate();
     void DragScale();
     // No drag is under way any more.
-    void Stop() { m_translating = m_rotating = m_scaling = 0; }
+    void Stop() { m_translating = m_rotating = m_scaling = false; }
     void ResetAccumulators() { m_accumulators.Reset(); }
 
     const GameObject* DragObject() const { return m_drag_object; }
@@ -59,9 +59,9 @@ class Manipulator {
     const SelectionSet& m_selection;
     const ScenePicker& m_picker;
     GameObject* m_drag_object = nullptr;
-    u8 m_translating = 0;
-    u8 m_rotating = 0;
-    u8 m_scaling = 0;
+    bool m_translating = false;
+    bool m_rotating = false;
+    bool m_scaling = false;
     u32 m_transform_mode = 0;
     u32 m_drag_handle = 0;
     Vector m_drag_start;

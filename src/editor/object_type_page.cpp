@@ -172,8 +172,7 @@ void ObjectTypePage::AddObjectType() {
             made.emplace(kind, CopyDefinition(wanted.m_name, kind.Name(), &definition));
         }
     }
-    Message<std::pair<std::string, std::multimap<ComponentType, StreamMap>>> add(
-        MSG_ADD_GAME_OBJECT, {wanted.m_name, made});
+    MessageOf<MSG_ADD_GAME_OBJECT> add({wanted.m_name, made});
     m_link.Send(add);
     AddObjectTypeName(wanted.m_name);
     CreateObjectTypeControls(false);

@@ -6,6 +6,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/action_history.h"
 #include "editor/editor_picking.h"
 #include "editor/overlay_marks.h"
@@ -17,23 +18,23 @@
 namespace editor {
 
 GameObject* Placement::Preview() const {
-    return m_placing != 0 ? m_link.Current() : nullptr;
+    return m_placing ? m_link.Current() : nullptr;
 }
 
 void Placement::Initialize() {
-    if (m_names_pending != 0) {
-        Message<ComponentType> request(MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType::Graphic);
+    if (m_names_pending) {
+        MessageOf<MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType> request(ComponentType::Graphic);
         m_link.Send(request);
-        m_names_pending = 0;
+        m_names_pending = false;
     }
     m_type_names = m_names_answer;
 }
 
 std::vector<std::string> Placement::GetObjectTypeNames() {
-    if (m_names_pending != 0) {
-        Message<ComponentType> request(MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType::Graphic);
+    if (m_names_pending) {
+        MessageOf<MSG_GET_OBJECT_NAMES_WITH_TYPE, ComponentType> request(ComponentType::Graphic);
         m_link.Send(request);
-        m_names_pending = 0;
+        m_names_pending = false;
         return m_names_answer;
     }
     return m_type_names;
@@ -60,8 +61,8 @@ void Placement::EraseTypeName(std::size_t index) {
 
 void Placement::Switch() {
     m_refresh.MarkAll();
-    m_placing = m_placing == 0 ? 1 : 0;
-    if (m_placing != 0) {
+    m_placing = !m_placing;
+    if (m_placing) {
         if (GameObject* preview = m_link.Create(m_object_type)) {
             m_marks.MakePreview(*preview);
         }
@@ -74,11 +75,11 @@ void Placement::Switch() {
 }
 
 void Placement::Disable() {
-    if (m_placing != 0) {
+    if (m_placing) {
         m_link.Delete(m_link.Current());
         m_link.SetCurrent(nullptr);
     }
-    m_placing = 0;
+    m_placing = false;
 }
 
 void Placement::Frame(const Float2& cursor, i32 wheel, bool place) {

@@ -27,7 +27,7 @@ class Placement {
         : m_link(link), m_marks(marks), m_picker(picker), m_history(history), m_status(status),
           m_refresh(refresh) {}
 
-    bool Placing() const { return m_placing != 0; }
+    bool Placing() const { return m_placing; }
     // The object being placed; null when not placing.
     GameObject* Preview() const;
 
@@ -51,7 +51,7 @@ class Placement {
     // Placing mode off, the preview deleted.
     void Disable();
     // Placing mode off; the preview is the state's to delete.
-    void Stop() { m_placing = 0; }
+    void Stop() { m_placing = false; }
     // One frame of placing: the wheel steps through the types, the preview follows the
     // cursor, and `place` places it.
     void Frame(const Float2& cursor, i32 wheel, bool place);
@@ -65,12 +65,12 @@ class Placement {
     ActionHistory& m_history;
     StatusLines& m_status;
     WindowRefresh& m_refresh;
-    u8 m_placing = 0;
+    bool m_placing = false;
     std::string m_object_type = object_type::kBuildingBlock;
     std::vector<std::string> m_type_names;
     i32 m_type_index = 0;
     std::vector<std::string> m_names_answer;
-    u8 m_names_pending = 1;
+    bool m_names_pending = true;
 };
 
 } // namespace editor

@@ -2,6 +2,7 @@
 
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "editor/editor_files.h"
 #include "editor/groups.h"
 #include "editor/placement.h"
@@ -125,7 +126,7 @@ void PropertyWindow::RefreshPropertyWindow() {
 }
 
 void PropertyWindow::RefreshPropertyPages() {
-    m_special_selection = 0;
+    m_special_selection = false;
     std::string page;
     if (m_parts.m_placement.Placing()) {
         if (const GameObject* preview = m_parts.m_placement.Preview()) {
@@ -135,7 +136,7 @@ void PropertyWindow::RefreshPropertyPages() {
         bool first = true;
         for (const GameObject* object : m_parts.m_selection.Objects()) {
             if (object->name == kRobotType || object->name == kGroupType) {
-                m_special_selection = 1;
+                m_special_selection = true;
             }
             if (first) {
                 page = object->name;
@@ -160,7 +161,7 @@ void PropertyWindow::DestroyControl(gui::ControlHandle& handle) {
 
 void PropertyWindow::RebuildPropertyPages() {
     m_component_page.DestroyControls();
-    if (m_current_type.empty() || m_special_selection != 0) {
+    if (m_current_type.empty() || m_special_selection) {
         m_type_page.CreateObjectTypeControls(!m_parts.m_selection.Empty());
         return;
     }
@@ -181,12 +182,12 @@ void PropertyWindow::ApplyUpdates() {
 
 void PropertyWindow::SaveUpdates() {
     m_component_page.ApplyComponentParameters();
-    BaseMessage save(MSG_SAVE_XML);
+    MessageOf<MSG_SAVE_XML> save;
     m_parts.m_link.Send(save);
 }
 
 void PropertyWindow::ResetUpdates() {
-    BaseMessage reset(MSG_RESET_XML);
+    MessageOf<MSG_RESET_XML> reset;
     m_parts.m_link.Send(reset);
     m_component_page.OnComponentSelected(true);
 }

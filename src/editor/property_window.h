@@ -62,7 +62,7 @@ class PropertyWindow {
     const std::string& CurrentTypeName() const { return m_current_type; }
     void SetCurrentTypeName(const std::string& type) { m_current_type = type; }
     // A "Robot" or a "Group" is among the selected objects: no type or component pages.
-    bool SpecialSelection() const { return m_special_selection != 0; }
+    bool SpecialSelection() const { return m_special_selection; }
     // Destroys the control, if there is one, and forgets its handle.
     void DestroyControl(gui::ControlHandle& handle);
 
@@ -88,7 +88,7 @@ class PropertyWindow {
     DialogService* m_dialog_service = nullptr;
     gui::ControlHandle m_buttons[5] = {};
     std::string m_current_type;
-    u8 m_special_selection = 0;
+    bool m_special_selection = false;
     TransformFields m_fields;
     ComponentPage m_component_page;
     ObjectTypePage m_type_page;

@@ -10,12 +10,12 @@
 
 namespace editor {
 
-bool SelectionSet::Contains(const GameObject* object) const {
+bool SelectionSet::IsSelected(const GameObject* object) const {
     return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
 void SelectionSet::Select(GameObject& object) {
-    m_marks.Of(object).m_selected = 1;
+    m_marks.Of(object).m_selected = true;
     m_objects.push_back(&object);
 }
 
@@ -47,7 +47,7 @@ void SelectionSet::DeselectAll() {
 
 void SelectionSet::ReleaseAll() {
     for (GameObject* object : m_objects) {
-        m_marks.Of(*object).m_selected = 0;
+        m_marks.Of(*object).m_selected = false;
         SetSelected(*object, false);
     }
     m_objects.clear();
@@ -69,7 +69,7 @@ void SelectionSet::Click(GameObject* picked, bool ctrl) {
         }
         m_objects.clear();
     }
-    if (Contains(picked)) {
+    if (IsSelected(picked)) {
         Deselect(*picked);
     } else {
         Select(*picked);

@@ -19,7 +19,7 @@ class SelectionSet {
 
     const std::vector<GameObject*>& Objects() const { return m_objects; }
     bool Empty() const { return m_objects.empty(); }
-    bool Contains(const GameObject* object) const;
+    bool IsSelected(const GameObject* object) const;
 
     // Marked selected and appended.
     void Select(GameObject& object);

@@ -30,7 +30,7 @@ void StateLink::Delete(GameObject* object) {
 
 const ComponentDefinitionList& StateLink::ComponentList(const std::string& type) {
     m_components.clear();
-    Message<std::string> request(MSG_COMPONENT_LIST, type);
+    MessageOf<MSG_COMPONENT_LIST, std::string> request(type);
     Send(request);
     return m_components;
 }

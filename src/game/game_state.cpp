@@ -7,6 +7,7 @@
 #include "core/component.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/process.h"
 #include "game/shell_globals.h"
 #include "platform/system/log.h"
@@ -162,7 +163,7 @@ void GameState::RunPendingUpdateOnce() {
         return;
     }
     m_process_manager.forceUpdate = true;
-    BaseMessage disableAi(MSG_DISABLE_AI);
+    MessageOf<MSG_DISABLE_AI> disableAi;
     SendMessage(&disableAi, HANDLER_AI_VIEW_PROCESS);
     m_process_manager.Update(*step);
     SendMessage(&disableAi, HANDLER_AI_VIEW_PROCESS);
@@ -194,30 +195,30 @@ void GameState::HandleMessage(BaseMessage* msg, u32 fromId) {
     switch (msg->type) {
     case MSG_LEVEL_CREATE_OBJECT: {
         GameObject* object = nullptr;
-        if (const std::string* typeName = msg->Payload<std::string>()) {
+        if (const std::string* typeName = PayloadFor<MSG_LEVEL_CREATE_OBJECT>(*msg)) {
             object = CreateObject(*typeName);
         }
-        Message<GameObject*> reply(MSG_LEVEL_OBJECT_CREATED, object);
+        MessageOf<MSG_LEVEL_OBJECT_CREATED> reply(object);
         SendMessage(&reply, fromId);
         break;
     }
     case MSG_LEVEL_DELETE_OBJECT:
-        if (GameObject* const* object = msg->Payload<GameObject*>()) {
+        if (GameObject* const* object = PayloadFor<MSG_LEVEL_DELETE_OBJECT>(*msg)) {
             DeleteObject(*object);
         }
         break;
     case MSG_LEVEL_TOWER_SIZE:
-        if (const Vector* size = msg->Payload<Vector>()) {
+        if (const Vector* size = PayloadFor<MSG_LEVEL_TOWER_SIZE>(*msg)) {
             m_tower_size = *size;
         }
         break;
     case MSG_LEVEL_TOWER_LOCATION:
-        if (const Vector* location = msg->Payload<Vector>()) {
+        if (const Vector* location = PayloadFor<MSG_LEVEL_TOWER_LOCATION>(*msg)) {
             m_tower_location = *location;
         }
         break;
     case MSG_GRAPHICS_WINDOWED:
-        if (msg->ValueOr<bool>(false)) {
+        if (ValueFor<MSG_GRAPHICS_WINDOWED>(*msg, false)) {
             m_screen_width = g_render_width;
             m_screen_height = g_render_height;
         } else {
@@ -227,12 +228,12 @@ void GameState::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_LEVEL_PAUSE_PROCESSES:
-        if (const auto* keep = msg->Payload<std::vector<unsigned int>>()) {
+        if (const auto* keep = PayloadFor<MSG_LEVEL_PAUSE_PROCESSES>(*msg)) {
             PauseProcesses(*keep);
         }
         break;
     case MSG_LEVEL_UNPAUSE_PROCESSES:
-        if (const auto* keep = msg->Payload<std::vector<unsigned int>>()) {
+        if (const auto* keep = PayloadFor<MSG_LEVEL_UNPAUSE_PROCESSES>(*msg)) {
             UnpauseProcesses(*keep);
         }
         break;
@@ -243,7 +244,7 @@ void GameState::HandleMessage(BaseMessage* msg, u32 fromId) {
     case MSG_LEVEL_PROCESS_UPDATE_ONCE: {
         {
             const std::lock_guard<std::mutex> hold(m_update_once_lock);
-            m_pending_update_once = msg->ValueOr<float>(0.0f);
+            m_pending_update_once = ValueFor<MSG_LEVEL_PROCESS_UPDATE_ONCE>(*msg, 0.0f);
         }
         if (std::this_thread::get_id() == m_owner_thread) {
             RunPendingUpdateOnce();

@@ -74,7 +74,7 @@ void BeamMesh::SetControlPoints(const std::vector<Vector>& points) {
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         m_difference_points.push_back(points[i + 1] - points[i]);
     }
-    m_changed = 1;
+    m_changed = true;
 }
 
 Vector BeamMesh::DifferenceCurve(float t) {
@@ -122,7 +122,7 @@ Vector BeamMesh::Deform(const Vector& rest) {
 }
 
 void BeamMesh::Update() {
-    if (m_changed == 0) {
+    if (!m_changed) {
         return;
     }
     ClearCaches();
@@ -142,5 +142,5 @@ void BeamMesh::Update() {
         m_target->UnlockVertices();
     }
     ++m_writes;
-    m_changed = 0;
+    m_changed = false;
 }

@@ -39,8 +39,8 @@ class BeamMesh : public MeshPointLists {
     void SetExtent(const Vector& halfExtent) { m_half_extent = halfExtent; }
     void SetBulge(float amplitude, float centre, float spread);
     void SetControlPoints(const std::vector<Vector>& points);
-    void MarkChanged() { m_changed = 1; }
-    u8* ChangedFlag() { return &m_changed; }
+    void MarkChanged() { m_changed = true; }
+    bool* ChangedFlag() { return &m_changed; }
     // Rewrites the mesh's positions when something changed.
     void Update();
 
@@ -64,7 +64,7 @@ class BeamMesh : public MeshPointLists {
     Vector m_half_extent;
     std::vector<Vector> m_deformed;
     std::map<float, Vector> m_difference_cache;
-    u8 m_changed = 0;
+    bool m_changed = false;
     float m_amplitude = 0.0f;
     float m_centre = 0.0f;
     float m_spread = 0.0f;

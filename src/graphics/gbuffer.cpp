@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/asset_paths.h"
 #include "core/math_functions.h"
 #include "graphics/effect_loader.h"
 #include "graphics/light.h"
@@ -65,16 +66,10 @@ float SphereMeshInnerRadius() {
 } // namespace
 
 const char* LightingEffectFile(u32 splitCount) {
-    switch (splitCount) {
-    case 2:
-        return "graphics/shaders/deferredlighting2.fx";
-    case 3:
-        return "graphics/shaders/deferredlighting3.fx";
-    case 4:
-        return "graphics/shaders/deferredlighting4.fx";
-    default:
+    if (splitCount < 2 || splitCount > 4) {
         return nullptr;
     }
+    return asset_path::kDeferredLightingEffects[splitCount - 2];
 }
 
 float AdvanceNoisePhase(float phase, float dt) {

@@ -392,7 +392,7 @@ void GraphicComponent::DrawFrame(Frame* frame, const GraphicDrawPass& pass) {
             pass.m_effect->CommitChanges();
         }
         for (MeshContainer* c = frame->m_mesh_container; c != nullptr; c = c->m_next) {
-            if (c->m_visible != 0) {
+            if (c->m_visible) {
                 DrawContainer(c, pass);
             }
         }
@@ -427,7 +427,7 @@ void GraphicComponent::DrawSubsets(const GraphicDrawPass& pass) {
 void GraphicComponent::DrawSubsetsPlain(gfx::Device& device) {
     for (MeshContainer* c = m_first_container; c != nullptr; c = c->m_next) {
         gfx::Mesh* const mesh = c->m_skin_info != nullptr ? c->m_working_mesh : c->m_mesh;
-        for (u32 i = 0; c->m_visible != 0 && mesh != nullptr && i < c->m_material_count; ++i) {
+        for (u32 i = 0; c->m_visible && mesh != nullptr && i < c->m_material_count; ++i) {
             mesh->DrawSubset(device, i);
         }
     }

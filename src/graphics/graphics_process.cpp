@@ -71,7 +71,6 @@ GraphicsProcess::GraphicsProcess(window::Window* window, void* instance, int sho
     m_instance = instance;
     m_show_command = showCommand;
     RestoreDeviceResources();
-    g_graphics = this;
     if (m_device != nullptr) {
         m_films->CreateOverlays(m_screen->Batch(), m_device->BackBufferHeight());
     }
@@ -99,9 +98,6 @@ GraphicsProcess::~GraphicsProcess() {
     m_frame->Release();
     m_resources->Release();
     m_device.reset();
-    if (g_graphics == this) {
-        g_graphics = nullptr;
-    }
 }
 
 void GraphicsProcess::RegisterMessages() {
@@ -259,7 +255,7 @@ void GraphicsProcess::Update(float dt) {
     // The input process has read this frame's keys; its answer arrives before the send
     // returns.
     if (m_input->WantsPlayKeys() && router != nullptr) {
-        BaseMessage ask(MSG_INPUT_GET_INPUT_STATE);
+        MessageOf<MSG_INPUT_GET_INPUT_STATE> ask;
         SendMessage(&ask, HANDLER_INPUT_CONTROLS);
     }
     m_frame->BeginFrame(dt);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/asset_paths.h"
 #include "graphics/effect_loader.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/screen_quad.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kPostProcessingFile = "graphics/shaders/postProcessing.fx";
-constexpr const char* kFinalPassFile = "graphics/shaders/finalPass.fx";
+constexpr const char* kPostProcessingFile = asset_path::kPostProcessingEffect;
+constexpr const char* kFinalPassFile = asset_path::kFinalPassEffect;
 
 f32 g_exposure = 4.0f;
 

@@ -168,7 +168,7 @@ void AllocMeshHierarchy::DestroyMeshContainer(MeshContainer* container) {
     if (container == nullptr) {
         return;
     }
-    if (container->m_is_copy == 0) {
+    if (!container->m_is_copy) {
         delete container->m_mesh;
         delete[] container->m_materials;
         delete[] container->m_textures;
@@ -240,7 +240,7 @@ Frame* CloneFrameHierarchy(const Frame* frame) {
     copy->m_transformation = frame->m_transformation;
     copy->m_combined = frame->m_combined;
     copy->m_saved_transformation = frame->m_saved_transformation;
-    copy->m_is_copy = 1;
+    copy->m_is_copy = true;
     MeshContainer** slot = &copy->m_mesh_container;
     for (const MeshContainer* c = frame->m_mesh_container; c != nullptr; c = c->m_next) {
         auto* const container = new MeshContainer;
@@ -253,7 +253,7 @@ Frame* CloneFrameHierarchy(const Frame* frame) {
         container->m_bone_offsets = c->m_bone_offsets;
         container->m_bone_matrices.assign(c->m_bone_matrices.size(), nullptr);
         container->m_visible = c->m_visible;
-        container->m_is_copy = 1;
+        container->m_is_copy = true;
         *slot = container;
         slot = &container->m_next;
     }

@@ -50,8 +50,8 @@ struct MeshContainer : Allocator<MeshContainer> {
     std::vector<Float4x4> m_bone_offsets;
     // The combined matrix of each bone's frame.
     std::vector<const Float4x4*> m_bone_matrices;
-    u8 m_is_copy = 0;
-    u8 m_visible = 1;
+    bool m_is_copy = false;
+    bool m_visible = true;
 };
 
 struct Frame : Allocator<Frame> {
@@ -61,7 +61,7 @@ struct Frame : Allocator<Frame> {
     Frame* m_sibling = nullptr;
     Frame* m_first_child = nullptr;
     Float4x4 m_combined = kIdentity;
-    u8 m_is_copy = 0;
+    bool m_is_copy = false;
     // The transform before any animation, kept when a component first walks the frames.
     Float4x4 m_saved_transformation = kIdentity;
 

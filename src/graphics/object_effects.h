@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/asset_paths.h"
 #include "platform/gfx/effect.h"
 
 namespace gfx {
@@ -18,13 +19,13 @@ class RenderTargetDesc;
 
 class ObjectEffects {
   public:
-    static constexpr const char* kPhongEffect = "graphics/shaders/phongLighting2.fx";
-    static constexpr const char* kBumpEffect = "graphics/shaders/bumpMapping2.fx";
-    static constexpr const char* kNoDepthEffect = "graphics/shaders/nodepth.fx";
-    static constexpr const char* kFoggedEffect = "graphics/shaders/fogged_objects.fx";
-    static constexpr const char* kSimpleEffect = "graphics/shaders/simple_objects.fx";
-    static constexpr const char* kDepthBufferEffect = "graphics/shaders/depth_buffer.fx";
-    static constexpr const char* kDefaultParticleEffect = "graphics/shaders/particle_default.fx";
+    static constexpr const char* kPhongEffect = asset_path::kPhongEffect;
+    static constexpr const char* kBumpEffect = asset_path::kBumpEffect;
+    static constexpr const char* kNoDepthEffect = asset_path::kNoDepthEffect;
+    static constexpr const char* kFoggedEffect = asset_path::kFoggedEffect;
+    static constexpr const char* kSimpleEffect = asset_path::kSimpleEffect;
+    static constexpr const char* kDepthBufferEffect = asset_path::kDepthBufferEffect;
+    static constexpr const char* kDefaultParticleEffect = asset_path::kDefaultParticleEffect;
 
     // package null: the game's shaders package.
     explicit ObjectEffects(gfx::Device* device, const char* package = nullptr);

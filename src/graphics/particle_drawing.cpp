@@ -51,9 +51,10 @@ void ParticleDrawing::RegisterMessages(GraphicsMessageTable& table) {
     });
     // The same id carries the answer; only the question is answered.
     table.Add(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, kPart, [this](BaseMessage& message, u32 fromId) {
-        if (ParticleSystemCPU* const* system = message.Payload<ParticleSystemCPU*>()) {
-            Message<bool> reply(MSG_GRAPHICS_PARTICLE_SYSTEM_VALID,
-                                ParticleSystemManager::Instance()->ContainsSystem(*system));
+        if (ParticleSystemCPU* const* system =
+                PayloadFor<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, ParticleSystemCPU*>(message)) {
+            MessageOf<MSG_GRAPHICS_PARTICLE_SYSTEM_VALID, bool> reply(
+                ParticleSystemManager::Instance()->ContainsSystem(*system));
             m_process.SendMessage(&reply, fromId);
         }
     });
@@ -104,8 +105,7 @@ void ParticleDrawing::HandleEffectKeys(const InputState& input) {
         }
     }
     if (Pressed(input, input::key::Digit5)) {
-        Message<std::pair<std::string, Vector>> script(
-            MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR,
+        MessageOf<MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR> script(
             std::make_pair(std::string(kNukeScript), Vector(-50.0f, 0.0f, 600.0f)));
         if (m_process.router != nullptr) {
             m_process.SendMessage(&script, HANDLER_PARTICLE_SYSTEM_SCRIPT_PROCESS);

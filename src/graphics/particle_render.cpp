@@ -62,7 +62,7 @@ void ParticleSystemManager::Render(RendererResources& resources, const f32* eye,
     gfx::Effect* bound = nullptr;
     gfx::Texture* boundTexture = nullptr;
     for (ParticleSystemCPU* system : m_systems) {
-        if (system->m_active == 0 || system->m_invisible != 0 || system->m_vertices.empty()) {
+        if (!system->m_active || system->m_invisible || system->m_vertices.empty()) {
             continue;
         }
         const ParticleSettings& s = system->m_settings;

@@ -79,9 +79,9 @@ void Cross(const f32* a, const f32* b, f32* out) {
 
 void ParticleSystemCPU::Simulate(float dt) {
     if (m_settings.m_system_life != -1.0f && m_settings.m_system_life < m_age * 1000.0f) {
-        m_finished = 1;
+        m_finished = true;
     }
-    if (m_finished == 0) {
+    if (!m_finished) {
         m_previous_position = m_position;
         if (owner == nullptr) {
             m_emitter_acceleration.y -=
@@ -117,7 +117,7 @@ void ParticleSystemCPU::Simulate(float dt) {
             }
             continue;
         }
-        if (local < interval || m_finished != 0 || m_emission_stopped != 0) {
+        if (local < interval || m_finished || m_emission_stopped) {
             std::fill(corners, corners + 6, ParticleVertex{});
             continue;
         }

@@ -252,6 +252,6 @@ ParticleSystemCPU* ParticleSystemCPU::Clone() const {
     copy->m_emitter_acceleration =
         Vector(m_settings.m_emitter_acceleration[0], m_settings.m_emitter_acceleration[1],
                m_settings.m_emitter_acceleration[2]);
-    copy->m_active = 1;
+    copy->m_active = true;
     return copy;
 }

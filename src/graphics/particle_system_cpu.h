@@ -24,7 +24,7 @@ struct ParticleSettings {
 
     i32 m_num_particles = 5000;
     std::string m_texture_name = asset_path::kDefaultParticleTexture;
-    std::string m_effect_name = "graphics/shaders/particle_default.fx";
+    std::string m_effect_name = asset_path::kDefaultParticleEffect;
     f32 m_size_initial_low = 0.0f;
     f32 m_size_initial_high = 0.0f;
     f32 m_size_final_low = 10.0f;
@@ -172,10 +172,10 @@ class ParticleSystemCPU : public Component, public Allocator<ParticleSystemCPU> 
     f32 m_age = 0.0f;
     f32 m_last_dt = 0.0f;
     u32 m_live_count = 0;
-    u8 m_finished = 0;
-    u8 m_emission_stopped = 0;
-    u8 m_invisible = 0;
+    bool m_finished = false;
+    bool m_emission_stopped = false;
+    bool m_invisible = false;
     // Only active systems are updated and drawn.
-    u8 m_active = 1;
-    u8 m_vertex_buffer_not_owned = 0;
+    bool m_active = true;
+    bool m_vertex_buffer_not_owned = false;
 };

@@ -21,8 +21,10 @@ ParticleSystemManager* g_particle_manager = nullptr;
 // How the script host, which sits below the renderer, reaches the particle systems.
 class ManagerLink : public ParticleSystemLink {
   public:
+    explicit ManagerLink(ParticleSystemManager& manager) : m_manager(manager) {}
+
     ParticleSystemCPU* Create(const std::string& name) override {
-        return ParticleSystemManager::Instance()->CreateParticleSystem(name, nullptr);
+        return m_manager.CreateParticleSystem(name, nullptr);
     }
     void SetBornDelayHigh(ParticleSystemCPU* system, float seconds) override {
         system->m_settings.m_born_delay_high = seconds;
@@ -31,12 +33,13 @@ class ManagerLink : public ParticleSystemLink {
         system->m_settings.m_born_delay_low = seconds;
     }
     bool IsLive(const ParticleSystemCPU* system) override {
-        return ParticleSystemManager::Instance()->ContainsSystem(system);
+        return m_manager.ContainsSystem(system);
     }
     Component* AsComponent(ParticleSystemCPU* system) override { return system; }
-};
 
-ManagerLink g_link;
+  private:
+    ParticleSystemManager& m_manager;
+};
 
 // Takes back the systems that objects let go of when no process of their own made them.
 class HandBack : public ComponentProcess {
@@ -60,15 +63,11 @@ class HandBack : public ComponentProcess {
 ParticleSystemManager* ParticleSystemManager::Instance() {
     if (g_particle_manager == nullptr) {
         g_particle_manager = new ParticleSystemManager;
-        ParticleSystemLink::Install(&g_link);
     }
     return g_particle_manager;
 }
 
 void ParticleSystemManager::DestroyInstance() {
-    if (ParticleSystemLink::Installed() == &g_link) {
-        ParticleSystemLink::Install(nullptr);
-    }
     delete g_particle_manager;
     g_particle_manager = nullptr;
 }
@@ -101,8 +100,8 @@ void ParticleSystemManager::LoadTemplates(const std::string& packagePath) {
 }
 
 ParticleSystemManager::ParticleSystemManager()
-    : m_camera(std::make_unique<ParticleCamera>()), m_hand_back(std::make_unique<HandBack>(*this)) {
-}
+    : m_camera(std::make_unique<ParticleCamera>()), m_hand_back(std::make_unique<HandBack>(*this)),
+      m_script_link(std::make_unique<ManagerLink>(*this)) {}
 
 bool ParticleSystemManager::ReloadSystem(ParticleSystemCPU* system) {
     const std::string name = system->m_settings.m_definition_name;
@@ -141,7 +140,7 @@ void ParticleSystemManager::ApplyEmissionToggle(u8 stopped) {
 void ParticleSystemManager::Update(float dt) {
     for (auto it = m_systems.begin(); it != m_systems.end();) {
         ParticleSystemCPU* system = *it;
-        if (system->m_finished != 0 && system->m_live_count == 0) {
+        if (system->m_finished && system->m_live_count == 0) {
             it = m_systems.erase(it);
             Destroy(system);
         } else {
@@ -153,7 +152,7 @@ void ParticleSystemManager::Update(float dt) {
     }
     m_batch.assign(m_systems.begin(), m_systems.end());
     m_workers->ForEach(m_batch, [dt](ParticleSystemCPU* system) {
-        if (system->m_active != 0) {
+        if (system->m_active) {
             system->Simulate(dt);
         }
     });

@@ -21,13 +21,13 @@ class Texture;
 class Component;
 class ComponentProcess;
 class ParticleSystemCPU;
+class ParticleSystemLink;
 class RendererResources;
 class WorkerPool;
 struct ParticleCamera;
 
 class ParticleSystemManager {
   public:
-    // Also lets the script host reach the particle systems while the instance exists.
     static ParticleSystemManager* Instance();
     // Deletes the instance with all its systems; the next Instance makes a new one.
     static void DestroyInstance();
@@ -98,8 +98,11 @@ class ParticleSystemManager {
     void SortBackToFront(const f32* eye);
     u32 DrawnParticles() const { return m_drawn_particles; }
 
-    static constexpr const char* kObjectiveLightEffect =
-        "graphics/shaders/particle_objective_light.fx";
+    static constexpr const char* kObjectiveLightEffect = asset_path::kObjectiveLightEffect;
+
+    // How the script host reaches this manager's systems; the shell hands it to the host
+    // for as long as the manager lives.
+    ParticleSystemLink& ScriptLink() { return *m_script_link; }
 
     const std::list<ParticleSystemCPU*>& Templates() const { return m_templates; }
     const std::list<ParticleSystemCPU*>& Systems() const { return m_systems; }
@@ -123,4 +126,5 @@ class ParticleSystemManager {
     // takes such a system (an objective marker, a script's attach) hands it back here when
     // it goes, and the system lets go of the object instead of following it after its end.
     std::unique_ptr<ComponentProcess> m_hand_back;
+    std::unique_ptr<ParticleSystemLink> m_script_link;
 };

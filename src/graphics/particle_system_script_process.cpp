@@ -9,7 +9,7 @@
 
 bool ParticleSystemScriptProcess::StartScript(const std::string& path) {
     m_announced = kNoState;
-    BaseMessage create(MSG_SCRIPTING_CREATE_LUA_STATE);
+    MessageOf<MSG_SCRIPTING_CREATE_LUA_STATE> create;
     SendMessage(&create, kLuaHandlerId);
     if (m_announced == kNoState) {
         return false;
@@ -26,10 +26,11 @@ bool ParticleSystemScriptProcess::StartScript(const std::string& path) {
 void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
     switch (message->type) {
     case MSG_SCRIPTING_LUA_STATE:
-        m_announced = message->ValueOr<unsigned int>(kNoState);
+        m_announced = ValueFor<MSG_SCRIPTING_LUA_STATE>(*message, kNoState);
         break;
     case MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR:
-        if (const auto* request = message->Payload<std::pair<std::string, Vector>>()) {
+        if (const auto* request =
+                PayloadFor<MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR>(*message)) {
             // The request may be a clone that the router deletes once this returns.
             const std::pair<std::string, Vector> copy = *request;
             if (StartScript(copy.first)) {
@@ -39,17 +40,18 @@ void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
         }
         break;
     case MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_GAME_OBJECT:
-        if (const auto* request = message->Payload<std::pair<std::string, GameObject*>>()) {
+        if (const auto* request =
+                PayloadFor<MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_GAME_OBJECT>(*message)) {
             const std::pair<std::string, GameObject*> copy = *request;
             if (StartScript(copy.first)) {
-                Message<std::pair<std::string, GameObject*>> call(
-                    MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG, {"Initialize", copy.second});
+                MessageOf<MSG_SCRIPTING_CALL_FUNCTION_GAME_OBJECT_ARG> call(
+                    {"Initialize", copy.second});
                 SendMessage(&call, kLuaHandlerId);
             }
         }
         break;
     case MSG_PARTICLE_SYSTEM_SCRIPT_KILL:
-        m_kill = 1;
+        m_kill = true;
         break;
     default:
         break;
@@ -59,12 +61,12 @@ void ParticleSystemScriptProcess::HandleMessage(BaseMessage* message, u32) {
 void ParticleSystemScriptProcess::Update(float dt) {
     for (auto it = m_states.begin(); it != m_states.end();) {
         const u32 state = *it;
-        m_kill = 0;
+        m_kill = false;
         MessageOf<MSG_SCRIPTING_SWITCH_LUA_STATE> current(state);
         SendMessage(&current, kLuaHandlerId);
         MessageOf<MSG_SCRIPTING_CALL_FUNCTION_FLOAT_ARG> call({"Update", dt});
         SendMessage(&call, kLuaHandlerId);
-        if (m_kill != 0) {
+        if (m_kill) {
             MessageOf<MSG_SCRIPTING_DELETE_LUA_STATE> remove(state);
             SendMessage(&remove, kLuaHandlerId);
             it = m_states.erase(it);

@@ -33,5 +33,5 @@ class ParticleSystemScriptProcess : public Process {
 
     std::list<u32> m_states;
     u32 m_announced = kNoState;
-    u8 m_kill = 0;
+    bool m_kill = false;
 };

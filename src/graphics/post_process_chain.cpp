@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/asset_paths.h"
 #include "graphics/effect_loader.h"
 #include "graphics/hdr_bloom.h"
 #include "graphics/render_settings.h"
@@ -233,23 +234,22 @@ PostProcessChain::PostProcessChain(gfx::Device& device, gfx::Texture* noise, Exp
     m_targets[0] = ScreenTarget(device);
     m_targets[1] = ScreenTarget(device);
     m_effects.push_back(
-        std::make_unique<ThreeDee>(Load(device, "graphics/shaders/threedee.fx", package), m_frame));
+        std::make_unique<ThreeDee>(Load(device, asset_path::kThreeDeeEffect, package), m_frame));
     m_effects.push_back(std::make_unique<MotionBlur>(
-        Load(device, "graphics/shaders/motionblur.fx", package), m_frame));
+        Load(device, asset_path::kMotionBlurEffect, package), m_frame));
     auto depthOfField = std::make_unique<DepthOfField>(
-        Load(device, "graphics/shaders/depthoffield.fx", package), m_frame);
+        Load(device, asset_path::kDepthOfFieldEffect, package), m_frame);
     m_depth_of_field = depthOfField.get();
     m_effects.push_back(std::move(depthOfField));
     for (const char* direction : {"Vertical", "Horizontal"}) {
         const std::string name = std::string("GaussianBlur") + direction;
         auto blur = std::make_unique<GaussianBlur>(
-            Load(device, "graphics/shaders/gaussianblur.fx", package), m_frame, name,
-            name + "Tech");
+            Load(device, asset_path::kGaussianBlurEffect, package), m_frame, name, name + "Tech");
         m_horizontal_blur = blur.get();
         m_effects.push_back(std::move(blur));
     }
     auto grain = std::make_unique<NoiseTexture>(
-        Load(device, "graphics/shaders/noisetexture.fx", package), m_frame, noise);
+        Load(device, asset_path::kNoiseTextureEffect, package), m_frame, noise);
     m_grain = grain.get();
     m_effects.push_back(std::move(grain));
     m_bloom = std::make_unique<HdrBloom>(device, package);

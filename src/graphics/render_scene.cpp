@@ -121,14 +121,17 @@ void RenderScene::RegisterMessages(GraphicsMessageTable& table) {
         m_level_object = ValueFor<MSG_LEVEL_OBJECT_CREATED>(message, nullptr);
     });
     table.Add(MSG_GRAPHICS_BREAK_OBJECT, kPart, [this](BaseMessage& message, u32) {
-        if (const auto* broken = message.Payload<std::pair<GraphicComponent*, bool>>()) {
+        if (const auto* broken =
+                PayloadFor<MSG_GRAPHICS_BREAK_OBJECT, std::pair<GraphicComponent*, bool>>(
+                    message)) {
             BreakObject(broken->first, broken->second);
-        } else if (GraphicComponent* const* component = message.Payload<GraphicComponent*>()) {
+        } else if (GraphicComponent* const* component =
+                       PayloadFor<MSG_GRAPHICS_BREAK_OBJECT, GraphicComponent*>(message)) {
             BreakObject(*component, false);
         }
     });
     table.Add(MSG_GRAPHICS_GET_COLLISION_MESH_DATA, kPart, [this](BaseMessage& message, u32) {
-        if (const auto* request = message.Payload<CollisionMeshRequest>()) {
+        if (const auto* request = PayloadFor<MSG_GRAPHICS_GET_COLLISION_MESH_DATA>(message)) {
             if (request->first != nullptr) {
                 GetCollisionMeshData(*request->first, request->second.first,
                                      request->second.second);

@@ -4,8 +4,6 @@
 
 #include "core/types.h"
 
-class GraphicsProcess;
-
 struct RenderSettings {
     f32 m_exposure = 4.0f;
     f32 m_pending_exposure = 4.0f;
@@ -44,8 +42,6 @@ extern f32 g_shadow_map_texel_size;
 extern u32 g_shadow_split_count;
 // The worker pools start one thread per processor.
 extern u32 g_processor_count;
-// The one renderer, while it exists.
-extern GraphicsProcess* g_graphics;
 
 inline constexpr f32 kFieldOfView = 0.7853982f;
 inline constexpr f32 kAspectRatio = 1.6f;

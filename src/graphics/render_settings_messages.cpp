@@ -10,39 +10,29 @@ namespace {
 
 constexpr const char* kPart = "settings";
 
-// The getters carry a pointer to the asker's variable; both signednesses are in use.
-template <class T, class... Alternatives> T* TargetOf(BaseMessage& message) {
-    if (T* const* target = message.Payload<T*>()) {
-        return *target;
-    }
-    if constexpr (sizeof...(Alternatives) > 0) {
-        return reinterpret_cast<T*>(TargetOf<Alternatives...>(message));
-    }
-    return nullptr;
-}
-
 // A switch from a bool payload; a payload of another kind leaves it as it is.
-void AddSwitchSetter(GraphicsMessageTable& table, u32 type, bool RenderSettings::*setting) {
-    table.Add(type, kPart, [setting](BaseMessage& message, u32) {
+template <u32 Id> void AddSwitchSetter(GraphicsMessageTable& table, bool RenderSettings::*setting) {
+    table.Add(Id, kPart, [setting](BaseMessage& message, u32) {
         bool& value = g_render_settings.*setting;
-        value = message.ValueOr<bool>(value);
+        value = ValueFor<Id>(message, value);
     });
 }
 
 // The answer to a getter's bool pointer.
-void AddSwitchGetter(GraphicsMessageTable& table, u32 type, bool RenderSettings::*setting) {
-    table.Add(type, kPart, [setting](BaseMessage& message, u32) {
-        if (bool* target = TargetOf<bool>(message)) {
-            *target = g_render_settings.*setting;
+template <u32 Id> void AddSwitchGetter(GraphicsMessageTable& table, bool RenderSettings::*setting) {
+    table.Add(Id, kPart, [setting](BaseMessage& message, u32) {
+        bool* const* target = PayloadFor<Id>(message);
+        if (target != nullptr && *target != nullptr) {
+            **target = g_render_settings.*setting;
         }
     });
 }
 
 // A value from a float payload; a payload of another kind leaves it as it is.
-void AddValueSetter(GraphicsMessageTable& table, u32 type, float RenderSettings::*setting) {
-    table.Add(type, kPart, [setting](BaseMessage& message, u32) {
+template <u32 Id> void AddValueSetter(GraphicsMessageTable& table, float RenderSettings::*setting) {
+    table.Add(Id, kPart, [setting](BaseMessage& message, u32) {
         float& value = g_render_settings.*setting;
-        value = message.ValueOr<float>(value);
+        value = ValueFor<Id>(message, value);
     });
 }
 
@@ -65,8 +55,8 @@ void RegisterRenderSettingMessages(GraphicsMessageTable& table, MessageHandler& 
             message, settings.m_pending_light_multiplier);
         settings.m_light_multiplier_pending = true;
     });
-    AddValueSetter(table, MSG_GRAPHICS_SET_FOG_RANGE, &RenderSettings::m_fog_range);
-    AddValueSetter(table, MSG_GRAPHICS_SET_FDIST, &RenderSettings::m_far_distance);
+    AddValueSetter<MSG_GRAPHICS_SET_FOG_RANGE>(table, &RenderSettings::m_fog_range);
+    AddValueSetter<MSG_GRAPHICS_SET_FDIST>(table, &RenderSettings::m_far_distance);
     table.Add(MSG_GRAPHICS_FADE_IN, kPart, [&settings](BaseMessage& message, u32) {
         settings.m_colour_fade_rate = ValueFor<MSG_GRAPHICS_FADE_IN>(message, 0.0f);
     });
@@ -74,18 +64,27 @@ void RegisterRenderSettingMessages(GraphicsMessageTable& table, MessageHandler& 
         settings.m_colour_fade_rate = -ValueFor<MSG_GRAPHICS_FADE_OUT>(message, 0.0f);
     });
     table.Add(MSG_GRAPHICS_GET_THREE_DEE_SETTING, kPart, [&settings](BaseMessage& message, u32) {
-        if (i32* target = TargetOf<i32, u32>(message)) {
-            *target = settings.m_three_dee;
+        // The asker's variable is of either signedness.
+        if (int* const* target = PayloadFor<MSG_GRAPHICS_GET_THREE_DEE_SETTING, int*>(message)) {
+            if (*target != nullptr) {
+                **target = settings.m_three_dee;
+            }
+        } else if (unsigned int* const* target =
+                       PayloadFor<MSG_GRAPHICS_GET_THREE_DEE_SETTING, unsigned int*>(message)) {
+            if (*target != nullptr) {
+                **target = static_cast<unsigned int>(settings.m_three_dee);
+            }
         }
     });
     table.Add(MSG_GRAPHICS_SET_THREE_DEE_SETTING, kPart, [&settings](BaseMessage& message, u32) {
-        settings.m_three_dee = message.ValueOr<i32>(settings.m_three_dee);
+        settings.m_three_dee =
+            ValueFor<MSG_GRAPHICS_SET_THREE_DEE_SETTING>(message, settings.m_three_dee);
     });
-    AddSwitchSetter(table, MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, &RenderSettings::m_motion_blur);
-    AddSwitchGetter(table, MSG_GRAPHICS_GET_MOTION_BLUR_SETTING, &RenderSettings::m_motion_blur);
-    AddSwitchSetter(table, MSG_GRAPHICS_ENABLE_SHADOWS, &RenderSettings::m_shadows);
-    AddSwitchGetter(table, MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY,
-                    &RenderSettings::m_normal_deferred_shader_quality);
-    AddSwitchSetter(table, MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY,
-                    &RenderSettings::m_normal_deferred_shader_quality);
+    AddSwitchSetter<MSG_GRAPHICS_SET_MOTION_BLUR_SETTING>(table, &RenderSettings::m_motion_blur);
+    AddSwitchGetter<MSG_GRAPHICS_GET_MOTION_BLUR_SETTING>(table, &RenderSettings::m_motion_blur);
+    AddSwitchSetter<MSG_GRAPHICS_ENABLE_SHADOWS>(table, &RenderSettings::m_shadows);
+    AddSwitchGetter<MSG_GRAPHICS_GET_USE_NORMAL_DEFERRED_SHADER_QUALITY>(
+        table, &RenderSettings::m_normal_deferred_shader_quality);
+    AddSwitchSetter<MSG_GRAPHICS_SET_USE_NORMAL_DEFERRED_SHADER_QUALITY>(
+        table, &RenderSettings::m_normal_deferred_shader_quality);
 }

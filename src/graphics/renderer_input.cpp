@@ -62,11 +62,11 @@ void RendererInput::OnInputState(const BaseMessage& message) {
 }
 
 const PlayerInfo* RendererInput::PlayerCamera() const {
-    return m_player_camera != nullptr ? m_player_camera->Payload<PlayerInfo>() : nullptr;
+    return m_player_camera != nullptr ? PayloadFor<MSG_PLAYER_CAMERA>(*m_player_camera) : nullptr;
 }
 
 void RendererInput::OnLevelEditorMode(const BaseMessage& message) {
-    const bool on = message.ValueOr<bool>(false);
+    const bool on = ValueFor<MSG_LEVEL_EDITOR_MODE>(message, false);
     m_level_editor_mode = on;
     if (!on) {
         m_editor_input_routing = false;
@@ -82,7 +82,7 @@ void RendererInput::OnPlayerCamera(const BaseMessage& message) {
 }
 
 void RendererInput::OnGraphicInput(const BaseMessage& message) {
-    if (const InputState* state = message.Payload<InputState>()) {
+    if (const InputState* state = PayloadFor<MSG_GRAPHIC_INPUT>(message)) {
         m_graphics_input = *state;
         m_graphics_input.m_ui = 1;
         m_free_camera = true;
@@ -90,7 +90,7 @@ void RendererInput::OnGraphicInput(const BaseMessage& message) {
 }
 
 void RendererInput::OnEditorInput(const BaseMessage& message) {
-    const InputState* state = message.Payload<InputState>();
+    const InputState* state = PayloadFor<MSG_EDITOR_INPUT>(message);
     if (state == nullptr) {
         return;
     }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/asset_paths.h"
 #include "core/bounds.h"
 #include "core/math_functions.h"
 #include "core/math_types.h"
@@ -43,7 +44,7 @@ inline constexpr float kSplitBlend = 0.5f;
 // The split boxes are built with a fixed 45 degree field of view and the 16:10 aspect.
 inline constexpr float kSplitHalfAngle = 0.39269909f;
 inline constexpr float kSplitAspect = 1.6f;
-inline constexpr const char* kEffectFile = "graphics/shaders/shadowMapping.fx";
+inline constexpr const char* kEffectFile = asset_path::kShadowMappingEffect;
 inline constexpr const char* kTechnique = "BuildShadowMapTech";
 
 // split[0] = n, split[count] = f, between them the blend of the uniform and the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_paths.h"
 #include "core/math_types.h"
 #include "core/types.h"
 
@@ -34,8 +35,8 @@ class Sky {
     static constexpr float kRadius = 5000.0f;
     static constexpr u32 kSlices = 8;
     static constexpr u32 kStacks = 8;
-    static constexpr const char* kForwardEffect = "graphics/shaders/sky.fx";
-    static constexpr const char* kDeferredEffect = "graphics/shaders/sky2.fx";
+    static constexpr const char* kForwardEffect = asset_path::kSkyEffect;
+    static constexpr const char* kDeferredEffect = asset_path::kDeferredSkyEffect;
     static constexpr const char* kDeferredTechnique = "SkyTechDeferred";
     static constexpr const char* kDepthTechnique = "SkyDepthBuffer";
 

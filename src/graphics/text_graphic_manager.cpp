@@ -7,12 +7,6 @@
 #include "graphics/sprite_component.h"
 #include "platform/system/log.h"
 
-namespace {
-
-constexpr const char* kArtFolder = asset_path::kArtFolder;
-
-} // namespace
-
 void TextGraphic::LayOut(const float* topLeft, const float* bottomRight) {
     if (letters.empty()) {
         return;
@@ -31,26 +25,9 @@ void TextGraphic::LayOut(const float* topLeft, const float* bottomRight) {
 }
 
 TextGraphicManager::TextGraphicManager(ScreenSprites* screen) : m_screen(screen) {
-    const auto set = [this](unsigned char c, const std::string& file) {
-        m_letters[c] = kArtFolder + file;
-    };
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        set(static_cast<unsigned char>(c), std::string(1, c) + ".png");
+    for (std::size_t c = 0; c < m_letters.size(); ++c) {
+        m_letters[c] = asset_path::LetterImage(static_cast<unsigned char>(c));
     }
-    for (char c = '0'; c <= '9'; ++c) {
-        set(static_cast<unsigned char>(c), std::string(1, c) + ".png");
-    }
-    set(' ', "space.png");
-    set('x', "x_.png");
-    set('.', "period_formally_known_as_face.png");
-    set('%', "%_.png");
-    set('_', "__.png");
-    set('/', "slash.png");
-    set(',', "comma.png");
-    set('$', "$.png");
-    set(':', "semicolon.png");
-    set('(', "left_par.png");
-    set(')', "right_par.png");
 }
 
 TextGraphicManager::~TextGraphicManager() {

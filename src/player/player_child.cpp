@@ -7,6 +7,7 @@
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/collision.h"
 #include "player/player_component.h"
@@ -37,7 +38,7 @@ void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     if (msg == nullptr || msg->type != MSG_PHYSICS_COLLISION || g_player_cutscene) {
         return;
     }
-    const Collision* contact = msg->Payload<Collision>();
+    const Collision* contact = PayloadFor<MSG_PHYSICS_COLLISION>(*msg);
     if (contact == nullptr || contact->m_kind == Collision::kNone) {
         return;
     }

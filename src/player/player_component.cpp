@@ -164,7 +164,7 @@ void PlayerComponent::DeathStep(float dt) {
             MessageOf<MSG_GRAPHICS_FADE_OUT> fade(1.0f);
             SendMessage(&fade, HANDLER_GRAPHICS_PROCESS);
         } else {
-            Message<double> report(MSG_PLAYER_XP, m_experience);
+            MessageOf<MSG_PLAYER_XP> report(m_experience);
             SendMessage(&report, HANDLER_UI_PROCESS);
         }
         return;
@@ -371,17 +371,25 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     // still known afterwards.
     switch (msg->type) {
     case MSG_AI_OBJECT:
+        m_link.AnswerObject(ValueFor<MSG_AI_OBJECT>(*msg, nullptr));
+        return;
     case MSG_BUILDING:
+        m_link.AnswerObject(ValueFor<MSG_BUILDING>(*msg, nullptr));
+        return;
     case MSG_LEVEL_OBJECT_CREATED:
-        m_link.AnswerObject(msg->ValueOr<GameObject*>(nullptr));
+        m_link.AnswerObject(ValueFor<MSG_LEVEL_OBJECT_CREATED>(*msg, nullptr));
         return;
     case MSG_AI_OBJECT_VALID:
+        m_link.AnswerValid(ValueFor<MSG_AI_OBJECT_VALID, bool>(*msg, false));
+        return;
     case MSG_BUILDING_VALID:
+        m_link.AnswerValid(ValueFor<MSG_BUILDING_VALID, bool>(*msg, false));
+        return;
     case MSG_BULLET_VALID:
-        m_link.AnswerValid(msg->ValueOr<bool>(false));
+        m_link.AnswerValid(ValueFor<MSG_BULLET_VALID, bool>(*msg, false));
         return;
     case MSG_PARTICLE_SYSTEM:
-        m_link.AnswerParticleSystem(msg->ValueOr<ParticleSystemCPU*>(nullptr));
+        m_link.AnswerParticleSystem(ValueFor<MSG_PARTICLE_SYSTEM>(*msg, nullptr));
         return;
     default:
         break;
@@ -391,7 +399,7 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     }
     switch (msg->type) {
     case MSG_PHYSICS_COLLISION:
-        if (const Collision* contact = msg->Payload<Collision>()) {
+        if (const Collision* contact = PayloadFor<MSG_PHYSICS_COLLISION>(*msg)) {
             Contact(*contact);
         }
         break;
@@ -402,7 +410,7 @@ void PlayerComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
         IncreasePowerLevel();
         break;
     case MSG_PLAYER_XP:
-        m_experience += msg->ValueOr<double>(0.0) * 0.2;
+        m_experience += ValueFor<MSG_PLAYER_XP>(*msg, 0.0) * 0.2;
         if (m_experience != 0.0) {
             MessageOf<MSG_BUILDING_COUNT> text(MoneyText(m_experience));
             SendMessage(&text, HANDLER_UI_PROCESS);

@@ -212,10 +212,10 @@ void PlayerProcess::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
         break;
     case MSG_PLAYER_XP: {
         // Some senders give the experience as a float.
-        const double xp = msg->ValueOr<double>(0.0);
+        const double xp = ValueFor<MSG_PLAYER_XP>(*msg, 0.0);
         for (PlayerComponent* player : m_players) {
             if (player->owner != nullptr) {
-                Message<double> forward(MSG_PLAYER_XP, xp);
+                MessageOf<MSG_PLAYER_XP> forward(xp);
                 SendMessage(&forward, player->owner->id);
             }
         }
@@ -271,7 +271,7 @@ void PlayerProcess::StartSequence(const std::string& name) {
     MessageOf<MSG_LEVEL_PAUSE_PROCESSES> pause(sequence->m_keep);
     SendMessage(&pause, HANDLER_LEVEL_STATE);
     if (sequence->m_disable_ai) {
-        BaseMessage ai(MSG_DISABLE_AI);
+        MessageOf<MSG_DISABLE_AI> ai;
         SendMessage(&ai, HANDLER_AI_VIEW_PROCESS);
     }
     m_ai_disabled = sequence->m_disable_ai;
@@ -398,7 +398,7 @@ void PlayerProcess::EndSequence() {
     g_player_cutscene = false;
     g_player_mode = 3;
     if (m_ai_disabled) {
-        BaseMessage ai(MSG_DISABLE_AI);
+        MessageOf<MSG_DISABLE_AI> ai;
         SendMessage(&ai, HANDLER_AI_VIEW_PROCESS);
         m_ai_disabled = false;
     }
@@ -409,6 +409,6 @@ void PlayerProcess::EndSequence() {
 
 void PlayerProcess::ActivateTriggers(float delay) {
     sys::Log() << "PlayerProcess: triggers activated " << m_play_time << " s into the level";
-    BaseMessage triggers(MSG_TRIGGERS_ACTIVATE);
+    MessageOf<MSG_TRIGGERS_ACTIVATE> triggers;
     SendMessage(&triggers, HANDLER_TRIGGER_PROCESS, delay);
 }

@@ -156,7 +156,7 @@ void RobotCamera::MouseLook(Quaternion& heading, bool bowed, bool dying) {
     f32 dx = 0.0f;
     f32 dy = 0.0f;
     if (m_first_mouse_frame) {
-        m_first_mouse_frame = 0;
+        m_first_mouse_frame = false;
     } else if (m_robot.Controls() != nullptr) {
         const BoundControls& controls = m_robot.Controls()->GetBoundControls();
         dx = controls.m_mouse_x;

@@ -57,5 +57,5 @@ class RobotCamera {
     Vector m_camera_offset;
     Vector m_held_camera_offset;
     // The first mouse-look call reads no movement.
-    u8 m_first_mouse_frame = 1;
+    bool m_first_mouse_frame = true;
 };

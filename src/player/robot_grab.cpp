@@ -16,6 +16,7 @@
 #include "core/handler_ids.h"
 #include "core/math_functions.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/holdable.h"
 #include "game/input_state.h"
@@ -118,7 +119,7 @@ void RobotGrab::ReleaseForHold() {
     m_held_object = nullptr;
     m_robot.SetArmState(RobotLink::kArmFree);
     if (m_throw_target != nullptr &&
-        m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+        m_robot.AskValid<MSG_AI_OBJECT_VALID>(m_throw_target, HANDLER_AI_VIEW_PROCESS)) {
         UnmarkThrowTarget(m_throw_target);
     }
     m_throw_target = nullptr;
@@ -130,8 +131,8 @@ void RobotGrab::ReleaseForHold() {
         m_head.PutBack();
         return;
     }
-    const bool unit = m_robot.AskValid(held, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
-    if (!unit && !m_robot.AskValid(held, MSG_BUILDING_VALID, HANDLER_BUILDING_PROCESS)) {
+    const bool unit = m_robot.AskValid<MSG_AI_OBJECT_VALID>(held, HANDLER_AI_VIEW_PROCESS);
+    if (!unit && !m_robot.AskValid<MSG_BUILDING_VALID>(held, HANDLER_BUILDING_PROCESS)) {
         return;
     }
     // Let go where it is, as from a throw without speed: no longer held, it can be hit and
@@ -142,7 +143,7 @@ void RobotGrab::ReleaseForHold() {
         body->SetSleeping(false);
     }
     if (unit) {
-        Message<GameObject*> dropped(MSG_THROWN, held);
+        MessageOf<MSG_THROWN, GameObject*> dropped(held);
         m_robot.Send(dropped, HANDLER_AI_VIEW_PROCESS);
     }
 }
@@ -176,8 +177,8 @@ void RobotGrab::Update(float dt) {
     if (m_robot.ArmState() >= RobotLink::kArmGrabbing &&
         m_robot.ArmState() <= RobotLink::kArmThrowing && m_held_object != nullptr &&
         m_held_object != m_head.Loose() &&
-        !m_robot.AskValid(m_held_object, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS) &&
-        !m_robot.AskValid(m_held_object, MSG_BUILDING_VALID, HANDLER_BUILDING_PROCESS)) {
+        !m_robot.AskValid<MSG_AI_OBJECT_VALID>(m_held_object, HANDLER_AI_VIEW_PROCESS) &&
+        !m_robot.AskValid<MSG_BUILDING_VALID>(m_held_object, HANDLER_BUILDING_PROCESS)) {
         anim->DisableTrack(2, kTrackFade);
         m_held_object = nullptr;
         m_robot.SetArmState(RobotLink::kArmFree);
@@ -249,9 +250,9 @@ void RobotGrab::StartGrab() {
     if (m_grab_hold_time < kLongPress || m_head.OffTime() >= 0.0f) {
         const Vector aim = m_camera.Aim();
         GameObject* const unit =
-            m_robot.AskObject(MSG_AI_OBJECT_TO_GRAB, HANDLER_AI_VIEW_PROCESS, owner, aim);
+            m_robot.AskObject<MSG_AI_OBJECT_TO_GRAB>(HANDLER_AI_VIEW_PROCESS, owner, aim);
         GameObject* const building =
-            m_robot.AskObject(MSG_BUILDING_TO_GRAB, HANDLER_BUILDING_PROCESS, owner, aim);
+            m_robot.AskObject<MSG_BUILDING_TO_GRAB>(HANDLER_BUILDING_PROCESS, owner, aim);
         const Vector p = owner->position + Vector(0.0f, 15.0f, 0.0f);
         if (unit != nullptr && building != nullptr) {
             // At equal distances the building is taken.
@@ -261,7 +262,7 @@ void RobotGrab::StartGrab() {
             taken = unit != nullptr ? unit : building;
         }
         if (taken != nullptr && taken == unit) {
-            Message<unsigned int> grab(MSG_GRAB, unit->id);
+            MessageOf<MSG_GRAB, unsigned int> grab(unit->id);
             m_robot.Send(grab, HANDLER_AI_VIEW_PROCESS);
         }
         m_held_object = taken;
@@ -328,8 +329,8 @@ void RobotGrab::HoldingStep(u8 key) {
     Vector aim = m_camera.Aim();
     aim.y += 0.1f;
     aim = Unit(aim);
-    GameObject* const candidate = m_robot.AskObject(MSG_AI_OBJECT_TO_THROW_TO,
-                                                    HANDLER_AI_VIEW_PROCESS, m_robot.Object(), aim);
+    GameObject* const candidate = m_robot.AskObject<MSG_AI_OBJECT_TO_THROW_TO>(
+        HANDLER_AI_VIEW_PROCESS, m_robot.Object(), aim);
     if (candidate != nullptr) {
         // A highlighted unit shines out while it is the one a throw would hit.
         graphic_looks::SetBrightness(*candidate,
@@ -342,7 +343,7 @@ void RobotGrab::HoldingStep(u8 key) {
         }
     }
     if (m_throw_target != nullptr && m_throw_target != candidate &&
-        m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+        m_robot.AskValid<MSG_AI_OBJECT_VALID>(m_throw_target, HANDLER_AI_VIEW_PROCESS)) {
         UnmarkThrowTarget(m_throw_target);
     }
     m_throw_target = candidate;
@@ -351,7 +352,7 @@ void RobotGrab::HoldingStep(u8 key) {
         m_robot.Animation()->PlayAnimation(2, "Throw", kDefaultBlend);
         m_robot.PlayOnce(kThrowSound, 1.0f);
         if (m_throw_target != nullptr &&
-            m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+            m_robot.AskValid<MSG_AI_OBJECT_VALID>(m_throw_target, HANDLER_AI_VIEW_PROCESS)) {
             graphic_looks::SetHighlight(*m_throw_target, false);
             UnmarkThrowTarget(m_throw_target);
         }
@@ -364,9 +365,8 @@ void RobotGrab::Throw() {
     GameObject* const held = m_held_object;
     const GameObject* const owner = m_robot.Object();
     const Vector a = m_camera.Aim();
-    const bool targeted =
-        m_throw_target != nullptr &&
-        m_robot.AskValid(m_throw_target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
+    const bool targeted = m_throw_target != nullptr && m_robot.AskValid<MSG_AI_OBJECT_VALID>(
+                                                           m_throw_target, HANDLER_AI_VIEW_PROCESS);
     Vector d = a;
     if (targeted) {
         d = m_throw_target->position - held->position;
@@ -381,7 +381,7 @@ void RobotGrab::Throw() {
     held->SetVelocity(d * kThrowSpeed + base * k);
     sys::Log() << "PlayerComponent: throws " << held->name << " at " << held->velocity.x << ", "
                << held->velocity.y << ", " << held->velocity.z;
-    Message<GameObject*> thrown(MSG_THROWN, held);
+    MessageOf<MSG_THROWN, GameObject*> thrown(held);
     m_robot.Send(thrown, HANDLER_AI_VIEW_PROCESS);
     const bool spent = m_throw_target == nullptr;
     EachHoldable(held, [spent](Holdable& h) { h.SetThrown(kThrownLifetime, spent); });

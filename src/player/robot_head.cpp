@@ -28,7 +28,7 @@ void RobotHead::Thrown() {
     // The thrown head is the projectiles' now and may blow up at any time: the robot keeps
     // only a handle to it, which the projectile process clears (a new head grows from the
     // neck). A head that is no projectile is not kept at all.
-    m_head_thrown = 1;
+    m_head_thrown = true;
     m_head_off_time = 0.0f;
     m_thrown_head.Reset();
     if (m_fake_head != nullptr) {
@@ -129,7 +129,7 @@ void RobotHead::Regrow(float dt) {
                 holdable->SetHeld();
             }
         }
-        m_head_thrown = 0;
+        m_head_thrown = false;
     }
     const f32 f = std::min(1.0f - (kRegrowEnd - m_head_off_time), 1.0f);
     if (m_head_off_time < kRegrowEnd) {

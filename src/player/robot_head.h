@@ -41,5 +41,5 @@ class RobotHead {
     // the head up, so the laser never starts at a head that is gone.
     ObjectHandle m_thrown_head;
     f32 m_head_off_time = -1.0f;
-    u8 m_head_thrown = 0;
+    bool m_head_thrown = false;
 };

@@ -53,8 +53,8 @@ void RobotJump::TouchGround() {
                        << owner->position.y << ", " << owner->position.z;
         }
     }
-    m_airborne = 0;
-    m_touching = 1;
+    m_airborne = false;
+    m_touching = true;
 }
 
 void RobotJump::EndFrame(f32 verticalSpeedBefore) {
@@ -62,10 +62,10 @@ void RobotJump::EndFrame(f32 verticalSpeedBefore) {
     // there while it neither rises nor sinks; once in the air only a contact lands it.
     const bool resting = !m_airborne && std::fabs(verticalSpeedBefore) < kRestingSpeed;
     if (m_physics_stepped && !m_touching && !resting) {
-        m_airborne = 1;
+        m_airborne = true;
     }
-    m_touching = 0;
-    m_physics_stepped = 0;
+    m_touching = false;
+    m_physics_stepped = false;
 
     const GameObject* const owner = m_robot.Object();
     if (owner == nullptr) {
@@ -113,12 +113,12 @@ void RobotJump::Update(float dt) {
         if (!m_ground_pound && m_jump_time > 0.5f && jumpKey == INPUT_PRESSED) {
             if (m_jump_press_time < 0.4f) {
                 push(Vector(0.0f, -200.0f, 0.0f));
-                m_ground_pound = 1;
+                m_ground_pound = true;
             }
             m_jump_press_time = 0.0f;
         }
         if (!m_falling && owner != nullptr && owner->velocity.y < 0.0f) {
-            m_falling = 1;
+            m_falling = true;
             if (anim != nullptr) {
                 anim->PlayAnimation(0, "Fall", kDefaultBlend);
                 anim->SetAnimationSpeed("Fall", 0.65f);
@@ -146,13 +146,13 @@ void RobotJump::Update(float dt) {
         if (!m_jumping && m_airborne && !m_robot.LaserFiring() && !m_falling &&
             m_air_time > 0.25f && owner != nullptr && owner->velocity.y < -5.0f &&
             owner->position.y > 10.0f) {
-            m_falling = 1;
+            m_falling = true;
             if (anim != nullptr) {
                 anim->PlayAnimation(0, "Fall", 0.4f);
             }
         }
         if (!m_airborne && m_falling) {
-            m_falling = 0;
+            m_falling = false;
             if (anim != nullptr) {
                 anim->SetAnimationSpeed("Land", 0.5f);
                 anim->PlayAnimation(0, "Land", kLandingFade);
@@ -177,9 +177,9 @@ void RobotJump::Update(float dt) {
 
 void RobotJump::LandJump(const Vector& at) {
     AnimationController* const anim = m_robot.Animation();
-    m_jumping = 0;
+    m_jumping = false;
     m_walk.SetIdle();
-    m_falling = 0;
+    m_falling = false;
     if (anim != nullptr) {
         if (!m_ground_pound) {
             LandingPose(Hardness(m_last_velocity));
@@ -208,20 +208,20 @@ void RobotJump::LandJump(const Vector& at) {
         m_robot.Blur(1.0f);
         m_robot.Effect("RobotGroundPoundDust", at - Vector(0.0f, 5.0f, 0.0f));
     }
-    m_ground_pound = 0;
+    m_ground_pound = false;
 }
 
 void RobotJump::TakeOff() {
     const GameObject* const owner = m_robot.Object();
     AnimationController* const anim = m_robot.Animation();
-    m_falling = 0;
-    m_ground_pound = 0;
-    m_jumping = 1;
+    m_falling = false;
+    m_ground_pound = false;
+    m_jumping = true;
     m_jump_time = 0.0f;
     // The robot leaves the ground by its own push; only a contact lands it again.
-    m_airborne = 1;
+    m_airborne = true;
     const f32 speed = owner != nullptr ? Math::Vec3Length(owner->velocity) : 0.0f;
-    m_light_jump = RobotLocomotion::Still(m_robot.Input().m_movement) || speed > 1.0f ? 1 : 0;
+    m_light_jump = RobotLocomotion::Still(m_robot.Input().m_movement) || speed > 1.0f;
     if (owner != nullptr) {
         sys::Log() << "PlayerComponent: jumps at " << owner->position.x << ", " << owner->position.y
                    << ", " << owner->position.z;

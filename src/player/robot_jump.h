@@ -16,7 +16,7 @@ class RobotJump {
     // A contact with the ground below the robot's feet.
     void TouchGround();
     // The physics stepped this frame.
-    void NoteStep() { m_physics_stepped = 1; }
+    void NoteStep() { m_physics_stepped = true; }
     // The frame's close, with the robot's vertical speed from before the jump step: a
     // physics step without contact lifts a robot that does not rest, a fall hanging in the
     // air is nudged, and the velocity and position are kept for the next frame.
@@ -25,11 +25,11 @@ class RobotJump {
     // The jets under the feet, shown while they lift the robot.
     void ShowFootJets(bool shown);
 
-    bool Jumping() const { return m_jumping != 0; }
-    bool Airborne() const { return m_airborne != 0; }
-    bool Falling() const { return m_falling != 0; }
-    bool LightJump() const { return m_light_jump != 0; }
-    bool GroundPound() const { return m_ground_pound != 0; }
+    bool Jumping() const { return m_jumping; }
+    bool Airborne() const { return m_airborne; }
+    bool Falling() const { return m_falling; }
+    bool LightJump() const { return m_light_jump; }
+    bool GroundPound() const { return m_ground_pound; }
 
   private:
     friend struct PlayerTestAccess;
@@ -42,13 +42,13 @@ class RobotJump {
 
     RobotLink& m_robot;
     RobotLocomotion& m_walk;
-    u8 m_jumping = 0;
-    u8 m_touching = 1;
-    u8 m_airborne = 0;
-    u8 m_physics_stepped = 0;
-    u8 m_light_jump = 0;
-    u8 m_falling = 0;
-    u8 m_ground_pound = 0;
+    bool m_jumping = false;
+    bool m_touching = true;
+    bool m_airborne = false;
+    bool m_physics_stepped = false;
+    bool m_light_jump = false;
+    bool m_falling = false;
+    bool m_ground_pound = false;
     f32 m_jump_time = 0.0f;
     f32 m_jump_press_time = 0.0f;
     f32 m_air_time = 0.0f;

@@ -67,17 +67,18 @@ void RobotLaser::StopForHold() {
         if (beam.created) {
             LaserBeamInfo info;
             info.m_width = beam.charged ? kChargedWidth : kQuickWidth;
-            SendBeam(MSG_GRAPHICS_LASER_BEAM_DELETION, beam, info);
+            SendBeam<MSG_GRAPHICS_LASER_BEAM_DELETION>(beam, info);
         }
         m_robot.DeleteObject(beam.beam_object);
     }
     m_laser_beams.clear();
 }
 
-void RobotLaser::SendBeam(u32 type, const ActiveLaserBeam& beam, const LaserBeamInfo& info) {
+template <u32 Id>
+void RobotLaser::SendBeam(const ActiveLaserBeam& beam, const LaserBeamInfo& info) {
     LaserBeamInfo sent = info;
     sent.m_beam = BeamGraphic(beam.beam_object);
-    Message<LaserBeamInfo> msg(type, sent);
+    MessageOf<Id> msg(sent);
     m_robot.Send(msg, HANDLER_GRAPHICS_PROCESS);
 }
 
@@ -97,7 +98,7 @@ void RobotLaser::Update(float dt) {
                                            : beam.age > kQuickLength;
         if (!finished) {
             const bool valid =
-                m_robot.AskValid(beam.target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS);
+                m_robot.AskValid<MSG_AI_OBJECT_VALID>(beam.target, HANDLER_AI_VIEW_PROCESS);
             if (!valid && !IsEndPoint(beam.target)) {
                 // The unit died: the beam ends with the next frame.
                 beam.age = 1.0f;
@@ -145,12 +146,12 @@ void RobotLaser::Update(float dt) {
 
 void RobotLaser::FinishBeam(ActiveLaserBeam& beam) {
     GameObject* const target = beam.target;
-    if (m_robot.AskValid(target, MSG_AI_OBJECT_VALID, HANDLER_AI_VIEW_PROCESS)) {
+    if (m_robot.AskValid<MSG_AI_OBJECT_VALID>(target, HANDLER_AI_VIEW_PROCESS)) {
         if (!robot_contact::KindOf(*target).In(TypeFamily::kGroundCitizen)) {
             for (const char* smoke : {"Firesmoke1", "Firesmoke2"}) {
                 player_effects::Attach(*target, m_robot.CreateEffect(smoke, target->position));
             }
-            Message<GameObject*> hit(MSG_LASER_OBJ, target);
+            MessageOf<MSG_LASER_OBJ, GameObject*> hit(target);
             m_robot.Send(hit, HANDLER_AI_VIEW_PROCESS);
         }
     } else if (IsEndPoint(target)) {
@@ -159,7 +160,7 @@ void RobotLaser::FinishBeam(ActiveLaserBeam& beam) {
     if (beam.created) {
         LaserBeamInfo info;
         info.m_width = kQuickWidth;
-        SendBeam(MSG_GRAPHICS_LASER_BEAM_DELETION, beam, info);
+        SendBeam<MSG_GRAPHICS_LASER_BEAM_DELETION>(beam, info);
     }
     m_robot.DeleteObject(beam.beam_object);
     if (beam.charged) {
@@ -194,7 +195,7 @@ void RobotLaser::Fire(bool charged) {
     const Vector aim = m_camera.Aim();
     GameObject* target = nullptr;
     if (!charged) {
-        target = m_robot.AskObject(MSG_AI_OBJECT_TO_LASER, HANDLER_AI_VIEW_PROCESS, source, aim);
+        target = m_robot.AskObject<MSG_AI_OBJECT_TO_LASER>(HANDLER_AI_VIEW_PROCESS, source, aim);
     }
     if (target == nullptr) {
         GameObject& end = m_laser_end_points.emplace_back(kEndPoint);
@@ -227,7 +228,7 @@ void RobotLaser::Fire(bool charged) {
         m_robot.PlayOnce(kLaserSound, 0.85f);
         LaserBeamInfo info;
         info.m_width = kQuickWidth;
-        SendBeam(MSG_GRAPHICS_LASER_BEAM_CREATION, beam, info);
+        SendBeam<MSG_GRAPHICS_LASER_BEAM_CREATION>(beam, info);
         beam.created = 1;
     } else if (PhysXComponent* body = m_robot.Body()) {
         const GameObject* const head = m_robot.Part(RobotLink::kHead);
@@ -266,7 +267,7 @@ void RobotLaser::UpdateBeam(ActiveLaserBeam& beam) {
             m_robot.PlayOnce(kLaserSound, 0.95f);
             LaserBeamInfo info;
             info.m_width = beam.charged ? kChargedWidth : kQuickWidth;
-            SendBeam(MSG_GRAPHICS_LASER_BEAM_CREATION, beam, info);
+            SendBeam<MSG_GRAPHICS_LASER_BEAM_CREATION>(beam, info);
             beam.created = 1;
         }
         Vector end = beam.target->position;
@@ -279,12 +280,12 @@ void RobotLaser::UpdateBeam(ActiveLaserBeam& beam) {
         info.m_elapsed = e;
         info.m_duration = beam.charged ? 1.0f : kQuickLength;
         info.m_width = beam.charged ? kChargedWidth : kQuickWidth;
-        SendBeam(MSG_GRAPHICS_LASER_BEAM_UPDATE, beam, info);
+        SendBeam<MSG_GRAPHICS_LASER_BEAM_UPDATE>(beam, info);
     }
     if (beam.charged && e > 1.0f) {
         LaserBeamInfo info;
         info.m_width = kChargedWidth;
-        SendBeam(MSG_GRAPHICS_LASER_BEAM_DELETION, beam, info);
+        SendBeam<MSG_GRAPHICS_LASER_BEAM_DELETION>(beam, info);
         beam.created = 0;
     }
 }

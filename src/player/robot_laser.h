@@ -35,7 +35,7 @@ class RobotLaser {
 
     void Fire(bool charged);
     void FinishBeam(ActiveLaserBeam& beam);
-    void SendBeam(u32 type, const ActiveLaserBeam& beam, const LaserBeamInfo& info);
+    template <u32 Id> void SendBeam(const ActiveLaserBeam& beam, const LaserBeamInfo& info);
     bool IsEndPoint(const GameObject* object) const;
 
     RobotLink& m_robot;

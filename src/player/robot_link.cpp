@@ -109,19 +109,28 @@ void RobotLink::Effect(const char* name, const Vector& at) const {
     player_effects::Request(m_component, name, at);
 }
 
-bool RobotLink::AskValid(GameObject* object, u32 type, u32 handler) {
-    m_reply_valid = 0;
-    Message<GameObject*> ask(type, object);
+template <u32 Id> bool RobotLink::AskValid(GameObject* object, u32 handler) {
+    m_reply_valid = false;
+    MessageOf<Id, GameObject*> ask(object);
     Send(ask, handler);
-    return m_reply_valid != 0;
+    return m_reply_valid;
 }
+template bool RobotLink::AskValid<MSG_AI_OBJECT_VALID>(GameObject*, u32);
+template bool RobotLink::AskValid<MSG_BUILDING_VALID>(GameObject*, u32);
+template bool RobotLink::AskValid<MSG_BULLET_VALID>(GameObject*, u32);
 
-GameObject* RobotLink::AskObject(u32 type, u32 handler, GameObject* from, const Vector& aim) {
+template <u32 Id>
+GameObject* RobotLink::AskObject(u32 handler, GameObject* from, const Vector& aim) {
     m_reply_object = nullptr;
-    Message<std::pair<GameObject*, Vector>> ask(type, std::make_pair(from, aim));
+    MessageOf<Id> ask(std::make_pair(from, aim));
     Send(ask, handler);
     return m_reply_object;
 }
+template GameObject* RobotLink::AskObject<MSG_AI_OBJECT_TO_GRAB>(u32, GameObject*, const Vector&);
+template GameObject* RobotLink::AskObject<MSG_AI_OBJECT_TO_LASER>(u32, GameObject*, const Vector&);
+template GameObject* RobotLink::AskObject<MSG_AI_OBJECT_TO_THROW_TO>(u32, GameObject*,
+                                                                     const Vector&);
+template GameObject* RobotLink::AskObject<MSG_BUILDING_TO_GRAB>(u32, GameObject*, const Vector&);
 
 GameObject* RobotLink::CreateObject(const std::string& type) {
     m_reply_object = nullptr;

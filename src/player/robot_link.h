@@ -82,23 +82,25 @@ class RobotLink {
     // A particle system at the point, not waited for.
     void Effect(const char* name, const Vector& at) const;
 
-    // Queries answered inside the send: the answer comes back through Answer*.
-    bool AskValid(GameObject* object, u32 type, u32 handler);
-    // The object a process finds for a search from the object along the aim.
-    GameObject* AskObject(u32 type, u32 handler, GameObject* from, const Vector& aim);
+    // Queries answered inside the send: the answer comes back through Answer*. Id is one of
+    // the validity questions (MSG_AI_OBJECT_VALID, MSG_BUILDING_VALID, MSG_BULLET_VALID).
+    template <u32 Id> bool AskValid(GameObject* object, u32 handler);
+    // The object a process finds for a search from the object along the aim; Id is one of
+    // the searches (MSG_AI_OBJECT_TO_GRAB, _TO_LASER, _TO_THROW_TO, MSG_BUILDING_TO_GRAB).
+    template <u32 Id> GameObject* AskObject(u32 handler, GameObject* from, const Vector& aim);
     // A new level object of the type, or null.
     GameObject* CreateObject(const std::string& type);
     void DeleteObject(GameObject* object) const;
     // A particle system of the renderer's, started at the point; null when there is none.
     ParticleSystemCPU* CreateEffect(const char* name, const Vector& at);
     void AnswerObject(GameObject* object) { m_reply_object = object; }
-    void AnswerValid(bool valid) { m_reply_valid = valid ? 1 : 0; }
+    void AnswerValid(bool valid) { m_reply_valid = valid; }
     void AnswerParticleSystem(ParticleSystemCPU* system) { m_reply_particle_system = system; }
 
     i32 ArmState() const { return m_arm_state; }
     void SetArmState(i32 state) { m_arm_state = state; }
-    bool LaserFiring() const { return m_laser_firing != 0; }
-    void SetLaserFiring(bool firing) { m_laser_firing = firing ? 1 : 0; }
+    bool LaserFiring() const { return m_laser_firing; }
+    void SetLaserFiring(bool firing) { m_laser_firing = firing; }
     i32 PowerLevel() const { return m_power_level; }
     void SetPowerLevel(i32 level) { m_power_level = level; }
 
@@ -111,9 +113,9 @@ class RobotLink {
     AnimationController* m_animation_controller = nullptr;
     Component* m_sound_player = nullptr;
     GameObject* m_reply_object = nullptr;
-    u8 m_reply_valid = 0;
+    bool m_reply_valid = false;
     ParticleSystemCPU* m_reply_particle_system = nullptr;
     i32 m_arm_state = kArmFree;
-    u8 m_laser_firing = 0;
+    bool m_laser_firing = false;
     i32 m_power_level = kMaxPowerLevel;
 };

@@ -51,7 +51,7 @@ void RobotLocomotion::NoteSteering(bool steered) {
         sys::Log() << "PlayerComponent: halts at " << owner->position.x << ", " << owner->position.y
                    << ", " << owner->position.z;
     }
-    m_steered = steered ? 1 : 0;
+    m_steered = steered;
 }
 
 void RobotLocomotion::FadeCombatClips(f32 weight, f32 duration) const {
@@ -75,14 +75,14 @@ void RobotLocomotion::Update(Vector& move, float dt, const Quaternion& heading,
         f = jump.LightJump() ? 0.25f : (jump.Falling() ? 3.0f / 7.5f : 3.0f / 6.5f);
     }
     if (move.z > 0.0001f) {
-        m_juggernaut = 0;
+        m_juggernaut = false;
     }
     const bool forwardPressed = input.m_controls[CONTROL_FORWARD] == INPUT_PRESSED;
     const bool chargePressed = input.m_controls[CONTROL_CHARGE] == INPUT_PRESSED;
     if (m_robot.PowerLevel() > 3 && !jump.Airborne() && !laserFiring &&
         std::fabs(m_juggernaut_time) < 0.00001f && move.z <= 0.0f &&
         ((forwardPressed && m_forward_tap_time < kTapWindow) || chargePressed)) {
-        m_juggernaut = 1;
+        m_juggernaut = true;
         m_juggernaut_time = 0.0f;
         if (anim != nullptr) {
             const std::string current = anim->GetCurrentAnimationName();
@@ -92,7 +92,7 @@ void RobotLocomotion::Update(Vector& move, float dt, const Quaternion& heading,
             }
             anim->PlayAnimation(0, "Juggernaut", 0.25f);
         }
-        m_idle = 0;
+        m_idle = false;
         m_step_clock = 0.0f;
     }
     if (forwardPressed && input.m_controls[CONTROL_BACKWARD] == INPUT_UP) {
@@ -115,7 +115,7 @@ void RobotLocomotion::Update(Vector& move, float dt, const Quaternion& heading,
         m_juggernaut_time += dt;
         if (m_juggernaut_time >= kJuggernautLength) {
             m_juggernaut_time = kJuggernautLength;
-            m_juggernaut = 0;
+            m_juggernaut = false;
             if (anim != nullptr && anim->GetCurrentAnimationName() != "Jump") {
                 anim->PlayAnimation(0, "Walk", kJuggernautLength);
             }
@@ -198,7 +198,7 @@ void RobotLocomotion::ChooseGroundClip(const Vector& move) {
             dropTrackOne(kLandingFade);
             anim->PlayAnimation(0, "Idle", kDefaultBlend);
             anim->SetAnimationSpeed("Idle", kIdleSpeed);
-            m_idle = 1;
+            m_idle = true;
         }
     } else if (m_idle || current == "Land") {
         const char* walk = move.z > 0.0f ? "WalkBackwards" : "Walk";
@@ -218,15 +218,15 @@ void RobotLocomotion::ChooseGroundClip(const Vector& move) {
             dropTrackOne(kLandingFade);
             anim->PlayAnimation(0, walk, kDefaultBlend);
         }
-        m_idle = 0;
+        m_idle = false;
         m_step_clock = 0.58f;
-    } else if (m_walking_forward != (move.z <= 0.0f ? 1 : 0)) {
+    } else if (m_walking_forward != (move.z <= 0.0f)) {
         const char* from = m_walking_forward ? "Walk" : "WalkBackwards";
         const char* to = m_walking_forward ? "WalkBackwards" : "Walk";
         anim->PlayAnimation(0, to, kDefaultBlend);
         anim->SetAnimationTime(to, kWalkCycle - anim->GetAnimationTime(from));
     }
-    m_walking_forward = move.z <= 0.0f ? 1 : 0;
+    m_walking_forward = move.z <= 0.0f;
 }
 
 f32 RobotLocomotion::WalkWeight() const {

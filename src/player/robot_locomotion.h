@@ -23,13 +23,13 @@ class RobotLocomotion {
     void StartPunchReset() { m_punch_reset_time = 0.0f; }
     // Fades the arms' combat clips to the weight.
     void FadeCombatClips(f32 weight, f32 duration) const;
-    void SetIdle() { m_idle = 1; }
+    void SetIdle() { m_idle = true; }
     // Seconds since Forward was last pressed, as a hold leaves them.
     void SetForwardTapTime(f32 seconds) { m_forward_tap_time = seconds; }
 
-    bool Juggernaut() const { return m_juggernaut != 0; }
-    bool Idle() const { return m_idle != 0; }
-    bool WalkingForward() const { return m_walking_forward != 0; }
+    bool Juggernaut() const { return m_juggernaut; }
+    bool Idle() const { return m_idle; }
+    bool WalkingForward() const { return m_walking_forward; }
     // A move vector of exactly zero: no movement key is down.
     static bool Still(const Vector& move);
     // The weight of the walk clip running on the first track.
@@ -45,11 +45,11 @@ class RobotLocomotion {
     RobotLink& m_robot;
     f32 m_forward_tap_time = 0.5f;
     f32 m_juggernaut_time = 0.0f;
-    u8 m_juggernaut = 0;
-    u8 m_idle = 1;
-    u8 m_walking_forward = 1;
+    bool m_juggernaut = false;
+    bool m_idle = true;
+    bool m_walking_forward = true;
     f32 m_step_clock = 0.0f;
     f32 m_punch_reset_time = -1.0f;
     // Whether the player's movement keys moved the robot last step.
-    u8 m_steered = 0;
+    bool m_steered = false;
 };

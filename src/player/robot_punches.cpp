@@ -60,7 +60,7 @@ bool RobotPunches::StartLeft(bool rocket) {
     if (m_robot.LaserFiring() || m_robot.ArmState() == RobotLink::kArmFree || m_left_punching) {
         return false;
     }
-    m_left_punching = 1;
+    m_left_punching = true;
     m_left_punch.phase = PunchState::kStart;
     m_left_punch.rocket = rocket ? 1 : 0;
     return true;
@@ -75,7 +75,7 @@ void RobotPunches::StepRight(float dt, const Quaternion& heading) {
 
 void RobotPunches::StepLeft(float dt, const Quaternion& heading) {
     if (m_left_punching && Punch(dt, heading, m_left_punch, "Left", 3, RobotLink::kLeftArm)) {
-        m_left_punching = 0;
+        m_left_punching = false;
     }
 }
 
@@ -109,13 +109,13 @@ void RobotPunches::ReleaseStoppedArms() {
     if (m_left_punching && !anim->IsTrackEnabled(3)) {
         RestoreArm(RobotLink::kLeftArm);
         anim->DisableTrack(3, kTrackFade);
-        m_left_punching = 0;
+        m_left_punching = false;
     }
 }
 
 void RobotPunches::LeaveHold() {
     m_robot.SetArmState(RobotLink::kArmFree);
-    m_left_punching = 0;
+    m_left_punching = false;
     for (const u32 arm : {RobotLink::kRightArm, RobotLink::kLeftArm}) {
         if (m_looks.Hidden(arm)) {
             RestoreArm(arm);
@@ -212,7 +212,7 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
     case PunchState::kRocketFlight: {
         punch.elapsed += dt;
         if (punch.rocket_arm != nullptr) {
-            if (!m_robot.AskValid(punch.rocket_arm, MSG_BULLET_VALID, HANDLER_BULLET_PROCESS)) {
+            if (!m_robot.AskValid<MSG_BULLET_VALID>(punch.rocket_arm, HANDLER_BULLET_PROCESS)) {
                 punch.rocket_arm = nullptr;
             } else {
                 const f32 e = punch.elapsed * 1.3333334f;

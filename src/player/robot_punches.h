@@ -50,7 +50,7 @@ class RobotPunches {
 
     const PunchState& Right() const { return m_right_punch; }
     const PunchState& Left() const { return m_left_punch; }
-    bool LeftPunching() const { return m_left_punching != 0; }
+    bool LeftPunching() const { return m_left_punching; }
     // The arm's punch charges or releases: its glow is the punch's.
     static bool Glowing(const PunchState& punch);
 
@@ -68,5 +68,5 @@ class RobotPunches {
     const RobotCamera& m_camera;
     PunchState m_right_punch;
     PunchState m_left_punch;
-    u8 m_left_punching = 0;
+    bool m_left_punching = false;
 };

@@ -36,7 +36,7 @@ void RobotVitals::TakeDamage(float amount) {
         m_health -= m_damage_rate * amount * 0.75f;
     }
     if (!(m_hit_flash > 0.0f)) {
-        m_flash_told = 0;
+        m_flash_told = false;
     }
     m_hit_flash = m_hit_flash * 0.5f + std::max(m_damage_rate * amount * 0.1875f, 1.0f) * 0.25f;
     m_looks.HighlightAll(m_robot.PowerLevel() >= 1);
@@ -49,7 +49,7 @@ void RobotVitals::Regenerate(float dt) {
     if (m_max_health > m_health) {
         m_health = std::min(m_health + m_max_health * dt * kRefillPerSecond, m_max_health);
     } else {
-        m_regenerating = 0;
+        m_regenerating = false;
     }
 }
 
@@ -67,7 +67,7 @@ bool RobotVitals::CheckDeath(f32 threshold) {
         sys::Log() << "PlayerComponent: the robot falls at " << owner->position.x << ", "
                    << owner->position.y << ", " << owner->position.z;
     }
-    m_dying = 1;
+    m_dying = true;
     m_death_time = 0.0f;
     g_player_mode = 1;
     return true;
@@ -91,7 +91,7 @@ void RobotVitals::HitFlash(float dt, bool rightArmGlows, bool leftArmGlows) {
     GameObject* const body = m_robot.Part(RobotLink::kBody);
     if (on && !m_flash_told && body != nullptr) {
         // Once a flash: how the renderer draws the body now, read back from its graphic.
-        m_flash_told = 1;
+        m_flash_told = true;
         sys::Log() << "PlayerComponent: the robot flashes, its body drawn at brightness "
                    << graphic_looks::Brightness(*body).value_or(1.0f)
                    << (graphic_looks::Highlighted(*body) ? ", highlighted" : ", not highlighted");
@@ -119,8 +119,8 @@ bool RobotVitals::CountFade(float dt) {
 
 void RobotVitals::Respawn() {
     m_health = kRespawnHealth;
-    m_regenerating = 1;
+    m_regenerating = true;
     m_hit_flash = kRespawnFlash;
-    m_flash_told = 0;
-    m_dying = 0;
+    m_flash_told = false;
+    m_dying = false;
 }

@@ -41,8 +41,8 @@ class RobotVitals {
     f32 MaxHealth() const { return m_max_health; }
     f32 Flash() const { return m_hit_flash; }
     f32 DamageRate() const { return m_damage_rate; }
-    bool Regenerating() const { return m_regenerating != 0; }
-    bool Dying() const { return m_dying != 0; }
+    bool Regenerating() const { return m_regenerating; }
+    bool Dying() const { return m_dying; }
 
   private:
     friend struct PlayerTestAccess;
@@ -52,11 +52,11 @@ class RobotVitals {
     f32 m_health = 100.0f;
     f32 m_max_health = 100.0f;
     f32 m_hit_flash = 0.0f;
-    u8 m_regenerating = 0;
-    u8 m_dying = 0;
+    bool m_regenerating = false;
+    bool m_dying = false;
     f32 m_death_time = -1.0f;
     f32 m_respawn_time = -1.0f;
     f32 m_damage_rate = 1.0f;
     // This flash has been written to the log.
-    u8 m_flash_told = 0;
+    bool m_flash_told = false;
 };

@@ -27,7 +27,7 @@ void CreditsMusic::Start(const UIMessenger& messenger) {
     m_music = nullptr;
     m_reply = nullptr;
     // The sound answers with MSG_SOUND_INSTANCE before the send returns.
-    messenger.Send(MSG_GET_SOUND_STREAM_INSTANCE, std::string(kPath), HANDLER_SOUND_PROCESS);
+    messenger.Send<MSG_GET_SOUND_STREAM_INSTANCE>(std::string(kPath), HANDLER_SOUND_PROCESS);
     if (m_reply != nullptr) {
         m_music = m_reply;
         m_music->Play(kVolume, true);

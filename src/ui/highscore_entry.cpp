@@ -128,6 +128,6 @@ void HighscoreEntry::EnterName(InputUIComponent& field, const InputSnapshot& inp
             ParserProcess::SaveHighscores(m_options);
         }
     }
-    m_messenger.Send(MSG_GAME_DT_MODIFIER, 1.0f, HANDLER_GAME);
-    m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kMenuState), HANDLER_GAME);
+    m_messenger.Send<MSG_GAME_DT_MODIFIER>(1.0f, HANDLER_GAME);
+    m_messenger.Send<MSG_GAME_SWITCH_STATE>(std::string(kMenuState), HANDLER_GAME);
 }

@@ -266,13 +266,11 @@ void OptionPages::ApplySound() {
         Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider), sound->m_sound_fx_volume);
     sound->m_music_volume = SliderValue(Find<SliderUIComponent>(object_type::kMusicVolumeSlider),
                                         sound->m_music_volume);
-    m_messenger.Send(MSG_SOUND_SET_MASTER_VOLUME, sound->m_master_volume, kSoundId);
-    m_messenger.Send(MSG_SOUND_SET_GROUP_VOLUME,
-                     std::pair<u32, f32>(SoundInstance::kEffectsGroup, sound->m_sound_fx_volume),
-                     kSoundId);
-    m_messenger.Send(MSG_SOUND_SET_GROUP_VOLUME,
-                     std::pair<u32, f32>(SoundInstance::kMusicGroup, sound->m_music_volume),
-                     kSoundId);
+    m_messenger.Send<MSG_SOUND_SET_MASTER_VOLUME>(sound->m_master_volume, kSoundId);
+    m_messenger.Send<MSG_SOUND_SET_GROUP_VOLUME>(
+        std::pair<u32, f32>(SoundInstance::kEffectsGroup, sound->m_sound_fx_volume), kSoundId);
+    m_messenger.Send<MSG_SOUND_SET_GROUP_VOLUME>(
+        std::pair<u32, f32>(SoundInstance::kMusicGroup, sound->m_music_volume), kSoundId);
     ParserProcess::SaveSoundOptions(m_options);
 }
 
@@ -403,13 +401,13 @@ void OptionPages::ApplyGraphics() {
             slider->SetStep(graphics->m_resolution);
         }
         UpdateSliderOutputTexts();
-        m_messenger.Send(MSG_GRAPHICS_CHANGE_RESOLUTION, kRendererId);
+        m_messenger.Send<MSG_GRAPHICS_CHANGE_RESOLUTION>(kRendererId);
     }
-    m_messenger.Send(MSG_GRAPHICS_ENABLE_SHADOWS, graphics->m_shadows, kRendererId);
-    m_messenger.Send(MSG_GRAPHICS_SET_MOTION_BLUR_SETTING, graphics->m_motion_blur, kRendererId);
-    m_messenger.Send(MSG_GRAPHICS_SET_THREE_DEE_SETTING, graphics->m_three_dee ? 0 : 1,
-                     kRendererId);
-    m_messenger.Send(MSG_GRAPHICS_FULLSCREEN_SET, graphics->m_fullscreen, kRendererId);
+    m_messenger.Send<MSG_GRAPHICS_ENABLE_SHADOWS>(graphics->m_shadows, kRendererId);
+    m_messenger.Send<MSG_GRAPHICS_SET_MOTION_BLUR_SETTING>(graphics->m_motion_blur, kRendererId);
+    m_messenger.Send<MSG_GRAPHICS_SET_THREE_DEE_SETTING>(graphics->m_three_dee ? 0 : 1,
+                                                         kRendererId);
+    m_messenger.Send<MSG_GRAPHICS_FULLSCREEN_SET>(graphics->m_fullscreen, kRendererId);
     ParserProcess::SaveGraphicsOptions(m_options);
 }
 
@@ -434,7 +432,7 @@ void OptionPages::ToggleFullscreen() {
     }
     graphics->m_fullscreen = !graphics->m_fullscreen;
     ParserProcess::SaveGraphicsOptions(m_options);
-    m_messenger.Send(MSG_GRAPHICS_FULLSCREEN_SET, graphics->m_fullscreen, kRendererId);
+    m_messenger.Send<MSG_GRAPHICS_FULLSCREEN_SET>(graphics->m_fullscreen, kRendererId);
 }
 
 void OptionPages::ToggleThreeDee() {
@@ -444,8 +442,8 @@ void OptionPages::ToggleThreeDee() {
     }
     graphics->m_three_dee = !graphics->m_three_dee;
     ParserProcess::SaveGraphicsOptions(m_options);
-    m_messenger.Send(MSG_GRAPHICS_SET_THREE_DEE_SETTING, graphics->m_three_dee ? 0 : 1,
-                     kRendererId);
+    m_messenger.Send<MSG_GRAPHICS_SET_THREE_DEE_SETTING>(graphics->m_three_dee ? 0 : 1,
+                                                         kRendererId);
 }
 
 void OptionPages::FollowWindowMode(bool fullscreen) {

@@ -51,9 +51,9 @@ bool ShowsOptionPage(const std::string& element) {
 } // namespace
 
 void UIProcess::AdvanceOnInput(const std::string& next) {
-    m_messenger.Send(MSG_INPUT_GET_INPUT_STATE, kInputId);
+    m_messenger.Send<MSG_INPUT_GET_INPUT_STATE>(kInputId);
     if (FirstPressedInput() != 0) {
-        m_messenger.Send(MSG_GAME_SWITCH_STATE, next, kGameId);
+        m_messenger.Send<MSG_GAME_SWITCH_STATE>(next, kGameId);
     }
 }
 
@@ -61,8 +61,8 @@ void UIProcess::AdvanceOnInput(const std::string& next) {
 
 void UIProcess::SwitchToLevel(const std::string& levelPath) {
     LevelPath = levelPath;
-    m_messenger.Send(MSG_GAME_SWITCH_STATE, LevelPath, kGameId);
-    m_messenger.Send(MSG_INPUT_SWITCH_GAME, kInputId);
+    m_messenger.Send<MSG_GAME_SWITCH_STATE>(LevelPath, kGameId);
+    m_messenger.Send<MSG_INPUT_SWITCH_GAME>(kInputId);
 }
 
 void UIProcess::ShowOptionPage(const std::string& element) {
@@ -100,7 +100,7 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
         }
     } else if (screen == quit) {
         if (element == object_type::kConfirmQuitButton) {
-            m_messenger.Send(MSG_GAME_QUIT, kGameId);
+            m_messenger.Send<MSG_GAME_QUIT>(kGameId);
         } else if (element == object_type::kDeconfirmQuitButton) {
             ShowScreen(home);
         }
@@ -137,7 +137,7 @@ void UIProcess::MenuAction(const std::string& element) {
         if (element == object_type::kPlayButton) {
             ShowScreen("Main Play");
         } else if (element == object_type::kLevelEditorButton) {
-            m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kLevelEditorState), kGameId);
+            m_messenger.Send<MSG_GAME_SWITCH_STATE>(std::string(kLevelEditorState), kGameId);
         }
     } else if (screen == "Main Play") {
         if (element == object_type::kPlayReturnButton) {
@@ -159,10 +159,10 @@ void UIProcess::InGameAction(const std::string& element) {
     }
     if (m_screens.Current() == "In-Game") {
         if (element == object_type::kReturnToGameButton) {
-            m_messenger.Send(MSG_PAUSE_TRIGGER, false, kHandlerId);
+            m_messenger.Send<MSG_PAUSE_TRIGGER>(false, kHandlerId);
         } else if (element == object_type::kReturnToMenuButton) {
-            m_messenger.Send(MSG_GAME_DT_MODIFIER, 1.0f, kGameId);
-            m_messenger.Send(MSG_GAME_SWITCH_STATE, std::string(kMenuState), kGameId);
+            m_messenger.Send<MSG_GAME_DT_MODIFIER>(1.0f, kGameId);
+            m_messenger.Send<MSG_GAME_SWITCH_STATE>(std::string(kMenuState), kGameId);
         } else if (element == object_type::kHowToPlayButton) {
             m_messenger.SetExposure(kInGameExposure);
             ShowScreen("Controls Options");
@@ -181,15 +181,15 @@ void UIProcess::TogglePause(bool howToPlay) {
     m_paused = !m_paused;
     const std::vector<u32> keep{kHandlerId};
     if (m_paused) {
-        m_messenger.Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_state_handler_id);
-        m_messenger.Send(MSG_LEVEL_PAUSE_PROCESSES, keep, m_state_handler_id);
-        m_messenger.Send(MSG_INPUT_SWITCH_PAUSE, kInputId);
-        m_messenger.Send(MSG_GAME_DT_MODIFIER, 0.0f, kGameId);
-        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_MENU, kBuildingId);
-        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_MENU, kAiId);
-        m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
-        m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
-        m_messenger.Send(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kRendererId);
+        m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
+        m_messenger.Send<MSG_LEVEL_PAUSE_PROCESSES>(keep, m_state_handler_id);
+        m_messenger.Send<MSG_INPUT_SWITCH_PAUSE>(kInputId);
+        m_messenger.Send<MSG_GAME_DT_MODIFIER>(0.0f, kGameId);
+        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_MENU>(kBuildingId);
+        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_MENU>(kAiId);
+        m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
+        m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
+        m_messenger.Send<MSG_GRAPHICS_GET_EXPOSURE_VALUE>(kRendererId);
         ShowInGameDisplay(false);
         if (howToPlay) {
             m_messenger.SetExposure(kInGameExposure);
@@ -199,19 +199,19 @@ void UIProcess::TogglePause(bool howToPlay) {
             ShowScreen("In-Game");
         }
         m_skip_input = true;
-        m_messenger.Send(MSG_PAUSE_MUSIC, kGameLogicId);
+        m_messenger.Send<MSG_PAUSE_MUSIC>(kGameLogicId);
     } else {
-        m_messenger.Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_state_handler_id);
-        m_messenger.Send(MSG_INPUT_SWITCH_GAME, kInputId);
-        m_messenger.Send(MSG_GAME_DT_MODIFIER, 1.0f, kGameId);
-        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_GAME, kBuildingId);
-        m_messenger.Send(MSG_BUILDING_OBJECTIVE_IN_GAME, kAiId);
-        m_messenger.Send(MSG_SOUND_UNMUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
-        m_messenger.Send(MSG_SOUND_UNMUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
+        m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
+        m_messenger.Send<MSG_INPUT_SWITCH_GAME>(kInputId);
+        m_messenger.Send<MSG_GAME_DT_MODIFIER>(1.0f, kGameId);
+        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_GAME>(kBuildingId);
+        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_GAME>(kAiId);
+        m_messenger.Send<MSG_SOUND_UNMUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
+        m_messenger.Send<MSG_SOUND_UNMUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
         m_messenger.SetExposure(m_level_exposure);
         HideScreen();
         ShowInGameDisplay(true);
-        m_messenger.Send(MSG_UNPAUSE_MUSIC, kGameLogicId);
+        m_messenger.Send<MSG_UNPAUSE_MUSIC>(kGameLogicId);
     }
 }
 
@@ -230,13 +230,13 @@ void UIProcess::EndOfPlay(f64 score) {
     m_highscores.Begin(score);
     sys::Log() << "UIProcess::EndOfPlay: " << FormatMoney(score);
     const std::vector<u32> keep{kHandlerId};
-    m_messenger.Send(MSG_LEVEL_UNPAUSE_PROCESSES, keep, m_state_handler_id);
-    m_messenger.Send(MSG_LEVEL_PAUSE_PROCESSES, keep, m_state_handler_id);
-    m_messenger.Send(MSG_INPUT_SWITCH_PAUSE, kInputId);
-    m_messenger.Send(MSG_GAME_DT_MODIFIER, 0.0f, kGameId);
-    m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kEffectsGroup, kSoundId);
-    m_messenger.Send(MSG_SOUND_MUTE_GROUP, SoundInstance::kMusicGroup, kSoundId);
-    m_messenger.Send(MSG_GRAPHICS_GET_EXPOSURE_VALUE, kRendererId);
+    m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
+    m_messenger.Send<MSG_LEVEL_PAUSE_PROCESSES>(keep, m_state_handler_id);
+    m_messenger.Send<MSG_INPUT_SWITCH_PAUSE>(kInputId);
+    m_messenger.Send<MSG_GAME_DT_MODIFIER>(0.0f, kGameId);
+    m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
+    m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
+    m_messenger.Send<MSG_GRAPHICS_GET_EXPOSURE_VALUE>(kRendererId);
     // Everything the UI shows goes: the score display and whatever screen is up.
     std::vector<GameObject*> owners;
     for (std::size_t i = 0; i < m_components.Size(); ++i) {
@@ -248,7 +248,7 @@ void UIProcess::EndOfPlay(f64 score) {
     m_screens.Forget();
     m_focus.SetFocus(nullptr);
     for (GameObject* owner : owners) {
-        m_messenger.Send(MSG_LEVEL_DELETE_OBJECT, owner, m_state_handler_id);
+        m_messenger.Send<MSG_LEVEL_DELETE_OBJECT>(owner, m_state_handler_id);
     }
     m_messenger.SetExposure(kInGameExposure);
     ShowScreen("Highscore");
@@ -261,5 +261,5 @@ void UIProcess::EndOfPlay(f64 score) {
     }
     m_paused = true;
     m_skip_input = true;
-    m_messenger.Send(MSG_PAUSE_MUSIC, kGameLogicId);
+    m_messenger.Send<MSG_PAUSE_MUSIC>(kGameLogicId);
 }

@@ -8,6 +8,7 @@
 #include "core/game_object.h"
 #include "core/globals.h"
 #include "core/message.h"
+#include "core/message_payloads.h"
 #include "core/stream_map.h"
 #include "game/input_state.h"
 #include "game/shell_globals.h"
@@ -147,9 +148,9 @@ void UIProcess::LinkNavigation() {
 // ---- Frame -------------------------------------------------------------------------------
 
 void UIProcess::Initialize() {
-    m_messenger.Send(MSG_GRAPHICS_CHECK_WINDOWED, kRendererId);
-    m_messenger.Send(MSG_GAME_HWND, kGameId);
-    m_messenger.Send(MSG_GAME_SET_WINDOW_FOCUS, kGameId);
+    m_messenger.Send<MSG_GRAPHICS_CHECK_WINDOWED>(kRendererId);
+    m_messenger.Send<MSG_GAME_HWND, NoPayload>(kGameId);
+    m_messenger.Send<MSG_GAME_SET_WINDOW_FOCUS>(kGameId);
     if (m_state_name == kCreditsState) {
         m_credits.Start(m_messenger);
     } else if (m_state_name == kMenuState) {
@@ -209,7 +210,7 @@ void UIProcess::RunState(float dt, const UIFocus::Cursor& cursor, bool justRelea
         m_focus.Highlight();
     } else if (m_state_name == kLevelState) {
         if (!m_paused) {
-            m_messenger.Send(MSG_INPUT_DISPLAY_CURSOR, false, kInputId);
+            m_messenger.Send<MSG_INPUT_DISPLAY_CURSOR>(false, kInputId);
         } else {
             RunPauseMenu(cursor, justReleased);
         }
@@ -229,12 +230,12 @@ void UIProcess::RunState(float dt, const UIFocus::Cursor& cursor, bool justRelea
 
 void UIProcess::RunPauseMenu(const UIFocus::Cursor& cursor, bool justReleased) {
     if (m_screens.Current() == "Display Controls") {
-        m_messenger.Send(MSG_INPUT_DISPLAY_CURSOR, false, kInputId);
+        m_messenger.Send<MSG_INPUT_DISPLAY_CURSOR>(false, kInputId);
         if (FirstPressedInput() != 0) {
             ShowScreen("In-Game");
         }
     } else {
-        m_messenger.Send(MSG_INPUT_DISPLAY_CURSOR, true, kInputId);
+        m_messenger.Send<MSG_INPUT_DISPLAY_CURSOR>(true, kInputId);
         InGameAction(m_focus.Activate(justReleased, cursor));
     }
     m_focus.Highlight();
@@ -269,47 +270,49 @@ void UIProcess::FollowWindowMode(bool windowed) {
 void UIProcess::HandleMessage(BaseMessage* msg, u32) {
     switch (msg->type) {
     case MSG_GRAPHICS_WINDOWED:
-        FollowWindowMode(msg->ValueOr<bool>(true));
+        FollowWindowMode(ValueFor<MSG_GRAPHICS_WINDOWED>(*msg, true));
         break;
     case MSG_PLAYER_HEALTH:
-        m_player_health = msg->ValueOr<f32>(m_player_health);
+        m_player_health = ValueFor<MSG_PLAYER_HEALTH>(*msg, m_player_health);
         break;
     case MSG_MENU_INPUT:
+        if (const InputState* input = PayloadFor<MSG_MENU_INPUT>(*msg)) {
+            m_focus.Input().Set(*input);
+        }
+        break;
     case MSG_INPUT_STATE:
-        if (const auto* input = msg->Payload<InputState>()) {
+        if (const InputState* input = PayloadFor<MSG_INPUT_STATE>(*msg)) {
             m_focus.Input().Set(*input);
         }
         break;
     case MSG_GAME_HWND:
-        if (window::Window* const* window = msg->Payload<window::Window*>()) {
+        if (window::Window* const* window = PayloadFor<MSG_GAME_HWND, window::Window*>(*msg)) {
             m_focus.SetWindow(*window);
         }
         break;
     case MSG_PAUSE_TRIGGER:
-        TogglePause(msg->ValueOr<bool>(false));
+        TogglePause(ValueFor<MSG_PAUSE_TRIGGER>(*msg, false));
         break;
     case MSG_PLAYER_XP:
-        if (const auto* score = msg->Payload<f64>()) {
+        if (const f64* score = PayloadFor<MSG_PLAYER_XP>(*msg)) {
             EndOfPlay(*score);
-        } else if (const auto* score32 = msg->Payload<f32>()) {
-            EndOfPlay(static_cast<f64>(*score32));
         }
         break;
     case MSG_LEVEL_OBJECT_CREATED:
-        if (GameObject* const* object = msg->Payload<GameObject*>()) {
+        if (GameObject* const* object = PayloadFor<MSG_LEVEL_OBJECT_CREATED>(*msg)) {
             m_screens.NoteCreated(*object);
         }
         break;
     case MSG_SOUND_INSTANCE:
-        if (SoundInstance* const* instance = msg->Payload<SoundInstance*>()) {
+        if (SoundInstance* const* instance = PayloadFor<MSG_SOUND_INSTANCE>(*msg)) {
             m_credits.NoteReply(*instance);
         }
         break;
     case MSG_GRAPHICS_EXPOSURE_VALUE:
-        m_level_exposure = msg->ValueOr<f32>(m_level_exposure);
+        m_level_exposure = ValueFor<MSG_GRAPHICS_EXPOSURE_VALUE>(*msg, m_level_exposure);
         break;
     case MSG_BUILDING_COUNT:
-        if (const std::string* text = msg->Payload<std::string>()) {
+        if (const std::string* text = PayloadFor<MSG_BUILDING_COUNT>(*msg)) {
             for (std::size_t i = 0; i < m_components.Size(); ++i) {
                 auto* score = dynamic_cast<TextUIComponent*>(m_components.At(i));
                 if (score != nullptr && ObjectName(score) == object_type::kScoreText) {

@@ -153,7 +153,7 @@ const ScreenRecord* UIScreens::Find(const std::string& name) const {
 GameObject* UIScreens::ShowElement(const std::string& elementName) {
     m_last_created = nullptr;
     // The state answers with MSG_LEVEL_OBJECT_CREATED before the send returns.
-    m_messenger.Send(MSG_LEVEL_CREATE_OBJECT, elementName, m_state_handler_id);
+    m_messenger.Send<MSG_LEVEL_CREATE_OBJECT>(elementName, m_state_handler_id);
     if (m_last_created != nullptr) {
         m_objects.push_back(m_last_created);
     }
@@ -164,6 +164,6 @@ void UIScreens::Hide() {
     const std::vector<GameObject*> objects = std::move(m_objects);
     m_objects.clear();
     for (GameObject* object : objects) {
-        m_messenger.Send(MSG_LEVEL_DELETE_OBJECT, object, m_state_handler_id);
+        m_messenger.Send<MSG_LEVEL_DELETE_OBJECT>(object, m_state_handler_id);
     }
 }

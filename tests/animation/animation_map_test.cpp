@@ -36,18 +36,15 @@ class OneAnimatedMesh : public AnimationSetSource {
 class RendererAnimationMaps : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetAnimationSetSource(&source);
         testing::internal::CaptureStdout();
         graphics = std::make_unique<GraphicsProcess>(nullptr, nullptr, 0, 1024.0f, 3);
         testing::internal::GetCapturedStdout();
-        graphics->SetAnimationOperations(&GraphicsAnimationOperations());
+        graphics->SetAnimationOperations(operations.get());
     }
-    void TearDown() override {
-        graphics.reset();
-        SetAnimationSetSource(nullptr);
-    }
+    void TearDown() override { graphics.reset(); }
 
     OneAnimatedMesh source;
+    std::unique_ptr<AnimationMapOperations> operations = MakeGraphicsAnimationOperations(&source);
     std::unique_ptr<GraphicsProcess> graphics;
 };
 
@@ -59,7 +56,6 @@ TEST_F(RendererAnimationMaps, EachCallerGetsItsOwnCopyOfTheMapReadOnce) {
     EXPECT_NE(a, b);
     EXPECT_EQ(source.reads, 1);
     PlayAnimation(*a, "Shoot", true);
-    AnimationMapOperations* const operations = &GraphicsAnimationOperations();
     operations->Update(*a, 1.0f);
     EXPECT_TRUE(operations->IsAnyPlaying(*a));
     EXPECT_FALSE(operations->IsAnyPlaying(*b));

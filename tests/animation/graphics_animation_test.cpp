@@ -28,9 +28,6 @@ GraphicsAnimationKey Key(float seconds, float x, float angle = 0.0f, float scale
 // Sets by mesh name, handed out as the renderer's reader would.
 class FakeSetSource : public AnimationSetSource {
   public:
-    FakeSetSource() { SetAnimationSetSource(this); }
-    ~FakeSetSource() override { SetAnimationSetSource(nullptr); }
-
     std::vector<AnimationSet> ReadAnimationSets(const std::string& meshName) override {
         ++reads;
         const auto found = meshes.find(meshName);
@@ -55,7 +52,7 @@ class GraphicsAnimationTest : public ::testing::Test {
     void SetUp() override {
         source.meshes["tank.X"] = TankSets();
         testing::internal::CaptureStdout();
-        map = LoadAnimationSets("tank.X");
+        map = LoadAnimationSets("tank.X", &source);
         log = testing::internal::GetCapturedStdout();
         ASSERT_NE(map, nullptr);
     }
@@ -95,7 +92,7 @@ TEST_F(GraphicsAnimationTest, LoadsEachSetStoppedLoopingWithItsLengthInNameOrder
 TEST(GraphicsAnimationLoad, AMeshWithoutSetsGivesAnEmptyMapAndALogLine) {
     FakeSetSource source;
     testing::internal::CaptureStdout();
-    const std::unique_ptr<GraphicsAnimationMap> map = LoadAnimationSets("crate.X");
+    const std::unique_ptr<GraphicsAnimationMap> map = LoadAnimationSets("crate.X", &source);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No animation sets found\n");
     EXPECT_EQ(source.reads, 1);
     EXPECT_TRUE(map->m_animations.empty());
@@ -286,7 +283,7 @@ TEST(GraphicsAnimationBlend, ThreeEqualSetsGiveTheirMeanAndTheThirdPullsAThirdOf
     source.meshes["ufo.X"] = {{"A", {{"Dish", {Key(0, 0, 0.0f, 1.0f), Key(1, 0)}}}},
                               {"B", {{"Dish", {Key(0, 30, 0.6f, 2.0f), Key(1, 30)}}}},
                               {"C", {{"Dish", {Key(0, 90, 1.2f, 3.0f), Key(1, 90)}}}}};
-    const std::unique_ptr<GraphicsAnimationMap> map = LoadAnimationSets("ufo.X");
+    const std::unique_ptr<GraphicsAnimationMap> map = LoadAnimationSets("ufo.X", &source);
     for (const char* name : {"A", "B", "C"}) {
         PlayAnimation(*map, name, true);
         SetAnimationTime(*map, name, 0.0f);

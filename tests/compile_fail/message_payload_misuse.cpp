@@ -15,8 +15,13 @@ void Use(const BaseMessage& message) {
     const float* seconds = PayloadFor<MSG_GRAPHICS_FADE_IN>(message);
     const float value = ValueFor<MSG_GRAPHICS_FADE_IN>(message, 1.0f);
     Message<double> xp(MSG_PLAYER_XP, 1.0);
+    MessageOf<MSG_BULLET_VALID, bool> answer(true);
+    MessageOf<MSG_BULLET_VALID, GameObject*> question(&object);
+    MessageOf<MSG_GAME_HWND, NoPayload> bareQuestion;
+    const bool* valid = PayloadFor<MSG_BULLET_VALID, bool>(message);
     (void)seconds;
     (void)value;
+    (void)valid;
 #elif CASE == 1
     MessageOf<MSG_GRAPHICS_FADE_IN> fade(std::string("2"));
 #elif CASE == 2
@@ -28,9 +33,18 @@ void Use(const BaseMessage& message) {
     const int* seconds = PayloadFor<MSG_GRAPHICS_FADE_IN>(message);
     (void)seconds;
 #elif CASE == 5
-    MessageOf<MSG_PLAYER_XP> xp(1.0f);
+    MessageOf<MSG_PROCESS_TIMINGS> timings(1.0f);
 #elif CASE == 6
     const auto value = ValueFor<MSG_GRAPHICS_SAVE_SCREENSHOT>(message, NoPayload{});
     (void)value;
+#elif CASE == 7
+    MessageOf<MSG_BULLET_VALID> unnamed(true);
+#elif CASE == 8
+    MessageOf<MSG_BULLET_VALID, int> notAmongThem(1);
+#elif CASE == 9
+    const float* valid = PayloadFor<MSG_BULLET_VALID, float>(message);
+    (void)valid;
+#elif CASE == 10
+    MessageOf<MSG_GRAPHICS_FADE_IN, NoPayload> bare;
 #endif
 }

@@ -32,8 +32,8 @@ class CountingComponent : public Component {
 // Stands in for the renderer's particle systems, which are components.
 class FakeLink : public ParticleSystemLink {
   public:
-    FakeLink() { Install(this); }
-    ~FakeLink() override { Install(nullptr); }
+    explicit FakeLink(LuaHandler& host) : m_host(host) { m_host.SetParticleSystems(this); }
+    ~FakeLink() override { m_host.SetParticleSystems(nullptr); }
 
     ParticleSystemCPU* Create(const std::string& name) override {
         created.push_back(name);
@@ -57,6 +57,9 @@ class FakeLink : public ParticleSystemLink {
     std::vector<std::string> created;
     std::vector<float> high;
     std::vector<float> low;
+
+  private:
+    LuaHandler& m_host;
 };
 
 class LuaBindingsTest : public LuaTest {
@@ -295,7 +298,7 @@ TEST_F(LuaBindingsTest, SetParentKeepsOneParentAndNoCycles) {
 }
 
 TEST_F(LuaBindingsTest, ParticleSystemsThroughTheRendererAndTheLink) {
-    FakeLink link;
+    FakeLink link(m_handler);
     int fakeSystem = 0;
     m_graphics.m_system = reinterpret_cast<ParticleSystemCPU*>(&fakeSystem);
     GameObject* const object = MakeObject();
@@ -416,7 +419,7 @@ TEST_F(LuaBindingsTest, FRandStepCountsPastIntAndNaNAreDefined) {
 }
 
 TEST_F(LuaBindingsTest, AddressesThatAreNotWhatTheyClaimAreLuaErrors) {
-    FakeLink link;
+    FakeLink link(m_handler);
     GameObject* const object = MakeObject();
     RunClean("q = o:GetOrientation()\n"
              "smoke = CreateParticleSystem('smoke')");

@@ -129,13 +129,16 @@ TEST(Message, CheckedAccessorConvertsNumbersAndFallsBackOtherwise) {
 }
 
 // The list's payload column reaches the traits unchanged: plain, pointer, pair (the comma
-// inside the macro argument), no payload and no fixed payload.
+// inside the macro argument), no payload, no fixed payload and one of a few.
 static_assert(std::is_same_v<PayloadOf<MSG_GRAPHICS_FADE_IN>, float>);
 static_assert(std::is_same_v<PayloadOf<MSG_AI_OBJECT>, GameObject*>);
 static_assert(std::is_same_v<PayloadOf<MSG_AI_OBJECT_TO_GRAB>, std::pair<GameObject*, Vector>>);
 static_assert(std::is_same_v<PayloadOf<MSG_SPAWN_ADD_COUNT>, int>);
 static_assert(std::is_same_v<PayloadOf<MSG_GRAPHICS_SAVE_SCREENSHOT>, NoPayload>);
-static_assert(!kPayloadFixed<MSG_PLAYER_XP>);
+static_assert(!kPayloadFixed<MSG_PROCESS_TIMINGS>);
+static_assert(kCarries<MSG_BULLET_VALID, GameObject*> && kCarries<MSG_BULLET_VALID, bool>);
+static_assert(!kCarries<MSG_BULLET_VALID, int> && !kCarries<MSG_BULLET_VALID, NoPayload>);
+static_assert(kCarries<MSG_GAME_HWND, NoPayload> && !kCarries<MSG_GRAPHICS_FADE_IN, NoPayload>);
 static_assert(std::is_base_of_v<Message<float>, MessageOf<MSG_GRAPHICS_FADE_IN>>);
 
 TEST(TypedMessage, CarriesItsIdAndDeclaredTypeThroughAClone) {

@@ -119,7 +119,6 @@ TEST_F(GraphicsProcessMessages, IsTheComponentProcessOfHandlerOne) {
     EXPECT_EQ(GraphicsProcess::kHandlerId, 1u);
     EXPECT_EQ(graphics->id, 1u);
     EXPECT_NE(dynamic_cast<ComponentProcess*>(graphics.get()), nullptr);
-    EXPECT_EQ(g_graphics, graphics.get());
     EXPECT_EQ(graphics->GetDevice(), nullptr);
     EXPECT_TRUE(graphics->IsFirstFrame());
     EXPECT_FALSE(graphics->ReportDriverError());
@@ -737,7 +736,7 @@ TEST_F(GraphicsProcessDevice, AParticleIsDrawnFacingTheCameraAndFadesWithDistanc
         p.position[2] = distance;
         p.size = distance * 0.2f; // the same size on screen at every distance
         dot->WriteVertices(p, dot->m_vertices.data());
-        dot->m_invisible = 0;
+        dot->m_invisible = false;
         device->SetBackBufferTarget();
         device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
         testing::internal::CaptureStdout();

@@ -210,7 +210,7 @@ TEST_F(ParticleManagerUpdate, FiveSystemsOverTwoWorkersAreAllSimulated) {
     for (int i = 0; i < 5; ++i) {
         systems.push_back(manager->CreateParticleSystem("Smoke", nullptr));
     }
-    systems[4]->m_active = 0;
+    systems[4]->m_active = false;
     manager->Update(0.25f);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(systems[i]->m_age, 0.25f) << i;

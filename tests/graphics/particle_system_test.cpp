@@ -239,8 +239,7 @@ TEST_F(ParticleManagerTest, RemovingDeactivatingAndDetachingLetGoOfTheOwner) {
 }
 
 TEST_F(ParticleManagerTest, TheScriptHostReachesTheSystemsWhileTheManagerExists) {
-    ParticleSystemLink* link = ParticleSystemLink::Installed();
-    ASSERT_NE(link, nullptr);
+    ParticleSystemLink* link = &manager->ScriptLink();
     ParticleSystemCPU* system = link->Create("Smoke");
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(manager->ContainsSystem(system));
@@ -250,9 +249,6 @@ TEST_F(ParticleManagerTest, TheScriptHostReachesTheSystemsWhileTheManagerExists)
     EXPECT_EQ(system->m_settings.m_born_delay_high, 0.2f);
     EXPECT_EQ(link->AsComponent(system), static_cast<Component*>(system));
     EXPECT_EQ(link->Create("Missing"), nullptr);
-
-    ParticleSystemManager::DestroyInstance();
-    EXPECT_EQ(ParticleSystemLink::Installed(), nullptr);
 }
 
 // A system started outside the renderer and put on an object (an objective marker, a script's
@@ -264,8 +260,7 @@ TEST_F(ParticleManagerTest, AnObjectThatGoesLetsGoOfTheSystemsItWasGivenAndTheyR
         {{"marker.txt", "SystemName = Marker\nNumParticles = 4\nUseObjectPosition = 1\n"
                         "EmitRate = 100\nSystemLife = -1\n"}});
     manager->LoadTemplates(package.string());
-    ParticleSystemLink* const link = ParticleSystemLink::Installed();
-    ASSERT_NE(link, nullptr);
+    ParticleSystemLink* const link = &manager->ScriptLink();
 
     struct Case {
         const char* how;

@@ -86,7 +86,7 @@ TEST_F(SoftParticles, AParticleFadesWhereItMeetsTheGround) {
     ASSERT_NE(system, nullptr);
     // No texture: the quad is black, as opaque as its colour.
     system->m_settings.m_texture_name = "no such texture";
-    system->m_invisible = 0;
+    system->m_invisible = false;
     for (ParticleVertex& corner : system->m_vertices) {
         corner.colour = 0;
     }
