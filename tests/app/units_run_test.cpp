@@ -329,12 +329,10 @@ void WatchTheFight() {
                              3 * GameProcess::kTimeout))
         << game.Output().substr(playFrom);
     EXPECT_EQ(player.LineAfter(""), "1.8, highlighted");
-    // Pictures of the flash: it blinks every other frame, so two frames in a row.
-    keys.Send("0.05 tap PrintScreen\n0.05 tap PrintScreen\n");
+    // Pictures of the flash: it blinks every other frame, so two frames one after the other.
     for (int i = 0; i < 2; ++i) {
         ScreenshotImage flash;
-        std::string before;
-        ASSERT_TRUE(player.NextScreenshot(flash, before)) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.Screenshot(flash)) << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(flash, "the robot flashing");
     }
     EXPECT_NE(game.Output().find("SoundProcess: plays assets/sound fx/medium_explosion.mp3 once "
