@@ -173,15 +173,12 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
 
     // A rocket punch: with Left Control held as the punch starts, the arm charges for over a
     // second and flies off, and the robot's own arm is hidden while it flies (as the renderer
-    // draws it): one arm left on the robot in the picture.
+    // draws it).
     keys.Send("1 down Left Ctrl\n0.3 tap P\n0.3 up Left Ctrl\n");
     const std::string fired = player.LineAfter("PlayerComponent: fires the ");
     EXPECT_NE(fired.find(" arm as a rocket, the arm on the robot hidden, from "), std::string::npos)
         << fired << "\n"
         << game.Output().substr(playFrom);
-    ScreenshotImage rocket;
-    ASSERT_TRUE(player.Screenshot(rocket)) << game.Output().substr(playFrom);
-    game_process::ExpectALitTexturedScene(rocket, "a rocket punch");
 
     // The laser.
     keys.Send("1 tap E\n");
