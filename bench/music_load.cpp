@@ -4,10 +4,11 @@
 // audio device through SDL's silent driver unless SDL_AUDIODRIVER names another.
 //
 // On the shipped tunes (ten MP3s of 48 kbit/s, 22 kHz mono, three to nine seconds each, and
-// the film leader's WAV), measured on a machine under a load of about fifty: decoded whole
-// 10.6 MB held and 81 ms for a load of them all; streamed 0.87 MB held (the MP3 files, and the
-// WAV, which is still decoded whole) and 4.4 ms. Each channel playing a tune adds its decoder
-// and converter, about 320 KB. A tune of three minutes decoded whole would hold 31 MB.
+// the film leader's WAV), three runs on a machine of eight cores under a load of about
+// twenty-seven: decoded whole 10.6 MB held and 67, 72 and 86 ms for a load of them all;
+// streamed 0.87 MB held (the MP3 files, and the WAV, which is still decoded whole) and 4.4,
+// 4.6 and 5.4 ms. Each channel playing a tune adds its decoder and converter, about 320 KB. A
+// tune of three minutes decoded whole would hold 31 MB.
 
 #include <benchmark/benchmark.h>
 

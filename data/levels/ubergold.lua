@@ -89,17 +89,18 @@ Place("AI-Ground-TankObjective", -80, 2.5, 380)
 -- Two tanks hold the street at the district's north end; they turn and fire but never move.
 Place("AI-Ground-TankGuard", -45, 2.5, 470)
 Place("AI-Ground-TankGuard", -95, 2.5, 470)
--- The tank triggers, a pair across the street: each switches the units' thinking over once,
--- when the robot first walks into it, and the end of the opening flight fires both, which
--- leaves the units thinking. Past the first (north) one everything stands and waits for the
--- robot; at the second, by the tanks, the fight begins. A robot that never comes (the
--- objectives skipped) leaves the units thinking all along.
+-- The tank triggers, a pair of bands across the city: each switches the units' thinking over
+-- once, when the robot first walks into it, and the end of the opening flight fires both,
+-- which leaves the units thinking. Past the first (north) one everything stands and waits for
+-- the robot; at the second, by the tanks, the fight begins. A robot that never comes (the
+-- objectives skipped) leaves the units thinking all along. Each band reaches far beyond the
+-- city on both sides and from the ground to the ceiling: a robot that went around the second
+-- or jumped over it would leave every unit standing for the rest of the level.
 local function TankTrigger(z)
     local object = LuaGameObject(CreateGameObject("TriggerTank"))
     if Valid(object:GetObject()) then
-        object:SetPosition(-60, 10, z)
-        -- Across the street's width.
-        object:SetScale(3.5, 1, 1)
+        object:SetPosition(-60, 150, z)
+        object:SetScale(100, 16, 1)
         object:FinalizeMore()
     end
 end

@@ -543,6 +543,38 @@ TEST_F(MothershipTest, EntryComesInAtFullSpeedAndArrivesWithTheFourValues) {
     EXPECT_EQ(kit.Count(HANDLER_BUILDING_PROCESS, MSG_BUILDING_START_SPAWNING), 1u);
 }
 
+// As it comes the boss tells the buildings how high they may rise again: 20 below its middle,
+// and below that by its box's vertical dimension (the half height the body is built with,
+// scaled with the object) when it has a box.
+TEST_F(MothershipTest, BuildingsRiseNoHigherThanUnderTheBossByItsBoxDimension) {
+    struct Case {
+        const char* what;
+        bool box;
+        Vector extents;
+        float cap;
+    };
+    const Case cases[] = {
+        {"no box", false, Vector(), 380.0f},
+        {"the base's own box", true, Vector(60.0f, 11.0f, 60.0f), 369.0f},
+        {"a box scaled twice", true, Vector(120.0f, 22.0f, 120.0f), 358.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base = kit.Spawn(kBase, Vector(0.0f, 400.0f, 200.0f));
+        ASSERT_EQ(base->boundingBox, nullptr);
+        if (c.box) {
+            base->SetBoundingBox(new BoundingBox(c.extents));
+        }
+        const std::size_t before =
+            kit.Payloads<float>(HANDLER_BUILDING_PROCESS, MSG_BUILDINGS_MAX_RESPAWN_HEIGHT).size();
+        Unit(base)->m_stateMachine->Update(kDt);
+        const std::vector<float> caps =
+            kit.Payloads<float>(HANDLER_BUILDING_PROCESS, MSG_BUILDINGS_MAX_RESPAWN_HEIGHT);
+        ASSERT_EQ(caps.size(), before + 1);
+        EXPECT_FLOAT_EQ(caps.back(), c.cap);
+    }
+}
+
 TEST_F(MothershipTest, TurningIsAFixedStepPerFrame) {
     Build(Vector(0.0f, 400.0f, -900.0f));
     Register();

@@ -1,9 +1,10 @@
 // The built game played headless into the feature film's level: the opening flight runs out,
 // only then do the level's triggers wake, the player sees the first barrier's signs and the
 // beams over the marked apartments, and walks the robot down the street to the first
-// district's apartments and punches one down, its punches blurring the picture. The robot is
-// steered by where it says it halts after each step and stands at each punch, never by how
-// long a key is held, so a slow build walks the same way.
+// district's apartments and punches one down, its punches blurring the picture, then on down
+// the street until the guard tanks fire at it. The robot is steered by where it says it halts
+// after each step and stands at each punch, never by how long a key is held, so a slow build
+// walks the same way.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,28 @@ const char* NextStep(const Spot& at) {
         return "W";
     }
     return at.z < kPunchFrom.z0 ? "S" : "";
+}
+
+// The two guard tanks hold the street at the tank district's north end, at z = 470 and x = -45
+// and -95; they fire at a robot within 110 units. From the street's middle (between the lamp
+// posts at x = -40 and -100) at z = 565 the robot is within 100 of both, and north of the
+// district's tank triggers.
+constexpr float kGuardedX0 = -80.0f;
+constexpr float kGuardedX1 = -60.0f;
+constexpr float kGuardedZ = 565.0f;
+
+// The movement key that brings the robot (facing south) into the guards' reach, or "".
+const char* NextStepToTheGuards(const Spot& at) {
+    if (at.z > kCrossTo && (at.x < kGuardedX0 || at.x > kGuardedX1)) {
+        return "W";
+    }
+    if (at.x < kGuardedX0) {
+        return "A";
+    }
+    if (at.x > kGuardedX1) {
+        return "D";
+    }
+    return at.z > kGuardedZ ? "W" : "";
 }
 
 // Screenshots taken while the robot punches, one every half second.
@@ -157,6 +180,27 @@ void PlayTheStoryLevel(bool punchDown) {
                     after.z > kPunchFrom.z0 - 30.0f && after.z < kPunchFrom.z1 + 30.0f &&
                     after.y < 50.0f)
             << Where(after);
+
+        // On to the guard tanks: the cheat key F9 skips the other apartment (the first
+        // district's barrier falls), F11 has the units think again, and the robot walks down
+        // the street into the guards' reach, where they fire at it from their places.
+        player.Send("0.2 tap F9\n");
+        ASSERT_TRUE(player.Reach("GameLogicProcess: objective step 1 "))
+            << game.Output().substr(playFrom);
+        player.Send("0.2 tap F11\n");
+        ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output().substr(playFrom);
+        const std::size_t walkFrom = player.Position();
+        const std::string guardFires = "AI unit \"AI-Ground-TankGuard\": fires a ";
+        for (int i = 0; i < 200 && game.Output().find(guardFires, walkFrom) == std::string::npos;
+             ++i) {
+            const char* const key = NextStepToTheGuards(robot.At());
+            ASSERT_TRUE(robot.Step(*key != '\0' ? key : "A") && (*key != '\0' || robot.Step("D")))
+                << Where(robot.At()) << "\n"
+                << game.Output().substr(walkFrom);
+        }
+        EXPECT_NE(game.Output().find(guardFires, walkFrom), std::string::npos)
+            << Where(robot.At()) << "\n"
+            << game.Output().substr(walkFrom);
     }
     // No trigger wakes a second time.
     const std::string& output = game.Output();

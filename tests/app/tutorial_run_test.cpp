@@ -77,6 +77,25 @@ std::vector<std::string> ExpectPushedByWeight(const std::string& line) {
     return names;
 }
 
+// A punch's landing line gives the arm's brightness as the renderer draws it (read back from
+// the arm's graphic) and the push it sends. At full power every punch charges, so its fist
+// glows (2t^3 + 1 for a charge clip at t), and the brighter it glows the harder it pushes:
+// x = 1 - (glow - 1) / 2, kept within 0.1 and 0.4, gives a push of 140 / x + 100 (1 - x).
+void ExpectPunchesToGlow(const std::string& played) {
+    static const std::regex kLanding(
+        R"(fist lands glowing ([-0-9.e+]+) with a push of ([-0-9.e+]+) at )");
+    int landed = 0;
+    for (auto it = std::sregex_iterator(played.begin(), played.end(), kLanding);
+         it != std::sregex_iterator(); ++it, ++landed) {
+        const float glow = std::stof((*it)[1]);
+        const float push = std::stof((*it)[2]);
+        EXPECT_GT(glow, 1.0f) << (*it)[0];
+        const float x = std::clamp(1.0f - (glow - 1.0f) * 0.5f, 0.1f, 0.4f);
+        EXPECT_NEAR(push, 140.0f / x + 100.0f * (1.0f - x), 1e-3f * push) << (*it)[0];
+    }
+    EXPECT_GT(landed, 0);
+}
+
 const char* NextStep(const Spot& at) {
     if (at.x > kTowerX + kFacingX) {
         return "D";
@@ -153,6 +172,15 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     keys.Send("1 tap Mouse Left\n");
     ASSERT_TRUE(player.Reach("PlayerComponent: throws ")) << game.Output().substr(playFrom);
 
+    // A rocket punch: with Left Control held as the punch starts, the arm charges for over a
+    // second and flies off, and the robot's own arm is hidden while it flies (as the renderer
+    // draws it).
+    keys.Send("1 down Left Ctrl\n0.3 tap P\n0.3 up Left Ctrl\n");
+    const std::string fired = player.LineAfter("PlayerComponent: fires the ");
+    EXPECT_NE(fired.find(" arm as a rocket, the arm on the robot hidden, from "), std::string::npos)
+        << fired << "\n"
+        << game.Output().substr(playFrom);
+
     // The laser.
     keys.Send("1 tap E\n");
     ASSERT_TRUE(player.Reach("PlayerComponent: fires a ")) << game.Output().substr(playFrom);
@@ -198,6 +226,8 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
         ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
         EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
     }
+
+    ExpectPunchesToGlow(game.Output().substr(playFrom));
 
     // The robot never loses health here, and nothing ends the tutorial by itself: Escape
     // opens the pause screen on RESUME; MAIN MENU is the next button down.

@@ -330,6 +330,12 @@ void WatchTheFight() {
                              3 * GameProcess::kTimeout))
         << game.Output().substr(playFrom);
     EXPECT_EQ(player.LineAfter(""), "1.8, highlighted");
+    // Pictures of the flash: it blinks every other frame, so two frames one after the other.
+    for (int i = 0; i < 2; ++i) {
+        ScreenshotImage flash;
+        ASSERT_TRUE(player.Screenshot(flash)) << game.Output().substr(playFrom);
+        game_process::ExpectALitTexturedScene(flash, "the robot flashing");
+    }
     EXPECT_NE(game.Output().find("SoundProcess: plays assets/sound fx/medium_explosion.mp3 once "
                                  "at volume 0.2 at ",
                                  playFrom),

@@ -282,4 +282,97 @@ TEST_F(LookSheet, TheRobotStandsTogetherFromItsParts) {
         "Robot", views, [&] { robot.clear(); }, Draw);
 }
 
+// The pixels in which two frames differ, and their mean luma in each.
+struct Change {
+    std::size_t pixels = 0;
+    float lumaBefore = 0.0f;
+    float lumaAfter = 0.0f;
+};
+
+Change Compare(const Frame& before, const Frame& after) {
+    Change change;
+    const std::size_t pixels = before.rgba.size() / 4;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) {
+            difference = std::max(
+                difference, std::abs(int(before.rgba[4 * i + c]) - int(after.rgba[4 * i + c])));
+        }
+        if (difference > 12) {
+            ++change.pixels;
+            change.lumaBefore += before.Luma(i);
+            change.lumaAfter += after.Luma(i);
+        }
+    }
+    if (change.pixels > 0) {
+        change.lumaBefore /= static_cast<float>(change.pixels);
+        change.lumaAfter /= static_cast<float>(change.pixels);
+    }
+    return change;
+}
+
+// The robot as the player's camera follows it, drawn as its looks make it: plain; its right
+// arm glowing at the top of a punch's charge (brightness 2t^3 + 1 at t = 1); that arm hidden
+// while it flies as a rocket; every part flashing from a hit (brightness 1.8, highlighted).
+// The renderer draws each: the glow and the flash brighten the parts they touch, and the
+// hidden arm leaves the view behind it.
+TEST_F(LookSheet, TheRobotsGlowHiddenArmAndHitFlashAreDrawn) {
+    const char* const types[] = {"RobotLeg",  "RobotLeg",      "RobotBody",
+                                 "RobotHead", "RobotRightArm", "RobotLeftArm"};
+    const Vector places[] = {Vector(-2.0f, 5.5f, -1.0f), Vector(2.0f, 5.5f, -1.0f),
+                             Vector(0.0f, 18.5f, 0.0f),  Vector(0.0f, 25.25f, 0.0f),
+                             Vector(-5.0f, 14.5f, 0.0f), Vector(5.0f, 14.5f, 0.0f)};
+    std::vector<std::unique_ptr<GameObject>> robot;
+    std::vector<GraphicComponent*> looks;
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        robot.push_back(Build(*s_graphics, types[i], places[i]));
+        looks.push_back(
+            dynamic_cast<GraphicComponent*>(robot.back()->GetComponent(ComponentType::Graphic)));
+        ASSERT_NE(looks.back(), nullptr) << types[i];
+    }
+    GraphicComponent& rightArm = *looks[4];
+    const View behind{Vector(0.0f, 30.0f, 45.0f), Vector(0.0f, 14.0f, 0.0f)};
+    // The film's dust and scratches follow the wall clock: held off, two frames differ only
+    // where the robot's looks do.
+    const RenderSettings kept = g_render_settings;
+    g_render_settings.m_editor_off = 0;
+    g_render_settings.m_editor_off_dust = 0;
+    const float range = (behind.target - behind.eye).Length() * 2.0f + 50.0f;
+
+    const Frame plain = Draw(behind, range);
+    rightArm.SetHdrMultiplier(3.0f);
+    const Frame glowing = Draw(behind, range);
+    rightArm.SetHdrMultiplier(1.0f);
+    rightArm.m_drawn = false;
+    const Frame oneArm = Draw(behind, range);
+    rightArm.m_drawn = true;
+    for (GraphicComponent* part : looks) {
+        part->SetHdrMultiplier(1.8f);
+        part->m_highlighted = true;
+    }
+    const Frame flashing = Draw(behind, range);
+    robot.clear();
+    const Frame sky = Draw(behind, range);
+    g_render_settings = kept;
+
+    const float frame = static_cast<float>(kWidth * kHeight);
+    const Change robotShown = Compare(sky, plain);
+    ASSERT_GT(robotShown.pixels, frame * 0.02f);
+    // The arm's own pixels, brighter.
+    const Change glow = Compare(plain, glowing);
+    EXPECT_GT(glow.pixels, frame * 0.002f);
+    EXPECT_LT(glow.pixels, robotShown.pixels / 2);
+    EXPECT_GT(glow.lumaAfter, glow.lumaBefore + 20.0f);
+    // Where the arm was, the view behind it.
+    const Change hidden = Compare(plain, oneArm);
+    EXPECT_GT(hidden.pixels, frame * 0.002f);
+    EXPECT_LT(Compare(sky, oneArm).pixels, robotShown.pixels - hidden.pixels / 2);
+    // The whole robot brighter.
+    const Change flash = Compare(plain, flashing);
+    EXPECT_GT(flash.pixels, robotShown.pixels / 2);
+    EXPECT_GT(flash.lumaAfter, flash.lumaBefore + 20.0f);
+
+    WriteSheet(SheetFolder() / "RobotLooks.png", {plain, glowing, oneArm, flashing});
+}
+
 } // namespace

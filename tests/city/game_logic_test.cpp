@@ -77,7 +77,9 @@ TEST_F(GameLogicTest, KillTableRewardsAndCountsByFirstMatch) {
             EXPECT_EQ(logic.m_killCount[c], c == row.category ? 1 : 0) << c;
         }
     }
-    for (const char* none : {"AI-Ground-Tank2", "AI-Fly-Helicopter ", "Tank", ""}) {
+    // The guard tank and the flying boss are of no category: their kills earn nothing.
+    for (const char* none : {"AI-Ground-Tank2", "AI-Fly-Helicopter ", "Tank", "",
+                             "AI-Ground-TankGuard", "AI-Boss-Fly-Flythra"}) {
         SCOPED_TRACE(none);
         GameLogicProcess& logic = Make(true);
         Send(MSG_AGENT_DIED, std::string(none));
@@ -206,6 +208,8 @@ TEST_F(GameLogicTest, LevelSpawnTableCategories) {
         {"BuildingBaseHeadquarters", 19},
         {"BuildingShop", 12},
         {"AI-Ground-Tank2", -1},
+        {"AI-Ground-TankGuard", -1},
+        {"AI-Boss-Fly-Flythra", -1},
         {"LightPost", -1},
     };
     for (const auto& [name, category] : rows) {

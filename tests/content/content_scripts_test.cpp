@@ -12,6 +12,7 @@
 
 #include "content/lua_handler.h"
 #include "content/lua_test_fixture.h"
+#include "core/component_type.h"
 #include "core/message_router.h"
 #include "support/content_fixture.h"
 
@@ -121,6 +122,40 @@ TEST_P(ContentScripts, RunsWithoutAnErrorAndBuildsOnlyKnownTypes) {
 TEST_P(ContentScripts, TankTriggersLeaveTheUnitsThinkingOnceAllHaveFired) {
     Run();
     EXPECT_EQ(Created("TriggerTank").size() % 2, 0u);
+}
+
+// A robot that fired one of a pair and went around the other, or jumped over it, would leave
+// every unit standing: each trigger is a band that no way south passes by, reaching far to
+// both sides of everything the level places and from under the ground to the ceiling that
+// stops every body.
+TEST_P(ContentScripts, EveryWaySouthCrossesEachTankTrigger) {
+    Run();
+    const ComponentDefinitionList& trigger =
+        content_test::BundledDefinitions().definitions.at("TriggerTank");
+    const auto found = trigger.find(ComponentType(ComponentType::Physics));
+    ASSERT_NE(found, trigger.end());
+    const StreamMap* const physics = &found->second;
+    const Vector extents(std::stof(content_test::ValueOf(*physics, "OBB.e.x")),
+                         std::stof(content_test::ValueOf(*physics, "OBB.e.y")),
+                         std::stof(content_test::ValueOf(*physics, "OBB.e.z")));
+    float west = 0.0f;
+    float east = 0.0f;
+    for (const auto& object : m_state.m_objects) {
+        west = std::min(west, object->position.x);
+        east = std::max(east, object->position.x);
+    }
+    constexpr float kBeyond = 1000.0f;
+    constexpr float kCeiling = 300.0f;
+    for (const GameObject* trigger : Created("TriggerTank")) {
+        const Vector half(extents.x * std::fabs(trigger->scale.x),
+                          extents.y * std::fabs(trigger->scale.y),
+                          extents.z * std::fabs(trigger->scale.z));
+        const Vector& at = trigger->position;
+        EXPECT_LE(at.x - half.x, west - kBeyond) << "trigger at z " << at.z;
+        EXPECT_GE(at.x + half.x, east + kBeyond) << "trigger at z " << at.z;
+        EXPECT_LE(at.y - half.y, 0.0f) << "trigger at z " << at.z;
+        EXPECT_GE(at.y + half.y, kCeiling) << "trigger at z " << at.z;
+    }
 }
 
 TEST_P(ContentScripts, ResourceLoaderScanFindsEveryTypeTheScriptBuilds) {

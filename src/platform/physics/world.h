@@ -18,11 +18,14 @@ class ActorBody;
 // How long a body must stay slow before it sleeps; the engine's own default is far longer.
 constexpr btScalar kSleepDelay = Actor::kDefaultWakeCounter;
 
-// The engine's unit of mass, in the game's. The engine loses the contacts of a body heavier
-// than about ten million of its units (the inverse mass falls under its epsilon: the body
-// drops through the ground), and the game's buildings weigh far more. It is handed every mass
-// and every push in its own unit, which leaves every speed as the game's units give it.
-constexpr btScalar kEngineMassPerGameMass = 1e-4f;
+// The engine's unit of mass, in the game's. The engine drops the contacts of a body heavier
+// than about fifteen million of its units with anything static (its inverse mass falls under
+// the engine's epsilon: the body sinks through the ground), and the game's standing buildings
+// weigh a hundred billion. It is handed every mass and every push in its own unit, which
+// leaves every speed as the game's units give it; in this unit a standing building weighs a
+// hundred thousand, far from that limit, and the lightest body the game makes (a weight of
+// 1) a millionth, which the engine handles alike.
+constexpr btScalar kEngineMassPerGameMass = 1e-6f;
 
 // Lets a pair through only when both actors have collision on and their masks differ,
 // after the engine's own group test.
