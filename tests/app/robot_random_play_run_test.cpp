@@ -3,10 +3,10 @@
 // robot whole. At every health line its parts are near its body, it leans no further than its
 // clips and its aim bend it, and it stands between the ground and the ceiling, never held in
 // one place and never flung faster than it can run and jump; each fist lands within an arm's
-// reach of the robot, and no projectile (its thrown head among them) bursts at a place that
-// is not a number. Play time counts by the game's own health lines, so a slow build plays the
-// same stretch. GORVANE_ROBOT_RUN_SECONDS plays longer (ten minutes for a release check) than
-// the few minutes CI gives it.
+// reach of the robot, and no projectile (its thrown head among them) bursts under the ground
+// or at a place that is not a number. Play time counts by the game's own health lines, so a slow
+// build plays the same stretch. GORVANE_ROBOT_RUN_SECONDS plays longer (ten minutes for a release
+// check) than the few minutes CI gives it.
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ using game_process::InputScriptFile;
 using game_process::ScriptedPlayer;
 
 constexpr double kPlaySeconds = 150.0;
-// A part hangs on its joint a few units from the body's centre: the legs are the farthest,
-// 13.5 in the clips.
-constexpr float kLongestReach = 16.0f;
+// A part hangs on its joint a few units from the body's centre: the legs 13.5 in the clips,
+// a punching arm bent by the aim about 15.
+constexpr float kLongestReach = 20.0f;
 // The clips lean the body a few degrees; aiming bends it up to the pitch's limit of 0.3 pi
 // (54 degrees) on top.
 constexpr float kSteepestTilt = 62.0f;
@@ -47,6 +47,9 @@ constexpr float kCeiling = 300.0f;
 constexpr float kFastestTravel = 250.0f;
 // Random play keeps the robot walking: it is never held in one place this long.
 constexpr double kLongestHeld = 15.0;
+// A rocket bursts at the ground or a little into it; a thrown head that fell through the
+// ground burst far below it.
+constexpr float kDeepestBurst = -20.0f;
 // A fist lands within the arm's reach of where the robot stands.
 constexpr float kFistReach = 30.0f;
 
@@ -117,6 +120,17 @@ std::vector<float> FistDistances(const std::string& output) {
     return distances;
 }
 
+// The lowest height at which something burst, from the sounds of the bursts.
+float LowestBurst(const std::string& output) {
+    static const std::regex line("once at volume [^ ]+ at [^,\n]+, (-?[0-9.e+-]+), ");
+    float lowest = 0.0f;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        lowest = std::min(lowest, std::strtof((*it)[1].str().c_str(), nullptr));
+    }
+    return lowest;
+}
+
 double PlaySeconds() {
     const char* const seconds = std::getenv("GORVANE_ROBOT_RUN_SECONDS");
     return seconds != nullptr && std::atof(seconds) > 0.0 ? std::atof(seconds) : kPlaySeconds;
@@ -180,6 +194,7 @@ TEST(RobotUnderRandomPlay, StaysWholeUprightAndOnTheGround) {
     // A place that is no number, such as an explosion's.
     static const std::regex noNumber("[ ,]-?(nan|inf)[ ,\n]");
     EXPECT_FALSE(std::regex_search(played, noNumber)) << "a place that is no number";
+    EXPECT_GE(LowestBurst(played), kDeepestBurst) << "something burst under the ground";
     EXPECT_EQ(played.find("UIProcess::EndOfPlay"), std::string::npos) << "play ended";
 
     const std::vector<RobotReading> readings = Readings(played);
