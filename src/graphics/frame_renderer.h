@@ -219,6 +219,8 @@ class FrameRenderer {
     float m_frame_dt = 0.0f;
     float m_motion_blur_timer = 0.0f;
     float m_camera_shake_timer = 0.0f;
+    // Running: the timer has time left. Active: drawn this frame (running, the clock going).
+    bool m_motion_blur_running = false;
     bool m_motion_blur_active = false;
     bool m_camera_shake_active = false;
 
