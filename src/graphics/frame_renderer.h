@@ -223,6 +223,8 @@ class FrameRenderer {
     // The lengths last asked for, which the timers' log lines follow.
     float m_motion_blur_asked = 0.0f;
     float m_camera_shake_asked = 0.0f;
+    // Running: the timer has time left. Active: drawn this frame (running, the clock going).
+    bool m_motion_blur_running = false;
     bool m_motion_blur_active = false;
     bool m_camera_shake_active = false;
 

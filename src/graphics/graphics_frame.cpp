@@ -142,14 +142,19 @@ void FrameRenderer::BeginFrame(float dt) {
     m_frame_dt = dt;
     m_last_frame = now;
 
-    const bool blurred = m_motion_blur_active;
+    const bool blurred = m_motion_blur_running;
     m_motion_blur_timer -= dt;
-    m_motion_blur_active = m_motion_blur_timer > 0.0f;
-    if (blurred && !m_motion_blur_active) {
+    m_motion_blur_running = m_motion_blur_timer > 0.0f;
+    if (blurred && !m_motion_blur_running) {
         sys::LogLine("FrameRenderer: motion blur ends");
     }
     m_camera_shake_timer -= dt;
-    m_camera_shake_active = m_camera_shake_timer > 0.0f;
+    // While the game's clock stands (the pause screen) the blur and the shake of the moment of
+    // play wait with it, undrawn: drawn, they jittered and blurred the pause screen for as
+    // long as it stayed up, the blur's pass in every frame. They go on when play does.
+    const bool running = dt > 0.0f;
+    m_motion_blur_active = running && m_motion_blur_running;
+    m_camera_shake_active = running && m_camera_shake_timer > 0.0f;
 }
 
 void FrameRenderer::UpdateScene(float dt, bool filmPlaying) {

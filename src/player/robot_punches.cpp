@@ -244,15 +244,18 @@ bool RobotPunches::Punch(float dt, const Quaternion& heading, PunchState& punch,
     }
 }
 
-void RobotPunches::LogLanding(const std::string& side, const GameObject* arm, f32 force) {
+void RobotPunches::LogLanding(const std::string& side, const GameObject* arm, f32 force) const {
     if (arm == nullptr) {
         return;
     }
     // What the renderer draws the arm at, read back from its graphic.
     const std::optional<f32> glow = graphic_looks::Brightness(*arm);
+    // Where the robot stands too, so a run can tell a fist that left its body.
+    const Vector robot = m_robot.Object() != nullptr ? m_robot.Object()->position : arm->position;
     sys::Log() << "PlayerComponent: the " << (side == "Right" ? "right" : "left")
                << " fist lands glowing " << (glow ? *glow : 1.0f) << " with a push of " << force
-               << " at " << arm->position.x << ", " << arm->position.y << ", " << arm->position.z;
+               << " at " << arm->position.x << ", " << arm->position.y << ", " << arm->position.z
+               << ", the robot at " << robot.x << ", " << robot.y << ", " << robot.z;
 }
 
 void RobotPunches::FireArm(PunchState& punch, const std::string& side, u32 track, u32 part) {

@@ -58,8 +58,9 @@ class RobotPunches {
     friend struct PlayerTestAccess;
 
     void FireArm(PunchState& punch, const std::string& side, u32 track, u32 part);
-    // The punch lands: which fist, how bright its arm is drawn and how hard it pushes.
-    static void LogLanding(const std::string& side, const GameObject* arm, f32 force);
+    // The punch lands: which fist, how bright its arm is drawn, how hard it pushes and where
+    // the robot stands.
+    void LogLanding(const std::string& side, const GameObject* arm, f32 force) const;
     // The arm is seen, unlit and solid again.
     void RestoreArm(u32 part);
 

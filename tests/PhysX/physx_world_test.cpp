@@ -405,6 +405,47 @@ TEST_F(PhysicsWorld, TheRobotBaseReportsTouchingEveryStep) {
     EXPECT_GE(touches, 3u);
 }
 
+// Settled on the plane, the robot's base hears its touch in every frame that stepped, at its
+// own weight too, and at a slow machine's frames: the robot learns from those reports that it
+// stands. The engine rests a body exactly on the plane, and the reports took a separation of
+// 0 for no touch: a heavy base settled that way heard nothing and stayed in the air for good.
+// A base jumping off the plane hears no touch in the frame it leaves.
+TEST_F(PhysicsWorld, ASettledRobotBaseHearsItsTouchEveryFrameAndNoneAsItLeaves) {
+    struct Case {
+        float massDivisor;
+        float frame;
+    };
+    const Case cases[] = {{1.0f, 1.0f / 24.0f}, {1e-8f, 1.0f / 24.0f}, {1e-8f, 0.25f}};
+    for (const Case& c : cases) {
+        objects.clear();
+        Make("InvisiblePlane");
+        Record record;
+        record.extents = Vector(4.0f, 6.75f, 4.0f);
+        record.massDivisor = c.massDivisor;
+        record.damping = 2.0f;
+        GameObject* base = Make("RobotBase", record, Vector(0.0f, 7.0f, 0.0f));
+        auto& heard = Listen(base);
+        Step(48, 1.0f / 24.0f);
+        for (int frame = 0; frame < 12; ++frame) {
+            heard.received.clear();
+            Step(1, c.frame);
+            bool touched = false;
+            for (const Collision& collision : Collisions(heard)) {
+                touched = touched || ((collision.m_events & physics::contact_event::kTouch) != 0 &&
+                                      collision.m_kind != Collision::kNone);
+            }
+            EXPECT_TRUE(touched) << c.massDivisor << " " << c.frame << " frame " << frame;
+        }
+        base->SetVelocity(Vector(0.0f, 100.0f, 0.0f));
+        heard.received.clear();
+        Step(1, 1.0f / 24.0f);
+        for (const Collision& collision : Collisions(heard)) {
+            EXPECT_EQ(collision.m_events & physics::contact_event::kStartTouch, 0u);
+            EXPECT_EQ(collision.m_kind, Collision::kNone) << "a touch as it leaves";
+        }
+    }
+}
+
 TEST_F(PhysicsWorld, RobotPartsNeverTouchEachOtherButTouchTheRest) {
     GameObject* body = Make("RobotBody", {}, Vector(0.0f, 0.0f, 0.0f));
     GameObject* arm = Make("RobotArm", {}, Vector(0.5f, 0.0f, 0.0f));

@@ -293,6 +293,46 @@ TEST_F(GraphicsFrame, TheBlurJittersTheViewAndTheShakeShakesIt) {
     EXPECT_EQ(CountLines(taken, "FrameRenderer: motion blur ends"), 0) << taken;
 }
 
+// A pause stands the game's clock: the blur and the shake of the moment of play wait with it,
+// undrawn, so the pause screen's frames draw the view still; play goes on with them. Drawn
+// with the clock standing, they jittered the view and ran the blur's pass in every frame of
+// the pause.
+TEST_F(GraphicsFrame, TheBlurAndTheShakeWaitUndrawnWhileTheClockStands) {
+    PlayerInfo feed;
+    feed.m_target = Vector(0.0f, 0.0f, 0.0f);
+    feed.m_eye = Vector(0.0f, 10.0f, -20.0f);
+    Send(Message<PlayerInfo>(MSG_PLAYER_CAMERA, feed));
+    Send(Message<float>(MSG_GRAPHICS_MOTION_BLUR, 1.0f));
+    Send(Message<float>(MSG_GRAPHICS_RANDOM_CAMERA_SHAKE, 1.0f));
+    graphics->Update(0.05f);
+    ASSERT_TRUE(graphics->Frame().MotionBlurActive());
+    ASSERT_TRUE(graphics->Frame().CameraShakeActive());
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 6; ++frame) {
+        graphics->Update(0.0f);
+        EXPECT_FALSE(graphics->Frame().MotionBlurActive()) << frame;
+        EXPECT_FALSE(graphics->Frame().CameraShakeActive()) << frame;
+        const RenderCamera& camera = graphics->Camera();
+        EXPECT_EQ(camera.m_eye.x, feed.m_eye.x) << frame;
+        EXPECT_EQ(camera.m_eye.y, feed.m_eye.y) << frame;
+        EXPECT_EQ(camera.m_eye.z, feed.m_eye.z) << frame;
+    }
+    EXPECT_EQ(CountLines(testing::internal::GetCapturedStdout(), "FrameRenderer: motion blur"), 0);
+    EXPECT_FLOAT_EQ(graphics->Frame().MotionBlurTimer(), 0.95f);
+    // Play goes on, and so do both, to their ends.
+    graphics->Update(0.05f);
+    EXPECT_TRUE(graphics->Frame().MotionBlurActive());
+    EXPECT_TRUE(graphics->Frame().CameraShakeActive());
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 20; ++frame) {
+        graphics->Update(0.05f);
+    }
+    EXPECT_FALSE(graphics->Frame().MotionBlurActive());
+    EXPECT_FALSE(graphics->Frame().CameraShakeActive());
+    EXPECT_EQ(CountLines(testing::internal::GetCapturedStdout(), "FrameRenderer: motion blur ends"),
+              1);
+}
+
 // A stand-in for the input process: it answers the renderer's question for the keys of the
 // frame with the keys it holds.
 class KeyAnswerer : public MessageHandler {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics_fixture.h"
@@ -23,6 +24,71 @@ TEST_F(PhysicsTest, DampingScalesSpeedEachStep) {
         EXPECT_NEAR(box->GetLinearVelocity().x, 6.0f * c.kept, 1e-4f) << c.damping;
         EXPECT_NEAR(box->GetAngularVelocity().y, 3.0f * c.kept, 1e-4f) << c.damping;
         m_scene->ReleaseActor(box);
+    }
+}
+
+// However hard a body is twisted, it spins at most at the cap, about the axis it was twisted
+// about; a torque within it is untouched. An uncapped twist of a heavy ball (the robot's throw
+// gives three hundred times the mass) spun it at 1e10 radians a second, and its first contact
+// with the ground turned its position into NaN.
+TEST_F(PhysicsTest, SpinIsCappedWhateverTwistsTheBody) {
+    struct Case {
+        const char* what;
+        float twist; // angular acceleration the torque gives, radians a second squared
+        float spin;  // angular speed set before the step
+        float expected;
+    };
+    const float cap = physics::Actor::kMaxAngularSpeed;
+    // One step of 1/24 s.
+    const Case cases[] = {{"a gentle torque", 48.0f, 0.0f, 2.0f},
+                          {"a huge torque", 3e10f, 0.0f, cap},
+                          {"a spin set too fast", 0.0f, 10.0f * cap, cap},
+                          {"a torque against a spin", -24.0f, 5.0f, 4.0f}};
+    for (const Case& c : cases) {
+        physics::Actor* box = FloatingBox(1e8f);
+        box->AddTorque({0.0f, 0.0f, c.twist * box->GetMassSpaceInertia().z});
+        box->SetAngularVelocity({0.0f, 0.0f, c.spin});
+        Frames(1);
+        const Vec3 w = box->GetAngularVelocity();
+        EXPECT_NEAR(w.z, c.expected, 1e-3f * std::max(1.0f, c.expected)) << c.what;
+        EXPECT_EQ(w.x, 0.0f) << c.what;
+        EXPECT_EQ(w.y, 0.0f) << c.what;
+        m_scene->ReleaseActor(box);
+    }
+}
+
+// A heavy ball thrown hard at the ground with the throw's twist stays on this side of it and
+// keeps a finite place, at the frame lengths of a fast and of a slow machine.
+TEST_F(PhysicsTest, AHeavySpinningBallThrownAtTheGroundStaysAboveIt) {
+    for (const float frame : {1.0f / 60.0f, 0.1f, 0.2f}) {
+        physics::Actor* ground = Ground();
+        physics::ActorDesc desc;
+        desc.body = physics::BodyKind::kDynamic;
+        desc.pose.position = {0.0f, 20.0f, 0.0f};
+        physics::ShapeDesc& shape = desc.shapes.emplace_back();
+        shape.kind = physics::ShapeKind::kSphere;
+        shape.radius = 2.0f;
+        shape.mass = 1e8f;
+        desc.groupsMask = 2;
+        physics::Actor* ball = m_scene->CreateActor(desc);
+        const Vec3 inertia = ball->GetMassSpaceInertia();
+        const float twist = 300.0f * ball->GetMass();
+        ball->AddTorque({inertia.x * twist, inertia.y * twist, inertia.z * twist});
+        ball->SetLinearVelocity({76.0f, -202.0f, -162.0f});
+        float lowest = 20.0f;
+        for (int i = 0; i < 40; ++i) {
+            m_scene->Simulate(frame);
+            m_scene->Fetch();
+            lowest = std::min(lowest, ball->GetPosition().y);
+        }
+        const Vec3 at = ball->GetPosition();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << frame;
+        EXPECT_NEAR(at.y, 2.0f, 0.1f) << frame;
+        // A step of 1/24 s at 200 units a second may carry it a step's travel into the ground
+        // before the contact lifts it out again.
+        EXPECT_GT(lowest, -10.0f) << frame;
+        m_scene->ReleaseActor(ball);
+        m_scene->ReleaseActor(ground);
     }
 }
 

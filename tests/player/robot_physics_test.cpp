@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,94 @@ TEST_F(PunchesOnThePlane, TheRocketArmLeavesAtAboutEightHundredUnitsASecond) {
     EXPECT_NEAR(flyingArm->velocity.Length(), 800.0f, 20.0f);
     const Vector aim = Math::Vec3Normalize(player->Camera().Target() - player->Camera().Eye());
     EXPECT_GT(Math::Vec3Dot(Math::Vec3Normalize(flyingArm->velocity), aim), 0.99f);
+}
+
+} // namespace
+
+namespace {
+
+// The robot at its real weight on the plane, jumping and pounding the ground the way random
+// play does on a slow machine: Jump pressed in two frames of three, frames of a tenth to
+// more than half a second. Every jump lands, so the robot jumps again and walks on: settled
+// on the ground with its jump unfinished it used to sit there for good, never told it had
+// landed (the engine rests a body at a separation the reports took for no touch), its jumps
+// stopped and its walk held by the ground pound's drive.
+class RobotPoundingOnAPlane : public RobotPhysics {
+  protected:
+    RobotPoundingOnAPlane() {
+        Make("InvisiblePlane");
+        physics_level::Record record;
+        record.extents = Vector(4.0f, 6.75f, 4.0f);
+        record.massDivisor = 1e-8f;
+        record.damping = 2.0f;
+        robot = Make("RobotBase", record, Vector(0.0f, 7.0f, 0.0f));
+        StreamMap stream = component_fixture::ComponentStream("RobotBase", "Player");
+        player = static_cast<PlayerComponent*>(players.CreateComponent(&stream));
+        robot->AddComponent(ComponentType::Player, player);
+        for (const char* name : {"Idle", "Walk", "WalkBackwards", "Land", "Jump", "Fall"}) {
+            animation.m_animations[name] = player_level::StillClip(name, 1.5667f);
+        }
+        animation.m_skeleton = &skeleton;
+        robot->AddComponent(ComponentType::AnimationController, &animation);
+        player->Initialize();
+    }
+
+    ~RobotPoundingOnAPlane() override {
+        robot->RemoveComponent(&animation, false);
+        robot->RemoveComponent(player, true);
+    }
+
+    void Run(float dt) {
+        Step(1, dt);
+        animation.Update(dt);
+        players.Update(dt);
+    }
+
+    AnimationController animation{"RobotBase"};
+    Skeleton skeleton{false};
+    GameObject* robot = nullptr;
+    PlayerComponent* player = nullptr;
+};
+
+TEST_F(RobotPoundingOnAPlane, EveryJumpLandsAndTheRobotWalksOn) {
+    for (int i = 0; i < 60; ++i) {
+        Run(1.0f / 60.0f);
+    }
+    // A fixed run of the generator: frame lengths from 0.12 to 0.62 s, the keys at random.
+    u32 state = 1;
+    const auto draw = [&state](u32 range) {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 16) & 0x7fffu) % range;
+    };
+    int jumps = 0;
+    int landings = 0;
+    float onTheGroundUnlanded = 0.0f;
+    float longestOnTheGroundUnlanded = 0.0f;
+    const Vector start = robot->position;
+    float farthest = 0.0f;
+    for (float played = 0.0f; played < 60.0f;) {
+        const float dt = 0.12f + static_cast<float>(draw(100)) * 0.005f;
+        controls.bound.m_movement =
+            Vector(draw(2) != 0 ? 1.0f : -1.0f, 0.0f, draw(2) != 0 ? 1.0f : -1.0f);
+        controls.bound.m_controls[CONTROL_JUMP] = draw(3) != 0 ? INPUT_PRESSED : INPUT_UP;
+        const bool wasJumping = PlayerTestAccess::Jumping(*player);
+        Run(dt);
+        played += dt;
+        const bool jumping = PlayerTestAccess::Jumping(*player);
+        jumps += !wasJumping && jumping;
+        landings += wasJumping && !jumping;
+        // Down on the ground and still, yet in the air as the robot knows it.
+        const bool unlanded = PlayerTestAccess::Airborne(*player) && robot->position.y < 7.0f &&
+                              std::fabs(robot->velocity.y) < 0.01f;
+        onTheGroundUnlanded = unlanded ? onTheGroundUnlanded + dt : 0.0f;
+        longestOnTheGroundUnlanded = std::max(longestOnTheGroundUnlanded, onTheGroundUnlanded);
+        farthest = std::max(farthest, (robot->position - start).Length());
+    }
+    // A take-off and its first frames in the air may look the same as a robot stuck down.
+    EXPECT_GE(jumps, 12);
+    EXPECT_GE(landings, jumps - 1);
+    EXPECT_LT(longestOnTheGroundUnlanded, 1.5f);
+    EXPECT_GT(farthest, 150.0f);
 }
 
 } // namespace

@@ -67,6 +67,13 @@ class Actor {
     void SetLinearVelocity(const Vec3& velocity);
     void SetAngularVelocity(const Vec3& velocity);
 
+    // No body spins faster than this, in radians a second, however hard it is twisted: far
+    // above what rolling and tumbling give the game's bodies, far below what breaks the
+    // engine. The game's torques are sized for an engine that caps spin (a thrown head is
+    // given three hundred times its mass in turning force); unchecked they spun a body at
+    // 1e10 radians a second, which its next contact turned into a position of NaN.
+    static constexpr float kMaxAngularSpeed = 100.0f;
+
     // Pushes land on the next Simulate that runs a step: impulses once before its first
     // step, forces and torques on every step of that call. A smooth impulse is shared out in
     // equal parts over the steps of that call, so a frame's worth of steering reaches the body

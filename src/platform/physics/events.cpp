@@ -17,14 +17,31 @@ Vec3 ToVec3(const btVector3& v) {
     return Vec3{v.x(), v.y(), v.z()};
 }
 
+// How fast two touching shapes must move apart along their normal to count as parting.
+constexpr btScalar kPartingSpeed = 0.5f;
+
+btVector3 PointVelocity(const btCollisionObject& object, const btVector3& at) {
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    return body != nullptr ? body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition())
+                           : btVector3(0, 0, 0);
+}
+
 ContactPatch ReadPatch(const btPersistentManifold& manifold, bool flip) {
     ContactPatch patch;
     const int count = std::min<int>(manifold.getNumContacts(), ContactPatch::kMaxPoints);
     for (int i = 0; i < count; ++i) {
         const btManifoldPoint& point = manifold.getContactPoint(i);
-        patch.points[i].position =
-            ToVec3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5));
-        patch.points[i].separation = point.getDistance();
+        const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+        patch.points[i].position = ToVec3(at);
+        // A touch that holds reads as an overlap; shapes that touched as the step began but
+        // are moving apart (a jump taking off) keep the engine's distance.
+        const btScalar distance = point.getDistance();
+        const btScalar parting =
+            (PointVelocity(*manifold.getBody0(), at) - PointVelocity(*manifold.getBody1(), at))
+                .dot(point.m_normalWorldOnB);
+        patch.points[i].separation = distance <= btScalar(0) && parting < kPartingSpeed
+                                         ? distance - ContactPoint::kTouchOverlap
+                                         : distance;
         // The engine's normal points from its second object towards its first.
         patch.normal = ToVec3(flip ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
     }

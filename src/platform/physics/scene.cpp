@@ -18,6 +18,12 @@ btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
 }
 
+// The spin at most Actor::kMaxAngularSpeed, about the same axis.
+btVector3 CappedSpin(const btVector3& spin) {
+    const btScalar speed = spin.length();
+    return speed > Actor::kMaxAngularSpeed ? spin * (Actor::kMaxAngularSpeed / speed) : spin;
+}
+
 } // namespace
 
 bool MayTouch(const ActorBody& a, const ActorBody& b) {
@@ -237,7 +243,12 @@ void World::BeforeStep(int step, int steps) {
                 body.applyCentralForce(actor->m_pending_force * k);
             }
             if (!actor->m_pending_torque.isZero()) {
-                body.applyTorque(actor->m_pending_torque * k);
+                // Given here as the spin the step's torque adds, so the cap holds before the
+                // engine moves the body with it.
+                body.updateInertiaTensor();
+                const btVector3 spin = body.getInvInertiaTensorWorld() *
+                                       (actor->m_pending_torque * k * body.getAngularFactor()) * h;
+                body.setAngularVelocity(CappedSpin(body.getAngularVelocity() + spin));
             }
         }
         if (!body.isActive()) {
@@ -256,9 +267,15 @@ void World::BeforeStep(int step, int steps) {
 
 void World::AfterStep() {
     for (ActorBody* actor : m_actors) {
-        if (actor->m_body_flags != 0 && actor->IsMovingBody()) {
+        if (!actor->IsMovingBody()) {
+            continue;
+        }
+        if (actor->m_body_flags != 0) {
             actor->ApplyFrozenAxes();
         }
+        // Contacts may spin a body up too.
+        btRigidBody& body = *actor->m_body;
+        body.setAngularVelocity(CappedSpin(body.getAngularVelocity()));
     }
 }
 

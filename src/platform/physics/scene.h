@@ -18,8 +18,14 @@ struct Material {
 };
 
 struct ContactPoint {
+    // Shapes that touch are reported as overlapping by at least this much. The engine
+    // settles a resting body exactly on what it rests on, at a separation of 0, where the
+    // game's reports expect the overlap of a touching pair (they pass over a point closer to
+    // 0 than 1e-5 as not touching): a robot settled that way was never told it had landed.
+    static constexpr float kTouchOverlap = 0.01f;
+
     Vec3 position;
-    float separation = 0.0f; // negative when the shapes overlap
+    float separation = 0.0f; // negative when the shapes overlap or touch
 };
 
 // One patch of touching surface: a normal (pointing from the pair's second actor towards
