@@ -345,10 +345,17 @@ GameObject* AIViewProcess::FindTarget(Query query, const std::pair<GameObject*, 
 }
 
 template <u32 Id> void AIViewProcess::ForwardToObject(const BaseMessage& msg) {
-    GameObject* const object = ValueFor<Id, GameObject*>(msg, nullptr);
-    if (object != nullptr) {
+    u32 to = 0;
+    if (GameObject* const object = ValueFor<Id, GameObject*>(msg, nullptr)) {
+        to = object->id;
+    }
+    // The robot names the unit it grabs by its id.
+    if constexpr (Id == MSG_GRAB) {
+        to = to != 0 ? to : ValueFor<Id, unsigned int>(msg, 0u);
+    }
+    if (to != 0) {
         MessageOf<Id, NoPayload> forward;
-        SendMessage(&forward, object->id);
+        SendMessage(&forward, to);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ai_kit.h"
 #include "content/particle_system_info.h"
+#include "core/message_payloads.h"
 #include "game/remove_count.h"
 
 namespace {
@@ -250,6 +251,17 @@ TEST_F(ProcessTest, GrabThrowAndLaserAreForwardedToTheObject) {
     Message<GameObject*> grab(MSG_GRAB, tank);
     kit.ai->HandleMessage(&grab, HANDLER_PLAYER_PROCESS);
     EXPECT_TRUE(Kit::Unit(tank)->InState(STATE_GRABBED));
+}
+
+// The robot's hand names the unit it takes by the unit's id, not by the object.
+TEST_F(ProcessTest, AGrabNamingTheUnitByItsIdReachesIt) {
+    kit.MakeRobot();
+    GameObject* tank = Make("AI-Ground-Tank");
+    GameObject* other = Make("AI-Ground-Tank");
+    MessageOf<MSG_GRAB, unsigned int> grab(tank->id);
+    kit.ai->HandleMessage(&grab, HANDLER_PLAYER_PROCESS);
+    EXPECT_TRUE(Kit::Unit(tank)->InState(STATE_GRABBED));
+    EXPECT_FALSE(Kit::Unit(other)->InState(STATE_GRABBED));
 }
 
 // --- spawning ------------------------------------------------------------------------------
