@@ -128,9 +128,10 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
     player.Send("0 tap F11\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
     ASSERT_TRUE(WaitForTheMeter(game, player, 3)) << game.Output();
-    player.Send("0 tap F11\n0 tap F10\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    player.Send("0 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    player.Send("0 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
     ExpectTheMeter(game, player, fullPixels, "low health");
 
     game.Signal(SIGTERM);
