@@ -182,15 +182,19 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
     // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead. It lasts
     // 0.35 s, a frame or two of a loaded machine, so a try whose frame came too late is
     // made again.
+    // The sanitized build draws a few frames a second, too few for a beam of 0.35 s to be
+    // drawn at all: it checks the charged beam alone.
     ScreenshotImage quick;
     std::string target;
     int tries = 0;
-    for (bool shown = false; !shown && tries < 6; ++tries) {
+    for (bool shown = game_process::kUnderAddressSanitizer; !shown && tries < 6; ++tries) {
         shown = FrameTheBeam(player, "1 tap E\n", "quick", quick, target) &&
                 LaserPixels(quick) >= kBeamPixels;
         ASSERT_FALSE(target.empty()) << game.Output();
     }
-    EXPECT_GE(LaserPixels(quick), kBeamPixels) << "no quick beam in " << tries << " tries";
+    if (!game_process::kUnderAddressSanitizer) {
+        EXPECT_GE(LaserPixels(quick), kBeamPixels) << "no quick beam in " << tries << " tries";
+    }
 
     // Held for a second: a charged beam 400 ahead, drawn from 0.75 s into the shot's clip
     // for a second, as the robot braces with its head below the camera's line. Another shot
