@@ -1,10 +1,12 @@
 #include "player/robot_meter.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "graphics/particle_system_cpu.h"
+#include "platform/system/log.h"
 #include "player/graphic_looks.h"
 #include "player/robot_link.h"
 
@@ -37,10 +39,14 @@ void RobotMeter::Update(f32 health, f32 maxHealth) {
         m_meter_segments = n;
         const Vector at =
             body->position + Math::RotateByQuaternion(Vector(0.0f, 1.25f, 2.6f), body->orientation);
-        if (ParticleSystemCPU* sparks = m_robot.CreateEffect("RobotMeterSparks", at)) {
+        ParticleSystemCPU* const sparks = m_robot.CreateEffect("RobotMeterSparks", at);
+        if (sparks != nullptr) {
             RotateDirection(sparks->m_settings.m_velocity_initial_low, robot.orientation);
             RotateDirection(sparks->m_settings.m_velocity_initial_high, robot.orientation);
         }
+        // Segment n still shows lit, so n + 1 stay lit (the first one even at no health).
+        sys::Log() << "PlayerComponent: the meter drops to " << std::max(n, 0) + 1
+                   << " lit segments" << (sparks != nullptr ? ", with sparks" : ", no sparks");
     }
     const Quaternion tilt = Math::QuaternionRotationMatrix(Math::MatrixRotationX(kRingTilt));
     for (int i = 0; i < kSegments; ++i) {

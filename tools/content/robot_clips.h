@@ -253,17 +253,26 @@ inline std::vector<Clip> RobotClips() {
          false,
          {Pose(0, {}), Pose(10, stagger), Pose(25, topple), Pose(38, down), Pose(45, down)}});
 
+    // The charged shot's stance: the robot braces in a lunge and leans into the shot, which
+    // brings its head well below the camera's line of sight. The camera looks past the head
+    // along the aim, so a beam leaving a head on that line would run straight away from it,
+    // hidden behind the head; from the lowered head the beam rises into view towards the
+    // point it is fired at.
     Limbs aim;
-    aim.pitch = 0.1;
-    aim.headPitch = 0.25;
+    aim.pitch = 0.35;
+    aim.headPitch = 0.1;
     aim.rightArmPitch = 1.4;
     aim.leftArmPitch = 1.4;
     aim.rightArmRoll = 0.35;
     aim.leftArmRoll = -0.35;
-    aim.lift = {0, -0.5, 0};
+    aim.lift = {0, -2.5, 0};
+    aim.rightLegPitch = 0.35;
+    aim.leftLegPitch = -0.35;
+    aim.legLift = {0, -0.6, 0};
     Limbs recoil = aim;
-    recoil.pitch = -0.05;
-    recoil.headPitch = 0.1;
+    recoil.pitch = 0.2;
+    recoil.headPitch = 0.0;
+    recoil.lift = {0, -2.2, 0};
     clips.push_back({"Laser",
                      false,
                      {Pose(0, {}), Pose(15, aim), Pose(22, recoil), Pose(45, aim), Pose(52, aim),

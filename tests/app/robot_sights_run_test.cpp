@@ -1,0 +1,215 @@
+// What the player sees of the robot itself in the endless level, from the camera behind it:
+// the ring of health segments on its body, lit for the health left and going dark, with
+// sparks, as the units' fire wears it down; and its laser, a quick beam and a charged one,
+// in the frames that draw them. Each step waits for the game's own log lines: the meter says
+// when a segment goes out, the message trace when the renderer is handed a beam. A screenshot
+// holds the frame drawn before its key was read, so the frame of a beam is asked for once the
+// frame after the beam's creation has begun.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "app/picture_checks.h"
+#include "app/scripted_player.h"
+#include "support/scoped_temp_home.h"
+
+namespace {
+
+using game_process::GameProcess;
+using game_process::InputScriptFile;
+using game_process::ScriptedPlayer;
+using picture_checks::CountPixels;
+
+constexpr int kSegments = 12;
+
+// A lit segment glows clear green; a spent one keeps its own dim green.
+bool IsLitSegment(const Rgb& c) {
+    return c.g > 120.0f && c.g > c.r + 50.0f && c.g > c.b + 50.0f;
+}
+bool IsSpentSegment(const Rgb& c) {
+    return c.g < 80.0f && c.g > c.r + 15.0f && c.g > c.b + 10.0f;
+}
+
+// The robot stands in the lower middle of the frame, its back to the camera.
+int LitSegmentPixels(const ScreenshotImage& image) {
+    return CountPixels(image, 0.25f, 0.5f, 0.75f, 1.0f, IsLitSegment);
+}
+int SpentSegmentPixels(const ScreenshotImage& image) {
+    return CountPixels(image, 0.25f, 0.5f, 0.75f, 1.0f, IsSpentSegment);
+}
+
+// The lit segments the meter last reported before `end` in the output, kSegments when it has
+// reported none (full health).
+int LitBefore(const std::string& output, std::size_t end) {
+    const std::string drops = "PlayerComponent: the meter drops to ";
+    const std::size_t at = output.rfind(drops, end);
+    return at == std::string::npos ? kSegments : std::atoi(output.c_str() + at + drops.size());
+}
+
+// The laser's glow: a saturated red with next to no green or blue. Nothing else in the
+// endless level's frame is that red (the robot's red plates are darker, fire is orange).
+bool IsLaserRed(const Rgb& c) {
+    return c.r >= 200.0f && c.r >= c.g + 100.0f && c.r >= c.b + 100.0f;
+}
+
+int LaserPixels(const ScreenshotImage& image) {
+    return CountPixels(image, 0.0f, 0.0f, 1.0f, 1.0f, IsLaserRed);
+}
+
+// A beam seen in a 1024 x 768 frame covers thousands of such pixels; a frame without one
+// none or a few.
+constexpr int kBeamPixels = 300;
+
+// Into the endless level, its picture faded in.
+void StartTheEndlessLevel(ScriptedPlayer& player, GameProcess& game) {
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n")) << game.Output();
+}
+
+// Waits until the meter reports at most `lit` segments; the robot must not fall meanwhile.
+bool WaitForTheMeter(GameProcess& game, ScriptedPlayer& player, int lit) {
+    for (;;) {
+        const std::string line = player.LineAfter("PlayerComponent: the meter drops to ");
+        if (line.empty()) {
+            return false;
+        }
+        EXPECT_NE(line.find(", with sparks"), std::string::npos) << line;
+        if (std::atoi(line.c_str()) <= lit) {
+            return game.Output().find("PlayerComponent: the robot falls", 0) == std::string::npos;
+        }
+    }
+}
+
+// The frame now shows the segments the meter reported last: their share of the full
+// ring's lit pixels, give or take a segment, and the rest dark.
+void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, int fullPixels,
+                    const std::string& what) {
+    ScreenshotImage frame;
+    ASSERT_TRUE(player.Screenshot(frame)) << game.Output();
+    const int lit = LitBefore(game.Output(), player.Position());
+    const float share = static_cast<float>(LitSegmentPixels(frame)) / fullPixels;
+    SCOPED_TRACE(what + ": " + std::to_string(lit) + " segments lit");
+    EXPECT_NEAR(share, static_cast<float>(lit) / kSegments, 1.5f / kSegments);
+    // The spent ones show as dark segments, not as nothing.
+    EXPECT_GE(SpentSegmentPixels(frame), 4 * (kSegments - lit)) << what;
+}
+
+TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFalls) {
+    const ScopedTempHome home;
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1",
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH"});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    StartTheEndlessLevel(player, game);
+
+    // Full health: twelve lit segments.
+    ScreenshotImage full;
+    ASSERT_TRUE(player.Screenshot(full)) << game.Output();
+    ASSERT_EQ(LitBefore(game.Output(), player.Position()), kSegments) << game.Output();
+    const int fullPixels = LitSegmentPixels(full);
+    // Twelve segments of some 30 pixels each at the least.
+    ASSERT_GT(fullPixels, kSegments * 30) << "no lit meter on the robot";
+    EXPECT_LT(SpentSegmentPixels(full), fullPixels / 4);
+
+    // The units' fire wears the health down; at about half of it their thinking is switched
+    // off (F11) so that the frame is taken in a lull.
+    ASSERT_TRUE(WaitForTheMeter(game, player, 6)) << game.Output();
+    player.Send("0 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ExpectTheMeter(game, player, fullPixels, "half health");
+
+    // On again until little is left, then off, and the robot cannot die (F10).
+    player.Send("0 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ASSERT_TRUE(WaitForTheMeter(game, player, 3)) << game.Output();
+    player.Send("0 tap F10\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    player.Send("0 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ExpectTheMeter(game, player, fullPixels, "low health");
+
+    game.Signal(SIGTERM);
+    game_process::ExpectACleanExit(game.Finish(), game.Output());
+}
+
+// Fires with the laser keys given and takes the frame that draws the beam. The renderer has
+// the beam's first update (a quick one's at no length) in the frame of its creation and draws
+// it from the next: the frame is asked for once the next update has come. False when the
+// beam ended before (no frame is taken then).
+bool FrameTheBeam(ScriptedPlayer& player, const std::string& keys, const std::string& shot,
+                  ScreenshotImage& frame, std::string& target) {
+    player.Send(keys);
+    target = player.LineAfter("PlayerComponent: fires a " + shot + " laser at ");
+    if (target.empty() || !player.Reach("MSG_GRAPHICS_LASER_BEAM_CREATION to ")) {
+        return false;
+    }
+    for (int update = 0; update < 2; ++update) {
+        if (player.LineAfter("MSG_GRAPHICS_LASER_BEAM_") != "UPDATE to 1") {
+            return false;
+        }
+    }
+    // At once: a quick beam is gone within a few frames.
+    player.Send("0 tap PrintScreen\n");
+    std::string before;
+    return player.NextScreenshot(frame, before);
+}
+
+TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
+    const ScopedTempHome home;
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1",
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
+                      "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
+                      "MSG_GRAPHICS_LASER_BEAM_DELETION"});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    StartTheEndlessLevel(player, game);
+    // The robot cannot die and the units stand still: nothing else is fired.
+    player.Send("0 tap F10\n0 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ScreenshotImage before;
+    ASSERT_TRUE(player.Screenshot(before)) << game.Output();
+    EXPECT_LT(LaserPixels(before), kBeamPixels / 10) << "laser red before any shot";
+
+    // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead. It lasts
+    // 0.35 s, a frame or two of a loaded machine, so a try whose frame came too late is
+    // made again.
+    // The sanitized build draws a few frames a second, too few for a beam of 0.35 s to be
+    // drawn at all: it checks the charged beam alone.
+    ScreenshotImage quick;
+    std::string target;
+    int tries = 0;
+    for (bool shown = game_process::kUnderAddressSanitizer; !shown && tries < 6; ++tries) {
+        shown = FrameTheBeam(player, "1 tap E\n", "quick", quick, target) &&
+                LaserPixels(quick) >= kBeamPixels;
+        ASSERT_FALSE(target.empty()) << game.Output();
+    }
+    if (!game_process::kUnderAddressSanitizer) {
+        EXPECT_GE(LaserPixels(quick), kBeamPixels) << "no quick beam in " << tries << " tries";
+    }
+
+    // Held for a second: a charged beam 400 ahead, drawn from 0.75 s into the shot's clip
+    // for a second, as the robot braces with its head below the camera's line. Another shot
+    // waits for the clip's end and the cooldown of 6 s.
+    ScreenshotImage charged;
+    tries = 0;
+    for (bool shown = false; !shown && tries < 3; ++tries) {
+        shown = FrameTheBeam(player, "7 down E\n1 up E\n", "charged", charged, target) &&
+                LaserPixels(charged) >= kBeamPixels;
+        ASSERT_EQ(target, "Empty") << game.Output();
+    }
+    EXPECT_GE(LaserPixels(charged), kBeamPixels) << "no charged beam in " << tries << " tries";
+
+    game.Signal(SIGTERM);
+    game_process::ExpectACleanExit(game.Finish(), game.Output());
+}
+
+} // namespace
