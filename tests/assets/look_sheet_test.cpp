@@ -100,7 +100,9 @@ std::vector<View> ViewsOf(const std::string& type, const Float3& min, const Floa
     const Vector half((max.x - min.x) / 2, (max.y - min.y) / 2, (max.z - min.z) / 2);
     // Far enough that the box's front fits the frame (45 degrees high, 16:10), plus its depth.
     const auto distance = [&](float width, float depth) {
-        return std::max({half.y / 0.414f, width / 0.663f, 0.1f}) * 1.2f + depth;
+        // The camera's near plane stands at least a unit ahead of the eye: a small object is
+        // seen from where its front lies beyond it.
+        return std::max(std::max({half.y / 0.414f, width / 0.663f}) * 1.2f, 1.5f) + depth;
     };
     const float front = distance(half.x, half.z);
     const float across = std::sqrt(half.x * half.x + half.z * half.z);
