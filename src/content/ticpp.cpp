@@ -184,6 +184,19 @@ Element Element::InsertEndChild(const std::string& name) {
     return Element(Checked()->InsertEndChild(TiXmlElement(name))->ToElement());
 }
 
+std::string Element::FirstText(int* row) const {
+    for (const TiXmlNode* node = Checked()->FirstChild(); node != nullptr;
+         node = node->NextSibling()) {
+        if (const TiXmlText* const text = node->ToText()) {
+            if (row != nullptr) {
+                *row = text->Row();
+            }
+            return text->ValueStr();
+        }
+    }
+    return "";
+}
+
 Document::Document() : m_document(std::make_unique<TiXmlDocument>()) {}
 Document::~Document() = default;
 

@@ -124,6 +124,8 @@ class Element {
     ElementRange Children(const std::string& name) const;
     // Appends a new empty child element and returns it.
     Element InsertEndChild(const std::string& name);
+    // The first text directly inside the element and the row it starts on; "" when none.
+    std::string FirstText(int* row = nullptr) const;
 
   private:
     TiXmlElement* Checked() const;
