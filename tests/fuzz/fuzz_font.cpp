@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "graphics/screen_fonts.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/texture.h"
 
 namespace {
+
+// The heights the game's screen text is baked at, small and large.
+constexpr float kHeights[] = {12.0f, 32.0f};
 
 void CheckLayout(const gfx::Font& font) {
     std::string text;
@@ -37,7 +39,7 @@ void CheckLayout(const gfx::Font& font) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<u8> ttf(data, data + size);
-    for (const float height : {ScreenFonts::kSmallHeight, ScreenFonts::kLargeHeight}) {
+    for (const float height : kHeights) {
         std::string error;
         const std::unique_ptr<gfx::Font> font = gfx::Font::Create(ttf, height, &error);
         if (font == nullptr) {
