@@ -214,8 +214,7 @@ class StrayTextReport {
         }
         m_reported = true;
         sys::LogLine(m_source + ": text \"" + text.substr(0, 40) + "\" on line " +
-                     std::to_string(row + 1) +
-                     " is no element and is passed over, with what it hides");
+                     std::to_string(row) + " is no element and is passed over, with what it hides");
     }
 
   private:

@@ -261,6 +261,10 @@ TEST(Definitions, AStrayByteBetweenElementsIsNamedAndPassedOverOrRefusesTheFile)
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find("game_objects.xml"), std::string::npos) << log;
         EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        if (read) {
+            EXPECT_NE(log.find(c.head.empty() ? "on line 1 " : "on line 2 "), std::string::npos)
+                << log;
+        }
     }
     // The writer's own indentation is no such text.
     GameObjectDefinitionMap definitions;
