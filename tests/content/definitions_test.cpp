@@ -200,6 +200,9 @@ TEST(Definitions, AnXmlErrorKeepsTheTypesCompletedBeforeIt) {
         {R"(<Param name="p" type="int" value="abc"/>)", "\"abc\""},
         {R"(<Param name="p" type="bool" value="yes"/>)", "\"yes\""},
         {R"(<Param name="p" type="vector3" value="1,x,3"/>)", "\"x\""},
+        // A NUL would end the name or text inside the component's stream early.
+        {R"(<Param name="p&#0;q" type="int" value="1"/>)", "NUL"},
+        {std::string("<Param name=\"p\" type=\"string\" value=\"a\xDC") + '\0' + "b\"/>", "NUL"},
     };
     for (const auto& [param, named] : faults) {
         GameObjectDefinitionMap definitions;
