@@ -159,10 +159,10 @@ void WriteComponent(ticpp::Element& object, ComponentType type, const StreamMap&
     stream.ReadString(componentName);
 
     ticpp::Element component = object.InsertEndChild("Component");
-    // An unknown component name is kept as it was read rather than turned into "Invalid".
-    component.SetAttribute("type", type == ComponentType::Invalid && !componentName.empty()
-                                       ? componentName
-                                       : std::string(type.Name()));
+    // An unknown component name, the empty one too, is kept as it was read rather than
+    // turned into "Invalid", so the stream reads back with the name it was made with.
+    component.SetAttribute("type", type == ComponentType::Invalid ? componentName
+                                                                  : std::string(type.Name()));
     while (stream.Cursor() < stream.Size()) {
         const std::string name = stream.GetCurrentName();
         const std::string typeName = stream.GetCurrentType();
@@ -199,6 +199,29 @@ bool ReadPackagedDefinitions(const std::string& packagePath, std::string& text) 
     return true;
 }
 
+// Nothing but elements belongs between the elements of the file. Text there is passed over
+// and said once: a byte that is not UTF-8 in a file declared so swallows the '<' after it,
+// and with it an element the reader then never sees.
+class StrayTextReport {
+  public:
+    explicit StrayTextReport(const std::string& sourceName) : m_source(sourceName) {}
+
+    void Check(const ticpp::Element& element) {
+        int row = 0;
+        const std::string text = element.FirstText(&row);
+        if (m_reported || text.empty()) {
+            return;
+        }
+        m_reported = true;
+        sys::LogLine(m_source + ": text \"" + text.substr(0, 40) + "\" on line " +
+                     std::to_string(row) + " is no element and is passed over, with what it hides");
+    }
+
+  private:
+    const std::string& m_source;
+    bool m_reported = false;
+};
+
 } // namespace
 
 bool ReadGameObjectDefinitions(const char* text, std::size_t size,
@@ -208,7 +231,13 @@ bool ReadGameObjectDefinitions(const char* text, std::size_t size,
         ticpp::Document document;
         document.Parse(text, size, sourceName);
         const ticpp::Element root = document.FirstChildElement("GameObjects");
+        StrayTextReport stray(sourceName);
+        stray.Check(root);
         for (const ticpp::Element object : root.Children("GameObject")) {
+            stray.Check(object);
+            for (const ticpp::Element component : object.Children("Component")) {
+                stray.Check(component);
+            }
             const std::string objectName = object.GetAttribute("name");
             definitions[objectName] = ReadComponents(object, objectName);
         }

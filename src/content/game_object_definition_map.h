@@ -25,6 +25,13 @@ inline constexpr const char* kGameObjectDefinitionsPath = asset_path::kGameObjec
 // completed before it stay, the one being read is dropped, and the result is false (with the
 // failure's text in *problem when given). A parameter of an unknown type is reported and
 // skipped.
+// A file that is not well-formed XML is refused whole, as TinyXML refuses it. A stray byte
+// between elements is text there, passed over with one line; one that is not a character of
+// a file declared UTF-8 (a lead byte) swallows the '<' after it, and the element it hides is
+// lost with it (the line says so) or, when the end tags no longer match, the file is
+// refused: there is no sure place where the next element begins, and guessing would read
+// types the author did not write. The writer puts nothing but line breaks and indentation
+// between elements, so what it writes always reads back as it was.
 bool ReadGameObjectDefinitions(const char* text, std::size_t size,
                                GameObjectDefinitionMap& definitions,
                                const std::string& sourceName = "game_objects.xml",

@@ -190,7 +190,13 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
                        "' is left out");
                 continue;
             }
-            const std::string key = element.GetAttribute(kind->keyAttribute);
+            std::string key;
+            try {
+                key = element.GetAttribute(kind->keyAttribute);
+            } catch (const ticpp::Exception& failure) {
+                report(std::string(failure.what()) + "; the element is left out");
+                continue;
+            }
             for (const auto& entry : table) {
                 if (entry.element != kind->element || entry.key != key) {
                     continue;

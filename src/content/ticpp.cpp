@@ -152,6 +152,12 @@ std::string Element::GetAttribute(const std::string& name) const {
     if (text == nullptr) {
         throw Exception("Attribute '" + name + "' does not exist in element '" + Value() + "'");
     }
+    // TinyXML lets one in through "&#0;" or a UTF-8 lead byte before it; every text of ours
+    // ends at its first NUL, so the rest would be read as something else.
+    if (text->find('\0') != std::string::npos) {
+        throw Exception("Attribute '" + name + "' of element '" + Value() +
+                        "' holds a NUL character, which XML does not allow");
+    }
     return *text;
 }
 
@@ -182,6 +188,19 @@ ElementRange Element::Children(const std::string& name) const {
 
 Element Element::InsertEndChild(const std::string& name) {
     return Element(Checked()->InsertEndChild(TiXmlElement(name))->ToElement());
+}
+
+std::string Element::FirstText(int* row) const {
+    for (const TiXmlNode* node = Checked()->FirstChild(); node != nullptr;
+         node = node->NextSibling()) {
+        if (const TiXmlText* const text = node->ToText()) {
+            if (row != nullptr) {
+                *row = text->Row();
+            }
+            return text->ValueStr();
+        }
+    }
+    return "";
 }
 
 Document::Document() : m_document(std::make_unique<TiXmlDocument>()) {}

@@ -101,7 +101,8 @@ class Element {
     std::string Value() const;
 
     bool HasAttribute(const std::string& name) const;
-    // The attribute's text; throws when the element has no such attribute.
+    // The attribute's text; throws when the element has no such attribute or its text holds
+    // a NUL character.
     std::string GetAttribute(const std::string& name) const;
     template <class T> void GetAttribute(const std::string& name, T* value) const {
         const std::string text = GetAttribute(name);
@@ -124,6 +125,8 @@ class Element {
     ElementRange Children(const std::string& name) const;
     // Appends a new empty child element and returns it.
     Element InsertEndChild(const std::string& name);
+    // The first text directly inside the element and the row it starts on; "" when none.
+    std::string FirstText(int* row = nullptr) const;
 
   private:
     TiXmlElement* Checked() const;

@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/scripted_player.h"
 #include "content/file_package.h"
 #include "core/asset_paths.h"
+#include "support/broken_file.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
@@ -51,16 +51,12 @@ void BreakFile(const fs::path& file, Break how) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    if (how == Break::Third) {
-        bytes.resize(bytes.size() / 3);
-    } else if (how == Break::Random) {
-        std::mt19937 random(55);
-        bytes.assign(4096, '\0');
-        for (char& c : bytes) {
-            c = static_cast<char>(random() & 0xFF);
-        }
-    } else {
+    if (how == Break::Runaway) {
         bytes = "while true do end\n" + bytes;
+    } else {
+        bytes =
+            broken_file::Broken(std::move(bytes), how == Break::Third ? broken_file::Break::Third
+                                                                      : broken_file::Break::Random);
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -122,6 +118,7 @@ TEST(BrokenFilesRun, TheStoryLevelStartsAndEachBrokenFileIsNamed) {
     const std::vector<BrokenFile> broken = {
         {"art/meshes/tank.x", Break::Third, "tank.x"},
         {"art/meshes/helicopter.x", Break::Random, "helicopter.x"},
+        {"art/meshes/citizen.x", Break::Third, "citizen.x"}, // skinned
         {"art/textures/windows.png", Break::Third, "windows.png"},
         {"art/textures/ground.png", Break::Random, "ground.png"},
         {"art/textures/noise.dds", Break::Third, "noise.dds"},
@@ -183,16 +180,23 @@ TEST(BrokenFilesRun, AFileTheGameCannotStartWithoutEndsItWithItsError) {
     }
 }
 
+// The game on packages whose story script starts with a loop that never ends.
+struct RunawayLevelGame {
+    const ScopedTempHome home;
+    const InputScriptFile keys{home.Path() + "/keys.txt"};
+    GameProcess game{GameFolder(home, {{"levels/ubergold.lua", Break::Runaway, "ubergold.lua"}}),
+                     home.Path(),
+                     {keys.Variable()}};
+    ScriptedPlayer player{game, keys};
+};
+
 // A level script that never ends holds the loader's thread; closing the game then ends it
 // at its next step, and the game goes as it would from any other point.
 TEST(BrokenFilesRun, ClosingTheGameWhileARunawayLevelLoadsEndsIt) {
-    const ScopedTempHome home;
-    const std::string folder =
-        GameFolder(home, {{"levels/ubergold.lua", Break::Runaway, "ubergold.lua"}});
-    const InputScriptFile keys(home.Path() + "/keys.txt");
-    GameProcess game(folder, home.Path(), {keys.Variable()});
+    RunawayLevelGame run;
+    GameProcess& game = run.game;
+    ScriptedPlayer& player = run.player;
     ASSERT_TRUE(game.Started());
-    ScriptedPlayer player(game, keys);
     ASSERT_TRUE(player.WaitForFocus() && player.Activate("UIProcess::ShowScreen: Main Play\n") &&
                 player.WaitForFocus())
         << game.Output();
@@ -209,6 +213,27 @@ TEST(BrokenFilesRun, ClosingTheGameWhileARunawayLevelLoadsEndsIt) {
     EXPECT_NE(output.find("Game::PopState: ./assets/levels/ubergold.lua"), std::string::npos)
         << output;
     ExpectNoFault(status, output, 0);
+}
+
+// Left to run, the same script spends its instruction budget: one error line names it, the
+// level goes on without what the script did not build, and the player goes back to the menu
+// as ever.
+TEST(BrokenFilesRun, ARunawayLevelScriptEndsAtItsBudgetAndTheMenuIsReachedAgain) {
+    RunawayLevelGame run;
+    ASSERT_TRUE(run.game.Started());
+    ASSERT_TRUE(run.player.StartLevel()) << run.game.Output();
+    const std::string& output = run.game.Output();
+    const std::size_t error = output.find("LUA ERROR: [string \"./assets/levels/ubergold.lua\"]");
+    ASSERT_NE(error, std::string::npos) << output;
+    EXPECT_NE(output.find("instruction budget of", error), std::string::npos) << output;
+    // Escape opens the pause screen on RESUME; MAIN MENU is below it.
+    run.player.Send("0.1 tap Escape\n");
+    ASSERT_TRUE(run.player.WaitForFocus() && run.player.MoveFocus("Down", "ReturnToMenuButton") &&
+                run.player.Activate("Game::PushState: Menu\n") && run.player.WaitForFocus())
+        << output;
+    run.game.Signal(SIGTERM);
+    ExpectNoFault(run.game.Finish(), output, 0);
+    EXPECT_EQ(output.find("LUA ERROR", error + 1), std::string::npos) << output;
 }
 
 } // namespace

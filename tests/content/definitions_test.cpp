@@ -200,6 +200,9 @@ TEST(Definitions, AnXmlErrorKeepsTheTypesCompletedBeforeIt) {
         {R"(<Param name="p" type="int" value="abc"/>)", "\"abc\""},
         {R"(<Param name="p" type="bool" value="yes"/>)", "\"yes\""},
         {R"(<Param name="p" type="vector3" value="1,x,3"/>)", "\"x\""},
+        // A NUL would end the name or text inside the component's stream early.
+        {R"(<Param name="p&#0;q" type="int" value="1"/>)", "NUL"},
+        {std::string("<Param name=\"p\" type=\"string\" value=\"a\xDC") + '\0' + "b\"/>", "NUL"},
     };
     for (const auto& [param, named] : faults) {
         GameObjectDefinitionMap definitions;
@@ -219,6 +222,58 @@ TEST(Definitions, AnXmlErrorKeepsTheTypesCompletedBeforeIt) {
     GameObjectDefinitionMap definitions;
     EXPECT_FALSE(Read("<Objects/>", definitions));
     EXPECT_TRUE(definitions.empty());
+}
+
+// Text between elements is no part of the definitions: it is passed over with one line
+// naming the file. A byte that is not UTF-8 in a file declared so swallows the '<' after it,
+// and so the element after it, which the line then shows; when the end tags no longer match
+// the file is refused whole, with where it went wrong.
+TEST(Definitions, AStrayByteBetweenElementsIsNamedAndPassedOverOrRefusesTheFile) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+    const std::string empty = R"(<GameObject name="B"/>)";
+    const std::string full = R"(<GameObject name="B"><Component type="Light"/></GameObject>)";
+    const struct {
+        std::string head;
+        const char* stray;
+        std::string next;
+        std::vector<std::string> types; // none when the file is refused
+        const char* said;
+    } cases[] = {
+        {"", "\x01", empty, {"A", "B"}, "\x01"},
+        {"", "\xC3", full, {"A", "B"}, "\xC3"}, // no declaration: bytes read as they stand
+        {declaration, "x", full, {"A", "B"}, "\"x\""},
+        {declaration, "\x80", full, {"A", "B"}, "\x80"},
+        {declaration, "\xC3", empty, {"A"}, "GameObject name=\"B\"/>"},
+        {declaration, "\xF0", empty, {"A"}, "meObject name=\"B\"/>"},
+        {declaration, "\xC3", full, {}, "Error reading end tag"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head + c.stray + c.next);
+        GameObjectDefinitionMap definitions;
+        std::string log;
+        const bool read = Read(c.head + R"(<GameObjects><GameObject name="A"/>)" + c.stray +
+                                   c.next + "</GameObjects>",
+                               definitions, &log);
+        EXPECT_EQ(read, !c.types.empty()) << log;
+        std::vector<std::string> types;
+        for (const auto& [name, components] : definitions) {
+            types.push_back(name);
+        }
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("game_objects.xml"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        if (read) {
+            EXPECT_NE(log.find(c.head.empty() ? "on line 1 " : "on line 2 "), std::string::npos)
+                << log;
+        }
+    }
+    // The writer's own indentation is no such text.
+    GameObjectDefinitionMap definitions;
+    std::string log;
+    ASSERT_TRUE(Read(kRobot, definitions, &log));
+    EXPECT_EQ(log, "");
 }
 
 TEST(Definitions, AParameterOfUnknownTypeIsReportedAndSkipped) {
@@ -257,13 +312,35 @@ TEST(Definitions, ReadSaveReadKeepsEveryComponentAndParameter) {
         <Param type="string" value="a &lt;b&gt; &amp; &quot;c&quot;"/>
         <Param name="v3" type="vector3" value="0.1 -0 1e-7"/>
         <Param name="v4" type="vector4" value="1,2,3"/>
-      </Component><Component type="Trigger"/><Component type="Sprte"/></GameObject>)" +
-                              kRobotObjects),
+      </Component><Component type="Trigger"/><Component type="Sprte"/><Component type=""/>
+      </GameObject>)" + kRobotObjects),
                      definitions));
     ASSERT_TRUE(WriteGameObjectDefinitions(definitions, "defs.xml"));
     GameObjectDefinitionMap reread;
     ASSERT_TRUE(Read(home.ReadFile("defs.xml"), reread));
     EXPECT_EQ(reread.size(), 3u);
+    ExpectSameDefinitions(definitions, reread);
+}
+
+// The stream answers "INVALID" for the name of a value it has no entry for; a parameter
+// that is really named so is still written with its name, and one without a name is not
+// given that one.
+TEST(Definitions, AParameterNamedLikeTheMarkerOfNoEntryKeepsItsName) {
+    ScopedTempHome home;
+    GameObjectDefinitionMap definitions;
+    ASSERT_TRUE(Read(Document(R"(<GameObject name="Marker"><Component type="Graphic">
+        <Param name="INVALID" type="int" value="3"/>
+        <Param type="float" value="1.5"/>
+        <Param name="INVALID" type="string" value="INVALID"/>
+      </Component></GameObject>)"),
+                     definitions));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"INVALID", "int"}, {"Name Unknown", "float"}, {"INVALID", "string"}};
+    ASSERT_EQ(ParamsOf(definitions.at("Marker").begin()->second), expected);
+    ASSERT_TRUE(WriteGameObjectDefinitions(definitions, "defs.xml"));
+    GameObjectDefinitionMap reread;
+    ASSERT_TRUE(Read(home.ReadFile("defs.xml"), reread));
+    EXPECT_EQ(ParamsOf(reread.at("Marker").begin()->second), expected);
     ExpectSameDefinitions(definitions, reread);
 }
 

@@ -5,8 +5,11 @@
 #include <sstream>
 #include <utility>
 
+#include "content/file_package.h"
 #include "content/lua_test_fixture.h"
+#include "core/asset_paths.h"
 #include "core/game_object.h"
+#include "support/broken_file.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -145,6 +148,49 @@ TEST_F(LuaHandlerTest, DoScriptTakesParticleScriptsFromTheParticlesPackage) {
     const std::string output = Capture([&] { m_handler.DoScript("./assets/levels/missing.lua"); });
     EXPECT_TRUE(ErrorLines(output).empty()) << "the package reports a missing file itself";
     EXPECT_NE(output.find("FilePackage"), std::string::npos) << output;
+}
+
+// The story level's script and the nuke's particle script, broken either way, are each named
+// by one error line; the state the level or the particle process goes on calling every frame
+// runs nothing more.
+TEST_F(LuaHandlerTest, TheGamesOwnScriptsBrokenEitherWayAreNamedOnce) {
+    using broken_file::Break;
+    const struct {
+        const char* below;
+        const char* path;
+        bool particle;
+    } scripts[] = {
+        {"levels/ubergold.lua", asset_path::kDefaultLevel, false},
+        {"particles/nuke.lua", asset_path::kNukeParticleScript, true},
+    };
+    for (const auto& script : scripts) {
+        for (const Break how : {Break::Third, Break::Random}) {
+            SCOPED_TRACE(std::string(script.below) + " " + broken_file::Name(how));
+            const std::string bytes = broken_file::BrokenGameFile(script.below, how);
+            ASSERT_FALSE(bytes.empty());
+            const std::string name = FilePackage::SplitPath(script.path);
+            if (script.particle) {
+                UsePackages({}, {{name, bytes}});
+            } else {
+                UsePackages({{name, bytes}});
+            }
+            const u32 id = m_handler.CreateState();
+            m_handler.SwitchState(id);
+            const std::string output = Capture([&] {
+                m_handler.DoScript(script.path);
+                m_handler.CallFunctionVector("Initialize", Vector(1.0f, 2.0f, 3.0f));
+                for (int frame = 0; frame < 3; ++frame) {
+                    m_handler.CallFunctionFloat("Update", 0.1f);
+                }
+            });
+            const std::vector<std::string> errors = ErrorLines(output);
+            ASSERT_EQ(errors.size(), 1u) << output;
+            EXPECT_NE(errors[0].find(std::string(script.path) + "\"]:"), std::string::npos)
+                << errors[0];
+            EXPECT_TRUE(m_handler.IsStopped(id));
+            m_handler.SwitchState(0);
+        }
+    }
 }
 
 TEST_F(LuaHandlerTest, ErrorsAreReportedAndLeaveTheStateUsable) {

@@ -204,6 +204,8 @@ TEST_F(ParserOptions, AValueThatCannotBeReadFallsBackAloneAndTheFileIsKept) {
         {"<OptionInt name=\"Shadow Map Size\"/>", "'value'"},
         {"<OptionBool name=\"Shadows\"/>", "'value'"},
         {"<OptionBool value=\"false\"/>", "'name'"},
+        {"<OptionInt name=\"Shadow Map Size&#0;\" value=\"2\"/>", "NUL"},
+        {"<OptionInt name=\"Shadow Map Size\" value=\"2&#0;\"/>", "NUL"},
     };
     const std::string kept = "<OptionInt name=\"Resolution\" value=\"3\"/>"
                              "<OptionBool name=\"3D\" value=\"true\"/>"

@@ -3,9 +3,26 @@
 #include "content/option_files.h"
 #include "fuzz/fuzz_support.h"
 
+namespace {
+
+// The file keeps the ten bindings the controls screen sets and both sensitivities; "Charge"
+// and "Action1" to "Action5" are read from older files but not written again.
+bool SameWritten(const KeyBindings& a, const KeyBindings& b) {
+    for (const ControlIndex index : {CONTROL_FORWARD, CONTROL_BACKWARD, CONTROL_LEFT, CONTROL_RIGHT,
+                                     CONTROL_JUMP, CONTROL_ROCKET_PUNCH, CONTROL_GRAB_THROW,
+                                     CONTROL_PUNCH, CONTROL_LASER, CONTROL_LASER_ALT}) {
+        if (a.m_codes[index] != b.m_codes[index]) {
+            return false;
+        }
+    }
+    return a.m_sensitivity_x == b.m_sensitivity_x && a.m_sensitivity_y == b.m_sensitivity_y;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzz::InputFile(data, size, "keyboard_controls.xml");
     fuzz::CheckRoundTrip<KeyBindings>(path, ReadKeyBindings, WriteKeyBindings,
-                                      "controls do not read back as written");
+                                      "controls do not read back as written", SameWritten);
     return 0;
 }

@@ -15,20 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problem;
     if (!templ.ReadDefinition(text, "fuzz.txt", &problem)) {
         fuzz::Check(!problem.empty(), "a definition was refused without a reason");
-        fuzz::Check(templ.settings.definitionName.empty(), "a refused file set the template");
+        fuzz::Check(templ.m_settings.m_definition_name.empty(), "a refused file set the template");
         return 0;
     }
-    fuzz::Check(ParticleSystemCPU::CheckSettings(templ.settings).empty(),
+    fuzz::Check(ParticleSystemCPU::CheckSettings(templ.m_settings).empty(),
                 "accepted settings a system cannot run with");
     // A smaller pool keeps a run quick; what is simulated does not depend on its size.
-    templ.settings.numParticles = std::min(templ.settings.numParticles, 64);
+    templ.m_settings.m_num_particles = std::min(templ.m_settings.m_num_particles, 64);
     templ.Initialize();
     const std::unique_ptr<ParticleSystemCPU> system(templ.Clone());
     system->Initialize();
     for (int frame = 0; frame < 40; ++frame) {
         system->Simulate(0.25f);
     }
-    for (const ParticleVertex& vertex : system->vertices) {
+    for (const ParticleVertex& vertex : system->m_vertices) {
         fuzz::Check(std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.z) &&
                         std::isfinite(vertex.u) && std::isfinite(vertex.v),
                     "a particle left the numbers");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/system/files.h"
@@ -69,20 +70,34 @@ inline void Check(bool condition, const char* what) {
     }
 }
 
-// Reads the file at path with read, writes what was read with write and reads that back:
-// the second write must equal the first, or the writer produced something the reader
-// takes differently.
-template <class Value, class Read, class Write>
-void CheckRoundTrip(const std::string& path, Read read, Write write, const char* what) {
-    Value first{};
+// Where each read starts: the type's defaults when it has them. A read that cannot read its
+// file gives every default, one that can sets what the file holds; starting both reads from
+// the defaults keeps what no file holds (the fixed keys of the controls) alike on both sides.
+template <class Value> Value Unread() {
+    if constexpr (requires { Value::Defaults(); }) {
+        return Value::Defaults();
+    } else {
+        return Value{};
+    }
+}
+
+// Reads the file at path with read and writes what was read with write. What the written
+// file reads back as must be what was read from the file in the first place (same tells),
+// and writing that again must give the same text: otherwise the writer lost something, or
+// produced something the reader takes differently.
+template <class Value, class Read, class Write, class Same = std::equal_to<Value>>
+void CheckRoundTrip(const std::string& path, Read read, Write write, const char* what,
+                    Same same = {}) {
+    Value first = Unread<Value>();
     read(path, first);
     const std::string written = ScratchPath("written.xml");
     if (!write(written, first)) {
         return;
     }
     const std::string once = ReadBack(written);
-    Value second{};
+    Value second = Unread<Value>();
     Check(read(written, second), what);
+    Check(same(first, second), what);
     Check(write(written, second), what);
     Check(ReadBack(written) == once, what);
 }

@@ -11,6 +11,7 @@
 #include "platform/gfx/mesh.h"
 #include "platform/system/file_report.h"
 #include "platform/system/message_box.h"
+#include "support/broken_file.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -59,7 +60,12 @@ class MeshCacheTest : public ::testing::Test {
              {"meshes/huge_normal_index.x",
               "xof 0303txt 0032\nMesh H { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; "
               "MeshNormals { 1; 0;0;1;; 1; 3;0,0,1e20;; } }\n"},
-             {"textures/wall.bmp", SmallBmp()}});
+             {"textures/wall.bmp", SmallBmp()},
+             // The game's skinned citizen, broken either way.
+             {"meshes/citizen_third.x",
+              broken_file::BrokenGameFile("art/meshes/citizen.x", broken_file::Break::Third)},
+             {"meshes/citizen_random.x",
+              broken_file::BrokenGameFile("art/meshes/citizen.x", broken_file::Break::Random)}});
         ASSERT_FALSE(m_package.empty());
     }
 
@@ -173,6 +179,8 @@ TEST_F(MeshCacheTest, AMeshThatCannotBeBuiltIsLoggedAndDrawsNothing) {
         {"assets/art/far.x", "lies too far out", false},
         {"assets/art/unfloat.x", "texture coordinate", false},
         {"assets/art/huge_normal_index.x", "", false},
+        {"assets/art/citizen_third.x", "unexpected end of file", true},
+        {"assets/art/citizen_random.x", "not an .X file", true},
     };
     std::vector<int> exits;
     const ExitHook previous = SetGraphicsExitHook([&exits](int code) { exits.push_back(code); });

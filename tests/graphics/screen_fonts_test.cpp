@@ -96,6 +96,96 @@ TEST(ScreenFonts, AFontWhoseTablesDoNotFitTheFileIsRefusedAndNamed) {
     EXPECT_NE(log.find(std::string(ScreenFonts::kFontName) + ": "), std::string::npos) << log;
 }
 
+// A seed font of the font fuzz target, with what the reader underneath would read from it
+// found by its tables, so a test can break one thing at a time.
+class SeedFont {
+  public:
+    explicit SeedFont(const std::string& name)
+        : m_bytes(package_fixture::ReadFile(std::string(GORVANE_SOURCE_DIR) +
+                                            "/tests/fuzz/corpus/font/" + name)) {}
+
+    std::size_t Table(const char* tag) const {
+        for (std::size_t i = 0; i < U16(4); ++i) {
+            if (std::equal(tag, tag + 4, m_bytes.begin() + 12 + 16 * i)) {
+                return U32(12 + 16 * i + 8);
+            }
+        }
+        ADD_FAILURE() << "no table " << tag;
+        return 0;
+    }
+    // Where a glyph's data starts (the seeds with short glyph locations).
+    std::size_t Glyph(std::size_t glyph) const {
+        return Table("glyf") + 2 * U16(Table("loca") + 2 * glyph);
+    }
+    // Where the first character map of the file starts.
+    std::size_t FirstMap() const { return Table("cmap") + U32(Table("cmap") + 8); }
+    std::size_t LastMap() const {
+        const std::size_t cmap = Table("cmap");
+        return cmap + U32(cmap + 4 + 8 * (U16(cmap + 2) - 1) + 4);
+    }
+
+    std::size_t U16(std::size_t at) const { return m_bytes[at] << 8 | m_bytes[at + 1]; }
+    std::size_t U32(std::size_t at) const { return U16(at) << 16 | U16(at + 2); }
+    SeedFont& Put16(std::size_t at, u16 value) {
+        m_bytes[at] = static_cast<u8>(value >> 8);
+        m_bytes[at + 1] = static_cast<u8>(value);
+        return *this;
+    }
+    SeedFont& Put32(std::size_t at, u32 value) {
+        return Put16(at, static_cast<u16>(value >> 16)).Put16(at + 2, static_cast<u16>(value));
+    }
+    const std::vector<u8>& Bytes() const { return m_bytes; }
+
+  private:
+    std::vector<u8> m_bytes;
+};
+
+// The reader underneath follows every count, offset and glyph index it finds, and keeps
+// outline points in 16 bits: a font that would lead it outside the file, into a loop or
+// past those bits (each made from a font it reads whole by changing one thing) is refused
+// with why, before the reader sees it.
+TEST(ScreenFonts, AFontThatWouldLeadTheReaderAstrayIsRefused) {
+    for (const char* name : {"shapes.ttf", "shapes_long_locations.ttf", "shapes_many_to_one.ttf",
+                             "shapes_trimmed_map.ttf", "game_font_letters.ttf"}) {
+        std::string error;
+        EXPECT_NE(gfx::Font::Create(SeedFont(name).Bytes(), ScreenFonts::kLargeHeight, &error),
+                  nullptr)
+            << name << ": " << error;
+    }
+    const SeedFont shapes("shapes.ttf");
+    // Glyph 2 is a block of four contours, 3 a round letter whose first contour starts off
+    // its outline, 4 a composite of 2 and 3: a part placed by bytes, one by words and scaled.
+    const std::size_t block = shapes.Glyph(2);
+    const std::size_t round = shapes.Glyph(3);
+    const std::size_t composite = shapes.Glyph(4);
+    const std::size_t map = shapes.LastMap(); // format 4, the one the reader picks
+    const SeedFont sequential("shapes_long_locations.ttf");
+    const struct {
+        SeedFont font;
+        const char* reason;
+    } cases[] = {
+        {SeedFont(shapes).Put16(shapes.Table("hhea") + 4, 0xFF38), "ascent is not above"},
+        {SeedFont(shapes).Put16(map, 2), "of format 2"},
+        {SeedFont(shapes).Put16(map + 6, 0xFFFE), "character map is cut short"},
+        {SeedFont(sequential).Put32(sequential.FirstMap() + 16 + 8, 0x1000), "maps to glyph 4096"},
+        {SeedFont(shapes).Put16(block + 18, 0x7FFF), "glyph 2 is cut short"}, // instructions
+        {SeedFont(shapes).Put16(block + 12, 2), "do not follow each other"},
+        {SeedFont(shapes).Put16(block + 2, 0x0300), "inside out"},
+        {SeedFont(shapes).Put16(round + 10, 0), "one point off its outline"},
+        {SeedFont(shapes).Put16(composite + 10, 0x0020), "by its points"},
+        {SeedFont(shapes).Put16(composite + 12, 4), "nests its parts too deep"},
+        {SeedFont(shapes).Put16(composite + 20, 0x7FFF).Put16(composite + 24, 0x7FFF),
+         "beyond the coordinates"},
+        {SeedFont(shapes).Put16(block + 6, 0x7FFF), "larger than the atlas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        EXPECT_EQ(gfx::Font::Create(c.font.Bytes(), ScreenFonts::kLargeHeight, &error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
 class ScreenFontsGlTest : public gl_fixture::DeviceTest {};
 
 TEST_F(ScreenFontsGlTest, TheTextIsDrawnWhiteAndTheStatesArePutBack) {

@@ -209,6 +209,11 @@ TEST(XMeshTest, NumbersThatDoNotFitTheirTypeAreErrorsNotConversions) {
              "SkinWeights { \"B\"; 1; 4e9; 1; "
              "1;0;0;0;0;1;0;0;0;0;1;0;0;0;0;1;; } }",
          "bad skin weights"},
+        // One past the last vertex.
+        {head + points + face +
+             "SkinWeights { \"B\"; 1; 3; 1; "
+             "1;0;0;0;0;1;0;0;0;0;1;0;0;0;0;1;; } }",
+         "bad skin weights"},
         // Normal indices out of range, whole or not, give normals made from the faces.
         {head + points + face + "MeshNormals { 1; 0;1;0;; 1; 3;0,0,1e20;; } }", ""},
         {head + points + face + "MeshNormals { 1; 0;1;0;; 1; 3;0,0,0.5;; } }", ""},

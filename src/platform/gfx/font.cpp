@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <iterator>
+#include <string>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -23,90 +22,7 @@ struct ScreenVertex {
     float x, y, z, rhw, u, v;
 };
 
-u32 Big16(const std::vector<u8>& b, std::size_t at) {
-    return static_cast<u32>(b[at]) << 8 | b[at + 1];
-}
-
-u32 Big32(const std::vector<u8>& b, std::size_t at) {
-    return Big16(b, at) << 16 | Big16(b, at + 2);
-}
-
-struct Table {
-    std::size_t offset = 0;
-    std::size_t length = 0;
-};
-
 } // namespace
-
-std::string Font::CheckTables(const std::vector<u8>& ttf) {
-    if (ttf.size() < 12 || Big32(ttf, 0) != 0x00010000u) {
-        return "it is no TrueType font";
-    }
-    const std::size_t count = Big16(ttf, 4);
-    if (12 + 16 * count > ttf.size()) {
-        return "its table directory is cut short";
-    }
-    const char* const kNeeded[] = {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"};
-    Table tables[std::size(kNeeded)];
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t record = 12 + 16 * i;
-        const u64 offset = Big32(ttf, record + 8);
-        const u64 length = Big32(ttf, record + 12);
-        if (offset + length > ttf.size()) {
-            return "table " + std::string(reinterpret_cast<const char*>(&ttf[record]), 4) +
-                   " lies past the end of the file (it is cut short)";
-        }
-        for (std::size_t t = 0; t < std::size(kNeeded); ++t) {
-            if (std::memcmp(&ttf[record], kNeeded[t], 4) == 0) {
-                tables[t] = {static_cast<std::size_t>(offset), static_cast<std::size_t>(length)};
-            }
-        }
-    }
-    for (std::size_t t = 0; t < std::size(kNeeded); ++t) {
-        if (tables[t].length == 0) {
-            return std::string("it has no ") + kNeeded[t] + " table";
-        }
-    }
-    const Table& cmap = tables[0];
-    const Table& head = tables[1];
-    const Table& hhea = tables[2];
-    const Table& hmtx = tables[3];
-    const Table& loca = tables[4];
-    const Table& glyf = tables[5];
-    const Table& maxp = tables[6];
-    if (head.length < 54 || hhea.length < 36 || maxp.length < 6 || cmap.length < 4) {
-        return "a table is too short";
-    }
-    const std::size_t glyphs = Big16(ttf, maxp.offset + 4);
-    const std::size_t metrics = Big16(ttf, hhea.offset + 34);
-    if (metrics == 0 || metrics > glyphs || 4 * metrics + 2 * (glyphs - metrics) > hmtx.length) {
-        return "its glyph metrics do not match its glyph count";
-    }
-    const u32 longOffsets = Big16(ttf, head.offset + 50);
-    if (longOffsets > 1 || (glyphs + 1) * (longOffsets != 0 ? 4 : 2) > loca.length) {
-        return "its glyph locations do not match its glyph count";
-    }
-    std::size_t previous = 0;
-    for (std::size_t g = 0; g <= glyphs; ++g) {
-        const std::size_t at = longOffsets != 0 ? Big32(ttf, loca.offset + 4 * g)
-                                                : 2 * Big16(ttf, loca.offset + 2 * g);
-        if (at < previous || at > glyf.length) {
-            return "a glyph lies outside its glyph table";
-        }
-        previous = at;
-    }
-    const std::size_t subtables = Big16(ttf, cmap.offset + 2);
-    if (4 + 8 * subtables > cmap.length) {
-        return "its character map is cut short";
-    }
-    for (std::size_t i = 0; i < subtables; ++i) {
-        const std::size_t at = Big32(ttf, cmap.offset + 4 + 8 * i + 4);
-        if (at + 4 > cmap.length || at + Big16(ttf, cmap.offset + at + 2) > cmap.length) {
-            return "a character map lies outside its table";
-        }
-    }
-    return "";
-}
 
 std::unique_ptr<Font> Font::Create(const std::vector<u8>& ttf, float pixelHeight,
                                    std::string* error) {
@@ -126,6 +42,17 @@ std::unique_ptr<Font> Font::Create(const std::vector<u8>& ttf, float pixelHeight
     if (stbtt_InitFont(&info, ttf.data(), 0) == 0) {
         return fail("its tables cannot be read");
     }
+    // The reader bakes a glyph into the atlas as wide as its box says, whatever room is left.
+    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    for (int code = kFirstGlyph; code < kFirstGlyph + kGlyphCount; ++code) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, stbtt_FindGlyphIndex(&info, code), scale, scale, &x0, &y0,
+                                &x1, &y1);
+        if (x1 - x0 >= kAtlasSize - 2 || y1 - y0 >= kAtlasSize - 2) {
+            return fail("the glyph of character " + std::to_string(code) +
+                        " is larger than the atlas");
+        }
+    }
     std::vector<u8> coverage(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
     stbtt_bakedchar baked[kGlyphCount];
     const int rows = stbtt_BakeFontBitmap(ttf.data(), 0, pixelHeight, coverage.data(), kAtlasSize,
@@ -139,7 +66,7 @@ std::unique_ptr<Font> Font::Create(const std::vector<u8>& ttf, float pixelHeight
     int descent = 0;
     int gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    font->m_ascent = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    font->m_ascent = static_cast<float>(ascent) * scale;
     const float texel = 1.0f / static_cast<float>(kAtlasSize);
     for (int i = 0; i < kGlyphCount; ++i) {
         const stbtt_bakedchar& b = baked[i];

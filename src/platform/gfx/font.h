@@ -27,12 +27,13 @@ class Font {
     static constexpr int kGlyphCount = 95;
 
     // Null when the bytes are not a font this reader understands or the atlas cannot hold
-    // the glyphs at that height, with the reason in *error when given. The font's tables are
-    // checked against the file first (TrueType outlines only): the reader underneath trusts
-    // every offset it finds.
+    // the glyphs at that height, with the reason in *error when given. The font is checked
+    // first (CheckTables): the reader underneath trusts every count and offset it finds.
     static std::unique_ptr<Font> Create(const std::vector<u8>& ttf, float pixelHeight,
                                         std::string* error = nullptr);
-    // Why the bytes cannot be a whole TrueType font, or "" when they can.
+    // Why the bytes cannot be a whole TrueType font, or "" when they can: TrueType outlines
+    // only, everything the printable glyphs are baked from read inside its table, and no
+    // outline whose parts leave the 16-bit coordinates the reader keeps.
     static std::string CheckTables(const std::vector<u8>& ttf);
     ~Font();
     Font(const Font&) = delete;
