@@ -20,6 +20,8 @@ template <class Options> struct OptionEntry {
     std::function<void(Options&, const ticpp::Element&)> read;
     std::function<std::string(const Options&)> write;
     std::function<void(Options&)> reset;
+    // Where set, the element is written only when this says so.
+    std::function<bool(const Options&)> worth_writing;
 };
 
 template <class Options, class T> std::function<void(Options&)> Reset(T Options::*field) {
@@ -39,7 +41,8 @@ OptionEntry<Options> IndexOption(const char* name, T Options::*field, T count) {
                 options.*field = value >= 0 && value < count ? value : Options::Defaults().*field;
             },
             [field](const Options& options) { return ticpp::ToString(options.*field); },
-            Reset(field)};
+            Reset(field),
+            nullptr};
 }
 
 template <class Options> OptionEntry<Options> BoolOption(const char* name, bool Options::*field) {
@@ -50,7 +53,8 @@ template <class Options> OptionEntry<Options> BoolOption(const char* name, bool 
                 options.*field = element.GetAttribute("value") == "true";
             },
             [field](const Options& options) { return ticpp::ToString(options.*field); },
-            Reset(field)};
+            Reset(field),
+            nullptr};
 }
 
 template <class Options>
@@ -69,10 +73,14 @@ OptionEntry<Options> FloatOption(const char* element, const char* keyAttribute, 
                 options.*field = value;
             },
             [field](const Options& options) { return ticpp::ToString(options.*field); },
-            Reset(field)};
+            Reset(field),
+            nullptr};
 }
 
-OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, bool written) {
+// How a binding is saved: always, only when it differs from its default, or never.
+enum class Saved { kAlways, kWhenSet, kNever };
+
+OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Saved saved) {
     OptionEntry<KeyBindings> entry{"Control",
                                    "name",
                                    name,
@@ -87,10 +95,16 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, boo
                                    nullptr,
                                    [index](KeyBindings& keys) {
                                        keys.m_codes[index] = KeyBindings::Defaults().m_codes[index];
-                                   }};
-    if (written) {
+                                   },
+                                   nullptr};
+    if (saved != Saved::kNever) {
         entry.write = [index](const KeyBindings& keys) {
             return ticpp::ToString(keys.m_codes[index]);
+        };
+    }
+    if (saved == Saved::kWhenSet) {
+        entry.worth_writing = [index](const KeyBindings& keys) {
+            return keys.m_codes[index] != KeyBindings::Defaults().m_codes[index];
         };
     }
     return entry;
@@ -121,27 +135,28 @@ const OptionTable<SoundOptions>& SoundTable() {
     return table;
 }
 
-// Written in this order; "Charge" and "Action1" to "Action5" are read only, and "Action1" is
-// another name of the LaserAlt binding.
+// Written in this order. "Action1" is another name of the LaserAlt binding, read only. The
+// game's own file leaves out "Charge" and "Action2" to "Action5"; one of them set by hand is
+// written too, so that it survives the next save.
 const OptionTable<KeyBindings>& ControlsTable() {
     using K = KeyBindings;
     static const OptionTable<K> table = {
-        ControlOption("Forward", CONTROL_FORWARD, true),
-        ControlOption("Backward", CONTROL_BACKWARD, true),
-        ControlOption("Left", CONTROL_LEFT, true),
-        ControlOption("Right", CONTROL_RIGHT, true),
-        ControlOption("Jump", CONTROL_JUMP, true),
-        ControlOption("RocketPunch", CONTROL_ROCKET_PUNCH, true),
-        ControlOption("GrabThrow", CONTROL_GRAB_THROW, true),
-        ControlOption("Punch", CONTROL_PUNCH, true),
-        ControlOption("Laser", CONTROL_LASER, true),
-        ControlOption("LaserAlt", CONTROL_LASER_ALT, true),
-        ControlOption("Charge", CONTROL_CHARGE, false),
-        ControlOption("Action1", CONTROL_LASER_ALT, false),
-        ControlOption("Action2", CONTROL_ACTION2, false),
-        ControlOption("Action3", CONTROL_ACTION3, false),
-        ControlOption("Action4", CONTROL_ACTION4, false),
-        ControlOption("Action5", CONTROL_ACTION5, false),
+        ControlOption("Forward", CONTROL_FORWARD, Saved::kAlways),
+        ControlOption("Backward", CONTROL_BACKWARD, Saved::kAlways),
+        ControlOption("Left", CONTROL_LEFT, Saved::kAlways),
+        ControlOption("Right", CONTROL_RIGHT, Saved::kAlways),
+        ControlOption("Jump", CONTROL_JUMP, Saved::kAlways),
+        ControlOption("RocketPunch", CONTROL_ROCKET_PUNCH, Saved::kAlways),
+        ControlOption("GrabThrow", CONTROL_GRAB_THROW, Saved::kAlways),
+        ControlOption("Punch", CONTROL_PUNCH, Saved::kAlways),
+        ControlOption("Laser", CONTROL_LASER, Saved::kAlways),
+        ControlOption("LaserAlt", CONTROL_LASER_ALT, Saved::kAlways),
+        ControlOption("Charge", CONTROL_CHARGE, Saved::kWhenSet),
+        ControlOption("Action1", CONTROL_LASER_ALT, Saved::kNever),
+        ControlOption("Action2", CONTROL_ACTION2, Saved::kWhenSet),
+        ControlOption("Action3", CONTROL_ACTION3, Saved::kWhenSet),
+        ControlOption("Action4", CONTROL_ACTION4, Saved::kWhenSet),
+        ControlOption("Action5", CONTROL_ACTION5, Saved::kWhenSet),
         FloatOption<K>("Sensitivity", "axis", "x", &K::m_sensitivity_x),
         FloatOption<K>("Sensitivity", "axis", "y", &K::m_sensitivity_y),
     };
@@ -220,7 +235,7 @@ bool WriteOptionFile(const std::string& path, const char* root, const OptionTabl
         ticpp::Document document;
         ticpp::Element rootElement = document.Create(root);
         for (const auto& entry : table) {
-            if (entry.write) {
+            if (entry.write && (!entry.worth_writing || entry.worth_writing(options))) {
                 ticpp::Element element = rootElement.InsertEndChild(entry.element);
                 element.SetAttribute(entry.keyAttribute, entry.key);
                 element.SetAttribute("value", entry.write(options));

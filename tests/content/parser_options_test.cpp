@@ -118,7 +118,8 @@ TEST_F(ParserOptions, SavedFilesHoldTheElementsInTheirOrder) {
                             "    <OptionFloat name=\"Sound FX Volume\" value=\"0.5\" />\n"
                             "    <OptionFloat name=\"Music Volume\" value=\"0.3\" />\n"
                             "</SoundOptions>\n");
-    // Charge is read but never written, as the file has always been.
+    // The ten bindings the game's file has always held, and Charge, which is left out at its
+    // default, because it was set.
     EXPECT_EQ(ReadSaveFile("keyboard_controls.xml"),
               declaration + "<Controls>\n"
                             "    <Control name=\"Forward\" value=\"17\" />\n"
@@ -131,6 +132,7 @@ TEST_F(ParserOptions, SavedFilesHoldTheElementsInTheirOrder) {
                             "    <Control name=\"Punch\" value=\"257\" />\n"
                             "    <Control name=\"Laser\" value=\"18\" />\n"
                             "    <Control name=\"LaserAlt\" value=\"16\" />\n"
+                            "    <Control name=\"Charge\" value=\"42\" />\n"
                             "    <Sensitivity axis=\"x\" value=\"1\" />\n"
                             "    <Sensitivity axis=\"y\" value=\"2.5\" />\n"
                             "</Controls>\n");
@@ -140,6 +142,7 @@ TEST_F(ParserOptions, SavedFilesHoldTheElementsInTheirOrder) {
     EXPECT_EQ(ParserProcess::LoadSoundOptions(&fresh, true)->m_music_volume, 0.3f);
     EXPECT_EQ(ParserProcess::LoadKeyboardControls(&fresh, true)->m_codes[CONTROL_ROCKET_PUNCH],
               0x13u);
+    EXPECT_EQ(ParserProcess::LoadKeyboardControls(&fresh, true)->m_codes[CONTROL_CHARGE], 0x2Au);
 }
 
 TEST_F(ParserOptions, OnlyTheExactTextTrueIsTrue) {

@@ -5,12 +5,13 @@
 
 namespace {
 
-// The file keeps the ten bindings the controls screen sets and both sensitivities; "Charge"
-// and "Action1" to "Action5" are read from older files but not written again.
+// The file keeps every binding and both sensitivities ("Action1" is read as another name of
+// "LaserAlt", which holds its value).
 bool SameWritten(const KeyBindings& a, const KeyBindings& b) {
-    for (const ControlIndex index : {CONTROL_FORWARD, CONTROL_BACKWARD, CONTROL_LEFT, CONTROL_RIGHT,
-                                     CONTROL_JUMP, CONTROL_ROCKET_PUNCH, CONTROL_GRAB_THROW,
-                                     CONTROL_PUNCH, CONTROL_LASER, CONTROL_LASER_ALT}) {
+    for (const ControlIndex index :
+         {CONTROL_FORWARD, CONTROL_BACKWARD, CONTROL_LEFT, CONTROL_RIGHT, CONTROL_JUMP,
+          CONTROL_ROCKET_PUNCH, CONTROL_GRAB_THROW, CONTROL_PUNCH, CONTROL_LASER, CONTROL_LASER_ALT,
+          CONTROL_CHARGE, CONTROL_ACTION2, CONTROL_ACTION3, CONTROL_ACTION4, CONTROL_ACTION5}) {
         if (a.m_codes[index] != b.m_codes[index]) {
             return false;
         }
