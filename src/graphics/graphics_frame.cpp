@@ -277,13 +277,6 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
         RenderObjectLists();
         MarkPass(m_probe, "objects");
     }
-    // The deferred sky lies at the far plane and writes no depth, so drawn after the objects
-    // it fills only the pixels they left, with the same image as drawn first.
-    if (m_sky != nullptr && !filmPlaying && !forward) {
-        m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDeferredTechnique,
-                              settings.m_light_multiplier);
-        MarkPass(m_probe, "sky");
-    }
     if (forward) {
         // Into the scene the chain composes, or (the editor's frame) onto the back buffer,
         // where the film lies in the 16:10 band itself.

@@ -190,6 +190,29 @@ TEST_F(DeferredDevice, TheGBufferHoldsTheWallAndTheLightPassReadsItBack) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// The sky is laid into the light image where the G-buffer holds no object and the sun pass
+// lights only the objects' pixels: around an object the light image is the empty frame's sky,
+// byte for byte, and on it not.
+TEST_F(DeferredDevice, TheSkyFillsWhatTheObjectsLeaveAndTheSunLightsTheRest) {
+    Frames(3);
+    const std::vector<u8> empty = LightImage();
+    AddBox(Vector(0.0f, 0.0f, 0.0f), Vector(4.0f, 4.0f, 4.0f));
+    Frames(3);
+    const std::vector<u8> withBox = LightImage();
+    for (const auto& at : {std::pair{2, 2}, std::pair{m_width - 3, m_height / 2},
+                           std::pair{m_width / 2, m_height - 3}}) {
+        const std::size_t i = (static_cast<std::size_t>(at.second) * m_width + at.first) * 4;
+        EXPECT_GT(Brightness(empty, at), 60) << at.first << "," << at.second;
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(withBox[i + c], empty[i + c]) << at.first << "," << at.second;
+        }
+    }
+    const auto centre = Pixel({0.0f, 0.0f, 0.0f});
+    EXPECT_GT(Brightness(withBox, centre), 30);
+    EXPECT_GT(std::abs(Brightness(withBox, centre) - Brightness(empty, centre)), 30);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // The sun pass's ambient grain: still while no time passes, drifting a little as its phase
 // runs, and never more than its tenth of the ambient light either way.
 TEST_F(DeferredDevice, TheAmbientGrainDriftsSlowlyWithTime) {
