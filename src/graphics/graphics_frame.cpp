@@ -223,8 +223,10 @@ void FrameRenderer::RenderSkyDepthBuffer(const Float4x4& viewProjection) {
         return;
     }
     BeginOffscreenTarget(*m_device, *target);
-    m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDepthTechnique, 1.0f);
+    // The sky lies at the far plane and writes no depth: after the objects it shades only the
+    // pixels they left, not the whole screen under them.
     RenderDepthObjects(viewProjection);
+    m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDepthTechnique, 1.0f);
     RestoreBackBuffer(*m_device, *target);
 }
 

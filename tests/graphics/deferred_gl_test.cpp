@@ -24,9 +24,12 @@
 #include "graphics/graphics_process.h"
 #include "graphics/graphics_window_fixture.h"
 #include "graphics/light.h"
+#include "graphics/object_effects.h"
 #include "graphics/render_camera.h"
 #include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
+#include "graphics/render_target_desc.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/shadow_maps.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/texture.h"
@@ -211,6 +214,28 @@ TEST_F(DeferredDevice, TheSkyFillsWhatTheObjectsLeaveAndTheSunLightsTheRest) {
     EXPECT_GT(Brightness(withBox, centre), 30);
     EXPECT_GT(std::abs(Brightness(withBox, centre) - Brightness(empty, centre)), 30);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The forward path's depth image (depth of field reads it): an object's view distance where
+// it stands, the sky's far distance around it, whichever is drawn first.
+TEST_F(DeferredDevice, TheForwardDepthImageHoldsTheObjectAndTheSkyAroundIt) {
+    AddBox(Vector(0.0f, 0.0f, 0.0f), Vector(4.0f, 4.0f, 4.0f));
+    g_render_settings.m_deferred = 0;
+    Frames(3);
+    const RenderTargetDesc* target = graphics->Resources().Effects().DepthTarget();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->Width(), static_cast<u32>(m_width));
+    const std::vector<float> depth = graphics->GetDevice()->ReadSurfaceFloats(*target->Surface());
+    const auto at = [&](std::pair<int, int> pixel) {
+        return depth[(static_cast<std::size_t>(pixel.second) * m_width + pixel.first) * 4];
+    };
+    for (const auto& sky : {std::pair{2, 2}, std::pair{m_width - 3, m_height / 2}}) {
+        EXPECT_FLOAT_EQ(at(sky), 5000.0f) << sky.first << "," << sky.second;
+    }
+    // The eye stands about 30 units from the box's centre.
+    const float box = at(Pixel({0.0f, 0.0f, 0.0f}));
+    EXPECT_GT(box, 15.0f);
+    EXPECT_LT(box, 32.0f);
 }
 
 // The sun pass's ambient grain: still while no time passes, drifting a little as its phase
