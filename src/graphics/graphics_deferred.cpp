@@ -280,6 +280,7 @@ void FrameRenderer::RenderLocalIllumination() {
     if (!m_gbuffer->BeginLocalLights(viewProjection, m_render_camera.m_eye)) {
         return;
     }
+    MarkPass(m_probe, "local light depth");
     effect->SetTechnique("LocalIllumination");
     u32 passes = 0;
     if (!effect->Begin(&passes, 0)) {
