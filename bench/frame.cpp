@@ -304,6 +304,11 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // probe mark ("local light depth"), the local lights are 10 for laying the blocks' depth and
 // 25-28 for the spheres, the same with a shader that discards at once: their raster and
 // draws, not their shading.
+// The whole frame (BM_CityFramePath, eight runs each by turns, load average 6 to 13, medians
+// of cpu_ms): deferred with shadows 214 to 194, without shadows 214 to 205, forward 184 to
+// 181. Deferred with shadows over forward in the same run: 1.20 to 1.07 in CPU, 1.19 to 1.07
+// in time (the times spread from 34 to 83 ms a frame with the load and are not to be
+// compared alone).
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
