@@ -292,6 +292,9 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // left: 1.96 screens to 1.08, CPU 20.2-24.1 to 15.7-21.1 (its cost is the objects' raster and
 // writes, not the sky's constant; their overdraw is 0.96 screens for 0.89 covered, so a
 // front-to-back order could save at most a few percent, and was not tried).
+// (3) Laying the blocks' depth for the local lights with the block pixel's ray taken to clip
+// z and w interpolated from the quad's corners, as the sun pass does: 7.5-10.7 to 5.9-8.8
+// (the other passes the same); pictures unchanged (largest difference 1 level).
 // Tried and left: depth of field at half size (its disk averaged into a half-size byte target
 // at each block's top left pixel, read filtered by the full-size pass, which keeps the tone
 // map): the full-size pass 30.3-32.1 to 23.4-25.5, but the half-size pass cost 8.3-9.6; the
