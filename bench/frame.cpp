@@ -260,25 +260,27 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // 1.40 to 1.10 in time, 1.25 to 1.19 in CPU; under such a load the CPU figures are the ones
 // to trust, and the time on a quiet machine remains to be measured.
 //
-// Then (old and new builds by turns with scripts/ab-bench, four runs each, load average 8 to
-// 24 and falling as the machine emptied; medians of CPU ms per frame and the screens shaded):
+// Then (old and new builds by turns with scripts/ab-bench, four runs each, load average 6 to
+// 9; medians of CPU ms per frame and the screens shaded):
 //
 //   deferred path, shadows on    before: cpu   screens    after: cpu   screens
-//   shadow maps                          5.0     0                3.0     0
-//   objects (G-buffer)                  58.0     0.96            51.1     0.96
-//   sky                                  7.3     0.11             5.6     0.11   (light target)
-//   local lights                        37.4     0.57            32.8     0.57
-//   sun light                           66.8     1.00            47.0     0.89   (rays, z test)
-//   bloom (3 passes)                     9.0     0.05             7.8     0.05
-//   depth of field + tone map           38.8     1.00            34.4     1.00
-//   vertical blur (scratch overlay)     14.7     1.03            12.7     1.03
-//   final grain + horizontal blur       18.2     1.00            15.4     1.00
-//   present, overlays, rest             10.3     0.00             8.6     0.00
-//   forward path: depth image 19.1 to 17.7 (1.96 screens to 1.08), sky 15.8 to 15.1, objects
-//   84.2 to 81.8, depth of field 35.8 to 34.5, grain 16.3 to 15.9, vertical blur 13.4 to 12.7.
+//   shadow maps                          2.5     0                3.2     0
+//   objects (G-buffer)                  48.9     0.96            51.5     0.96
+//   sky                                  6.2     0.11             5.8     0.11   (light target)
+//   local lights (blocks' depth)        29.4     0.57      7.8 + 23.4     0.57   (clip rays)
+//   sun light                           56.9     1.00            45.1     0.89   (rays, z test)
+//   bloom (3 passes)                     7.0     0.05             7.5     0.05
+//   depth of field + tone map           31.8     1.00            33.5     1.00
+//   vertical blur (scratch overlay)     11.6     1.03            12.6     1.03
+//   final grain + horizontal blur       14.5     1.00            15.5     1.00
+//   present, overlays, rest              7.1     0.00             8.3     0.00
+//   forward path: depth image 18.1 to 15.4 (1.96 screens to 1.08), sky 14.8 to 13.9, objects
+//   80.7 to 81.0, depth of field 33.4 to 33.9, grain 14.6 to 14.7, vertical blur 11.7 to 12.3.
 //
-// The passes that did not change ran about 10% cheaper in the new build's runs (the load
-// fell between them). Each change side by side with the build before it:
+// The passes that did not change took 5-8% more in the new build's deferred runs: against
+// depth of field the sun pass went from 1.79 to 1.35, the local lights (the probe mark
+// between their two parts costs a wait of its own) from 0.93 to 0.93. Each change side by
+// side with the build before it:
 // (1) The sun pass as a quad on the far plane, depth-tested (GREATER) against the G-buffer's
 // depth, so the sky's pixels are not shaded, and each pixel's world ray and its ray in the
 // sun's space interpolated from the quad's corners instead of two matrix products per pixel;
