@@ -259,6 +259,61 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // but for the bloom: the load's spread). Deferred with shadows over forward in the same run:
 // 1.40 to 1.10 in time, 1.25 to 1.19 in CPU; under such a load the CPU figures are the ones
 // to trust, and the time on a quiet machine remains to be measured.
+//
+// Then (old and new builds by turns with scripts/ab-bench, four runs each, load average 6 to
+// 9; medians of CPU ms per frame and the screens shaded):
+//
+//   deferred path, shadows on    before: cpu   screens    after: cpu   screens
+//   shadow maps                          2.5     0                3.2     0
+//   objects (G-buffer)                  48.9     0.96            51.5     0.96
+//   sky                                  6.2     0.11             5.8     0.11   (light target)
+//   local lights (blocks' depth)        29.4     0.57      7.8 + 23.4     0.57   (clip rays)
+//   sun light                           56.9     1.00            45.1     0.89   (rays, z test)
+//   bloom (3 passes)                     7.0     0.05             7.5     0.05
+//   depth of field + tone map           31.8     1.00            33.5     1.00
+//   vertical blur (scratch overlay)     11.6     1.03            12.6     1.03
+//   final grain + horizontal blur       14.5     1.00            15.5     1.00
+//   present, overlays, rest              7.1     0.00             8.3     0.00
+//   forward path: depth image 18.1 to 15.4 (1.96 screens to 1.08), sky 14.8 to 13.9, objects
+//   80.7 to 81.0, depth of field 33.4 to 33.9, grain 14.6 to 14.7, vertical blur 11.7 to 12.3.
+//
+// The passes that did not change took 5-8% more in the new build's deferred runs: against
+// depth of field the sun pass went from 1.79 to 1.35, the local lights (the probe mark
+// between their two parts costs a wait of its own) from 0.93 to 0.93. Each change side by
+// side with the build before it:
+// (1) The sun pass as a quad on the far plane, depth-tested (GREATER) against the G-buffer's
+// depth, so the sky's pixels are not shaded, and each pixel's world ray and its ray in the
+// sun's space interpolated from the quad's corners instead of two matrix products per pixel;
+// the sky drawn into the light target before it instead of into the G-buffer: sun pass
+// 55-62 to 43-53 (unchanged passes within 3%), sky 6.2-8.0 to 4.7-5.7; pictures unchanged
+// (largest difference 1 level). Of the sun pass's gain the rays are most: the same shader
+// without the depth test costs 0-5% more. What the sun pass still spends (variants by turns,
+// of 40-43): the shadow lookup 10, the local lights' two reads 5-8, the grain 3-5, the
+// specular term 3-5, the normal's decoding nothing measurable.
+// (2) The forward path's depth image laying the sky after the objects, over the pixels they
+// left: 1.96 screens to 1.08, CPU 20.2-24.1 to 15.7-21.1 (its cost is the objects' raster and
+// writes, not the sky's constant; their overdraw is 0.96 screens for 0.89 covered, so a
+// front-to-back order could save at most a few percent, and was not tried).
+// (3) Laying the blocks' depth for the local lights with the block pixel's ray taken to clip
+// z and w interpolated from the quad's corners, as the sun pass does: 7.5-10.7 to 5.9-8.8
+// (the other passes the same); pictures unchanged (largest difference 1 level).
+// Tried and left: depth of field at half size (its disk averaged into a half-size byte target
+// at each block's top left pixel, read filtered by the full-size pass, which keeps the tone
+// map): the full-size pass 30.3-32.1 to 23.4-25.5, but the half-size pass cost 8.3-9.6; the
+// whole frame 187-214 against 193-215 cpu_ms. In the city the circle of confusion is small:
+// about 1.5 pixels on the robot, 2 to 4 on the street and the buildings, 4 and more on the
+// sky, so the half-size image had to be mixed with the pixel's own by it (none below 1, all
+// from 4) to keep the robot as sharp (pictures within 0.6 levels). The local lights' two
+// targets as three small floats in four bytes (R11G11B10F) instead of half floats: the local
+// lights and the sun pass over depth of field the same (2.23-2.33 before, 2.29-2.36). Split by a
+// probe mark ("local light depth"), the local lights are 10 for laying the blocks' depth and
+// 25-28 for the spheres, the same with a shader that discards at once: their raster and
+// draws, not their shading.
+// The whole frame (BM_CityFramePath, eight runs each by turns, load average 6 to 13, medians
+// of cpu_ms): deferred with shadows 214 to 194, without shadows 214 to 205, forward 184 to
+// 181. Deferred with shadows over forward in the same run: 1.20 to 1.07 in CPU, 1.19 to 1.07
+// in time (the times spread from 34 to 83 ms a frame with the load and are not to be
+// compared alone).
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);

@@ -170,7 +170,9 @@ class FrameRenderer {
     void RestoreShadowSamplers();
     // Targets 0 and 1 to the G-buffer, cleared, with the back buffer's depth.
     void BindGBuffer();
-    // The sun with its split shadows over the whole G-buffer into the light target.
+    // The sky into the light target where the G-buffer holds no object, before the sun.
+    void RenderDeferredSky();
+    // The sun with its split shadows over the G-buffer's objects into the light target.
     void RenderShadowedLight(float dt);
     void RenderGlobalIllumination(float dt, bool shadows, float multiplier);
     void RenderFoggedObjects();

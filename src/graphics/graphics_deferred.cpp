@@ -20,6 +20,7 @@
 #include "graphics/renderer_resources.h"
 #include "graphics/screen_quad.h"
 #include "graphics/shadow_maps.h"
+#include "graphics/sky.h"
 #include "graphics/start_error.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
@@ -191,6 +192,19 @@ void FrameRenderer::RenderGlobalIllumination(float dt, bool shadows, float multi
     RestoreShadowSamplers();
 }
 
+void FrameRenderer::RenderDeferredSky() {
+    // The sky lies at the far plane and writes no depth: it fills the pixels the objects left
+    // in the G-buffer's depth, which the sun pass leaves alone. Without it they are black.
+    m_device->SetRenderTarget(1, nullptr);
+    m_device->SetRenderTarget(0, m_gbuffer->LightTarget()->GetSurface());
+    const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
+    if (m_sky == nullptr ||
+        !m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDeferredTechnique,
+                               g_render_settings.m_light_multiplier)) {
+        m_device->Clear(gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+    }
+}
+
 void FrameRenderer::RenderFoggedObjects() {
     gfx::Effect* effect = m_resources.Effects().Fogged();
     const Light* sun = m_scene.Lights().MainLight();
@@ -266,6 +280,7 @@ void FrameRenderer::RenderLocalIllumination() {
     if (!m_gbuffer->BeginLocalLights(viewProjection, m_render_camera.m_eye)) {
         return;
     }
+    MarkPass(m_probe, "local light depth");
     effect->SetTechnique("LocalIllumination");
     u32 passes = 0;
     if (!effect->Begin(&passes, 0)) {
@@ -340,6 +355,8 @@ void FrameRenderer::FinishDeferredFrame(bool filmPlaying) {
         } else {
             m_gbuffer->ClearLocalLights();
         }
+        RenderDeferredSky();
+        MarkPass(m_probe, "sky");
         RenderShadowedLight(m_frame_dt);
         MarkPass(m_probe, "sun light");
         if (settings.m_scene_update) {

@@ -223,8 +223,10 @@ void FrameRenderer::RenderSkyDepthBuffer(const Float4x4& viewProjection) {
         return;
     }
     BeginOffscreenTarget(*m_device, *target);
-    m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDepthTechnique, 1.0f);
+    // The sky lies at the far plane and writes no depth: after the objects it shades only the
+    // pixels they left, not the whole screen under them.
     RenderDepthObjects(viewProjection);
+    m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDepthTechnique, 1.0f);
     RestoreBackBuffer(*m_device, *target);
 }
 
@@ -276,13 +278,6 @@ void FrameRenderer::DrawFrame(bool filmPlaying, bool firstFrame, bool windowed) 
         SetObjectTechniques();
         RenderObjectLists();
         MarkPass(m_probe, "objects");
-    }
-    // The deferred sky lies at the far plane and writes no depth, so drawn after the objects
-    // it fills only the pixels they left, with the same image as drawn first.
-    if (m_sky != nullptr && !filmPlaying && !forward) {
-        m_sky->RenderDeferred(viewProjection, m_render_camera.m_eye, Sky::kDeferredTechnique,
-                              settings.m_light_multiplier);
-        MarkPass(m_probe, "sky");
     }
     if (forward) {
         // Into the scene the chain composes, or (the editor's frame) onto the back buffer,

@@ -135,10 +135,10 @@ void Sky::Render(const Float4x4& viewProjection, const Float3& eye) {
     m_forward->End();
 }
 
-void Sky::RenderDeferred(const Float4x4& viewProjection, const Float3& eye,
+bool Sky::RenderDeferred(const Float4x4& viewProjection, const Float3& eye,
                          const std::string& technique, float multiplier) {
     if (!m_deferred || !m_deferred->SetTechnique(technique)) {
-        return;
+        return false;
     }
     const Float4x4 wvp = SkyWorldViewProjection(viewProjection, eye);
     m_deferred->SetMatrix("gWVP", wvp.m);
@@ -146,10 +146,11 @@ void Sky::RenderDeferred(const Float4x4& viewProjection, const Float3& eye,
     m_deferred->SetFloatArray("gEyePosW", &eye.x, 3);
     u32 passes = 0;
     if (!m_deferred->Begin(&passes, 0)) {
-        return;
+        return false;
     }
     m_deferred->BeginPass(0);
     DrawSphere();
     m_deferred->EndPass();
     m_deferred->End();
+    return true;
 }

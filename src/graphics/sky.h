@@ -52,7 +52,8 @@ class Sky {
 
     // world = translation(eye), so the sphere moves with the camera and is never reached.
     void Render(const Float4x4& viewProjection, const Float3& eye);
-    void RenderDeferred(const Float4x4& viewProjection, const Float3& eye,
+    // False when the technique cannot draw (nothing was drawn).
+    bool RenderDeferred(const Float4x4& viewProjection, const Float3& eye,
                         const std::string& technique, float multiplier);
 
     gfx::Texture* EnvironmentMap() const { return m_cube.get(); }

@@ -24,9 +24,12 @@
 #include "graphics/graphics_process.h"
 #include "graphics/graphics_window_fixture.h"
 #include "graphics/light.h"
+#include "graphics/object_effects.h"
 #include "graphics/render_camera.h"
 #include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
+#include "graphics/render_target_desc.h"
+#include "graphics/renderer_resources.h"
 #include "graphics/shadow_maps.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/texture.h"
@@ -188,6 +191,51 @@ TEST_F(DeferredDevice, TheGBufferHoldsTheWallAndTheLightPassReadsItBack) {
     const std::vector<u8> light = LightImage();
     EXPECT_GT(Brightness(light, centre), 60);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The sky is laid into the light image where the G-buffer holds no object and the sun pass
+// lights only the objects' pixels: around an object the light image is the empty frame's sky,
+// byte for byte, and on it not.
+TEST_F(DeferredDevice, TheSkyFillsWhatTheObjectsLeaveAndTheSunLightsTheRest) {
+    Frames(3);
+    const std::vector<u8> empty = LightImage();
+    AddBox(Vector(0.0f, 0.0f, 0.0f), Vector(4.0f, 4.0f, 4.0f));
+    Frames(3);
+    const std::vector<u8> withBox = LightImage();
+    for (const auto& at : {std::pair{2, 2}, std::pair{m_width - 3, m_height / 2},
+                           std::pair{m_width / 2, m_height - 3}}) {
+        const std::size_t i = (static_cast<std::size_t>(at.second) * m_width + at.first) * 4;
+        EXPECT_GT(Brightness(empty, at), 60) << at.first << "," << at.second;
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(withBox[i + c], empty[i + c]) << at.first << "," << at.second;
+        }
+    }
+    const auto centre = Pixel({0.0f, 0.0f, 0.0f});
+    EXPECT_GT(Brightness(withBox, centre), 30);
+    EXPECT_GT(std::abs(Brightness(withBox, centre) - Brightness(empty, centre)), 30);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The forward path's depth image (depth of field reads it): an object's view distance where
+// it stands, the sky's far distance around it, whichever is drawn first.
+TEST_F(DeferredDevice, TheForwardDepthImageHoldsTheObjectAndTheSkyAroundIt) {
+    AddBox(Vector(0.0f, 0.0f, 0.0f), Vector(4.0f, 4.0f, 4.0f));
+    g_render_settings.m_deferred = 0;
+    Frames(3);
+    const RenderTargetDesc* target = graphics->Resources().Effects().DepthTarget();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->Width(), static_cast<u32>(m_width));
+    const std::vector<float> depth = graphics->GetDevice()->ReadSurfaceFloats(*target->Surface());
+    const auto at = [&](std::pair<int, int> pixel) {
+        return depth[(static_cast<std::size_t>(pixel.second) * m_width + pixel.first) * 4];
+    };
+    for (const auto& sky : {std::pair{2, 2}, std::pair{m_width - 3, m_height / 2}}) {
+        EXPECT_FLOAT_EQ(at(sky), 5000.0f) << sky.first << "," << sky.second;
+    }
+    // The eye stands about 30 units from the box's centre.
+    const float box = at(Pixel({0.0f, 0.0f, 0.0f}));
+    EXPECT_GT(box, 15.0f);
+    EXPECT_LT(box, 32.0f);
 }
 
 // The sun pass's ambient grain: still while no time passes, drifting a little as its phase
