@@ -748,11 +748,18 @@ void BuildingProcess::RaiseRecord(i32 index) {
             dynamic_cast<BuildingComponent*>(object->GetComponent(ComponentType::Building))) {
         building->m_spawn_id = index;
     }
-    // Loose pieces lying where the building rises are cleared away without a trace.
+    // Loose pieces lying where the building rises are cleared away without a trace. A loose
+    // block that is itself a standing part of the city (a tower's, with its record present) is
+    // not a piece lying there: cleared, it would rise again and clear this one in turn, and a
+    // tower's blocks would churn for as long as the level runs.
     const Vector corner = BoxCorner(object);
     const float reach = std::sqrt(corner.x * corner.x + corner.z * corner.z);
     for (BuildingComponent* piece : m_buildings) {
         if (!piece->m_loose || piece->owner == nullptr || piece->owner == object) {
+            continue;
+        }
+        if (const BuildingSpawnRecord* standing = RecordOf(*piece);
+            standing != nullptr && standing->present) {
             continue;
         }
         const float dx = piece->owner->position.x - record.position.x;

@@ -52,6 +52,27 @@ inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
     return true;
 }
 
+// A frame of the view while no blur runs, to hold the frames taken while one runs against
+// (a robot leaning on a wall blurs the picture each time a part of it touches the wall anew):
+// screenshots a quarter second apart until one is taken with no blur running, at most tries.
+inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, ScreenshotImage& still,
+                           int tries = 20) {
+    bool running = false;
+    FollowTheBlur(game.Output().substr(0, player.Position()), running);
+    for (int i = 0; i < tries; ++i) {
+        player.Send("0.25 tap PrintScreen\n");
+        std::string before;
+        if (!player.NextScreenshot(still, before)) {
+            return false;
+        }
+        FollowTheBlur(before, running);
+        if (!running) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Against a still frame of the same view: some frame taken while the blur ran shows the scene
 // lower (with expectADrop: where the build draws enough frames for the jitter's phase to
 // spread over the shots), and none taken without it moved the scene. what names the blur's

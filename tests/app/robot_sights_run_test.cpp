@@ -6,7 +6,9 @@
 // holds the frame drawn before its key was read, so the frame of a beam is asked for once the
 // frame after the beam's creation has begun.
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -84,18 +86,41 @@ bool WaitForTheMeter(GameProcess& game, ScriptedPlayer& player, int lit) {
     }
 }
 
+// The flying boss dives at the robot under a hard camera shake that its landing ends; the
+// units stopped in the middle of the dive would leave the view shaking, the robot now in the
+// frame, now out of it. Once a dive has begun, this waits for the landing.
+bool WaitOutTheBossDive(GameProcess& game, ScriptedPlayer& player) {
+    const std::string& output = game.Output();
+    const std::size_t dive = output.rfind("\": dives at the robot from ");
+    if (dive == std::string::npos ||
+        output.find("\": comes down to fight at ", dive) != std::string::npos) {
+        return true;
+    }
+    return player.Reach("\": comes down to fight at ");
+}
+
+// The meter at full health: its lit pixels, and the dim green fringe their glow leaves.
+struct FullMeter {
+    int lit = 0;
+    int fringe = 0;
+};
+
 // The frame now shows the segments the meter reported last: their share of the full
-// ring's lit pixels, give or take a segment, and the rest dark.
-void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, int fullPixels,
+// ring's lit pixels, give or take a segment, and the rest dark. The frame is taken a few
+// seconds after the units stopped thinking, once the fireballs of their last shots have
+// burnt out (one over the robot hides its chest).
+void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& full,
                     const std::string& what) {
     ScreenshotImage frame;
-    ASSERT_TRUE(player.Screenshot(frame)) << game.Output();
+    ASSERT_TRUE(player.Screenshot(frame, "3")) << game.Output();
     const int lit = LitBefore(game.Output(), player.Position());
-    const float share = static_cast<float>(LitSegmentPixels(frame)) / fullPixels;
+    const float share = static_cast<float>(LitSegmentPixels(frame)) / full.lit;
     SCOPED_TRACE(what + ": " + std::to_string(lit) + " segments lit");
     EXPECT_NEAR(share, static_cast<float>(lit) / kSegments, 1.5f / kSegments);
-    // The spent ones show as dark segments, not as nothing.
-    EXPECT_GE(SpentSegmentPixels(frame), 4 * (kSegments - lit)) << what;
+    // The spent ones show as dark green segments, not as nothing: beyond the fringe of the
+    // lit ones' glow, some pixels of dark green for each.
+    EXPECT_GE(SpentSegmentPixels(frame), full.fringe * lit / kSegments + 15 * (kSegments - lit))
+        << what;
 }
 
 TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFalls) {
@@ -112,17 +137,19 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
     ScreenshotImage full;
     ASSERT_TRUE(player.Screenshot(full)) << game.Output();
     ASSERT_EQ(LitBefore(game.Output(), player.Position()), kSegments) << game.Output();
-    const int fullPixels = LitSegmentPixels(full);
-    // Twelve segments of some 30 pixels each at the least.
-    ASSERT_GT(fullPixels, kSegments * 30) << "no lit meter on the robot";
-    EXPECT_LT(SpentSegmentPixels(full), fullPixels / 4);
+    const FullMeter meter{LitSegmentPixels(full), SpentSegmentPixels(full)};
+    // Twelve segments of some 30 pixels each at the least; no dark segment among them, only
+    // the glow's fringe.
+    ASSERT_GT(meter.lit, kSegments * 30) << "no lit meter on the robot";
+    EXPECT_LT(meter.fringe, meter.lit / 2);
 
     // The units' fire wears the health down; at about half of it their thinking is switched
     // off (F11) so that the frame is taken in a lull.
     ASSERT_TRUE(WaitForTheMeter(game, player, 6)) << game.Output();
+    ASSERT_TRUE(WaitOutTheBossDive(game, player)) << game.Output();
     player.Send("0 tap F11\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
-    ExpectTheMeter(game, player, fullPixels, "half health");
+    ExpectTheMeter(game, player, meter, "half health");
 
     // On again until little is left, then off, and the robot cannot die (F10).
     player.Send("0 tap F11\n");
@@ -130,10 +157,14 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
     ASSERT_TRUE(WaitForTheMeter(game, player, 3)) << game.Output();
     player.Send("0 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    ASSERT_TRUE(WaitOutTheBossDive(game, player)) << game.Output();
     player.Send("0 tap F11\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
-    ExpectTheMeter(game, player, fullPixels, "low health");
+    ExpectTheMeter(game, player, meter, "low health");
 
+    {
+        std::ofstream("/tmp/meter_dump_" + std::to_string(getpid()) + ".log") << game.Output();
+    } // DEBUG
     game.Signal(SIGTERM);
     game_process::ExpectACleanExit(game.Finish(), game.Output());
 }

@@ -55,8 +55,9 @@ class ScriptedPlayer : public OutputCursor {
                (focus.empty() || MoveFocus("Down", focus)) && Activate("LevelState::StartPlay: ");
     }
 
-    bool Screenshot(ScreenshotImage& image) {
-        Send("0.1 tap PrintScreen\n");
+    // A screenshot taken `after` seconds from now (a script line's delay).
+    bool Screenshot(ScreenshotImage& image, const std::string& after = "0.1") {
+        Send(after + " tap PrintScreen\n");
         return TakeScreenshot(m_game, &m_at, image);
     }
 

@@ -90,7 +90,7 @@ constexpr int kBlurShots = 12;
 void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
     const auto output = [&game, from] { return game.Output().substr(from); };
     ScreenshotImage still;
-    ASSERT_TRUE(player.Screenshot(still)) << output();
+    ASSERT_TRUE(game_process::TakeAStillShot(player, game, still)) << output();
     std::string keys;
     for (int i = 0; i < kBlurShots; ++i) {
         keys += "0.25 tap P\n0.25 tap PrintScreen\n";

@@ -633,4 +633,28 @@ TEST_F(BuildingDestruction, APieceLyingWhereABuildingRisesIsClearedSilently) {
     EXPECT_EQ(Reports().size(), reports);
 }
 
+// A tower of two loose blocks, both knocked down far behind the robot: each rises again once
+// and stays. The upper block rising over the lower one does not clear it away as a piece
+// lying there (nor the lower the upper), which would raise them by turns for ever.
+TEST_F(BuildingDestruction, ATowersBlocksRiseOnceEachAndDoNotClearOneAnother) {
+    MakeRobot();
+    const Shape block =
+        Shape().At(Vector(0.0f, 5.0f, 300.0f)).Extents(Vector(5.0f, 5.0f, 5.0f)).Loose();
+    level.shapes["BuildingBlock"] = block;
+    GameObject* lower = MakeBuilding("BuildingBlock", block);
+    GameObject* upper = MakeBuilding("BuildingBlock", Shape(block).At(Vector(0.0f, 15.0f, 300.0f)));
+    Frames(1);
+    ASSERT_EQ(buildings->m_spawn_records.size(), 2u);
+    ASSERT_EQ(buildings->m_spawn_records[1].supports, (std::vector<i32>{0}));
+    buildings->m_spawning = false;
+    Destroy(lower);
+    Destroy(upper);
+    Frames(2);
+    buildings->m_spawning = true;
+    Frames(60);
+    EXPECT_EQ(level.created.size(), 2u);
+    EXPECT_TRUE(buildings->m_spawn_records[0].present);
+    EXPECT_TRUE(buildings->m_spawn_records[1].present);
+}
+
 } // namespace
