@@ -270,7 +270,9 @@ void PlayerProcess::StartSequence(const std::string& name) {
 
     MessageOf<MSG_LEVEL_PAUSE_PROCESSES> pause(sequence->m_keep);
     SendMessage(&pause, HANDLER_LEVEL_STATE);
-    if (sequence->m_disable_ai) {
+    // The AI switch toggles: a sequence that cuts into one that switched the AI off only
+    // toggles when it wants the other setting, so its end leaves the AI on.
+    if (sequence->m_disable_ai != m_ai_disabled) {
         MessageOf<MSG_DISABLE_AI> ai;
         SendMessage(&ai, HANDLER_AI_VIEW_PROCESS);
     }

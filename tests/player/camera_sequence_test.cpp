@@ -48,7 +48,7 @@ struct SequenceCase {
     float duration;
 };
 
-TEST_F(StoryLevel, EachSequencePausesItsListSwitchesTheAiAndHoldsTheRobotAsItsTableSays) {
+TEST_F(StoryLevelInPlay, EachSequencePausesItsListSwitchesTheAiAndHoldsTheRobotAsItsTableSays) {
     const SequenceCase cases[] = {
         {"Intro", 0, {11, 9, 10, 15}, true, 0, 15.5f},
         {"UFO", MSG_CAMERA_BOSS_ARRIVE, {11, 9, 10, 15, 16, 18}, true, 1, 11.15f},
@@ -57,6 +57,12 @@ TEST_F(StoryLevel, EachSequencePausesItsListSwitchesTheAiAndHoldsTheRobotAsItsTa
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each starts from play, the sequence before it over.
+        if (g_player_cutscene) {
+            g_game_camera.finished = true;
+            Frames(1);
+        }
+        ASSERT_FALSE(g_player_cutscene);
         g_player_mode = 0;
         ClearRecords();
         if (c.start == 0) {
@@ -114,6 +120,43 @@ TEST_F(StoryLevel,
     Frames(1);
     EXPECT_EQ(Received(HANDLER_GRAPHICS_PROCESS, MSG_PLAYER_CAMERA).size(), 1u);
     EXPECT_TRUE(Received(HANDLER_TRIGGER_PROCESS, MSG_TRIGGERS_ACTIVATE).empty());
+}
+
+// The AI switch toggles. A sequence may begin while another still runs (a level whose script
+// calls the boss during the intro): whatever the two want, the AI is as the new one asks while
+// it runs, and on again once it ends.
+TEST_F(StoryLevelInPlay, ASequenceThatCutsInLeavesTheAiOnAtItsEnd) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool secondAiOff;
+    };
+    const Case cases[] = {
+        {"Intro", "UFO", true},      {"UFO", "Mothership", false},
+        {"Mothership", "Win", true}, {"Mothership", "Mothership", false},
+        {"Win", "Win", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        if (g_player_cutscene) {
+            g_game_camera.finished = true;
+            Frames(1);
+        }
+        ClearRecords();
+        const auto aiOn = [this] {
+            return Received(HANDLER_AI_VIEW_PROCESS, MSG_DISABLE_AI).size() % 2 == 0;
+        };
+        process->StartSequence(c.first);
+        process->StartSequence(c.second);
+        EXPECT_EQ(g_game_camera.name, c.second);
+        EXPECT_EQ(aiOn(), !c.secondAiOff);
+        EXPECT_EQ(process->AiDisabled(), c.secondAiOff);
+        g_game_camera.finished = true;
+        Frames(1);
+        EXPECT_FALSE(g_player_cutscene);
+        EXPECT_TRUE(aiOn());
+        EXPECT_FALSE(process->AiDisabled());
+    }
 }
 
 TEST_F(StoryLevelInPlay, TheIntroRunsAtFullSpeedUntilElevenSecondsThenSlowsDown) {
