@@ -36,13 +36,14 @@ float BoxLuma(const ScreenshotImage& image, float row) {
     return image.Mean(0.9f - half, y - halfY, 0.9f + half, y + halfY).Luma();
 }
 
-// On the graphics page, from the main screen's OPTIONS button: the screenshot taken there,
-// and back to the options list by CANCEL.
+// On the graphics page, from the main screen's OPTIONS button: the screenshot taken there a
+// second after the page was shown (a loaded machine may draw the frame of the page before
+// last), and back to the options list by CANCEL.
 bool LookAtTheGraphicsPage(ScriptedPlayer& player, ScreenshotImage& page) {
     return player.MoveFocus("Down", "OptionsButton") &&
            player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus() &&
            player.Activate("UIProcess::ShowScreen: Graphics Options\n") && player.WaitForFocus() &&
-           player.Screenshot(page) && player.MoveFocus("Up", "CancelButton") &&
+           player.Screenshot(page, "1") && player.MoveFocus("Up", "CancelButton") &&
            player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus();
 }
 
