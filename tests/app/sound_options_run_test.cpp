@@ -36,14 +36,29 @@ float BoxLuma(const ScreenshotImage& image, float row) {
     return image.Mean(0.9f - half, y - halfY, 0.9f + half, y + halfY).Luma();
 }
 
-// On the graphics page, from the main screen's OPTIONS button: the screenshot taken there a
-// second after the page was shown (a loaded machine may draw the frame of the page before
-// last), and back to the options list by CANCEL.
+// Whether the ticked shadows box (row 0.4) stands out from the empty 3D box (0.6) below it.
+bool TheTickShows(const ScreenshotImage& page) {
+    return BoxLuma(page, 0.4f) > BoxLuma(page, 0.6f) + 25.0f;
+}
+
+// On the graphics page, from the main screen's OPTIONS button: the screenshot taken there,
+// and back to the options list by CANCEL. After a switch between the whole screen and a
+// window the boxes' pictures are loaded again, and a loaded machine may draw the page a while
+// with a plain box for the tick: the page is taken again, a second apart, until the tick
+// shows (five times at most).
 bool LookAtTheGraphicsPage(ScriptedPlayer& player, ScreenshotImage& page) {
-    return player.MoveFocus("Down", "OptionsButton") &&
-           player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus() &&
-           player.Activate("UIProcess::ShowScreen: Graphics Options\n") && player.WaitForFocus() &&
-           player.Screenshot(page, "1") && player.MoveFocus("Up", "CancelButton") &&
+    if (!(player.MoveFocus("Down", "OptionsButton") &&
+          player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus() &&
+          player.Activate("UIProcess::ShowScreen: Graphics Options\n") && player.WaitForFocus() &&
+          player.Screenshot(page))) {
+        return false;
+    }
+    for (int i = 0; i < 4 && !TheTickShows(page); ++i) {
+        if (!player.Screenshot(page, "1")) {
+            return false;
+        }
+    }
+    return player.MoveFocus("Up", "CancelButton") &&
            player.Activate("UIProcess::ShowScreen: Options\n") && player.WaitForFocus();
 }
 
