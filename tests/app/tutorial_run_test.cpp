@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -181,9 +182,14 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
         << fired << "\n"
         << game.Output().substr(playFrom);
 
-    // The laser.
-    keys.Send("1 tap E\n");
-    ASSERT_TRUE(player.Reach("PlayerComponent: fires a ")) << game.Output().substr(playFrom);
+    // The laser. A tap while the thrown head is about to grow back fires nothing (the last
+    // second and a half before it is whole again): the key is tapped again until a shot goes.
+    bool laserFired = false;
+    for (int i = 0; i < 5 && !laserFired; ++i) {
+        keys.Send("1 tap E\n");
+        laserFired = player.Reach("PlayerComponent: fires a ", std::chrono::seconds(20));
+    }
+    ASSERT_TRUE(laserFired) << game.Output().substr(playFrom);
     // After all that the robot still stands by the tower.
     ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
     EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
@@ -203,13 +209,26 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
         for (int i = 0; i < 60 && *NextStep(robot.At()) != '\0'; ++i) {
             ASSERT_TRUE(robot.Step(NextStep(robot.At()))) << game.Output().substr(playFrom);
         }
+        // Two steps back from the face: a jump right by it brushes the tower, and a touch of
+        // a building ends the jump as a landing would.
+        ASSERT_TRUE(robot.Step("S") && robot.Step("S")) << game.Output().substr(playFrom);
         const std::size_t jumping = player.Position();
-        keys.Send("0.3 tap Space\n");
-        for (int i = 0; i < 12; ++i) {
-            keys.Send("0.25 tap Space\n");
+        // A jump may still land early on a piece of the broken tower, where the presses in the
+        // air come too late: the jump and its presses are tried again (three times at most).
+        const std::string strikes = "PlayerComponent: the ground pound strikes at ";
+        std::string struck;
+        for (int attempt = 0; attempt < 3 && struck.empty(); ++attempt) {
+            keys.Send("0.3 tap Space\n");
+            for (int i = 0; i < 12; ++i) {
+                keys.Send("0.25 tap Space\n");
+            }
+            if (player.Reach(strikes, std::chrono::seconds(30)) &&
+                game.WaitFor("\n", player.Position(), nullptr)) {
+                const std::string& output = game.Output();
+                const std::size_t at = player.Position();
+                struck = output.substr(at, output.find('\n', at) - at);
+            }
         }
-        const std::string struck =
-            player.LineAfter("PlayerComponent: the ground pound strikes at ");
         ASSERT_FALSE(struck.empty()) << game.Output().substr(playFrom);
         EXPECT_TRUE(game.WaitFor(std::string(game_process::kBlurStarts) + "1 s\n", jumping))
             << game.Output().substr(jumping);
