@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "core/game_object.h"
+#include "editor/editor_types.h"
 #include "editor/groups.h"
 #include "editor/selection_set.h"
-#include "editor/special_types.h"
 #include "editor/state_link.h"
 #include "editor/window_refresh.h"
 #include "platform/system/log.h"

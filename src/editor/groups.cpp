@@ -7,9 +7,9 @@
 #include "editor/action_history.h"
 #include "editor/editor_picking.h"
 #include "editor/editor_scene.h"
+#include "editor/editor_types.h"
 #include "editor/overlay_marks.h"
 #include "editor/selection_set.h"
-#include "editor/special_types.h"
 #include "editor/state_link.h"
 #include "editor/window_refresh.h"
 

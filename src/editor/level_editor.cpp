@@ -4,7 +4,7 @@
 #include "core/game_object.h"
 #include "core/message.h"
 #include "core/message_payloads.h"
-#include "editor/special_types.h"
+#include "editor/editor_types.h"
 
 LevelEditor::LevelEditor(editor::EditorScene& scene, editor::FileDialogService* dialogs)
     : m_scene(scene), m_selection(scene, m_marks), m_picker(scene, m_marks),

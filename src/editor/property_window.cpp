@@ -4,10 +4,10 @@
 #include "core/message.h"
 #include "core/message_payloads.h"
 #include "editor/editor_files.h"
+#include "editor/editor_types.h"
 #include "editor/groups.h"
 #include "editor/placement.h"
 #include "editor/selection_set.h"
-#include "editor/special_types.h"
 #include "editor/state_link.h"
 #include "editor/window_refresh.h"
 

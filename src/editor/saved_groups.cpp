@@ -6,7 +6,7 @@
 
 #include "core/game_object.h"
 #include "core/stream_map.h"
-#include "editor/special_types.h"
+#include "editor/editor_types.h"
 
 namespace saved_groups {
 

@@ -5,8 +5,8 @@
 #include "core/game_object.h"
 #include "core/math_functions.h"
 #include "editor/editor_scene.h"
+#include "editor/editor_types.h"
 #include "editor/overlay_marks.h"
-#include "editor/special_types.h"
 
 namespace editor {
 

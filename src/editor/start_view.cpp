@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/game_object.h"
-#include "editor/special_types.h"
+#include "editor/editor_types.h"
 
 namespace editor {
 

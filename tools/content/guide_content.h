@@ -231,7 +231,7 @@ void WriteTextures(const fs::path& textures) {
     // The maps of the signs, the barrier and the meter's lamps: painted faces, flat to the
     // touch, with a faint sheen.
     WritePng(textures / "plain_normal.png", Image(512, 512, {128, 128, 255, 255}));
-    WritePng(textures / "plain_specular.png", Image(512, 512, {70, 70, 70, 255}));
+    WritePng(textures / "plain_shine.png", Image(512, 512, {70, 70, 70, 255}));
 }
 
 void WriteMeshes(const fs::path& meshes) {

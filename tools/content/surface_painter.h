@@ -350,7 +350,7 @@ class Sheet {
         });
     }
 
-    // The three images: <name>.png (colour), <name>_normal.png and <name>_specular.png,
+    // The three images: <name>.png (colour), <name>_normal.png and <name>_shine.png,
     // `shrink` times smaller than the sheet (each pixel the mean of a shrink x shrink block,
     // the normals worked out at the sheet's own size first), the two maps `mapShrink` times
     // when it is given: a map read over much of the screen costs less smaller, and its
@@ -364,7 +364,7 @@ class Sheet {
         WriteMaps(folder, name, bumpiness, mapShrink > 0 ? mapShrink : shrink);
     }
 
-    // <name>_normal.png and <name>_specular.png, `shrink` times smaller than the sheet.
+    // <name>_normal.png and <name>_shine.png, `shrink` times smaller than the sheet.
     void WriteMaps(const fs::path& folder, const std::string& name, float bumpiness,
                    int shrink) const {
         fs::create_directories(folder);
@@ -399,7 +399,7 @@ class Sheet {
             }
         }
         WriteImage(folder / (name + "_normal.png"), w, h, 3, normal);
-        WriteImage(folder / (name + "_specular.png"), w, h, 1, spec);
+        WriteImage(folder / (name + "_shine.png"), w, h, 1, spec);
     }
 
     // Only the colour (also the twin of a sheet: the windows with their lights out).
