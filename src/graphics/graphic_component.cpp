@@ -574,14 +574,17 @@ bool GraphicComponent::IsInAnyShadowSplit() const {
     return false;
 }
 
-void GraphicComponent::SetBumpMapByName(const std::string& name) {
-    SetBumpMap(name.empty() || m_scene == nullptr ? nullptr
-                                                  : m_scene->Resources().GetTexture(name));
-}
-
-void GraphicComponent::SetSpecularMapByName(const std::string& name) {
-    m_specular_map =
-        name.empty() || m_scene == nullptr ? nullptr : m_scene->Resources().GetTexture(name);
+void GraphicComponent::SetSurfaceMapsByName(const std::string& bump, const std::string& gloss) {
+    if (m_scene == nullptr) {
+        SetBumpMap(nullptr);
+        m_specular_map = nullptr;
+        return;
+    }
+    RendererResources& resources = m_scene->Resources();
+    m_specular_map = gloss.empty() ? nullptr : resources.GetTexture(gloss);
+    SetBumpMap(bump.empty()
+                   ? nullptr
+                   : resources.GetBumpWithGloss(bump, m_specular_map != nullptr ? gloss : ""));
 }
 
 void GraphicComponent::SetBoundingBox(const BoxRecord& box) {

@@ -99,8 +99,10 @@ class GraphicComponent : public Component, public Allocator<GraphicComponent> {
     // hierarchy, never moved) and the broken component's material values.
     void SetPieceMesh(const MeshContainer& container, const GraphicComponent& broken);
     bool IsInAnyShadowSplit() const;
-    void SetBumpMapByName(const std::string& name);
-    void SetSpecularMapByName(const std::string& name);
+    // The definition's bump and gloss (specular) maps. The bump map is drawn with the gloss
+    // map in its alpha: the bump-mapped effect reads both with one fetch; the gloss map on
+    // its own is for the effect without bump mapping.
+    void SetSurfaceMapsByName(const std::string& bump, const std::string& gloss);
     void SetBoundingBox(const BoxRecord& box);
 
     // The renderer's sort key: bump-mapped first, then by mesh record number.

@@ -256,10 +256,14 @@ void FrameRenderer::SetMaterialParameters(const GraphicComponent& component) {
         BindShadowMapsForward(effect);
         effect.SetMatrix("gView", m_render_camera.m_view.m);
     }
-    gfx::Texture* specular = component.GetSpecularMap();
-    effect.SetBool("useSpecularMapping", specular != nullptr);
-    if (specular != nullptr) {
-        effect.SetTexture("gSpecularTex", specular);
+    // The bump map carries the gloss map in its alpha; only the effect without bump mapping
+    // reads the gloss map itself.
+    if (&effect != m_resources.Effects().Bump()) {
+        gfx::Texture* specular = component.GetSpecularMap();
+        effect.SetBool("useSpecularMapping", specular != nullptr);
+        if (specular != nullptr) {
+            effect.SetTexture("gSpecularTex", specular);
+        }
     }
 }
 

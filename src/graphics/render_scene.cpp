@@ -189,8 +189,7 @@ Component* RenderScene::CreateGraphicComponent(const std::string& objectType, St
                                          p.m_cast_shadow, p.m_specular_power, p.m_hdr_multiplier,
                                          p.m_animated, p.m_breakable, p.m_broken_mesh);
     }
-    component->SetBumpMapByName(p.m_bump_map);
-    component->SetSpecularMapByName(p.m_specular_map);
+    component->SetSurfaceMapsByName(p.m_bump_map, p.m_specular_map);
     component->process = &m_process;
     component->m_render_red = p.m_render_red;
     m_graphic_components.push_back(component);
@@ -244,8 +243,7 @@ void RenderScene::UpdateGraphicComponents(const std::string& objectType, StreamM
         component->SetSpecularPower(p.m_specular_power);
         component->SetAnimated(p.m_animated);
         component->LoadMesh(p.m_mesh);
-        component->SetBumpMapByName(p.m_bump_map);
-        component->SetSpecularMapByName(p.m_specular_map);
+        component->SetSurfaceMapsByName(p.m_bump_map, p.m_specular_map);
         component->SetSecondHierarchy(p.m_breakable);
         component->SetName(p.m_broken_mesh);
     }

@@ -37,6 +37,12 @@ gfx::Texture* RendererResources::GetTexture(const std::string& name) {
     return m_textures.Get(name);
 }
 
+gfx::Texture* RendererResources::GetBumpWithGloss(const std::string& bump,
+                                                  const std::string& gloss) {
+    const DeviceLock lock;
+    return m_textures.GetBumpWithGloss(bump, gloss);
+}
+
 GraphicsAnimationMap* RendererResources::GetAnimationMap(const std::string& name) {
     const DeviceLock lock;
     AnimationMapOperations* const operations = m_animation_operations;

@@ -41,6 +41,8 @@ class RendererResources {
     AnimatedMeshRecord LoadAnimatedMeshInstance(const std::string& name);
     void UnloadMesh(const std::string& name);
     gfx::Texture* GetTexture(const std::string& name);
+    // The bump map with the gloss map in its alpha (TextureCache::GetBumpWithGloss).
+    gfx::Texture* GetBumpWithGloss(const std::string& bump, const std::string& gloss);
     // Render thread: the texture drawn in place of `lit` on a building whose lights are out.
     gfx::Texture* UnlitTexture(gfx::Texture* lit) { return m_window_lights.Unlit(lit); }
     // The caller's own copy of the mesh's animation map (built and cached on first use),

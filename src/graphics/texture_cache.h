@@ -27,11 +27,19 @@ std::unique_ptr<gfx::Texture> LoadTextureFromPackage(const std::string& package,
 std::unique_ptr<gfx::Texture> LoadCubeTextureFromPackage(const std::string& package);
 std::unique_ptr<gfx::Texture> LoadVolumeTextureFromPackage(const std::string& package);
 
+// Puts the gloss map's first channel into the bump map's alpha, the gloss map read at the
+// nearest of its pixels where the sizes differ; without a gloss map the alpha is full.
+void PutGlossInAlpha(gfx::Image& bump, const gfx::Image* gloss);
+
 class TextureCache {
   public:
     explicit TextureCache(std::string package) : m_package(std::move(package)) {}
 
     gfx::Texture* Get(const std::string& name);
+    // The bump map with the gloss map in its alpha (PutGlossInAlpha): the object shaders read
+    // both with one texture fetch. Null when the bump map cannot be had; a gloss map that
+    // cannot be had (or none, "") leaves the alpha full, which shines as without one.
+    gfx::Texture* GetBumpWithGloss(const std::string& bump, const std::string& gloss);
     std::size_t Size() const { return m_textures.size(); }
     // Render thread: the textures hold GL objects once used.
     void Clear() {

@@ -405,7 +405,7 @@ TEST_F(GraphicComponentTest, BumpMappedComponentsComeFirstThenByDescendingRecord
     EXPECT_EQ(c->SortKey(), 1000000u);
     Create("D"); // every insertion sorts again
     EXPECT_EQ(sorted[0], c);
-    c->SetBumpMapByName(""); // an empty name clears it
+    c->SetSurfaceMapsByName("", ""); // an empty name clears it
     EXPECT_FALSE(c->HasBumpMap());
     EXPECT_EQ(c->GetBumpMap(), nullptr);
 }

@@ -93,6 +93,78 @@ TEST_F(TextureCacheTest, ATextureIsFoundByBaseNameDecodedOnceAndNotUploadedUntil
     EXPECT_EQ(cache.Size(), 1u);
 }
 
+// The bump map's alpha carries the gloss map's first channel, read at the nearest pixel when
+// the gloss map is smaller or larger; without a gloss map the alpha is full, as an object
+// without one shines.
+TEST(GlossInAlphaTest, TheGlossMapsFirstChannelFillsTheBumpMapsAlpha) {
+    const auto image = [](i32 width, i32 height, u8 first, u8 step) {
+        gfx::Image out;
+        out.width = width;
+        out.height = height;
+        out.pixels.assign(static_cast<std::size_t>(width * height) * 4, 0);
+        for (i32 i = 0; i < width * height; ++i) {
+            out.pixels[static_cast<std::size_t>(i) * 4] = static_cast<u8>(first + i * step);
+            out.pixels[static_cast<std::size_t>(i) * 4 + 1] = 7;
+            out.pixels[static_cast<std::size_t>(i) * 4 + 3] = 90;
+        }
+        return out;
+    };
+    const gfx::Image same = image(4, 4, 100, 1);
+    const gfx::Image half = image(2, 2, 10, 10);
+    const gfx::Image unread; // no pixels
+    struct Case {
+        const char* what;
+        const gfx::Image* gloss;
+        u8 corner, last; // alpha at (0, 0) and at (3, 3)
+    } const cases[] = {
+        {"same size", &same, 100, 115},
+        {"half size: each gloss pixel under a 2x2 block", &half, 10, 40},
+        {"no gloss map", nullptr, 255, 255},
+        {"a gloss map without pixels", &unread, 255, 255},
+    };
+    for (const Case& c : cases) {
+        gfx::Image bump = image(4, 4, 50, 2);
+        PutGlossInAlpha(bump, c.gloss);
+        EXPECT_EQ(bump.pixels[3], c.corner) << c.what;
+        EXPECT_EQ(bump.pixels[15 * 4 + 3], c.last) << c.what;
+        // The normal in the other channels stays.
+        EXPECT_EQ(bump.pixels[15 * 4], 80) << c.what;
+        EXPECT_EQ(bump.pixels[15 * 4 + 1], 7) << c.what;
+    }
+    gfx::Image cut = image(4, 4, 50, 2);
+    cut.pixels.resize(8);
+    PutGlossInAlpha(cut, &same); // fewer pixels than its size says: left alone
+    EXPECT_EQ(cut.pixels[3], 90);
+}
+
+// A bump map paired with its gloss map is one texture per pair; without the bump map there is
+// none, and a gloss map that cannot be had is said once and leaves the bump map drawn alone.
+TEST_F(TextureCacheTest, ABumpMapWithItsGlossMapIsOneTexturePerPair) {
+    sys::ForgetReportedFiles();
+    TextureCache cache(m_package.string());
+    gfx::Texture* paired = cache.GetBumpWithGloss("assets/art/wall.bmp", "assets/art/wall.bmp");
+    ASSERT_NE(paired, nullptr);
+    EXPECT_EQ(paired->Width(), 4);
+    EXPECT_EQ(cache.GetBumpWithGloss("assets/art/wall.bmp", "assets/art/wall.bmp"), paired);
+    gfx::Texture* alone = cache.GetBumpWithGloss("assets/art/wall.bmp", "");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_NE(alone, paired);
+    EXPECT_NE(cache.Get("assets/art/wall.bmp"), paired);
+
+    for (int call = 0; call < 2; ++call) {
+        testing::internal::CaptureStdout();
+        EXPECT_NE(cache.GetBumpWithGloss("assets/art/wall.bmp", "assets/art/broken.png"), nullptr);
+        EXPECT_EQ(cache.GetBumpWithGloss("assets/art/missing.png", "assets/art/wall.bmp"), nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("Failed to load assets/art/broken.png\n") != std::string::npos,
+                  call == 0)
+            << out;
+        EXPECT_EQ(out.find("Failed to load assets/art/missing.png\n") != std::string::npos,
+                  call == 0)
+            << out;
+    }
+}
+
 TEST_F(TextureCacheTest, TheCubeAndVolumeLoadersReadTheirFixedFiles) {
     const auto cube = LoadCubeTextureFromPackage(m_package.string());
     ASSERT_NE(cube, nullptr);
