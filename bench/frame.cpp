@@ -314,6 +314,39 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // 181. Deferred with shadows over forward in the same run: 1.20 to 1.07 in CPU, 1.19 to 1.07
 // in time (the times spread from 34 to 83 ms a frame with the load and are not to be
 // compared alone).
+//
+// Then, on a quiet machine (load average 1 to 3) with the content merged since: each pass,
+// CPU ms per frame, and the screens it shaded:
+//
+//   deferred path, shadows on    cpu   screens      forward path      cpu   screens
+//   shadow maps                  2.3   0            shadow maps       0.8   0
+//   objects (G-buffer)          47.8   0.96         objects          78.1   0.96
+//   sky                          5.7   0.11         sky              13.3   1.00
+//   local light depth + lights  7.0 + 21.5  0.57    depth image      14.5   1.08
+//   sun light                   42.9   0.89
+//   bloom (3 passes)             6.6   0.06         bloom             6.6   0.06
+//   depth of field + tone map   31.7   1.00         depth of field   32.2   1.00
+//   vertical blur               11.3   1.03         vertical blur    11.3   1.02
+//   final grain + blur          14.1   1.00         final grain      14.1   1.00
+//   present                      5.2   0            present           5.2   0
+//
+// BM_CityFramePath, three repetitions: deferred with shadows 36.5 ms a frame (cpu_ms 230),
+// without shadows 41.0 (245), forward 29.7 (196). A profile (perf) of the deferred frame put
+// 81% of all samples in the rasterizer's compiled shaders, spread evenly over its eight
+// threads, and 7% on the main thread: the shaders' work per pixel is the frame. Shader
+// variants of the objects pass by turns (CPU ms, with depth of field at 40 as the yardstick):
+// as built 63-67; constant outputs 28; no texture reads 32-33; without the gloss map's read
+// 53-56, without the bump map's read 49-51; the three reads and nothing of the packing 54.
+// The reads are the pass's cost, not its writes: (1) the gloss map now rides in the bump map's
+// alpha (one read fewer per object pixel), which took the objects pass against depth of
+// field in the same runs from 1.47 to 1.33 (deferred) and from 2.23 to 2.05 (forward), and
+// the frame (cpu_ms, three runs each by turns, load average 1 to 4) from 247-278 to 231-253;
+// pictures unchanged (no pixel differs). Tried and left: the object maps read without their
+// mipmaps, the same; the vertical blur done by the final pass with the film's scratches drawn
+// before it (25 texels read per pixel against two passes of 5), 28.8 against 25.4 for the two
+// passes (scaled by depth of field in the same run); the rasterizer at 128-bit vectors
+// (LP_NATIVE_VECTOR_WIDTH), 43 ms a frame against 38 at its 256 (512 does not run).
+//
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
