@@ -2,6 +2,7 @@
 // The "Health: " lines an unattended run writes (see app/health_report.h), read back, and the
 // verdict of a soak over them: after the warm-up nothing may keep growing.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -53,6 +54,46 @@ inline std::vector<HealthSample> ReadHealthLines(const std::string& output) {
         }
     }
     return samples;
+}
+
+// The text written after " name=" in a health line; false when the line has no such field.
+inline bool HealthField(const std::string& line, const std::string& name, std::string& value) {
+    const std::size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::size_t from = at + name.size() + 2;
+    value = line.substr(from, line.find(' ', from) - from);
+    return true;
+}
+
+// Where the robot stood, as a health line's robot_at (GORVANE_HEALTH_SECONDS runs) gives it.
+struct RobotPlace {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// The robot_at field of a health line; false when the line has none or it is no three numbers.
+inline bool ReadRobotPlace(const std::string& line, RobotPlace& place) {
+    std::string at;
+    return HealthField(line, "robot_at", at) &&
+           std::sscanf(at.c_str(), "%f,%f,%f", &place.x, &place.y, &place.z) == 3;
+}
+
+// The robot's places in the health lines of output from the offset from on, in order. Read
+// wherever a robot_at field stands, so a health line that another thread's output ran into
+// still counts.
+inline std::vector<RobotPlace> RobotPlaces(const std::string& output, std::size_t from = 0) {
+    std::vector<RobotPlace> places;
+    const std::string field = " robot_at=";
+    for (std::size_t at = output.find(field, from); at != std::string::npos;
+         at = output.find(field, at + 1)) {
+        RobotPlace place;
+        if (std::sscanf(output.c_str() + at + field.size(), "%f,%f,%f", &place.x, &place.y,
+                        &place.z) == 3) {
+            places.push_back(place);
+        }
+    }
+    return places;
 }
 
 // The fewest health lines in each third of a run after its warm-up for its pace to count.

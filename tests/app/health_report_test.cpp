@@ -52,6 +52,15 @@ TEST(HealthReport, ReadingsStandAsLastSetOnEveryLine) {
     EXPECT_NE(next.find(" robot_at=5,6,7 robot_tilt_deg=4"), std::string::npos) << next;
     EXPECT_EQ(next.find("1,2,3"), std::string::npos) << next;
     EXPECT_EQ(game_process::ReadHealthLines(output).size(), 2u) << output;
+    // Read back as the game runs read them: the places in order, from an offset on.
+    const std::vector<game_process::RobotPlace> places = game_process::RobotPlaces(output);
+    ASSERT_EQ(places.size(), 2u) << output;
+    EXPECT_EQ(places[1].x, 5.0f);
+    EXPECT_EQ(places[1].z, 7.0f);
+    EXPECT_EQ(game_process::RobotPlaces(output, second).size(), 1u);
+    EXPECT_TRUE(game_process::RobotPlaces(output, output.size() + 10).empty());
+    game_process::RobotPlace place;
+    EXPECT_FALSE(game_process::ReadRobotPlace("Health: seconds=1 robot_at=1,x,3", place));
 }
 
 } // namespace

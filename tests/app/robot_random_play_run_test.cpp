@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/health_lines.h"
 #include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
 
@@ -53,9 +54,7 @@ constexpr float kDeepestBurst = -20.0f;
 // A fist lands within the arm's reach of where the robot stands.
 constexpr float kFistReach = 30.0f;
 
-struct Place {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
+using Place = game_process::RobotPlace;
 
 float Distance(const Place& a, const Place& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
@@ -69,34 +68,22 @@ struct RobotReading {
     float reach = 0.0f;
 };
 
-// The value of name= in a health line.
-bool Field(const std::string& line, const std::string& name, std::string& value) {
-    const std::size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos) {
-        return false;
-    }
-    const std::size_t from = at + name.size() + 2;
-    value = line.substr(from, line.find(' ', from) - from);
-    return true;
-}
-
 // The robot's readings of every health line that has them.
 std::vector<RobotReading> Readings(const std::string& output) {
     std::vector<RobotReading> readings;
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
-        std::string seconds, at, tilt, reach;
-        if (line.rfind("Health: ", 0) != 0 || !Field(line, "seconds", seconds) ||
-            !Field(line, "robot_at", at) || !Field(line, "robot_tilt_deg", tilt) ||
-            !Field(line, "robot_reach", reach)) {
-            continue;
-        }
+        using game_process::HealthField;
+        std::string seconds, tilt, reach;
         RobotReading reading;
-        reading.seconds = std::strtod(seconds.c_str(), nullptr);
-        if (std::sscanf(at.c_str(), "%f,%f,%f", &reading.at.x, &reading.at.y, &reading.at.z) != 3) {
+        if (line.rfind("Health: ", 0) != 0 || !HealthField(line, "seconds", seconds) ||
+            !game_process::ReadRobotPlace(line, reading.at) ||
+            !HealthField(line, "robot_tilt_deg", tilt) ||
+            !HealthField(line, "robot_reach", reach)) {
             continue;
         }
+        reading.seconds = std::strtod(seconds.c_str(), nullptr);
         reading.tilt = std::strtof(tilt.c_str(), nullptr);
         reading.reach = std::strtof(reach.c_str(), nullptr);
         readings.push_back(reading);

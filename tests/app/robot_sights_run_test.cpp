@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/health_lines.h"
 #include "app/picture_checks.h"
 #include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
@@ -102,19 +104,10 @@ bool Flung(const std::string& output, std::size_t from) {
     if (output.find("PlayerComponent: on the ground at ", from) != std::string::npos) {
         return true;
     }
-    const std::string at = "robot_at=";
-    for (std::size_t i = output.find(at, from); i != std::string::npos;
-         i = output.find(at, i + 1)) {
-        const char* p = output.c_str() + i + at.size();
-        char* end = nullptr;
-        const double x = std::strtod(p, &end);
-        const double y = std::strtod(end + 1, &end);
-        const double z = std::strtod(end + 1, &end);
-        if (std::fabs(x) > 5.0 || std::fabs(z) > 5.0 || std::fabs(y - 6.75) > 5.0) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<game_process::RobotPlace> places = game_process::RobotPlaces(output, from);
+    return std::any_of(places.begin(), places.end(), [](const game_process::RobotPlace& p) {
+        return std::fabs(p.x) > 5.0f || std::fabs(p.z) > 5.0f || std::fabs(p.y - 6.75f) > 5.0f;
+    });
 }
 
 // The meter at full health: its lit pixels, and the dim green fringe their glow leaves.
@@ -266,13 +259,13 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
 
     // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead. It lasts
     // 0.35 s, a frame or two of a loaded machine, so a try whose frame came too late is
-    // made again.
+    // made again: under a full test run's load, up to twelve times.
     // The sanitized build draws a few frames a second, too few for a beam of 0.35 s to be
     // drawn at all: it checks the charged beam alone.
     ScreenshotImage quick;
     std::string target;
     int tries = 0;
-    for (bool shown = game_process::kUnderAddressSanitizer; !shown && tries < 6; ++tries) {
+    for (bool shown = game_process::kUnderAddressSanitizer; !shown && tries < 12; ++tries) {
         shown = FrameTheBeam(player, "1 tap E\n", "quick", quick, target) &&
                 LaserPixels(quick) >= kBeamPixels;
         ASSERT_FALSE(target.empty()) << game.Output();
