@@ -36,6 +36,10 @@ using game_process::ScriptedPlayer;
 constexpr double kPlaySeconds = 60.0;
 // How long the run may go on past the minute for a family that has not yet done its part.
 constexpr double kLongestSeconds = 180.0;
+// A building falls, and rises again only behind the robot and far from it: in a run of
+// kLongestSeconds, under a loaded machine's few frames a second, up to four times has been
+// seen. A churn raises the same ones tens of times a minute.
+constexpr int kMostRaisesOfOneBuilding = 8;
 // How far from the middle, in x or z, the robot may stand in either level.
 constexpr float kCityReach = 2500.0f;
 // When, in the story level's minute, the districts are skipped up to the ambush.
@@ -240,18 +244,38 @@ void PlayAMinuteOfTheEndlessLevel() {
         {"AI unit \"AI-Ground-Citizen\": walks from ",
          "AI unit \"AI-Boss-Fly-Flythra\": comes down to fight at "}};
     PlayTheMinute(game, player, playFrom, expected, [](double) {});
-    // The city is made again where it fell and where the robot left it, not over and over: in
-    // the minute fewer buildings rise again than the level placed. (A building raised far from
-    // the robot was culled at once and raised again: hundreds a minute.)
+    // The city is made again where it fell and where the robot left it, not over and over: no
+    // building rises again more than a few times in the run. (A building raised far from the
+    // robot was culled at once and raised again, and a tower's blocks cleared one another
+    // away as they rose: the same few, hundreds of times a minute.) The flying boss flings
+    // the robot across the city, which leaves whole streets behind to fall and rise again.
     const std::string& output = game.Output();
     const std::string remembers = "BuildingProcess: remembers ";
     const std::size_t at = output.find(remembers);
     ASSERT_NE(at, std::string::npos);
     const int placed = std::atoi(output.c_str() + at + remembers.size());
-    const int raised = Occurrences(output.substr(playFrom), "BuildingProcess: raises ");
     EXPECT_GT(placed, 0);
-    EXPECT_LE(raised, placed) << raised << " raised again of " << placed << " placed";
+    std::map<int, int> raises;
+    static const std::regex raise("BuildingProcess: raises [^\n]* \\(record ([0-9]+)\\)");
+    const std::string played = output.substr(playFrom);
+    for (auto it = std::sregex_iterator(played.begin(), played.end(), raise);
+         it != std::sregex_iterator(); ++it) {
+        ++raises[std::atoi((*it)[1].str().c_str())];
+    }
+    int raised = 0;
+    int most = 0;
+    std::string again;
+    for (const auto& [record, count] : raises) {
+        raised += count;
+        most = std::max(most, count);
+        if (count > 1) {
+            again += " record " + std::to_string(record) + " x" + std::to_string(count);
+        }
+    }
+    EXPECT_LE(most, kMostRaisesOfOneBuilding)
+        << raised << " raised of " << placed << " placed; more than once:" << again;
     testing::Test::RecordProperty("raised_again", raised);
+    testing::Test::RecordProperty("most_raises_of_one", most);
     testing::Test::RecordProperty("placed", placed);
 }
 
