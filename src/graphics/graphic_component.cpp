@@ -581,10 +581,10 @@ void GraphicComponent::SetSurfaceMapsByName(const std::string& bump, const std::
         return;
     }
     RendererResources& resources = m_scene->Resources();
-    m_specular_map = gloss.empty() ? nullptr : resources.GetTexture(gloss);
-    SetBumpMap(bump.empty()
-                   ? nullptr
-                   : resources.GetBumpWithGloss(bump, m_specular_map != nullptr ? gloss : ""));
+    // With a bump map the gloss map rides in its alpha; the effect without bump mapping (no
+    // bump map named, or none to be had) reads the gloss map itself.
+    SetBumpMap(bump.empty() ? nullptr : resources.GetBumpWithGloss(bump, gloss));
+    m_specular_map = m_bump_map != nullptr || gloss.empty() ? nullptr : resources.GetTexture(gloss);
 }
 
 void GraphicComponent::SetBoundingBox(const BoxRecord& box) {

@@ -28,6 +28,7 @@
 #include "graphics/mesh_hierarchy.h"
 #include "graphics/render_scene.h"
 #include "graphics/render_settings.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/mesh.h"
 #include "support/graphic_stream.h"
 #include "support/package_fixture.h"
@@ -94,6 +95,12 @@ Frame Pieces {
 )";
 
 // The renderer with an art package in a scratch working folder, as the game finds it.
+// A small picture for the bump and gloss maps.
+std::string SmallBmp() {
+    const std::vector<u8> rgba(4 * 4 * 4, 200);
+    return gfx::EncodeBmp(rgba.data(), 4, 4);
+}
+
 class GraphicComponentTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -106,7 +113,9 @@ class GraphicComponentTest : public ::testing::Test {
                                           {"meshes/walker.x", kWalker},
                                           {"meshes/pieces.x", kPieces},
                                           {"meshes/flat.x", kFlat},
-                                          {"meshes/flat_pieces.x", kFlatPieces}});
+                                          {"meshes/flat_pieces.x", kFlatPieces},
+                                          {"textures/bump.bmp", SmallBmp()},
+                                          {"textures/gloss.bmp", SmallBmp()}});
         ASSERT_FALSE(package.empty());
         // The package registry keeps what an earlier test registered under this relative
         // path; this test's package takes its place until TearDown puts the game's back.
@@ -408,6 +417,32 @@ TEST_F(GraphicComponentTest, BumpMappedComponentsComeFirstThenByDescendingRecord
     c->SetSurfaceMapsByName("", ""); // an empty name clears it
     EXPECT_FALSE(c->HasBumpMap());
     EXPECT_EQ(c->GetBumpMap(), nullptr);
+}
+
+// A bump map carries the gloss map in its alpha, so the gloss map is had on its own only for
+// a component drawn without a bump map: none named, or none to be had.
+TEST_F(GraphicComponentTest, TheGlossMapStandsAloneOnlyWithoutABumpMap) {
+    const struct {
+        const char* bump;
+        const char* gloss;
+        bool bumped;
+        bool glossAlone;
+    } cases[] = {
+        {"art/bump.bmp", "art/gloss.bmp", true, false},
+        {"art/bump.bmp", "", true, false},
+        {"", "art/gloss.bmp", false, true},
+        {"art/missing.bmp", "art/gloss.bmp", false, true},
+        {"", "", false, false},
+    };
+    GraphicComponent* c = Create("A");
+    ASSERT_NE(c, nullptr);
+    for (const auto& k : cases) {
+        testing::internal::CaptureStdout();
+        c->SetSurfaceMapsByName(k.bump, k.gloss);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c->HasBumpMap(), k.bumped) << k.bump << " " << k.gloss;
+        EXPECT_EQ(c->GetSpecularMap() != nullptr, k.glossAlone) << k.bump << " " << k.gloss;
+    }
 }
 
 TEST_F(GraphicComponentTest, InitializeSetsThePerTypeFlags) {
