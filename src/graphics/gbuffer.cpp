@@ -195,20 +195,20 @@ bool GBuffer::CreateTargets(bool highPrecision) {
     // Every pixel lies in one 2x2 block of the local lights' targets.
     const i32 halfW = std::max(w + 1, 2) / 2;
     const i32 halfH = std::max(h + 1, 2) / 2;
-    m_local_diffuse = m_device->CreateRenderTexture(halfW, halfH, gfx::Format::RGBA16F);
-    m_local_specular = m_device->CreateRenderTexture(halfW, halfH, gfx::Format::RGBA16F);
+    // The local lights' light in colour, their highlights' luma in alpha: one target, so the
+    // lights write and blend one pixel and the sun pass reads one.
+    m_local_light = m_device->CreateRenderTexture(halfW, halfH, gfx::Format::RGBA16F);
     m_local_depth = m_device->CreateDepthStencil(halfW, halfH);
     SetWindowDimensions();
     return m_normal_diffuse != nullptr && m_position_specular != nullptr && m_light != nullptr &&
-           m_local_diffuse != nullptr && m_local_specular != nullptr && m_local_depth != nullptr;
+           m_local_light != nullptr && m_local_depth != nullptr;
 }
 
 void GBuffer::ReleaseTargets() {
     m_normal_diffuse.reset();
     m_position_specular.reset();
     m_light.reset();
-    m_local_diffuse.reset();
-    m_local_specular.reset();
+    m_local_light.reset();
     m_local_depth.reset();
 }
 
@@ -268,19 +268,17 @@ void GBuffer::RestoreBackBuffer() {
 void GBuffer::BindMaps(gfx::Effect& effect) const {
     effect.SetTexture("normal_diffuse_map", m_normal_diffuse.get());
     effect.SetTexture("position_specular_map", m_position_specular.get());
-    effect.SetTexture("local_diffuse_map", m_local_diffuse.get());
-    effect.SetTexture("local_specular_map", m_local_specular.get());
+    effect.SetTexture("local_light_map", m_local_light.get());
 }
 
 bool GBuffer::BeginLocalLights(const Float4x4& viewProjection, const Float3& eye) {
-    if (m_device == nullptr || m_effect == nullptr || m_local_diffuse == nullptr ||
-        m_local_specular == nullptr || m_local_depth == nullptr) {
+    if (m_device == nullptr || m_effect == nullptr || m_local_light == nullptr ||
+        m_local_depth == nullptr) {
         return false;
     }
     gfx::Device& device = *m_device;
     m_kept_depth = device.GetDepthStencil();
-    device.SetRenderTarget(0, m_local_diffuse->GetSurface());
-    device.SetRenderTarget(1, m_local_specular->GetSurface());
+    device.SetRenderTarget(0, m_local_light->GetSurface());
     device.SetDepthStencil(m_local_depth.get());
     device.Clear(gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, 0x00000000u, 1.0f, 0);
     m_effect->SetTechnique("LocalLightDepth");
@@ -303,20 +301,17 @@ void GBuffer::EndLocalLights() {
     if (m_device == nullptr) {
         return;
     }
-    m_device->SetRenderTarget(1, nullptr);
     m_device->SetRenderTarget(0, m_device->BackBufferSurface());
     m_device->SetDepthStencil(m_kept_depth);
     m_kept_depth = nullptr;
 }
 
 void GBuffer::ClearLocalLights() {
-    if (m_device == nullptr || m_local_diffuse == nullptr || m_local_specular == nullptr) {
+    if (m_device == nullptr || m_local_light == nullptr) {
         return;
     }
-    for (gfx::Texture* target : {m_local_diffuse.get(), m_local_specular.get()}) {
-        m_device->SetRenderTarget(0, target->GetSurface());
-        m_device->Clear(gfx::kClearTarget, 0x00000000u, 1.0f, 0);
-    }
+    m_device->SetRenderTarget(0, m_local_light->GetSurface());
+    m_device->Clear(gfx::kClearTarget, 0x00000000u, 1.0f, 0);
     m_device->SetRenderTarget(0, m_device->BackBufferSurface());
 }
 

@@ -84,7 +84,7 @@ class GBuffer {
 
     // The three targets at the back buffer's size: normal and colour in RGBA16F, the view
     // depth and specular in RGBA8 (whatever highPrecision says), the light image in RGBA8;
-    // and the local lights' two RGBA16F targets at half the size with their depth. False
+    // and the local lights' RGBA16F target at half the size with its depth. False
     // when any is missing.
     bool CreateTargets(bool highPrecision);
     void ReleaseTargets();
@@ -99,14 +99,15 @@ class GBuffer {
     void SetPixelRays(const Float4x4& view, const Float4x4& projection);
     // Targets 0 and 1 to the G-buffer, the depth left as bound (the back buffer's).
     void Bind();
-    // The local lights' half-size targets (light before the surface colour, highlight and
-    // glow) bound with their own depth, cleared, and laid with the G-buffer pixel of every
+    // The local lights' half-size target (light before the surface colour, the luma of
+    // highlight and glow in alpha) bound with its own depth, cleared, and laid with the
+    // G-buffer pixel of every
     // 2x2 block under viewProjection (LocalLightDepth); the spheres are drawn next. False
     // (nothing bound) without the targets.
     bool BeginLocalLights(const Float4x4& viewProjection, const Float3& eye);
-    // Target 0 to the back buffer, target 1 unbound, the depth kept by BeginLocalLights back.
+    // Target 0 to the back buffer, the depth kept by BeginLocalLights back.
     void EndLocalLights();
-    // No local light this frame: their targets hold nothing.
+    // No local light this frame: their target holds nothing.
     void ClearLocalLights();
     // Target 0 to the back buffer and target 1 unbound.
     void RestoreBackBuffer();
@@ -134,7 +135,7 @@ class GBuffer {
     gfx::Texture* NormalDiffuse() const { return m_normal_diffuse.get(); }
     gfx::Texture* PositionSpecular() const { return m_position_specular.get(); }
     gfx::Texture* LightTarget() const { return m_light.get(); }
-    gfx::Texture* LocalLightTarget() const { return m_local_diffuse.get(); }
+    gfx::Texture* LocalLightTarget() const { return m_local_light.get(); }
     const Float4x4& LightingProjection() const { return m_lighting_projection; }
     float NoisePhase() const { return m_noise_phase; }
     u32 SplitCount() const { return m_split_count; }
@@ -147,8 +148,7 @@ class GBuffer {
     std::unique_ptr<gfx::Texture> m_normal_diffuse;
     std::unique_ptr<gfx::Texture> m_position_specular;
     std::unique_ptr<gfx::Texture> m_light;
-    std::unique_ptr<gfx::Texture> m_local_diffuse;
-    std::unique_ptr<gfx::Texture> m_local_specular;
+    std::unique_ptr<gfx::Texture> m_local_light;
     std::unique_ptr<gfx::Surface> m_local_depth;
     gfx::Surface* m_kept_depth = nullptr;
     std::unique_ptr<gfx::Effect> m_effect;
