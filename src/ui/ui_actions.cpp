@@ -179,17 +179,8 @@ void UIProcess::TogglePause(bool howToPlay) {
         return;
     }
     m_paused = !m_paused;
-    const std::vector<u32> keep{kHandlerId};
     if (m_paused) {
-        m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
-        m_messenger.Send<MSG_LEVEL_PAUSE_PROCESSES>(keep, m_state_handler_id);
-        m_messenger.Send<MSG_INPUT_SWITCH_PAUSE>(kInputId);
-        m_messenger.Send<MSG_GAME_DT_MODIFIER>(0.0f, kGameId);
-        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_MENU>(kBuildingId);
-        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_MENU>(kAiId);
-        m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
-        m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
-        m_messenger.Send<MSG_GRAPHICS_GET_EXPOSURE_VALUE>(kRendererId);
+        HoldTheLevel(true);
         ShowInGameDisplay(false);
         if (howToPlay) {
             m_messenger.SetExposure(kInGameExposure);
@@ -201,18 +192,38 @@ void UIProcess::TogglePause(bool howToPlay) {
         m_skip_input = true;
         m_messenger.Send<MSG_PAUSE_MUSIC>(kGameLogicId);
     } else {
-        m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
-        m_messenger.Send<MSG_INPUT_SWITCH_GAME>(kInputId);
-        m_messenger.Send<MSG_GAME_DT_MODIFIER>(1.0f, kGameId);
-        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_GAME>(kBuildingId);
-        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_GAME>(kAiId);
-        m_messenger.Send<MSG_SOUND_UNMUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
-        m_messenger.Send<MSG_SOUND_UNMUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
+        ReleaseTheLevel();
         m_messenger.SetExposure(m_level_exposure);
         HideScreen();
         ShowInGameDisplay(true);
         m_messenger.Send<MSG_UNPAUSE_MUSIC>(kGameLogicId);
     }
+}
+
+void UIProcess::HoldTheLevel(bool objectivesInMenu) {
+    const std::vector<u32> keep{kHandlerId};
+    m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
+    m_messenger.Send<MSG_LEVEL_PAUSE_PROCESSES>(keep, m_state_handler_id);
+    m_messenger.Send<MSG_INPUT_SWITCH_PAUSE>(kInputId);
+    m_messenger.Send<MSG_GAME_DT_MODIFIER>(0.0f, kGameId);
+    if (objectivesInMenu) {
+        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_MENU>(kBuildingId);
+        m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_MENU>(kAiId);
+    }
+    m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
+    m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
+    m_messenger.Send<MSG_GRAPHICS_GET_EXPOSURE_VALUE>(kRendererId);
+}
+
+void UIProcess::ReleaseTheLevel() {
+    const std::vector<u32> keep{kHandlerId};
+    m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
+    m_messenger.Send<MSG_INPUT_SWITCH_GAME>(kInputId);
+    m_messenger.Send<MSG_GAME_DT_MODIFIER>(1.0f, kGameId);
+    m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_GAME>(kBuildingId);
+    m_messenger.Send<MSG_BUILDING_OBJECTIVE_IN_GAME>(kAiId);
+    m_messenger.Send<MSG_SOUND_UNMUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
+    m_messenger.Send<MSG_SOUND_UNMUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
 }
 
 void UIProcess::ShowInGameDisplay(bool shown) {
@@ -229,14 +240,7 @@ void UIProcess::ShowInGameDisplay(bool shown) {
 void UIProcess::EndOfPlay(f64 score) {
     m_highscores.Begin(score);
     sys::Log() << "UIProcess::EndOfPlay: " << FormatMoney(score);
-    const std::vector<u32> keep{kHandlerId};
-    m_messenger.Send<MSG_LEVEL_UNPAUSE_PROCESSES>(keep, m_state_handler_id);
-    m_messenger.Send<MSG_LEVEL_PAUSE_PROCESSES>(keep, m_state_handler_id);
-    m_messenger.Send<MSG_INPUT_SWITCH_PAUSE>(kInputId);
-    m_messenger.Send<MSG_GAME_DT_MODIFIER>(0.0f, kGameId);
-    m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kEffectsGroup, kSoundId);
-    m_messenger.Send<MSG_SOUND_MUTE_GROUP>(SoundInstance::kMusicGroup, kSoundId);
-    m_messenger.Send<MSG_GRAPHICS_GET_EXPOSURE_VALUE>(kRendererId);
+    HoldTheLevel(false);
     // Everything the UI shows goes: the score display and whatever screen is up.
     std::vector<GameObject*> owners;
     for (std::size_t i = 0; i < m_components.Size(); ++i) {

@@ -133,6 +133,11 @@ class UIProcess : public ComponentListProcess {
     // The game is over with the given score: everything stops, the in-game display goes and
     // the name entry starts.
     void EndOfPlay(f64 score);
+    // The level stands still under a screen (every process paused but this one, time
+    // stopped, input to the screens, sound muted, the renderer asked for its exposure; the
+    // objective markers told a menu is up when objectivesInMenu), and goes on again.
+    void HoldTheLevel(bool objectivesInMenu);
+    void ReleaseTheLevel();
 
     const std::string m_state_name;
     const u32 m_state_handler_id;
