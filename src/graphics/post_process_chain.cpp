@@ -422,7 +422,7 @@ void PostProcessChain::ApplyBloom(const PostProcess* first, ChainImage& image) {
 NoiseTexture::Blurs PostProcessChain::RunEffects(const std::vector<bool>& runs, ChainImage& image) {
     // The blurs, last in the loop, are done by the final pass as it reads the image (a
     // full-screen pass fewer for each) when that pass lays one of the chain's targets pixel for
-    // pixel (no letterbox), the vertical one only when nothing is drawn over it.
+    // pixel (no letterbox).
     const i32 width = m_device.BackBufferWidth();
     const i32 height = m_device.BackBufferHeight();
     const bool pixelForPixel =
@@ -440,8 +440,16 @@ NoiseTexture::Blurs PostProcessChain::RunEffects(const std::vector<bool>& runs, 
             blursInFinal = NoiseTexture::Blurs::Horizontal;
             continue;
         }
-        if (foldable && i == kLastBlur - 1 && runs[kLastBlur] && !m_overlay) {
+        if (foldable && i == kLastBlur - 1 && runs[kLastBlur]) {
             blursInFinal = NoiseTexture::Blurs::Both;
+            // The film's scratches go onto the image before the blurs, as without the fold
+            // they go onto it between them.
+            if (m_overlay) {
+                gfx::Surface* const kept = m_device.GetRenderTarget(0);
+                m_device.SetRenderTarget(0, m_targets[image.sourceTarget]->Surface());
+                m_overlay(image.colourApplied ? m_colour_multiplier : 1.0f);
+                m_device.SetRenderTarget(0, kept);
+            }
             break;
         }
         RunEffect(*m_effects[i], image);

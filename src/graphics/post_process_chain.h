@@ -145,9 +145,10 @@ class PostProcessChain {
     void EndSceneTarget();
     gfx::Texture* SceneTexture() const { return m_targets[0]->Texture(); }
 
-    // Drawn into the target of GaussianBlurVertical right after it (the film scratches), with
-    // the fade the image there already has (1 while the final pass is still to apply it), so
-    // the overlay darkens with the picture.
+    // Drawn into the target of GaussianBlurVertical right after it (the film scratches), or
+    // before the blurs when the final pass does both, with the fade the image there already
+    // has (1 while the final pass is still to apply it), so the overlay darkens with the
+    // picture.
     void SetOverlay(std::function<void(f32 shade)> overlay) { m_overlay = std::move(overlay); }
     // Hears every pass of the bloom and of the chain (benchmarks).
     void SetPassProbe(PassProbe probe);

@@ -221,7 +221,8 @@ TEST_F(PostChainGlTest, TheLoopEffectsAlternateTargetsAndKeepAFlatImageFlat) {
 
 // The blurs are done by the final pass when they come last (they are then not passes of
 // their own): a one-pixel line of white comes out spread across it by the five taps of the
-// blur along that axis, mixed in at 0.3, and only when that blur is on; at the image's edge
+// blur along that axis, mixed in at 0.3, and only when that blur is on; with both on, by
+// the three taps ([1 2 1]) of the final pass's 3x3 that stands for them. At the image's edge
 // the taps read the edge.
 TEST_F(PostChainGlTest, EachBlurSpreadsALineAcrossItWheneverItRuns) {
     std::string error;
@@ -231,19 +232,20 @@ TEST_F(PostChainGlTest, EachBlurSpreadsALineAcrossItWheneverItRuns) {
         // A column at x = line, or a row at y = line.
         bool row;
         int line;
-        // Expected red at line + 0, 1 and 2 (0.3 of the 6/16, 4/16 and 1/16 taps).
+        // Expected red at line + 0, 1 and 2 (0.3 of the 6/16, 4/16 and 1/16 taps; with both
+        // blurs, of the 2/4 and 1/4 ones).
         int near[3];
     };
     const Case cases[] = {
-        {true, true, false, 30, {207, 19, 5}},
+        {true, true, false, 30, {217, 19, 0}},
         {false, true, false, 30, {207, 19, 5}},
         {true, false, false, 30, {255, 0, 0}},
-        {true, true, true, 20, {207, 19, 5}},
+        {true, true, true, 20, {217, 19, 0}},
         {true, false, true, 20, {207, 19, 5}},
         {false, true, true, 20, {255, 0, 0}},
         // The taps before the first column and row read them.
-        {true, true, false, 0, {231, 24, 5}},
-        {true, true, true, 0, {231, 24, 5}},
+        {true, true, false, 0, {236, 19, 0}},
+        {true, true, true, 0, {236, 19, 0}},
     };
     for (const Case& c : cases) {
         const std::string source = std::string(R"(fragment Line {{
@@ -285,6 +287,47 @@ void main() {
         }
         // Away from the line nothing is lit.
         EXPECT_EQ(at(c.line + 8).r, 0);
+    }
+}
+
+// The film's scratches (the overlay) are drawn onto the image between the two blurs, or
+// before them when the final pass does both: either way they reach the screen, blurred as
+// the image is, with the fade the image has there.
+TEST_F(PostChainGlTest, TheOverlayShowsWhetherTheFinalPassDoesTheBlursOrNot) {
+    std::string error;
+    auto scratch = gfx::PixelShader::Create(*m_device, "scratch.fxo", R"(fragment Scratch {{
+void main() {
+    if (int(gl_FragCoord.x) != 30) {
+        discard;
+    }
+    o_colour0 = vec4(1.0);
+}
+}}
+)",
+                                            "Scratch", &error);
+    ASSERT_NE(scratch, nullptr) << error;
+    for (const bool horizontal : {true, false}) {
+        ChainRig rig(*m_device);
+        rig.chain.SetBloomOn(false);
+        rig.LoopEffectsOff();
+        rig.chain.Effects()[3]->SetEnabledFlag(true);
+        rig.chain.Effects()[4]->SetEnabledFlag(horizontal);
+        int overlays = 0;
+        rig.chain.SetOverlay([&](f32 shade) {
+            ++overlays;
+            EXPECT_EQ(shade, 1.0f);
+            m_device->SetProgram(scratch->Name());
+            DrawScreenQuad(*m_device);
+            m_device->SetProgram(0);
+        });
+        rig.DrawScene(0xFF000000u);
+        rig.Compose();
+        EXPECT_EQ(overlays, 1) << "horizontal blur " << horizontal;
+        // 0.7 + 0.3 x 2/4 of white with both blurs (the final pass's 3x3); the vertical one
+        // alone leaves a vertical line as it is.
+        EXPECT_NEAR(BackBufferPixel(30, 20).r, horizontal ? 217 : 255, 2)
+            << "horizontal blur " << horizontal;
+        EXPECT_EQ(BackBufferPixel(36, 20).r, 0);
     }
 }
 
