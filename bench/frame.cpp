@@ -346,6 +346,21 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // before it (25 texels read per pixel against two passes of 5), 28.8 against 25.4 for the two
 // passes (scaled by depth of field in the same run); the rasterizer at 128-bit vectors
 // (LP_NATIVE_VECTOR_WIDTH), 43 ms a frame against 38 at its 256 (512 does not run).
+// (2) The local lights write one half-size target, not two: their light in colour and the
+// luma of highlight and glow in alpha, the hue given back from the light (every light's
+// highlight is of its own colour). Against depth of field in the same runs (three each by
+// turns): the sun pass 1.57 to 1.48, the local lights 0.76 to 0.67, their depth 0.31 to
+// 0.26, about 7 CPU ms a frame; the reference shots within 0.011 levels on average. The
+// ambient grain's hashes cost the sun pass 6% (a constant in their place, by turns): kept.
+// (3) The final pass does both blurs whenever it lays the image pixel for pixel, the film's
+// scratches drawn under them: a 3x3 binomial of nine texel reads in place of the two five-tap
+// blurs, mixed in as they were. The vertical blur's pass and the final pass, against depth of
+// field (four runs by turns): 0.88 as two passes, 0.60 as one; four filtered reads between
+// the pixels (the same weights) cost 0.78. Shots within 0.2 levels on average.
+// With (2) and (3), on a slower (loaded) machine than the table's, by turns (four runs each):
+// deferred with shadows 52.7 to 48.7 ms a frame, forward 44.3 to 39.5; the game report
+// (two runs each) city 21.2-21.3 to 22.0-22.6 fps, endless 25.0-25.4 to 26.8-27.4, peak
+// memory 337 to 323 MB (the gloss maps no longer kept on their own beside the bump maps).
 //
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
