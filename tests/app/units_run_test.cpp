@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -94,6 +95,18 @@ int Occurrences(const std::string& output, const std::string& text) {
         ++count;
     }
     return count;
+}
+
+// The few lines of output before each occurrence of text, for a failure to show what led to it.
+std::string LeadUps(const std::string& output, const std::string& text) {
+    constexpr std::size_t kLeadUp = 600;
+    std::string leadUps;
+    for (std::size_t at = output.find(text); at != std::string::npos;
+         at = output.find(text, at + 1)) {
+        const std::size_t from = at > kLeadUp ? at - kLeadUp : 0;
+        leadUps += "\n...\n" + output.substr(from, at - from + text.size());
+    }
+    return leadUps;
 }
 
 int Starting(const std::map<std::string, int>& counts, const std::string& prefix) {
@@ -321,9 +334,22 @@ void PlayAMinuteOfTheStoryLevel() {
         }
     });
     EXPECT_EQ(skipped, 4);
-    // The units stayed awake: nothing put them to sleep.
+    // The units stayed awake: nothing put them to sleep. A camera sequence may switch them
+    // off as it starts and on again as it ends (on a loaded machine the run goes on past the
+    // ambush to the boss's arrival): at most one switch for each line of a sequence starting
+    // or ending, and the switch, which toggles, left on unless a sequence still plays.
     const std::string played = game.Output().substr(playFrom);
-    EXPECT_EQ(Occurrences(played, "MSG_DISABLE_AI to "), 0);
+    const auto lines = [&played](const char* pattern) {
+        const std::regex line(pattern);
+        return static_cast<int>(std::distance(
+            std::sregex_iterator(played.begin(), played.end(), line), std::sregex_iterator()));
+    };
+    const int switches = Occurrences(played, "MSG_DISABLE_AI to ");
+    const int started = lines("PlayerProcess: camera sequence [^\n]* starts\n");
+    const int ended = lines("PlayerProcess: camera sequence [^\n]* ends\n");
+    EXPECT_TRUE(switches <= started + ended && (switches % 2 == 0 || started > ended))
+        << switches << " switches, " << started << " sequences started, " << ended << " ended"
+        << LeadUps(played, "MSG_DISABLE_AI to ");
     EXPECT_EQ(Occurrences(played, "MSG_DISABLE_OBJECTIVE to "), skipped);
 }
 
