@@ -88,49 +88,43 @@ void PutGlossInAlpha(gfx::Image& bump, const gfx::Image* gloss) {
     }
 }
 
+bool TextureCache::DecodeOnce(const std::string& name, gfx::Image& image) {
+    if (m_failed.count(name) != 0) {
+        return false;
+    }
+    if (Decode(m_package, name, gfx::ImageKind::Texture2D, image)) {
+        return true;
+    }
+    // Asked for by many objects, or every frame by a particle system: said once, read once.
+    sys::LogLine("Failed to load " + name);
+    m_failed.insert(name);
+    return false;
+}
+
+gfx::Texture* TextureCache::Keep(const std::string& key, gfx::Image image) {
+    return m_textures.emplace(key, gfx::Texture::FromImage(std::move(image), true))
+        .first->second.get();
+}
+
 gfx::Texture* TextureCache::GetBumpWithGloss(const std::string& bump, const std::string& gloss) {
     const std::string key = bump + "\n" + gloss;
     if (const auto found = m_textures.find(key); found != m_textures.end()) {
         return found->second.get();
     }
-    if (m_failed.count(bump) != 0) {
-        return nullptr;
-    }
     gfx::Image image;
-    if (!Decode(m_package, bump, gfx::ImageKind::Texture2D, image)) {
-        sys::LogLine("Failed to load " + bump);
-        m_failed.insert(bump);
+    if (!DecodeOnce(bump, image)) {
         return nullptr;
     }
     gfx::Image glossImage;
-    const bool glossRead = !gloss.empty() && m_failed.count(gloss) == 0 &&
-                           Decode(m_package, gloss, gfx::ImageKind::Texture2D, glossImage);
-    if (!gloss.empty() && !glossRead && m_failed.insert(gloss).second) {
-        sys::LogLine("Failed to load " + gloss);
-    }
+    const bool glossRead = !gloss.empty() && DecodeOnce(gloss, glossImage);
     PutGlossInAlpha(image, glossRead ? &glossImage : nullptr);
-    gfx::Texture* const result =
-        m_textures.emplace(key, gfx::Texture::FromImage(std::move(image), true))
-            .first->second.get();
-    return result;
+    return Keep(key, std::move(image));
 }
 
 gfx::Texture* TextureCache::Get(const std::string& name) {
     if (const auto found = m_textures.find(name); found != m_textures.end()) {
         return found->second.get();
     }
-    if (m_failed.count(name) != 0) {
-        return nullptr;
-    }
-    std::unique_ptr<gfx::Texture> texture = LoadTextureFromPackage(m_package, name);
-    if (texture == nullptr) {
-        // Asked for by many objects, or every frame by a particle system: said once, read
-        // once.
-        sys::LogLine("Failed to load " + name);
-        m_failed.insert(name);
-        return nullptr;
-    }
-    gfx::Texture* const result = texture.get();
-    m_textures.emplace(name, std::move(texture));
-    return result;
+    gfx::Image image;
+    return DecodeOnce(name, image) ? Keep(name, std::move(image)) : nullptr;
 }

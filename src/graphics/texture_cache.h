@@ -48,6 +48,12 @@ class TextureCache {
     }
 
   private:
+    // Decodes the named 2D texture unless it failed before; a failure is said once and
+    // remembered.
+    bool DecodeOnce(const std::string& name, gfx::Image& image);
+    // The image as a texture kept under key.
+    gfx::Texture* Keep(const std::string& key, gfx::Image image);
+
     std::string m_package;
     std::map<std::string, std::unique_ptr<gfx::Texture>> m_textures;
     std::set<std::string> m_failed;
