@@ -54,11 +54,6 @@ std::unique_ptr<gfx::Texture> Load(const std::string& package, const std::string
 
 } // namespace
 
-std::unique_ptr<gfx::Texture> LoadTextureFromPackage(const std::string& package,
-                                                     const std::string& name) {
-    return Load(package, name, gfx::ImageKind::Texture2D);
-}
-
 std::unique_ptr<gfx::Texture> LoadCubeTextureFromPackage(const std::string& package) {
     return Load(package, kEnvironmentCubeName, gfx::ImageKind::Cube);
 }

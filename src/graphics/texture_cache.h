@@ -18,12 +18,11 @@
 inline constexpr const char* kEnvironmentCubeName = asset_path::kEnvironmentCube;
 inline constexpr const char* kNoiseVolumeName = asset_path::kNoiseVolume;
 
-// Each loader finds the file by its base name in the package; null when the file is missing,
-// cannot be decoded or is of another kind (2D, cube, volume) than the loader makes. A file
+// Each loader, and the cache below for 2D textures, finds the file by its base name in the
+// package; null when the file is missing, cannot be decoded or is of another kind (2D, cube,
+// volume) than the loader makes. A file
 // that is there but cannot be used is reported once as "<name>: <what is wrong>"; whoever
 // asked draws without it.
-std::unique_ptr<gfx::Texture> LoadTextureFromPackage(const std::string& package,
-                                                     const std::string& name);
 std::unique_ptr<gfx::Texture> LoadCubeTextureFromPackage(const std::string& package);
 std::unique_ptr<gfx::Texture> LoadVolumeTextureFromPackage(const std::string& package);
 
