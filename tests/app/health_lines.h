@@ -72,11 +72,16 @@ struct RobotPlace {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
+// A place written as robot_at writes it ("x,y,z") at the start of text; false when it is no
+// three numbers.
+inline bool ParseRobotPlace(const char* text, RobotPlace& place) {
+    return std::sscanf(text, "%f,%f,%f", &place.x, &place.y, &place.z) == 3;
+}
+
 // The robot_at field of a health line; false when the line has none or it is no three numbers.
 inline bool ReadRobotPlace(const std::string& line, RobotPlace& place) {
     std::string at;
-    return HealthField(line, "robot_at", at) &&
-           std::sscanf(at.c_str(), "%f,%f,%f", &place.x, &place.y, &place.z) == 3;
+    return HealthField(line, "robot_at", at) && ParseRobotPlace(at.c_str(), place);
 }
 
 // The robot's places in the health lines of output from the offset from on, in order. Read
@@ -88,8 +93,7 @@ inline std::vector<RobotPlace> RobotPlaces(const std::string& output, std::size_
     for (std::size_t at = output.find(field, from); at != std::string::npos;
          at = output.find(field, at + 1)) {
         RobotPlace place;
-        if (std::sscanf(output.c_str() + at + field.size(), "%f,%f,%f", &place.x, &place.y,
-                        &place.z) == 3) {
+        if (ParseRobotPlace(output.c_str() + at + field.size(), place)) {
             places.push_back(place);
         }
     }
