@@ -55,8 +55,10 @@ inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
 // A frame of the view while no blur runs, to hold the frames taken while one runs against
 // (a robot leaning on a wall blurs the picture each time a part of it touches the wall anew):
 // screenshots a quarter second apart until one is taken with no blur running, at most tries.
+// A slow build's frames each last up to a quarter second of play, within which a leaning
+// robot's parts often touch the wall anew: a frame between touches may take a minute to come.
 inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, ScreenshotImage& still,
-                           int tries = 20) {
+                           int tries = 60) {
     bool running = false;
     FollowTheBlur(game.Output().substr(0, player.Position()), running);
     for (int i = 0; i < tries; ++i) {
