@@ -334,10 +334,11 @@ void PlayAMinuteOfTheStoryLevel() {
         }
     });
     EXPECT_EQ(skipped, 4);
-    // The units stayed awake: nothing put them to sleep. A camera sequence may switch them
-    // off as it starts and on again as it ends (on a loaded machine the run goes on past the
-    // ambush to the boss's arrival): at most one switch for each line of a sequence starting
-    // or ending, and the switch, which toggles, left on unless a sequence still plays.
+    // The units stayed awake: nothing left them asleep. The switch toggles, and the level
+    // flips it by design: a tank trigger as it wakes (its tanks wait) and again when the robot
+    // walks into it, a camera sequence as it starts and ends (on a loaded machine the run goes
+    // on to the boss's arrival). So it is left on: an even count, unless a sequence still
+    // plays.
     const std::string played = game.Output().substr(playFrom);
     const auto lines = [&played](const char* pattern) {
         const std::regex line(pattern);
@@ -347,7 +348,7 @@ void PlayAMinuteOfTheStoryLevel() {
     const int switches = Occurrences(played, "MSG_DISABLE_AI to ");
     const int started = lines("PlayerProcess: camera sequence [^\n]* starts\n");
     const int ended = lines("PlayerProcess: camera sequence [^\n]* ends\n");
-    EXPECT_TRUE(switches <= started + ended && (switches % 2 == 0 || started > ended))
+    EXPECT_TRUE(switches % 2 == 0 || started > ended)
         << switches << " switches, " << started << " sequences started, " << ended << " ended"
         << LeadUps(played, "MSG_DISABLE_AI to ");
     EXPECT_EQ(Occurrences(played, "MSG_DISABLE_OBJECTIVE to "), skipped);
