@@ -192,13 +192,14 @@ bool GBuffer::CreateTargets(bool highPrecision) {
     m_normal_diffuse = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA16F);
     m_position_specular = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA8);
     m_light = m_device->CreateRenderTexture(w, h, gfx::Format::RGBA8);
-    // Every pixel lies in one 2x2 block of the local lights' targets.
-    const i32 halfW = std::max(w + 1, 2) / 2;
-    const i32 halfH = std::max(h + 1, 2) / 2;
+    // Every pixel lies in one block of the local lights' targets.
+    constexpr i32 kBlock = deferred::kLocalLightBlock;
+    const i32 blocksW = std::max(w + kBlock - 1, kBlock) / kBlock;
+    const i32 blocksH = std::max(h + kBlock - 1, kBlock) / kBlock;
     // The local lights' light in colour, their highlights' luma in alpha: one target, so the
     // lights write and blend one pixel and the sun pass reads one.
-    m_local_light = m_device->CreateRenderTexture(halfW, halfH, gfx::Format::RGBA16F);
-    m_local_depth = m_device->CreateDepthStencil(halfW, halfH);
+    m_local_light = m_device->CreateRenderTexture(blocksW, blocksH, gfx::Format::RGBA16F);
+    m_local_depth = m_device->CreateDepthStencil(blocksW, blocksH);
     SetWindowDimensions();
     return m_normal_diffuse != nullptr && m_position_specular != nullptr && m_light != nullptr &&
            m_local_light != nullptr && m_local_depth != nullptr;

@@ -45,6 +45,9 @@ LightVolume VolumeOf(const Light& light);
 float VolumeMeshScale();
 // The world matrix that makes the unit sphere's mesh cover the volume.
 Float4x4 VolumeWorld(const LightVolume& volume);
+// The local lights are gathered at one pixel of each block of this many pixels square (the
+// lighting effect's kLocalBlock): their targets are this much smaller both ways.
+constexpr i32 kLocalLightBlock = 4;
 // Whether a local light adds to the image this frame: switched on (a badly damaged building
 // switches its lights off) and not culled by the camera.
 bool LightShines(const Light& light);
@@ -99,11 +102,10 @@ class GBuffer {
     void SetPixelRays(const Float4x4& view, const Float4x4& projection);
     // Targets 0 and 1 to the G-buffer, the depth left as bound (the back buffer's).
     void Bind();
-    // The local lights' half-size target (light before the surface colour, the luma of
-    // highlight and glow in alpha) bound with its own depth, cleared, and laid with the
-    // G-buffer pixel of every
-    // 2x2 block under viewProjection (LocalLightDepth); the spheres are drawn next. False
-    // (nothing bound) without the targets.
+    // The local lights' target of one pixel a block (light before the surface colour, the
+    // luma of highlight and glow in alpha) bound with its own depth, cleared, and laid with
+    // one G-buffer pixel of every block under viewProjection (LocalLightDepth); the spheres
+    // are drawn next. False (nothing bound) without the targets.
     bool BeginLocalLights(const Float4x4& viewProjection, const Float3& eye);
     // Target 0 to the back buffer, the depth kept by BeginLocalLights back.
     void EndLocalLights();

@@ -276,7 +276,7 @@ void FrameRenderer::RenderLocalIllumination() {
     // The spheres' far sides are tested against the depth of the G-buffer's pixels (the
     // pass's states), so they go under the projection the scene was drawn with.
     const Float4x4 viewProjection = m_render_camera.m_view * m_render_camera.m_projection;
-    // At half size, into the targets the sun pass reads them from.
+    // At one pixel a block, into the targets the sun pass reads them from.
     if (!m_gbuffer->BeginLocalLights(viewProjection, m_render_camera.m_eye)) {
         return;
     }
