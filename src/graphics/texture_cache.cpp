@@ -44,22 +44,24 @@ bool Decode(const std::string& package, const std::string& name, gfx::ImageKind 
 }
 
 std::unique_ptr<gfx::Texture> Load(const std::string& package, const std::string& name,
-                                   gfx::ImageKind kind) {
+                                   gfx::ImageKind kind, bool mipmaps) {
     gfx::Image image;
     if (!Decode(package, name, kind, image)) {
         return nullptr;
     }
-    return gfx::Texture::FromImage(std::move(image), true);
+    return gfx::Texture::FromImage(std::move(image), mipmaps);
 }
 
 } // namespace
 
+// The sky's cube map is always stretched over the screen (a face of 128 texels spans a
+// quarter turn): without mipmaps the software rasterizer reads it without working out a level.
 std::unique_ptr<gfx::Texture> LoadCubeTextureFromPackage(const std::string& package) {
-    return Load(package, kEnvironmentCubeName, gfx::ImageKind::Cube);
+    return Load(package, kEnvironmentCubeName, gfx::ImageKind::Cube, false);
 }
 
 std::unique_ptr<gfx::Texture> LoadVolumeTextureFromPackage(const std::string& package) {
-    return Load(package, kNoiseVolumeName, gfx::ImageKind::Volume);
+    return Load(package, kNoiseVolumeName, gfx::ImageKind::Volume, true);
 }
 
 void PutGlossInAlpha(gfx::Image& bump, const gfx::Image* gloss) {
