@@ -49,6 +49,12 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The city of the feature film's level; the camera looks over it from above the robot, as
 // the player's camera does.
 class City : public Scene {
@@ -112,7 +118,7 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // counter in ms ("scene_update" is the CPU work before the drawing, "present" the copy to
 // the window). Waiting after each pass costs a little, so the sum is above BM_CityFrame.
 // Each pass's CPU time over all threads is a counter too ("<pass>_cpu_ms"): on a busy
-// machine the one to compare passes by.
+// machine the one to compare passes by; "<pass>_main_ms" is the main thread's part of it.
 //
 // Last measured (Release, llvmpipe on 8 shared cores under a load average of 15 to 20, the
 // deferred path with its shadows; CPU ms per frame, two runs): sun light 50.8-50.9 (56.3-58.8
@@ -362,6 +368,26 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // (two runs each) city 21.2-21.3 to 22.0-22.6 fps, endless 25.0-25.4 to 26.8-27.4, peak
 // memory 337 to 323 MB (the gloss maps no longer kept on their own beside the bump maps).
 //
+// Then (by turns, two runs each; "<pass>_main_ms" is the main thread's share, which a pass
+// spends setting up and binning its draws while the rasterizer's threads wait: 3.1 of the
+// objects pass's 11.7 ms, under 1.5 for every other pass, so the frame is the rasterizer's):
+// (1) The local lights gathered at one pixel of each 4x4 block instead of 2x2, read back
+// filtered from the four blocks around a pixel (read at its own block, the pools' edges
+// showed as steps four pixels high). Against depth of field: their depth 0.21-0.24 to
+// 0.12-0.14, the lights 0.68-0.69 to 0.24-0.26, the sun pass 1.42-1.49 to 1.49-1.52 (the
+// filtered read); about 20 CPU ms a frame. Shots within 0.44 levels on average (0.2% of the
+// pixels off by more than 24): the pools are smoother at their edges, and thin things (the
+// lamp posts) take a little of the light of the street behind them. Weighing the blocks by
+// the pixel's depth (one more read) darkened blocks of the posts and of the street beside them
+// and was left. (2) The sky's cube map without mipmaps (always magnified): the sky pass 0.27
+// to 0.24 of depth of field, pictures unchanged. Measured and left: the shadow atlas as 16-bit
+// depths (the same), the blocks' depth copied from the G-buffer's by a blit instead of the
+// LocalLightDepth pass (the same within the spread: its cost is the targets' clear and the
+// pass itself), the depth of field's taps in a loop whose count falls to 0 where the circle of
+// confusion is small (dearer even with no pixel taking a tap: 49 to 64),
+// the film grain's texture without mipmaps (2% of the final pass), the rasterizer's threads
+// one fewer than the cores (LP_NUM_THREADS=7: the same).
+//
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
@@ -380,8 +406,10 @@ void BM_CityFramePasses(benchmark::State& state) {
     std::map<std::string, std::vector<double>> seconds;
     std::map<std::string, std::vector<double>> cpuSeconds;
     std::map<std::string, std::vector<double>> pixels;
+    std::map<std::string, std::vector<double>> mainSeconds;
     auto last = std::chrono::steady_clock::now();
     double lastCpu = ProcessCpuSeconds();
+    double lastMain = ThreadCpuSeconds();
     graphics.SetPassProbe([&](const char* pass) {
         device.Finish();
         const auto now = std::chrono::steady_clock::now();
@@ -391,14 +419,18 @@ void BM_CityFramePasses(benchmark::State& state) {
         seconds[name].push_back(std::chrono::duration<double>(now - last).count());
         cpuSeconds[name].push_back(cpu - lastCpu);
         pixels[name].push_back(static_cast<double>(device.CountShadedPixels()));
+        const double main = ThreadCpuSeconds();
+        mainSeconds[name].push_back(main - lastMain);
         last = now;
         lastCpu = cpu;
+        lastMain = main;
     });
     for (auto _ : state) {
         device.Finish();
         device.CountShadedPixels();
         last = std::chrono::steady_clock::now();
         lastCpu = ProcessCpuSeconds();
+        lastMain = ThreadCpuSeconds();
         graphics.Update(1.0f / 30.0f);
     }
     graphics.SetPassProbe({});
@@ -409,6 +441,9 @@ void BM_CityFramePasses(benchmark::State& state) {
     // whatever else the machine runs.
     for (auto& [name, values] : cpuSeconds) {
         state.counters[name + "_cpu_ms"] = Median(values) * 1000.0;
+    }
+    for (auto& [name, values] : mainSeconds) {
+        state.counters[name + "_main_ms"] = Median(values) * 1000.0;
     }
     // The pixels each pass shaded (passed its depth and stencil tests), in screens of
     // 1280x800.
