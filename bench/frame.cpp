@@ -386,7 +386,10 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // pass itself), the depth of field's taps in a loop whose count falls to 0 where the circle of
 // confusion is small (dearer even with no pixel taking a tap: 49 to 64),
 // the film grain's texture without mipmaps (2% of the final pass), the rasterizer's threads
-// one fewer than the cores (LP_NUM_THREADS=7: the same).
+// one fewer than the cores (LP_NUM_THREADS=7: the same), the objects' colour and bump maps read
+// nearest within their mip level (the objects pass the same: not the filter but the reads
+// cost). Of the sun pass (variants by turns) the shadow lookup is 26%, the local lights' read
+// 10%, the grain 7% and the specular term 7%.
 //
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
