@@ -1,7 +1,8 @@
 // The built game played headless into the endless level with the messages of a building's
 // fall traced: walking into the small kiosk ahead brings it down, its fall is reported to the game
-// logic, which turns it into experience for the robot, which shows it as money. Leaving by the
-// pause screen ends the run cleanly.
+// logic, which turns it into experience for the robot, which shows it as money. The units stop
+// thinking first (the cheat key F11), so that no shot knocks the robot off its way to the kiosk.
+// Leaving by the pause screen ends the run cleanly.
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,9 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(),
+                     {keys.Variable(), "GORVANE_CHEATS=1",
                       "GORVANE_TRACE_MESSAGES=MSG_BUILDING_DESTRUCTION,MSG_PLAYER_XP,"
-                      "MSG_BUILDING_COUNT"});
+                      "MSG_BUILDING_COUNT,MSG_DISABLE_AI"});
     ASSERT_TRUE(game.Started());
 
     std::size_t at = 0;
@@ -50,6 +51,8 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
     keys.Send("5 tap Return\n3 tap Down\n2 tap Return\n");
     ASSERT_TRUE(game.WaitFor(std::string("LevelState::StartPlay: ") + kEndless + "\n", at, &at))
         << game.Output();
+    keys.Send("0.5 tap F11\n");
+    ASSERT_TRUE(game.WaitFor("MSG_DISABLE_AI to 12", at, &at)) << game.Output();
     // Up to the kiosk and on into it until it falls; on a slow machine the walk takes longer.
     const std::string fallen = "MSG_BUILDING_DESTRUCTION to 16: {BuildingKiosk, false}\n";
     keys.Send("0.5 down W\n");
