@@ -75,6 +75,16 @@ inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, Scre
     return false;
 }
 
+// Whether some frame taken while the blur ran shows the scene lower than still.
+inline bool SomeBlurredShotDrops(const std::vector<BlurShot>& shots, const ScreenshotImage& still) {
+    for (const BlurShot& shot : shots) {
+        if (shot.blurring && picture_checks::SceneDrop(shot.frame, still) >= 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Against a still frame of the same view: some frame taken while the blur ran shows the scene
 // lower (with expectADrop: where the build draws enough frames for the jitter's phase to
 // spread over the shots), and none taken without it moved the scene. what names the blur's
@@ -83,21 +93,19 @@ inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
                                         const ScreenshotImage& still, bool expectADrop,
                                         const std::string& what) {
     int blurred = 0;
-    int dropped = 0;
     std::string drops;
     for (const BlurShot& shot : shots) {
         const int drop = picture_checks::SceneDrop(shot.frame, still);
         drops += std::to_string(drop) + (shot.blurring ? " blurring, " : ", ");
         if (shot.blurring) {
             ++blurred;
-            dropped += drop >= 2 ? 1 : 0;
         } else {
             EXPECT_LE(std::abs(drop), 1) << what << ": " << drops;
         }
     }
     EXPECT_GT(blurred, 0) << what << ": " << drops;
     if (expectADrop) {
-        EXPECT_GT(dropped, 0) << what << ": " << drops;
+        EXPECT_TRUE(SomeBlurredShotDrops(shots, still)) << what << ": " << drops;
     }
 }
 

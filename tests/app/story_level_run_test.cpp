@@ -81,8 +81,17 @@ const char* NextStepToTheGuards(const Spot& at) {
     return at.z > kGuardedZ ? "W" : "";
 }
 
-// Screenshots taken while the robot punches, one every half second.
+// Screenshots taken while the robot punches, one every half second. Each frame taken while
+// the blur runs catches the view's jitter up or down by chance (a loaded machine's frames each
+// last several of its steps): where the first kBlurShots show no drop, more are taken while
+// the apartment stands, up to kMostBlurShots (it falls to about the seventeenth punch). Not
+// without punches: a robot left standing a few seconds may shift the view by itself.
 constexpr int kBlurShots = 12;
+constexpr int kMostBlurShots = 30;
+
+// The line that says an apartment of the first district fell.
+constexpr const char* kApartmentFell =
+    "MSG_BUILDING_DESTRUCTION to 16: {BuildingApartmentObjective, ";
 
 // The punches blur the picture (blur_shots.h): of the frames taken while the robot punches,
 // some show the scene beside it lower than the still frame before the punches; every frame
@@ -91,15 +100,22 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
     const auto output = [&game, from] { return game.Output().substr(from); };
     ScreenshotImage still;
     ASSERT_TRUE(game_process::TakeAStillShot(player, game, still)) << output();
-    std::string keys;
-    for (int i = 0; i < kBlurShots; ++i) {
-        keys += "0.25 tap P\n0.25 tap PrintScreen\n";
-    }
-    player.Send(keys);
+    const bool expectADrop = !game_process::kUnderAddressSanitizer;
     std::vector<game_process::BlurShot> shots;
-    ASSERT_TRUE(game_process::TakeBlurShots(player, kBlurShots, false, shots)) << output();
-    game_process::ExpectTheBlurToMoveTheScene(shots, still, !game_process::kUnderAddressSanitizer,
-                                              "the punches");
+    for (int i = 0; i < kMostBlurShots; ++i) {
+        if (i >= kBlurShots && (!expectADrop || game_process::SomeBlurredShotDrops(shots, still))) {
+            break;
+        }
+        player.Send("0.25 tap P\n0.25 tap PrintScreen\n");
+        const bool running = !shots.empty() && shots.back().blurring;
+        ASSERT_TRUE(game_process::TakeBlurShots(player, 1, running, shots)) << output();
+        // A falling apartment changes the view: its frames are not held against the still one.
+        if (game.Output().find(kApartmentFell, from) < player.Position()) {
+            shots.pop_back();
+            break;
+        }
+    }
+    game_process::ExpectTheBlurToMoveTheScene(shots, still, expectADrop, "the punches");
 }
 
 // Into the feature film's level: the triggers wake once, when the opening flight ends, and
@@ -146,7 +162,7 @@ void PlayTheStoryLevel(bool punchDown) {
         // west across it and then south until the face stops it; then it punches until one
         // apartment falls. A step moves the robot by as much as its frame lasted, so on a slow
         // machine it may overshoot: it then steps back.
-        const std::string fell = "MSG_BUILDING_DESTRUCTION to 16: {BuildingApartmentObjective, ";
+        const std::string fell = kApartmentFell;
         bool blurChecked = false;
         for (int i = 0; i < 300 && game.Output().find(fell, playFrom) == std::string::npos; ++i) {
             const Spot& at = robot.At();
