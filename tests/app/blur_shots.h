@@ -33,6 +33,8 @@ inline void FollowTheBlur(const std::string& text, bool& running) {
 struct BlurShot {
     ScreenshotImage frame;
     bool blurring = false;
+    // Where the game's output stood when the frame was saved.
+    std::size_t at = 0;
 };
 
 // The next count screenshots of keys already sent, each with whether a blur ran when it was
@@ -47,6 +49,7 @@ inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
         }
         FollowTheBlur(before, running);
         shot.blurring = running;
+        shot.at = player.Position();
         shots.push_back(std::move(shot));
     }
     return true;
@@ -69,6 +72,16 @@ inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, Scre
         }
         FollowTheBlur(before, running);
         if (!running) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether some frame was taken while the blur ran.
+inline bool SomeShotBlurs(const std::vector<BlurShot>& shots) {
+    for (const BlurShot& shot : shots) {
+        if (shot.blurring) {
             return true;
         }
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,13 +83,16 @@ const char* NextStepToTheGuards(const Spot& at) {
     return at.z > kGuardedZ ? "W" : "";
 }
 
-// Screenshots taken while the robot punches, one every half second. Each frame taken while
-// the blur runs catches the view's jitter up or down by chance (a loaded machine's frames each
-// last several of its steps): where the first kBlurShots show no drop, more are taken while
-// the apartment stands, up to kMostBlurShots (it falls to about the seventeenth punch). Not
+// Screenshots taken while the robot punches, one every half second, the keys sent ahead so
+// that the shots keep their pace. Each frame taken while the blur runs catches the view's
+// jitter up or down by chance (a loaded machine's frames each last several of its steps), and
+// on a slow build a punch may land too late for the next frame: where the first kBlurShots
+// show no blur, or no drop where one is expected, kMoreBlurShots more are taken, up to
+// kBlurRounds times, while the apartment stands (it falls to about the seventeenth punch). Not
 // without punches: a robot left standing a few seconds may shift the view by itself.
 constexpr int kBlurShots = 12;
-constexpr int kMostBlurShots = 30;
+constexpr int kMoreBlurShots = 6;
+constexpr int kBlurRounds = 4;
 
 // The line that says an apartment of the first district fell.
 constexpr const char* kApartmentFell =
@@ -102,20 +107,33 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
     ASSERT_TRUE(game_process::TakeAStillShot(player, game, still)) << output();
     const bool expectADrop = !game_process::kUnderAddressSanitizer;
     std::vector<game_process::BlurShot> shots;
-    for (int i = 0; i < kMostBlurShots; ++i) {
-        if (i >= kBlurShots && (!expectADrop || game_process::SomeBlurredShotDrops(shots, still))) {
+    for (int round = 0; round < kBlurRounds; ++round) {
+        if (round > 0 && game_process::SomeShotBlurs(shots) &&
+            (!expectADrop || game_process::SomeBlurredShotDrops(shots, still))) {
             break;
         }
-        player.Send("0.25 tap P\n0.25 tap PrintScreen\n");
+        const int count = round == 0 ? kBlurShots : kMoreBlurShots;
+        std::string keys;
+        for (int i = 0; i < count; ++i) {
+            keys += "0.25 tap P\n0.25 tap PrintScreen\n";
+        }
+        player.Send(keys);
         const bool running = !shots.empty() && shots.back().blurring;
-        ASSERT_TRUE(game_process::TakeBlurShots(player, 1, running, shots)) << output();
+        ASSERT_TRUE(game_process::TakeBlurShots(player, count, running, shots)) << output();
         // A falling apartment changes the view: its frames are not held against the still one.
-        if (game.Output().find(kApartmentFell, from) < player.Position()) {
-            shots.pop_back();
+        const std::size_t fell = game.Output().find(kApartmentFell, from);
+        if (fell != std::string::npos) {
+            shots.erase(std::remove_if(
+                            shots.begin(), shots.end(),
+                            [fell](const game_process::BlurShot& shot) { return shot.at > fell; }),
+                        shots.end());
             break;
         }
     }
     game_process::ExpectTheBlurToMoveTheScene(shots, still, expectADrop, "the punches");
+    if (::testing::Test::HasNonfatalFailure()) {
+        std::printf("%s", output().c_str());
+    }
 }
 
 // Into the feature film's level: the triggers wake once, when the opening flight ends, and
