@@ -538,6 +538,11 @@ void BuildingProcess::Update(float dt) {
             // once it has been to them (loose ones leave by their own update).
             if (record != nullptr && !building->m_loose && MayCull(*building) &&
                 distanceSquared > kCullSquared) {
+                if (!building->m_silent) {
+                    sys::Log() << "BuildingProcess: takes away " << record->type_name << " (record "
+                               << record->index << "), " << std::sqrt(distanceSquared)
+                               << " from the robot";
+                }
                 building->m_health = 0.0f;
                 building->m_silent = true;
             }

@@ -2,7 +2,10 @@
 // fall traced: walking into the small kiosk ahead brings it down, its fall is reported to the game
 // logic, which turns it into experience for the robot, which shows it as money. The units stop
 // thinking first (the cheat key F11), so that no shot knocks the robot off its way to the kiosk.
-// Leaving by the pause screen ends the run cleanly.
+// The robot is walked in steps, by where it says it halts, never by how long a key is held:
+// its legs may carry it through the kiosk before the kiosk falls (more often at a slow
+// build's few frames a second, when fewer of their kicks are told apart); it then backs out
+// and walks in again. Leaving by the pause screen ends the run cleanly.
 
 #include <gtest/gtest.h>
 
@@ -13,14 +16,30 @@
 #include <string>
 
 #include "app/game_run.h"
+#include "app/robot_driver.h"
+#include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
 
 using game_process::GameProcess;
 using game_process::InputScriptFile;
+using game_process::RobotDriver;
+using game_process::ScriptedPlayer;
+using game_process::Where;
 
 constexpr const char* kEndless = "./assets/levels/endless_mode.lua";
+
+// The robot starts at the middle of the city facing the kiosk, whose box spans z = -25 to -35
+// ahead of it; the robot is about 4.7 units in radius and strides over so small a building,
+// kicking it. Past kThroughTheKiosk it has walked through it, behind kOutOfTheKiosk it has
+// backed out of it.
+constexpr float kThroughTheKiosk = -40.0f;
+constexpr float kOutOfTheKiosk = -18.0f;
+// Steps before the run gives up. On a quiet machine the shipped build's robot takes 20 units
+// and more a step forward, a unit or two a step back, and the kiosk falls within a few passes
+// (some eighty steps).
+constexpr int kMostSteps = 400;
 
 // The payload of the first traced line that starts with head at or after *at; *at moves past
 // it. Empty when there is none.
@@ -45,19 +64,25 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
                       "MSG_BUILDING_COUNT,MSG_DISABLE_AI"});
     ASSERT_TRUE(game.Started());
 
-    std::size_t at = 0;
-    ASSERT_TRUE(game.WaitFor("Game::PushState: Menu\n", 0, &at)) << game.Output();
+    ScriptedPlayer player(game, keys);
     // PLAY, then ENDLESS, the second button of the play screen.
-    keys.Send("5 tap Return\n3 tap Down\n2 tap Return\n");
-    ASSERT_TRUE(game.WaitFor(std::string("LevelState::StartPlay: ") + kEndless + "\n", at, &at))
-        << game.Output();
-    keys.Send("0.5 tap F11\n");
-    ASSERT_TRUE(game.WaitFor("MSG_DISABLE_AI to 12", at, &at)) << game.Output();
-    // Up to the kiosk and on into it until it falls; on a slow machine the walk takes longer.
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    ASSERT_TRUE(player.Reach(std::string(kEndless) + "\n")) << game.Output();
+    player.Send("0.5 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output();
+    std::size_t at = player.Position();
+    // Up to the kiosk and into it until it falls.
     const std::string fallen = "MSG_BUILDING_DESTRUCTION to 16: {BuildingKiosk, false}\n";
-    keys.Send("0.5 down W\n");
-    const bool down = game.WaitFor(fallen, at, &at, 2 * GameProcess::kTimeout);
-    keys.Send("0 up W\n");
+    RobotDriver robot(player);
+    bool forward = true;
+    bool down = false;
+    for (int i = 0; i < kMostSteps && !down; ++i) {
+        if (forward ? robot.At().z < kThroughTheKiosk : robot.At().z > kOutOfTheKiosk) {
+            forward = !forward;
+        }
+        ASSERT_TRUE(robot.Step(forward ? "W" : "S")) << Where(robot.At()) << "\n" << game.Output();
+        down = game.Output().find(fallen, at) != std::string::npos;
+    }
     // Loose blocks may fall first; the kiosk stands anchored, so it is no loose one.
     ASSERT_TRUE(down) << game.Output();
     const std::string xp = TracedPayload(game, "MSG_PLAYER_XP to 11: ", &at);
