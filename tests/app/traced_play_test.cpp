@@ -31,9 +31,9 @@ using game_process::Where;
 constexpr const char* kEndless = "./assets/levels/endless_mode.lua";
 
 // The robot starts at the middle of the city facing the kiosk, whose box spans z = -25 to -35
-// ahead of it; the robot is about 4.7 units in radius and strides over so small a building,
-// kicking it. Past kThroughTheKiosk it has walked through it, behind kOutOfTheKiosk it has
-// backed out of it.
+// ahead of it; the robot is about 4.7 units in radius, and its legs kick so small a building
+// as they walk on through it. Past kThroughTheKiosk it has walked through, behind
+// kOutOfTheKiosk it has backed out.
 constexpr float kThroughTheKiosk = -40.0f;
 constexpr float kOutOfTheKiosk = -18.0f;
 // Steps before the run gives up. On a quiet machine the shipped build's robot takes 20 units
