@@ -319,10 +319,13 @@ void PlayAMinuteOfTheStoryLevel() {
     ASSERT_TRUE(player.Reach("MSG_DISABLE_OBJECTIVE to ")) << game.Output();
     const std::size_t playFrom = player.Position();
 
-    const Expected expected = {
-        {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Truck", "AI-Ground-Jeep",
-         "AI-Ground-Citizen", "AI-Ground-CarGame", "AI-Fly-Transport", "AI-Ground-Tank-Swarm"},
-        {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Jeep", "AI-Ground-Tank-Swarm"}};
+    // The jeeps, a few of the first wave, are left behind when the skips take the fight on to
+    // the headquarters, at times before any came within reach of the robot: they must spawn,
+    // not fire.
+    const Expected expected = {{"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Truck",
+                                "AI-Ground-Jeep", "AI-Ground-Citizen", "AI-Ground-CarGame",
+                                "AI-Fly-Transport", "AI-Ground-Tank-Swarm"},
+                               {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Tank-Swarm"}};
     // One skip at a time: two taps within one slow frame would count once.
     int skipped = 0;
     PlayTheMinute(game, player, playFrom, expected, [&](double seconds) {
