@@ -22,5 +22,6 @@ class TriggerComponent : public DefinitionComponent, public Allocator<TriggerCom
     bool m_triggered = false;
 
   private:
-    void DisableAI();
+    // Sends the AI switch and logs it, saying when.
+    void DisableAI(const char* when);
 };

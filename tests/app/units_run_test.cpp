@@ -338,10 +338,11 @@ void PlayAMinuteOfTheStoryLevel() {
     });
     EXPECT_EQ(skipped, 4);
     // The units stayed awake: nothing left them asleep. The switch toggles, and the level
-    // flips it by design: a tank trigger as it wakes (its tanks wait) and again when the robot
-    // walks into it, a camera sequence as it starts and ends (on a loaded machine the run goes
-    // on to the boss's arrival). So it is left on: an even count, unless a sequence still
-    // plays.
+    // flips it by design: a tank trigger as it wakes (its tanks wait; the triggers woke before
+    // this play) and again when the robot walks into it, whenever random play takes it there,
+    // and a camera sequence as it starts and ends (on a loaded machine the run goes on to the
+    // boss's arrival). The triggers log each switch; the others leave it as they found it: an
+    // even count, unless a sequence still plays.
     const std::string played = game.Output().substr(playFrom);
     const auto lines = [&played](const char* pattern) {
         const std::regex line(pattern);
@@ -349,11 +350,12 @@ void PlayAMinuteOfTheStoryLevel() {
             std::sregex_iterator(played.begin(), played.end(), line), std::sregex_iterator()));
     };
     const int switches = Occurrences(played, "MSG_DISABLE_AI to ");
+    const int triggered = lines("TriggerComponent: [^\n]* switches the AI ");
     const int started = lines("PlayerProcess: camera sequence [^\n]* starts\n");
     const int ended = lines("PlayerProcess: camera sequence [^\n]* ends\n");
-    EXPECT_TRUE(switches % 2 == 0 || started > ended)
-        << switches << " switches, " << started << " sequences started, " << ended << " ended"
-        << LeadUps(played, "MSG_DISABLE_AI to ");
+    EXPECT_TRUE((switches - triggered) % 2 == 0 || started > ended)
+        << switches << " switches, " << triggered << " of them by triggers, " << started
+        << " sequences started, " << ended << " ended" << LeadUps(played, "MSG_DISABLE_AI to ");
     EXPECT_EQ(Occurrences(played, "MSG_DISABLE_OBJECTIVE to "), skipped);
 }
 
