@@ -88,10 +88,14 @@ inline bool SomeShotBlurs(const std::vector<BlurShot>& shots) {
     return false;
 }
 
+// How many pixels lower than the still frame a frame taken while the blur ran shows the scene
+// beside the robot, at least, to count as jittered.
+inline constexpr int kBlurredDrop = 2;
+
 // Whether some frame taken while the blur ran shows the scene lower than still.
 inline bool SomeBlurredShotDrops(const std::vector<BlurShot>& shots, const ScreenshotImage& still) {
     for (const BlurShot& shot : shots) {
-        if (shot.blurring && picture_checks::SceneDrop(shot.frame, still) >= 2) {
+        if (shot.blurring && picture_checks::SceneDrop(shot.frame, still) >= kBlurredDrop) {
             return true;
         }
     }
@@ -106,19 +110,21 @@ inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
                                         const ScreenshotImage& still, bool expectADrop,
                                         const std::string& what) {
     int blurred = 0;
+    int dropped = 0;
     std::string drops;
     for (const BlurShot& shot : shots) {
         const int drop = picture_checks::SceneDrop(shot.frame, still);
         drops += std::to_string(drop) + (shot.blurring ? " blurring, " : ", ");
         if (shot.blurring) {
             ++blurred;
+            dropped += drop >= kBlurredDrop ? 1 : 0;
         } else {
             EXPECT_LE(std::abs(drop), 1) << what << ": " << drops;
         }
     }
     EXPECT_GT(blurred, 0) << what << ": " << drops;
     if (expectADrop) {
-        EXPECT_TRUE(SomeBlurredShotDrops(shots, still)) << what << ": " << drops;
+        EXPECT_GT(dropped, 0) << what << ": " << drops;
     }
 }
 
