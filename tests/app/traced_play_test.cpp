@@ -2,9 +2,11 @@
 // fall traced: walking into the small kiosk ahead brings it down, its fall is reported to the game
 // logic, which turns it into experience for the robot, which shows it as money. The units stop
 // thinking first (the cheat key F11), so that no shot knocks the robot off its way to the kiosk.
-// The robot is walked in steps, by where it says it halts, never by how long a key is held:
-// its legs may carry it through the kiosk before the kiosk falls (more often at a slow
-// build's few frames a second, when fewer of their kicks are told apart); it then backs out
+// The robot is walked in steps, by where it says it halts, never by how long a key is held.
+// The kiosk may not fall at the first meeting: the robot's body shoves it on ahead while its
+// legs kick it, or the legs carry the robot through it (both more often at a slow build's few
+// frames a second, when fewer of the kicks are told apart). So the robot walks on to the
+// apartment beyond, where a shoved kiosk comes to rest, backs out behind where the kiosk stood
 // and walks in again. Leaving by the pause screen ends the run cleanly.
 
 #include <gtest/gtest.h>
@@ -32,13 +34,12 @@ constexpr const char* kEndless = "./assets/levels/endless_mode.lua";
 
 // The robot starts at the middle of the city facing the kiosk, whose box spans z = -25 to -35
 // ahead of it; the robot is about 4.7 units in radius, and its legs kick so small a building
-// as they walk on through it. Past kThroughTheKiosk it has walked through, behind
-// kOutOfTheKiosk it has backed out.
-constexpr float kThroughTheKiosk = -40.0f;
+// as they walk on through it. Beyond the kiosk, the face of an apartment stands at z = -109.5:
+// past kFarthest the robot has come up to it, behind kOutOfTheKiosk it has backed out.
+constexpr float kFarthest = -90.0f;
 constexpr float kOutOfTheKiosk = -18.0f;
 // Steps before the run gives up. On a quiet machine the shipped build's robot takes 20 units
-// and more a step forward, a unit or two a step back, and the kiosk falls within a few passes
-// (some eighty steps).
+// and more a step forward, a unit or two a step back, and the kiosk falls within a few passes.
 constexpr int kMostSteps = 400;
 
 // The payload of the first traced line that starts with head at or after *at; *at moves past
@@ -77,7 +78,7 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
     bool forward = true;
     bool down = false;
     for (int i = 0; i < kMostSteps && !down; ++i) {
-        if (forward ? robot.At().z < kThroughTheKiosk : robot.At().z > kOutOfTheKiosk) {
+        if (forward ? robot.At().z < kFarthest : robot.At().z > kOutOfTheKiosk) {
             forward = !forward;
         }
         ASSERT_TRUE(robot.Step(forward ? "W" : "S")) << Where(robot.At()) << "\n" << game.Output();
