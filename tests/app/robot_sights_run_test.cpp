@@ -122,16 +122,6 @@ struct FullMeter {
 // burnt out (one over the robot hides its chest).
 void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& full,
                     std::size_t from, const std::string& what) {
-    // The boss, once down, rams the robot and flings or shoves it across the city (the robot
-    // never moves by itself here), where the camera behind it may look into a wall: the frame
-    // is then only a drawn scene.
-    if (Flung(game.Output(), from)) {
-        ScreenshotImage flung;
-        ASSERT_TRUE(player.Screenshot(flung)) << game.Output();
-        game_process::ExpectALitTexturedScene(flung, what + ": the robot flung by the boss");
-        testing::Test::RecordProperty(what, "the robot was flung");
-        return;
-    }
     // Smoke from a burning wreck may hang over the robot for longer: of a few frames two
     // seconds apart, the one that shows most of the ring counts.
     ScreenshotImage frame;
@@ -144,10 +134,20 @@ void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& 
             frame = later;
         }
     }
+    // The boss, once down, rams the robot and flings or shoves it across the city (the robot
+    // never moves by itself here), where the camera behind it may look into a wall: the frame
+    // is then only a drawn scene. Asked once the frames are taken: a ram just before the units
+    // stopped carries the robot off while they are.
+    if (Flung(game.Output(), from)) {
+        game_process::ExpectALitTexturedScene(frame, what + ": the robot flung by the boss");
+        testing::Test::RecordProperty(what, "the robot was flung");
+        return;
+    }
     const int lit = LitBefore(game.Output(), player.Position());
     const float share = static_cast<float>(LitSegmentPixels(frame)) / full.lit;
     SCOPED_TRACE(what + ": " + std::to_string(lit) + " segments lit");
-    EXPECT_NEAR(share, static_cast<float>(lit) / kSegments, 1.5f / kSegments);
+    EXPECT_NEAR(share, static_cast<float>(lit) / kSegments, 1.5f / kSegments)
+        << game.Output().substr(from);
     // The spent ones show as dark green segments, not as nothing: beyond the fringe of the
     // lit ones' glow, some pixels of dark green for each.
     EXPECT_GE(SpentSegmentPixels(frame), full.fringe * lit / kSegments + 15 * (kSegments - lit))
