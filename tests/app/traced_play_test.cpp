@@ -56,6 +56,13 @@ std::string TracedPayload(GameProcess& game, const std::string& head, std::size_
 }
 
 TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
+    // The robot's parts are set where its walk puts them once a frame: at the sanitizers' few
+    // frames a second its legs jump past the kiosk between the physics steps far more often
+    // than they kick it, and its body shoves the kiosk off its line (against the apartment,
+    // aside). The shipped build's run checks the kiosk's fall and its reward.
+    if (game_process::kUnderThreadSanitizer || game_process::kUnderAddressSanitizer) {
+        GTEST_SKIP() << "too slow under the sanitizers";
+    }
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
