@@ -118,11 +118,13 @@ int Starting(const std::map<std::string, int>& counts, const std::string& prefix
 }
 
 // What a level's minute at random must show: the families that spawn (as prefixes of their
-// types), those among them that fire, and lines the units must log.
+// types), those among them that fire, and lines the units must log; and the families the run
+// plays on for but that random play may keep away (recorded when they never came).
 struct Expected {
     std::vector<std::string> families;
     std::vector<std::string> armed;
     std::vector<std::string> told = {};
+    std::vector<std::string> awaited = {};
 };
 
 // What the log of a stretch of play counts of each type.
@@ -146,8 +148,10 @@ struct Tally {
 bool AllDone(const std::string& played, const Expected& expected) {
     const Tally tally(played);
     bool done = !tally.died.empty();
-    for (const std::string& family : expected.families) {
-        done = done && Starting(tally.spawned, family) > 0;
+    for (const auto* list : {&expected.families, &expected.awaited}) {
+        for (const std::string& family : *list) {
+            done = done && Starting(tally.spawned, family) > 0;
+        }
     }
     for (const std::string& family : expected.armed) {
         done = done && tally.FiredOrAllKilled(family);
@@ -196,6 +200,12 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
     const std::map<std::string, int>& shots = tally.shots;
     for (const std::string& family : expected.families) {
         EXPECT_GT(Starting(spawned, family), 0) << family << " never spawned";
+    }
+    for (const std::string& family : expected.awaited) {
+        if (Starting(spawned, family) == 0) {
+            ::testing::Test::RecordProperty("never_came", family);
+            std::printf("%s never came\n", family.c_str());
+        }
     }
     for (const std::string& family : expected.armed) {
         EXPECT_TRUE(tally.FiredOrAllKilled(family))
@@ -321,11 +331,15 @@ void PlayAMinuteOfTheStoryLevel() {
 
     // The jeeps, a few of the first wave, are left behind when the skips take the fight on to
     // the headquarters, at times before any came within reach of the robot: they must spawn,
-    // not fire.
+    // not fire. The ambush's transports come from two far spawn points, each only while the
+    // robot does not face it, and random play may keep it facing them the whole run: the run
+    // plays on for them, and the swarm tanks they bring must fire, but the ambush need only
+    // begin.
     const Expected expected = {{"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Truck",
-                                "AI-Ground-Jeep", "AI-Ground-Citizen", "AI-Ground-CarGame",
-                                "AI-Fly-Transport", "AI-Ground-Tank-Swarm"},
-                               {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Tank-Swarm"}};
+                                "AI-Ground-Jeep", "AI-Ground-Citizen", "AI-Ground-CarGame"},
+                               {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Tank-Swarm"},
+                               {"GameLogicProcess: objective step 6 (the ambush)\n"},
+                               {"AI-Fly-Transport", "AI-Ground-Tank-Swarm"}};
     // One skip at a time: two taps within one slow frame would count once.
     int skipped = 0;
     PlayTheMinute(game, player, playFrom, expected, [&](double seconds) {
