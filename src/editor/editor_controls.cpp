@@ -299,16 +299,28 @@ void EditorControls::LogHandles() const {
         return;
     }
     const GameObject& object = *m_selection.Objects().front();
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping
+    // copy and fails the build.
     const auto pixel = [this](const Float3& point) {
         const Float2 seen = m_picker.ScreenPoint(point);
-        return "(" + std::to_string(std::lround(seen.x)) + ", " +
-               std::to_string(std::lround(seen.y)) + ")";
+        std::string text = "(";
+        text += std::to_string(std::lround(seen.x));
+        text += ", ";
+        text += std::to_string(std::lround(seen.y));
+        text += ")";
+        return text;
     };
-    std::string line =
-        "LevelEditor: handles of " + object.name + " seen at " + pixel(At(object)) + ":";
+    std::string line = "LevelEditor: handles of ";
+    line += object.name;
+    line += " seen at ";
+    line += pixel(At(object));
+    line += ":";
     u32 handle = 0;
     for (const Float3& point : m_manipulator.HandlePoints(object)) {
-        line += " " + std::to_string(handle++) + " " + pixel(point);
+        line += " ";
+        line += std::to_string(handle++);
+        line += " ";
+        line += pixel(point);
     }
     sys::LogLine(line);
 }
