@@ -391,6 +391,13 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // cost). Of the sun pass (variants by turns) the shadow lookup is 26%, the local lights' read
 // 10%, the grain 7% and the specular term 7%.
 //
+// The builds before and after those two, on a quieter machine (scripts/ab-bench, four runs
+// each by turns, load average 3 to 5, medians): deferred with shadows 36.4 to 33.9 ms a frame
+// (cpu_ms 221 to 201), forward 30.7 to 28.0 (200 to 181: its sky too, and the load's spread),
+// deferred over forward 1.19 and 1.21 in time, 1.11 both in CPU. The game report, two runs
+// each: the city 28.9-31.6 to 35.5-36.4 fps, endless 43.1-45.6 to 41.9-46.6, the tutorial
+// 44.4-45.3 to 44.3-48.0.
+//
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
     const PathScope path(state.range(0), 1);
