@@ -28,7 +28,7 @@ TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all deps build run test test-release tsan bench soak clean format format-check check-includes check-sizes fuzz
+.PHONY: all deps build run test test-release tsan bench bench-build soak clean format format-check check-includes check-sizes fuzz
 
 all: build
 
@@ -82,9 +82,13 @@ check-sizes:
 format-check:
 	clang-format --dry-run -Werror $(SOURCES)
 
-bench: deps
+# The benchmarks in the Release configuration they are measured in; CI builds them (GCC
+# warns at -O3 of things it does not see at the shipped build's -O2) without running them.
+bench-build: deps
 	$(CMAKE_CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGORVANE_TESTS=OFF -DGORVANE_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+bench: bench-build
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 # The fuzz targets of tests/fuzz, built with clang's libFuzzer under ASan and UBSan in their
