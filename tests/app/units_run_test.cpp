@@ -416,11 +416,18 @@ void WatchTheFight() {
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
     // The hit blurs the picture: the renderer's blur timer starts, for half a second after a
-    // rocket or a laser pulse, a quarter after a bullet.
+    // rocket or a laser pulse, a quarter after a bullet. When the buildings around the robot
+    // stop the tanks' rockets, the flying boss's beams may hit it first, as it dives: they
+    // hurt without a blur of their own, under the blur and shake its dive keeps running.
     const std::string hit = game.Output().substr(playFrom);
-    EXPECT_TRUE(hit.find("FrameRenderer: motion blur for 0.5 s\n") != std::string::npos ||
-                hit.find("FrameRenderer: motion blur for 0.25 s\n") != std::string::npos)
-        << hit;
+    const bool shotBlurs =
+        hit.find("FrameRenderer: motion blur for 0.5 s\n") != std::string::npos ||
+        hit.find("FrameRenderer: motion blur for 0.25 s\n") != std::string::npos;
+    const bool underTheDive =
+        hit.find("AI unit \"AI-Boss-Fly-Flythra\": dives at the robot ") != std::string::npos &&
+        hit.find("FrameRenderer: motion blur for 100 s\n") != std::string::npos;
+    EXPECT_TRUE(shotBlurs || underTheDive) << hit;
+    testing::Test::RecordProperty("first_hit", shotBlurs ? "a shot" : "the boss's beams");
     ASSERT_TRUE(player.Reach("AI unit \"AI-Ground-Tank\": fires a "))
         << game.Output().substr(playFrom);
     // The helicopters come with a later wave: on a loaded machine the game's clock, and the
