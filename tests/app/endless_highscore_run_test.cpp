@@ -38,12 +38,16 @@ float RowLetters(const ScreenshotImage& image) {
 // A screen of the high-score table over the scene: the scene lit and textured behind it, and
 // the table's rows. The texts are laid out a frame or two after the screen is logged and the
 // exposure eases to the screen's, so a picture is taken again, a few times at most, until the
-// rows show.
+// rows show. Behind the name entry the fallen robot's camera may look out over the plain at
+// the sky, a view of few colours (60 to 67 seen): the scene need only be more than a flat
+// fill there.
+constexpr int kFewestColoursBehindTheTable = 32;
+
 void ExpectATableScreen(ScriptedPlayer& player, const std::string& what, ScreenshotImage& image) {
     for (int i = 0; i < 4 && (i == 0 || RowLetters(image) <= 0.03f); ++i) {
         ASSERT_TRUE(player.Screenshot(image)) << what;
     }
-    game_process::ExpectALitTexturedScene(image, what);
+    game_process::ExpectALitTexturedScene(image, what, kFewestColoursBehindTheTable);
     EXPECT_GT(RowLetters(image), 0.03f) << what << ": no rows of text";
 }
 

@@ -74,11 +74,14 @@ inline bool TakeScreenshot(GameProcess& game, std::size_t* at, ScreenshotImage& 
     return loaded;
 }
 
-// What any drawn scene must pass: most of the frame lit and many colours, never a black,
-// blank or one-colour frame.
-inline void ExpectALitTexturedScene(const ScreenshotImage& image, const std::string& what) {
+// What any drawn scene must pass: most of the frame lit and many colours (more than
+// fewestColours at four bits a channel), never a black, blank or one-colour frame. A view
+// of little but sky and bare ground shows some sixty to seventy; a city street well over a
+// hundred.
+inline void ExpectALitTexturedScene(const ScreenshotImage& image, const std::string& what,
+                                    int fewestColours = 64) {
     EXPECT_GT(image.LitFraction(), 0.5f) << what;
-    EXPECT_GT(image.DistinctColours(), 64) << what;
+    EXPECT_GT(image.DistinctColours(), fewestColours) << what;
 }
 
 // From the menu's main screen: QUIT is the fourth button below PLAY, and REALLY QUIT stands
