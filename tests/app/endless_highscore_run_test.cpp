@@ -38,16 +38,13 @@ float RowLetters(const ScreenshotImage& image) {
 // A screen of the high-score table over the scene: the scene lit and textured behind it, and
 // the table's rows. The texts are laid out a frame or two after the screen is logged and the
 // exposure eases to the screen's, so a picture is taken again, a few times at most, until the
-// rows show. Behind the name entry the fallen robot's camera may look out over the plain at
-// the sky, a view of few colours (60 to 67 seen): the scene need only be more than a flat
-// fill there.
-constexpr int kFewestColoursBehindTheTable = 32;
-
-void ExpectATableScreen(ScriptedPlayer& player, const std::string& what, ScreenshotImage& image) {
+// rows show. The scene must show more than fewestColours (see ExpectALitTexturedScene).
+void ExpectATableScreen(ScriptedPlayer& player, const std::string& what, ScreenshotImage& image,
+                        int fewestColours) {
     for (int i = 0; i < 4 && (i == 0 || RowLetters(image) <= 0.03f); ++i) {
         ASSERT_TRUE(player.Screenshot(image)) << what;
     }
-    game_process::ExpectALitTexturedScene(image, what, kFewestColoursBehindTheTable);
+    game_process::ExpectALitTexturedScene(image, what, fewestColours);
     EXPECT_GT(RowLetters(image), 0.03f) << what << ": no rows of text";
 }
 
@@ -77,8 +74,10 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     ASSERT_FALSE(score.empty()) << game.Output().substr(playFrom);
     ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: Highscore\n"))
         << game.Output().substr(playFrom);
+    // Behind the name entry the fallen robot's camera may look out over the plain at the sky,
+    // a view of few colours (60 to 67 seen): the scene need only be more than a flat fill.
     ScreenshotImage entry;
-    ASSERT_NO_FATAL_FAILURE(ExpectATableScreen(player, "the name entry", entry));
+    ASSERT_NO_FATAL_FAILURE(ExpectATableScreen(player, "the name entry", entry, 32));
 
     // The name field has the keyboard: three letters complete the name, and the game goes
     // back to the menu.
@@ -110,7 +109,8 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     EXPECT_NE(rows.find(" ZQ7 " + score + ";"), std::string::npos) << rows << "\n" << score;
     EXPECT_LT(rows.find("TOP "), rows.find(" ZQ7 ")) << rows;
     ScreenshotImage shown;
-    ASSERT_NO_FATAL_FAILURE(ExpectATableScreen(player, "the high-score table", shown));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectATableScreen(player, "the high-score table", shown, game_process::kSceneColours));
 
     // The table's one button, CANCEL, has the focus from the start, so a keyboard player
     // leaves by Return; here it is clicked with the mouse and leads back to the options,

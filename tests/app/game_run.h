@@ -78,8 +78,9 @@ inline bool TakeScreenshot(GameProcess& game, std::size_t* at, ScreenshotImage& 
 // fewestColours at four bits a channel), never a black, blank or one-colour frame. A view
 // of little but sky and bare ground shows some sixty to seventy; a city street well over a
 // hundred.
+inline constexpr int kSceneColours = 64;
 inline void ExpectALitTexturedScene(const ScreenshotImage& image, const std::string& what,
-                                    int fewestColours = 64) {
+                                    int fewestColours = kSceneColours) {
     EXPECT_GT(image.LitFraction(), 0.5f) << what;
     EXPECT_GT(image.DistinctColours(), fewestColours) << what;
 }
