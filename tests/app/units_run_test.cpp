@@ -131,7 +131,8 @@ struct Expected {
 struct Tally {
     explicit Tally(const std::string& played)
         : spawned(Payloads(played, "MSG_OBJECT_LEVEL_SPAWN")),
-          died(Payloads(played, "MSG_AGENT_DIED")), shots(Shots(played)) {}
+          died(Payloads(played, "MSG_AGENT_DIED")), shots(Shots(played)),
+          aiSwitchedOff(Occurrences(played, " switches the AI as the robot walks in\n") % 2 == 1) {}
 
     // An armed family has done its part once it fired, or once random play killed every unit
     // of it before it could (a wave may bring a single jeep): then none is left that should
@@ -140,9 +141,17 @@ struct Tally {
         return Starting(shots, family) > 0 || Starting(died, family) >= Starting(spawned, family);
     }
 
+    // Or once the units stopped thinking: a tank trigger that the robot walks into switches
+    // the AI (the level woke its triggers, each switching it once, before the stretch played),
+    // so after an odd number of such walks no unit acts again.
+    bool DidItsPart(const std::string& family) const {
+        return FiredOrAllKilled(family) || aiSwitchedOff;
+    }
+
     std::map<std::string, int> spawned;
     std::map<std::string, int> died;
     std::map<std::string, int> shots;
+    bool aiSwitchedOff;
 };
 
 bool AllDone(const std::string& played, const Expected& expected) {
@@ -154,7 +163,7 @@ bool AllDone(const std::string& played, const Expected& expected) {
         }
     }
     for (const std::string& family : expected.armed) {
-        done = done && tally.FiredOrAllKilled(family);
+        done = done && tally.DidItsPart(family);
     }
     for (const std::string& line : expected.told) {
         done = done && played.find(line) != std::string::npos;
@@ -208,8 +217,14 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
         }
     }
     for (const std::string& family : expected.armed) {
-        EXPECT_TRUE(tally.FiredOrAllKilled(family))
+        EXPECT_TRUE(tally.DidItsPart(family))
             << family << " never fired, and not all of it was killed";
+        if (!tally.FiredOrAllKilled(family)) {
+            ::testing::Test::RecordProperty("never_fired_ai_off", family);
+            std::printf(
+                "%s never fired: the robot walked into a trigger that switched the AI off\n",
+                family.c_str());
+        }
     }
     for (const std::string& line : expected.told) {
         EXPECT_NE(played.find(line), std::string::npos) << "never told: " << line;
