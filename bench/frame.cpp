@@ -410,8 +410,9 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // image and the overlays straight into the window: the device would turn the rows over for
 // the window alone (its viewports, scissors and every shader that reads by gl_FragCoord
 // while drawing there: the chain's last effect may be motion blur, 3D or the Gaussian blur),
-// and read the window back for screenshots, with the back buffer kept for the editor's panel
-// and for a window of another size. Not done yet.
+// keep the back buffer for the editor's panel and for a window of another size, and take
+// screenshots, which are read between frames, from a window whose back buffer a swap may
+// leave undefined. Not done yet.
 //
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
