@@ -399,22 +399,23 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // 44.4-45.3 to 44.3-48.0.
 //
 // Then the frame's edges, each left out by a switch in a throwaway build and run by turns
-// against the same build with it in (load average 3 to 6; medians of the differences per
-// turn, four sets of runs): the copy of the back buffer to the window at present is 0.8 to
-// 4.1 ms a frame of 31-35 (faster without it in 24 turns of 28; 2.7 to 18.8 cpu_ms). Alone,
-// with nothing else drawn, the copy and swap take 1.0-1.1 ms a frame, with or without
-// turning the rows over: the rest is the frame's, whose last passes the copy waits for. The
-// swap after the copy is about 1 ms (5 turns of 8); swapping before the copy (the window
-// showing the frame before, so that the swap need not wait for this one) nothing (3 of 6);
-// the clear of the back buffer's colour and depth at the frame's start nothing measurable (3
-// of 8). The copy drawn as our own quad (one texel fetch a pixel, the rows turned over) cost
-// what the driver's blit costs: the window's pixels cost, not the blit's way of writing them.
-// What would take the copy away is laying the final image and the overlays straight into the
-// window: the device would turn the rows over for the window alone (its viewports, scissors
-// and every shader that reads by gl_FragCoord while drawing there: the chain's last effect
-// may be motion blur, 3D or the Gaussian blur), keep the back buffer for the editor's panel
-// and for a window of another size, and take screenshots, which are read between frames,
-// from a window whose back buffer a swap may leave undefined. Not done yet.
+// against the same build with it in (load average 3 to 6; medians of the differences per turn,
+// four sets of runs): the copy of the back buffer to the window at present is 0.8 to 4.1 ms a
+// frame of 31-35 (faster without it in 24 turns of 28; 2.7 to 18.8 cpu_ms). Alone, with
+// nothing else drawn, the copy and swap take 1.0-1.1 ms a frame, with or without turning the
+// rows over; the rest comes from the frame around it, by a way not found: a flush every 25 or
+// 60 draws (the rasterizer starting on the objects while the rest are binned) gained nothing
+// (3 and 2 turns of 6), nor did swapping before the copy (the window showing the frame before,
+// so that the swap need not wait for this one; 3 of 6). The swap after the copy is about 1 ms
+// (5 turns of 8); the clear of the back buffer's colour and depth at the frame's start nothing
+// measurable (3 of 8). The copy drawn as our own quad (one texel fetch a pixel, the rows
+// turned over) cost what the driver's blit costs: the window's pixels cost, not the blit's way
+// of writing them. What would take the copy away is laying the final image and the overlays
+// straight into the window: the device would turn the rows over for the window alone (its
+// viewports, scissors and every shader that reads by gl_FragCoord while drawing there: the
+// chain's last effect may be motion blur, 3D or the Gaussian blur), keep the back buffer for
+// the editor's panel and for a window of another size, and take screenshots, which are read
+// between frames, from a window whose back buffer a swap may leave undefined. Not done yet.
 //
 // Run in each path with its shadow maps on.
 void BM_CityFramePasses(benchmark::State& state) {
