@@ -378,10 +378,6 @@ inline std::string CreditsFaults(const ScreenshotImage& credits) {
     return faults;
 }
 
-inline void ExpectCredits(const ScreenshotImage& credits) {
-    EXPECT_EQ(CreditsFaults(credits), "") << "the credits";
-}
-
 // A sign of the tutorial or of the story's barriers: a yellow face with dark letters on it.
 // The sunny or shaded face is yellow (red and green well above blue, green near red, unlike
 // the orange of a highlighted button); its letters and the drawn key or mouse put dark

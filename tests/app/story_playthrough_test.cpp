@@ -188,14 +188,27 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     ASSERT_TRUE(player.Reach("MSG_GRAPHICS_PLAY_CREDITS to 1")) << played();
     // The names roll up from the bottom: some seconds of the film in they fill the lower
     // frame. The film runs on the game's clock, slower than the wall's on a loaded machine, so
-    // the frame is taken again, a few times at most, until the names are up.
+    // the frame is taken again, every two seconds, until the names are up; the credits last
+    // about half a minute of the game's clock, and a shot after them (the menu's city) says so.
+    const std::size_t creditsFrom = player.Position();
     ScreenshotImage credits;
-    std::size_t at = player.Position();
-    for (int i = 0; i < 8 && (i == 0 || !picture_checks::CreditsFaults(credits).empty()); ++i) {
-        player.Send("4 tap PrintScreen\n");
+    std::size_t at = creditsFrom;
+    std::string shots;
+    std::string faults;
+    for (int i = 0; i < 16 && (i == 0 || !faults.empty()); ++i) {
+        player.Send("2 tap PrintScreen\n");
         ASSERT_TRUE(game_process::TakeScreenshot(game, &at, credits)) << played();
+        faults = picture_checks::CreditsFaults(credits);
+        const bool over =
+            game.Output().find("Game::PushState: Menu\n", creditsFrom) != std::string::npos;
+        shots += "shot " + std::to_string(i + 1) + (over ? " (the credits over)" : "") + ": " +
+                 (faults.empty() ? "the credits\n" : faults);
+        if (over) {
+            break;
+        }
     }
-    picture_checks::ExpectCredits(credits);
+    EXPECT_EQ(faults, "") << "the credits, shot by shot:\n"
+                          << shots << game.Output().substr(creditsFrom);
 
     // When the credits have run, the menu comes back.
     ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << played();
