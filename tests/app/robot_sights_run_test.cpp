@@ -123,13 +123,22 @@ struct FullMeter {
 void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& full,
                     std::size_t from, const std::string& what) {
     // Smoke from a burning wreck may hang over the robot for longer: of a few frames two
-    // seconds apart, the one that shows most of the ring counts.
+    // seconds apart, the one that shows most of the ring counts. The spent segments' dim green
+    // is lost under thinner smoke than the lit ones' glow: for them, the frame that shows most
+    // of it counts.
     ScreenshotImage frame;
     ASSERT_TRUE(player.Screenshot(frame, "3")) << game.Output();
+    int spent = SpentSegmentPixels(frame);
+    std::string frames =
+        "lit and spent pixels by frame: " + std::to_string(LitSegmentPixels(frame)) + "/" +
+        std::to_string(spent);
     for (int i = 0; i < 4; ++i) {
         ScreenshotImage later;
         ASSERT_TRUE(player.Screenshot(later, "2")) << game.Output();
-        if (LitSegmentPixels(later) + SpentSegmentPixels(later) >
+        const int laterSpent = SpentSegmentPixels(later);
+        frames += ", " + std::to_string(LitSegmentPixels(later)) + "/" + std::to_string(laterSpent);
+        spent = std::max(spent, laterSpent);
+        if (LitSegmentPixels(later) + laterSpent >
             LitSegmentPixels(frame) + SpentSegmentPixels(frame)) {
             frame = later;
         }
@@ -150,8 +159,8 @@ void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& 
         << game.Output().substr(from);
     // The spent ones show as dark green segments, not as nothing: beyond the fringe of the
     // lit ones' glow, some pixels of dark green for each.
-    EXPECT_GE(SpentSegmentPixels(frame), full.fringe * lit / kSegments + 15 * (kSegments - lit))
-        << what;
+    EXPECT_GE(spent, full.fringe * lit / kSegments + 15 * (kSegments - lit))
+        << what << ": " << frames;
 }
 
 TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFalls) {
