@@ -126,21 +126,22 @@ void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& 
     // seconds apart, the one that shows most of the ring counts. The spent segments' dim green
     // is lost under thinner smoke than the lit ones' glow: for them, the frame that shows most
     // of it counts.
+    int lit = 0;
+    int spent = 0;
+    int mostShown = -1;
+    std::string frames = "lit and spent pixels by frame:";
     ScreenshotImage frame;
-    ASSERT_TRUE(player.Screenshot(frame, "3")) << game.Output();
-    int spent = SpentSegmentPixels(frame);
-    std::string frames =
-        "lit and spent pixels by frame: " + std::to_string(LitSegmentPixels(frame)) + "/" +
-        std::to_string(spent);
-    for (int i = 0; i < 4; ++i) {
-        ScreenshotImage later;
-        ASSERT_TRUE(player.Screenshot(later, "2")) << game.Output();
-        const int laterSpent = SpentSegmentPixels(later);
-        frames += ", " + std::to_string(LitSegmentPixels(later)) + "/" + std::to_string(laterSpent);
-        spent = std::max(spent, laterSpent);
-        if (LitSegmentPixels(later) + laterSpent >
-            LitSegmentPixels(frame) + SpentSegmentPixels(frame)) {
-            frame = later;
+    for (int i = 0; i < 5; ++i) {
+        ScreenshotImage shot;
+        ASSERT_TRUE(player.Screenshot(shot, i == 0 ? "3" : "2")) << game.Output();
+        const int shotLit = LitSegmentPixels(shot);
+        const int shotSpent = SpentSegmentPixels(shot);
+        frames += (i == 0 ? " " : ", ") + std::to_string(shotLit) + "/" + std::to_string(shotSpent);
+        spent = std::max(spent, shotSpent);
+        if (shotLit + shotSpent > mostShown) {
+            mostShown = shotLit + shotSpent;
+            lit = shotLit;
+            frame = shot;
         }
     }
     // The boss, once down, rams the robot and flings or shoves it across the city (the robot
@@ -152,14 +153,15 @@ void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& 
         testing::Test::RecordProperty(what, "the robot was flung");
         return;
     }
-    const int lit = LitBefore(game.Output(), player.Position());
-    const float share = static_cast<float>(LitSegmentPixels(frame)) / full.lit;
-    SCOPED_TRACE(what + ": " + std::to_string(lit) + " segments lit");
-    EXPECT_NEAR(share, static_cast<float>(lit) / kSegments, 1.5f / kSegments)
+    const int segments = LitBefore(game.Output(), player.Position());
+    const float share = static_cast<float>(lit) / full.lit;
+    SCOPED_TRACE(what + ": " + std::to_string(segments) + " segments lit");
+    EXPECT_NEAR(share, static_cast<float>(segments) / kSegments, 1.5f / kSegments)
+        << frames << "\n"
         << game.Output().substr(from);
     // The spent ones show as dark green segments, not as nothing: beyond the fringe of the
     // lit ones' glow, some pixels of dark green for each.
-    EXPECT_GE(spent, full.fringe * lit / kSegments + 15 * (kSegments - lit))
+    EXPECT_GE(spent, full.fringe * segments / kSegments + 15 * (kSegments - segments))
         << what << ": " << frames;
 }
 

@@ -25,6 +25,8 @@ using game_process::InputScriptFile;
 using game_process::ScriptedPlayer;
 
 constexpr const char* kStory = "./assets/levels/ubergold.lua";
+// The game's line when the menu comes back, the credits over.
+constexpr const char* kMenuBack = "Game::PushState: Menu\n";
 
 // The steps of the objective script in the order they are entered (3 and 8 never are).
 struct Step {
@@ -199,8 +201,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
         player.Send("2 tap PrintScreen\n");
         ASSERT_TRUE(game_process::TakeScreenshot(game, &at, credits)) << played();
         faults = picture_checks::CreditsFaults(credits);
-        const bool over =
-            game.Output().find("Game::PushState: Menu\n", creditsFrom) != std::string::npos;
+        const bool over = game.Output().find(kMenuBack, creditsFrom) != std::string::npos;
         shots += "shot " + std::to_string(i + 1) + (over ? " (the credits over)" : "") + ": " +
                  (faults.empty() ? "the credits\n" : faults);
         if (over) {
@@ -211,7 +212,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
                           << shots << game.Output().substr(creditsFrom);
 
     // When the credits have run, the menu comes back.
-    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << played();
+    ASSERT_TRUE(player.Reach(kMenuBack)) << played();
     const int status = game_process::QuitFromTheMenu(game, keys);
     game_process::ExpectACleanExit(status, game.Output());
 }

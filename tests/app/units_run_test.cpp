@@ -171,6 +171,13 @@ bool AllDone(const std::string& played, const Expected& expected) {
     return done;
 }
 
+// Records of a family what the run let pass, under the property key, and prints it beside
+// the run's tally.
+void Note(const char* key, const std::string& family, const char* what) {
+    ::testing::Test::RecordProperty(key, family);
+    std::printf("%s %s\n", family.c_str(), what);
+}
+
 // Plays on at random from playFrom for the minute, and on past it until every family has
 // done its part or kLongestSeconds have gone; at(seconds played) at each health line. Then
 // ends the game and checks the minute: units spawned, fired and died, no unit's death was
@@ -212,18 +219,15 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
     }
     for (const std::string& family : expected.awaited) {
         if (Starting(spawned, family) == 0) {
-            ::testing::Test::RecordProperty("never_came", family);
-            std::printf("%s never came\n", family.c_str());
+            Note("never_came", family, "never came");
         }
     }
     for (const std::string& family : expected.armed) {
         EXPECT_TRUE(tally.DidItsPart(family))
             << family << " never fired, and not all of it was killed";
         if (!tally.FiredOrAllKilled(family)) {
-            ::testing::Test::RecordProperty("never_fired_ai_off", family);
-            std::printf(
-                "%s never fired: the robot walked into a trigger that switched the AI off\n",
-                family.c_str());
+            Note("never_fired_ai_off", family,
+                 "never fired: the robot walked into a trigger that switched the AI off");
         }
     }
     for (const std::string& line : expected.told) {
