@@ -4,8 +4,8 @@
 // frames taken while it runs. While the timer runs the view jitters up and down, which the
 // motion blur smears along; scaled by the frame rate that smear is faint at a slow build's few
 // frames a second, the jitter is not. So some frames taken while it runs show the scene beside
-// the robot lower than a still frame of the same view, and every frame taken while none runs
-// shows it in place.
+// the robot lower than a still frame of the same view, and every frame taken when none has
+// run since the frame before shows it in place.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,9 +30,19 @@ inline void FollowTheBlur(const std::string& text, bool& running) {
     }
 }
 
+// Whether the frame saved after the game wrote text may show a blur that ran: one ran before
+// text, or text starts or ends one. A screenshot holds the frame drawn before its key was
+// read, so a blur that ended in the frame that read the key still moves the saved picture.
+inline bool MayShowABlur(const std::string& text, bool runningBefore) {
+    return runningBefore || text.find(kBlurStarts) != std::string::npos ||
+           text.find(kBlurEnds) != std::string::npos;
+}
+
 struct BlurShot {
     ScreenshotImage frame;
     bool blurring = false;
+    // No blur ran since the shot before: the frame shows the scene in place.
+    bool still = false;
     // Where the game's output stood when the frame was saved.
     std::size_t at = 0;
 };
@@ -47,6 +57,7 @@ inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
         if (!player.NextScreenshot(shot.frame, before)) {
             return false;
         }
+        shot.still = !MayShowABlur(before, running);
         FollowTheBlur(before, running);
         shot.blurring = running;
         shot.at = player.Position();
@@ -57,7 +68,8 @@ inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
 
 // A frame of the view while no blur runs, to hold the frames taken while one runs against
 // (a robot leaning on a wall blurs the picture each time a part of it touches the wall anew):
-// screenshots a quarter second apart until one is taken with no blur running, at most tries.
+// screenshots a quarter second apart until one is taken with no blur run since the one
+// before, at most tries.
 // A slow build's frames each last up to a quarter second of play, within which a leaning
 // robot's parts often touch the wall anew: a frame between touches may take a minute to come.
 inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, ScreenshotImage& still,
@@ -70,8 +82,9 @@ inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, Scre
         if (!player.NextScreenshot(still, before)) {
             return false;
         }
+        const bool still = !MayShowABlur(before, running);
         FollowTheBlur(before, running);
-        if (!running) {
+        if (still) {
             return true;
         }
     }
@@ -104,8 +117,8 @@ inline bool SomeBlurredShotDrops(const std::vector<BlurShot>& shots, const Scree
 
 // Against a still frame of the same view: some frame taken while the blur ran shows the scene
 // lower (with expectADrop: where the build draws enough frames for the jitter's phase to
-// spread over the shots), and none taken without it moved the scene. what names the blur's
-// cause in failures.
+// spread over the shots), and none taken with no blur run since the shot before moved the
+// scene. what names the blur's cause in failures.
 inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
                                         const ScreenshotImage& still, bool expectADrop,
                                         const std::string& what) {
@@ -114,11 +127,12 @@ inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
     std::string drops;
     for (const BlurShot& shot : shots) {
         const int drop = picture_checks::SceneDrop(shot.frame, still);
-        drops += std::to_string(drop) + (shot.blurring ? " blurring, " : ", ");
+        drops += std::to_string(drop) +
+                 (shot.blurring ? " blurring, " : (shot.still ? ", " : " blur ended, "));
         if (shot.blurring) {
             ++blurred;
             dropped += drop >= kBlurredDrop ? 1 : 0;
-        } else {
+        } else if (shot.still) {
             EXPECT_LE(std::abs(drop), 1) << what << ": " << drops;
         }
     }

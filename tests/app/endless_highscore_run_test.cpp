@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/screen_checks.h"
@@ -17,6 +18,9 @@ namespace {
 using game_process::GameProcess;
 using game_process::InputScriptFile;
 using game_process::ScriptedPlayer;
+
+// How long the units may take to wear the robot down.
+constexpr auto kFallWithin = std::chrono::minutes(5);
 
 // A short table of two, so that any score of the session earns a row: one far above what a
 // robot standing still scores, one at nothing.
@@ -67,8 +71,9 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     const std::size_t playFrom = player.Position();
 
     // Left standing, the robot is shot down by the units that come for it; the game ends with
-    // its score and asks for a name.
-    ASSERT_TRUE(player.Reach("PlayerComponent: the robot falls at "))
+    // its score and asks for a name. Within two minutes, mostly; longer where the buildings
+    // between stop the tanks' rockets.
+    ASSERT_TRUE(player.Reach("PlayerComponent: the robot falls at ", kFallWithin))
         << game.Output().substr(playFrom);
     const std::string score = player.LineAfter("UIProcess::EndOfPlay: ");
     ASSERT_FALSE(score.empty()) << game.Output().substr(playFrom);
