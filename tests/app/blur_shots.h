@@ -30,12 +30,15 @@ inline void FollowTheBlur(const std::string& text, bool& running) {
     }
 }
 
-// Whether the frame saved after the game wrote text may show a blur that ran: one ran before
-// text, or text starts or ends one. A screenshot holds the frame drawn before its key was
-// read, so a blur that ended in the frame that read the key still moves the saved picture.
-inline bool MayShowABlur(const std::string& text, bool runningBefore) {
-    return runningBefore || text.find(kBlurStarts) != std::string::npos ||
-           text.find(kBlurEnds) != std::string::npos;
+// Follows the blur over the text the game wrote before a frame was saved, and says whether
+// that frame shows the scene in place: no blur ran before the text, and the text neither
+// starts nor ends one. A screenshot holds the frame drawn before its key was read, so a blur
+// that ended in the frame that read the key still moves the saved picture.
+inline bool FollowTheBlurToAStillFrame(const std::string& text, bool& running) {
+    const bool still = !running && text.find(kBlurStarts) == std::string::npos &&
+                       text.find(kBlurEnds) == std::string::npos;
+    FollowTheBlur(text, running);
+    return still;
 }
 
 struct BlurShot {
@@ -57,8 +60,7 @@ inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
         if (!player.NextScreenshot(shot.frame, before)) {
             return false;
         }
-        shot.still = !MayShowABlur(before, running);
-        FollowTheBlur(before, running);
+        shot.still = FollowTheBlurToAStillFrame(before, running);
         shot.blurring = running;
         shot.at = player.Position();
         shots.push_back(std::move(shot));
@@ -82,9 +84,7 @@ inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, Scre
         if (!player.NextScreenshot(still, before)) {
             return false;
         }
-        const bool still = !MayShowABlur(before, running);
-        FollowTheBlur(before, running);
-        if (still) {
+        if (FollowTheBlurToAStillFrame(before, running)) {
             return true;
         }
     }

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/health_lines.h"
@@ -141,7 +142,7 @@ void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& 
         if (shotLit + shotSpent > mostShown) {
             mostShown = shotLit + shotSpent;
             lit = shotLit;
-            frame = shot;
+            frame = std::move(shot);
         }
     }
     // The boss, once down, rams the robot and flings or shoves it across the city (the robot
