@@ -32,6 +32,7 @@
 #include "platform/system/crt_rand.h"
 #include "platform/system/log.h"
 #include "platform/system/message_box.h"
+#include "platform/system/sleep.h"
 #include "platform/window/cursor.h"
 #include "player/player_component.h"
 #include "player/player_process.h"
@@ -158,7 +159,14 @@ Game::Game(GameEnvironment environment)
     // An object that finds a component without a process tells the player, not stderr.
     GameObject::SetReporter(
         [](const char* text) { sys::ShowMessageBox("", text, sys::MessageBoxIcon::Information); });
-    crt::SeedRand(static_cast<u32>(std::time(nullptr)));
+    sys::SetFixedStep(m_environment.fixedStep);
+    if (m_environment.seed) {
+        // Every thread draws from the seed, not only this one.
+        crt::SetThreadSeed(*m_environment.seed);
+        crt::SeedRand(*m_environment.seed);
+    } else {
+        crt::SeedRand(static_cast<u32>(std::time(nullptr)));
+    }
     if (!m_environment.level.empty()) {
         // The logo screens load the level ahead, so it is the next level from the start.
         g_feature_film_level = m_environment.level;
@@ -301,8 +309,17 @@ bool Game::Update() {
     m_now = ReadCounter();
     const u64 frequency = std::max<u64>(CounterFrequency(), 1);
     const double realSeconds = static_cast<double>(m_now - m_last) / static_cast<double>(frequency);
-    m_health.Frame(realSeconds);
-    float dt = static_cast<float>(realSeconds) * m_time_scale;
+    m_last = m_now;
+    if (WaitForLoading()) {
+        m_health.Frame(realSeconds, 0.0);
+        EndFrame();
+        return !m_states.empty() && m_process_manager.HasProcesses();
+    }
+    const double step = sys::FixedStep();
+    const double clockSeconds = step > 0.0 ? step : realSeconds;
+    sys::AdvanceGameClock();
+    m_health.Frame(realSeconds, clockSeconds);
+    float dt = static_cast<float>(clockSeconds) * m_time_scale;
     if (dt >= kMaxFrameTime) {
         dt = kMaxFrameTime;
     }
@@ -327,7 +344,23 @@ bool Game::Update() {
             AddFrameShares();
         }
     }
+    EndFrame();
+    return !m_states.empty() && m_process_manager.HasProcesses();
+}
 
+bool Game::WaitForLoading() {
+    GameState* const top = TopState();
+    if (sys::FixedStep() <= 0.0 || top == nullptr || !top->m_initialized ||
+        !top->WaitsForLoading()) {
+        return false;
+    }
+    top->StepLoading();
+    // The loaders run on threads of their own; this thread only looks in on them.
+    sys::Sleep(1);
+    return true;
+}
+
+void Game::EndFrame() {
     // Runs on skipped frames too: a close or the driver's quit request arrives here.
     if (m_window) {
         m_window->PumpEvents();
@@ -353,9 +386,6 @@ bool Game::Update() {
             PushState(std::move(m_pending));
         }
     }
-
-    m_last = m_now;
-    return !m_states.empty() && m_process_manager.HasProcesses();
 }
 
 void Game::AddFrameShares() {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "game/handler_id.h"
 #include "platform/input/device.h"
 #include "platform/system/clock.h"
+#include "platform/system/crt_rand.h"
+#include "platform/system/game_clock.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
 
@@ -84,11 +87,16 @@ struct GameEnvironment {
     // input in every level (GORVANE_RANDOM_INPUT set), and a health line every so many
     // seconds (GORVANE_HEALTH_SECONDS), and the level script the feature film button plays
     // instead of the story (GORVANE_LEVEL, a path like "./assets/levels/endless_mode.lua"),
-    // and the cheat keys of InputControls (GORVANE_CHEATS set).
+    // and the cheat keys of InputControls (GORVANE_CHEATS set). For runs that play the same
+    // frames on any machine: every frame a fixed step of game time (GORVANE_FIXED_STEP, see
+    // platform/system/game_clock.h; 0 follows the wall clock), and every random draw from one
+    // seed instead of the clock (GORVANE_SEED).
     bool randomPlay = RandomPlayRequested();
     bool cheatKeys = CheatKeysRequested();
     double healthSeconds = HealthSecondsRequested();
     std::string level = LevelRequested();
+    double fixedStep = sys::FixedStepRequested();
+    std::optional<u32> seed = crt::SeedRequested();
 
     static bool RandomPlayRequested();
     static bool CheatKeysRequested();
@@ -165,6 +173,12 @@ class Game : public MessageHandler {
     // Where the robot of a level stands and how whole it is, for the health lines.
     void AddRobotReadings(GameState& state);
     void SetWindowFocus();
+    // Under the fixed step, a frame in which the top state only waits for its background
+    // loading: the loaders are stepped and the window's events read, and nothing else runs
+    // (the clock stands), so a run reaches play after as many frames however fast it loads.
+    bool WaitForLoading();
+    // The frame's end: the quit flag, the states that leave and the one that comes.
+    void EndFrame();
     u64 ReadCounter() const;
     u64 CounterFrequency() const;
 

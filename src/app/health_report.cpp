@@ -27,17 +27,19 @@ void HealthReport::SetReading(const std::string& name, const std::string& value)
     m_readings.emplace_back(name, value);
 }
 
-void HealthReport::Frame(double seconds) {
+void HealthReport::Frame(double realSeconds, double clockSeconds) {
     if (m_interval <= 0.0) {
         return;
     }
-    m_total += seconds;
-    m_interval_time += seconds;
-    m_longest = std::max(m_longest, seconds);
+    m_total += clockSeconds;
+    m_interval_time += clockSeconds;
+    m_interval_real += realSeconds;
+    m_longest = std::max(m_longest, realSeconds);
     ++m_frames;
     if (m_interval_time >= m_interval) {
         sys::LogLine(Line());
         m_interval_time = 0.0;
+        m_interval_real = 0.0;
         m_longest = 0.0;
         m_frames = 0;
         for (auto& share : m_shares) {
@@ -56,7 +58,7 @@ std::string HealthReport::Line() const {
         pages += pool->PageCount();
     }
     const double meanMs =
-        m_frames > 0 ? m_interval_time * 1000.0 / static_cast<double>(m_frames) : 0.0;
+        m_frames > 0 ? m_interval_real * 1000.0 / static_cast<double>(m_frames) : 0.0;
     std::ostringstream line;
     line << "Health: seconds=" << static_cast<u64>(m_total) << " frames=" << m_frames
          << " frame_ms=" << meanMs << " frame_max_ms=" << m_longest * 1000.0

@@ -1,6 +1,7 @@
 #pragma once
-// A testing aid for long unattended runs: every so many seconds of real time the Game writes
-// one "Health: " line with the frames of the interval, their mean and longest time, the
+// A testing aid for long unattended runs: every so many seconds of the game's clock (wall
+// seconds, or game seconds under the fixed step of platform/system/game_clock.h) the Game
+// writes one "Health: " line with the frames of the interval, their mean and longest time, the
 // resident memory and the object pools' live, high-water and page counts, so a soak can
 // tell a leak or a slowdown from the log alone.
 #include <string>
@@ -24,16 +25,21 @@ class HealthReport {
     // where the robot is; readings are kept from line to line until set again.
     void SetReading(const std::string& name, const std::string& value);
 
-    // Counts one frame of the given real length; writes the line when an interval is full.
-    void Frame(double seconds);
+    // Counts one frame of the given real length that moved the game's clock by clockSeconds
+    // (the real length again without the fixed step; 0 for a frame that only waited for
+    // loading); writes the line when an interval of the clock is full.
+    void Frame(double realSeconds, double clockSeconds);
 
     // The line for the interval that just ended.
     std::string Line() const;
 
   private:
     double m_interval;
+    // On the game's clock: the whole run and the interval so far.
     double m_total = 0.0;
     double m_interval_time = 0.0;
+    // The real length of the interval's frames.
+    double m_interval_real = 0.0;
     double m_longest = 0.0;
     u64 m_frames = 0;
     // In the order first added, so the line reads the same every interval.

@@ -81,6 +81,13 @@ class GameState : public Entity, public MessageHandler {
 
     // The main processes, then the threaded ones (the loaders).
     void UpdateAllProcesses(float dt);
+    // Whether a loader of the state is still at work. Under the game's fixed step the Game
+    // plays none of the state's frames meanwhile and only steps the loaders (StepLoading), so
+    // the frames a run plays do not depend on how fast it loads.
+    bool WaitsForLoading() const { return m_threaded_process_manager.HasProcesses(); }
+    // The loaders alone: a finished loader makes way for its successor, a lock-step loader
+    // gets its next step.
+    void StepLoading() { m_threaded_process_manager.Update(0.0f); }
     // Runs the main processes once with the step a loader asked for from its own thread
     // (message MSG_LEVEL_PROCESS_UPDATE_ONCE); nothing when none is waiting. The processes
     // belong to the frame's thread, so the loader only leaves the request.

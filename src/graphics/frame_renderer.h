@@ -5,7 +5,6 @@
 // or forward (the sky's depth image, the lit objects straight into the scene target); then
 // what both draw over the lit scene, the final composition, the films and the screen overlays.
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "graphics/frame_timings.h"
 #include "graphics/pass_probe.h"
 #include "graphics/render_camera.h"
+#include "platform/system/game_clock.h"
 
 namespace gfx {
 class Device;
@@ -85,7 +85,7 @@ class FrameRenderer {
     // first frame shows black; windowed places the status line.
     void BeginFrame(float dt);
     // The real time of the first frame counts from here.
-    void StartClock() { m_last_frame = std::chrono::steady_clock::now(); }
+    void StartClock() { m_last_frame = sys::GameSeconds(); }
     void UpdateScene(float dt, bool filmPlaying);
     void DrawFrame(bool filmPlaying, bool firstFrame, bool windowed);
 
@@ -217,7 +217,8 @@ class FrameRenderer {
     u32 m_saved_shadow_samplers[6] = {};
     bool m_level_editor_present = false;
 
-    std::chrono::steady_clock::time_point m_last_frame;
+    // Seconds on the game's clock at the last frame.
+    double m_last_frame = 0.0;
     float m_real_dt = 0.0f;
     float m_frame_dt = 0.0f;
     float m_motion_blur_timer = 0.0f;

@@ -69,7 +69,7 @@ FrameRenderer::FrameRenderer(const Parts& parts)
     : m_resources(parts.m_resources), m_input(parts.m_input), m_scene(parts.m_scene),
       m_post(parts.m_post), m_particles(parts.m_particles), m_films(parts.m_films),
       m_screen(parts.m_screen), m_lasers(parts.m_lasers), m_debug(parts.m_debug),
-      m_last_frame(std::chrono::steady_clock::now()) {}
+      m_last_frame(sys::GameSeconds()) {}
 
 FrameRenderer::~FrameRenderer() = default;
 
@@ -137,8 +137,10 @@ void FrameRenderer::ForgetComponent(const Component* component) {
 }
 
 void FrameRenderer::BeginFrame(float dt) {
-    const auto now = std::chrono::steady_clock::now();
-    m_real_dt = std::min(kMaxRealDt, std::chrono::duration<float>(now - m_last_frame).count());
+    // The game's clock: the wall's, or under the fixed step the frames' game time, so the film
+    // effects that run on while play is paused go at the same pace.
+    const double now = sys::GameSeconds();
+    m_real_dt = std::min(kMaxRealDt, static_cast<float>(now - m_last_frame));
     m_frame_dt = dt;
     m_last_frame = now;
 

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_fixture.h"
@@ -20,6 +22,7 @@
 #include "core/component.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
+#include "core/threaded_process.h"
 #include "editor/level_editor_state.h"
 #include "graphics/graphics_process.h"
 #include "graphics/render_settings.h"
@@ -127,6 +130,99 @@ TEST_F(GameFixture, FrameTimeIsScaledThenClampedAtOneSecond) {
         EXPECT_NEAR(log.dts[i], expected[i], 1e-6f) << "frame " << i;
     }
     EXPECT_FLOAT_EQ(game->TimeScale(), 3.0f);
+}
+
+// Under the fixed step every frame is the step of game time, scaled and clamped as ever,
+// however long it took on the wall clock.
+TEST_F(GameFixture, UnderTheFixedStepEveryFrameIsTheStep) {
+    GameEnvironment environment = Environment();
+    environment.fixedStep = 0.05;
+    MakeGame(std::move(environment));
+    Frame(0.25);
+    Frame(5.0);
+    Message<float> triple(MSG_GAME_DT_MODIFIER, 30.0f);
+    Send(triple);
+    Frame(0.001);
+    const std::vector<float> expected = {0.05f, 0.05f, 1.0f};
+    ASSERT_EQ(log.dts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(log.dts[i], expected[i], 1e-6f) << "frame " << i;
+    }
+    EXPECT_NEAR(sys::GameSeconds(), 0.15, 1e-9);
+    game.reset();
+    EXPECT_EQ(sys::FixedStep(), 0.05);
+    MakeGame();
+    EXPECT_EQ(sys::FixedStep(), 0.0);
+}
+
+// A loader that works until told it is done.
+class HeldLoader : public Process {
+  public:
+    explicit HeldLoader(std::atomic<bool>& done) : m_done(done) {}
+    void Update(float) override {
+        if (m_done) {
+            killed = true;
+        }
+    }
+
+  private:
+    std::atomic<bool>& m_done;
+};
+
+// Under the fixed step the game's clock stands while the top state waits for its loaders:
+// the state plays no frame meanwhile, however many the loading takes, and play goes on with
+// the step once it is done.
+TEST_F(GameFixture, UnderTheFixedStepTheClockStandsWhileTheStateLoads) {
+    GameEnvironment environment = Environment();
+    environment.fixedStep = 0.05;
+    MakeGame(std::move(environment));
+    ASSERT_TRUE(Frame());
+    std::atomic<bool> done{false};
+    const boost::shared_ptr<ThreadedProcess> loader(
+        new ThreadedProcess(boost::shared_ptr<Process>(new HeldLoader(done))));
+    loader->lockStep = false;
+    game->TopState()->m_threaded_process_manager.AddThreadedProcess(loader);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Frame());
+    }
+    EXPECT_EQ(log.dts.size(), 1u);
+    EXPECT_EQ(sys::GameFrames(), 1u);
+    done = true;
+    for (int i = 0; i < 1000 && game->TopState()->WaitsForLoading(); ++i) {
+        ASSERT_TRUE(Frame());
+    }
+    ASSERT_FALSE(game->TopState()->WaitsForLoading());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(log.dts.size(), 2u);
+    EXPECT_EQ(sys::GameFrames(), 2u);
+    // Without the step the state plays its frames beside its loaders.
+    MakeGame();
+    const std::size_t before = log.dts.size();
+    ASSERT_TRUE(Frame());
+    std::atomic<bool> never{false};
+    const boost::shared_ptr<ThreadedProcess> slow(
+        new ThreadedProcess(boost::shared_ptr<Process>(new HeldLoader(never))));
+    slow->lockStep = false;
+    game->TopState()->m_threaded_process_manager.AddThreadedProcess(slow);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(log.dts.size(), before + 3);
+    never = true;
+}
+
+// One seed gives every run the same draws on the frame's thread and on any other.
+TEST_F(GameFixture, TheSeedFixesEveryThreadsDraws) {
+    std::vector<int> draws;
+    for (int run = 0; run < 2; ++run) {
+        GameEnvironment environment = Environment();
+        environment.seed = 99u;
+        MakeGame(std::move(environment));
+        draws.push_back(crt::Rand());
+        std::thread([&draws] { draws.push_back(crt::Rand()); }).join();
+    }
+    EXPECT_EQ(draws[0], draws[2]);
+    EXPECT_EQ(draws[1], draws[3]);
+    crt::SetThreadSeed(1);
 }
 
 struct SwitchCase {

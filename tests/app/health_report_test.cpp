@@ -15,11 +15,11 @@ TEST(HealthReport, OneLinePerFullIntervalWithFiguresTheSoakReadsBack) {
     testing::internal::CaptureStdout();
     HealthReport report(1.0);
     for (int i = 0; i < 7; ++i) {
-        report.Frame(0.25);
+        report.Frame(0.25, 0.25);
     }
-    report.Frame(0.5);
+    report.Frame(0.5, 0.5);
     HealthReport off(0.0);
-    off.Frame(5.0);
+    off.Frame(5.0, 5.0);
     const std::string output = testing::internal::GetCapturedStdout();
 
     const std::vector<HealthSample> samples = game_process::ReadHealthLines(output);
@@ -39,9 +39,9 @@ TEST(HealthReport, ReadingsStandAsLastSetOnEveryLine) {
     HealthReport report(1.0);
     report.SetReading("robot_at", "1,2,3");
     report.SetReading("robot_tilt_deg", "4");
-    report.Frame(1.0);
+    report.Frame(1.0, 1.0);
     report.SetReading("robot_at", "5,6,7");
-    report.Frame(1.0);
+    report.Frame(1.0, 1.0);
     const std::string output = testing::internal::GetCapturedStdout();
 
     const std::size_t second = output.find("Health: ", 1);

@@ -7,6 +7,8 @@
 
 #include "platform/input/input_script.h"
 #include "platform/input/keys.h"
+#include "platform/system/game_clock.h"
+#include "platform/system/sleep.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -139,6 +141,34 @@ TEST_F(InputScriptTest, DeviceWithAScriptSeesTheKeysOnlyWhenTheVariableIsSet) {
     EXPECT_EQ(keys[input::key::Enter], input::kDown);
     ASSERT_TRUE(device->ReadKeyboard(keys));
     EXPECT_EQ(keys[input::key::Enter], 0);
+}
+
+// Under the game's fixed step a delay is game seconds: the key comes in the frame that
+// reaches it, however long the frames took on the wall clock.
+TEST_F(InputScriptTest, UnderTheFixedStepDelaysCountTheFramesGameSeconds) {
+    sys::SetFixedStep(0.1);
+    Append("0.45 down Return\n0.2 up Return\n");
+    setenv(InputScript::kVariable, m_path.c_str(), 1);
+    const auto device = input::WithInputScript(std::make_shared<input::EventDevice>());
+    unsetenv(InputScript::kVariable);
+    std::vector<int> downFrames;
+    for (int frame = 0; frame <= 10; ++frame) {
+        if (frame > 0) {
+            sys::AdvanceGameClock();
+        }
+        if (frame == 2) {
+            // A frame that takes long on the wall clock is still one step of the game's.
+            sys::Sleep(600);
+        }
+        input::KeyArray keys{};
+        ASSERT_TRUE(device->ReadKeyboard(keys));
+        if (keys[input::key::Enter] == input::kDown) {
+            downFrames.push_back(frame);
+        }
+    }
+    sys::SetFixedStep(0.0);
+    // Down at 0.5 s (frame 5), up 0.2 s later (frame 7).
+    EXPECT_EQ(downFrames, (std::vector<int>{5, 6}));
 }
 
 } // namespace

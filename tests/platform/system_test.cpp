@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,55 @@ TEST(CrtRand, MatchesTheRuntimeSequenceAndIsPerThread) {
     int other = -1;
     std::thread([&] { other = crt::Rand(); }).join();
     EXPECT_EQ(other, 41); // a new thread starts at 1 whatever this one did
+}
+
+// One seed fixes every thread's draws: each thread that had not drawn starts from it, so what
+// a thread draws does not depend on which thread ran first or how many draws the others took.
+TEST(CrtRand, EveryThreadStartsFromTheThreadSeed) {
+    crt::SetThreadSeed(1234);
+    crt::SeedRand(1234);
+    std::vector<int> mine;
+    for (int i = 0; i < 4; ++i) {
+        mine.push_back(crt::Rand());
+    }
+    std::vector<std::vector<int>> theirs(3);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < theirs.size(); ++t) {
+        threads.emplace_back([&theirs, t] {
+            // Threads that draw more or fewer numbers meanwhile do not move each other.
+            for (std::size_t i = 0; i < 4 + t * 100; ++i) {
+                theirs[t].push_back(crt::Rand());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::vector<int>& drawn : theirs) {
+        EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + 4), mine);
+    }
+    crt::SetThreadSeed(1);
+    int other = -1;
+    std::thread([&] { other = crt::Rand(); }).join();
+    EXPECT_EQ(other, 41);
+}
+
+TEST(CrtRand, TheSeedAidReadsAWholeNumberOnly) {
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> seed;
+    } rows[] = {{"7", 7u},          {"0", 0u},   {"4294967295", 4294967295u},
+                {"4294967296", {}}, {"-1", {}},  {"12abc", {}},
+                {"", {}},           {"0.5", {}}, {nullptr, {}}};
+    for (const auto& row : rows) {
+        if (row.text != nullptr) {
+            setenv(crt::kSeedVariable, row.text, 1);
+        } else {
+            unsetenv(crt::kSeedVariable);
+        }
+        EXPECT_EQ(crt::SeedRequested(), row.seed) << (row.text != nullptr ? row.text : "unset");
+    }
+    unsetenv(crt::kSeedVariable);
 }
 
 TEST(TypeName, DemangledWithoutPrefix) {

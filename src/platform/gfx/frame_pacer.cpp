@@ -1,5 +1,7 @@
 #include "platform/gfx/frame_pacer.h"
 
+#include "platform/system/game_clock.h"
+
 #include <chrono>
 #include <thread>
 
@@ -60,6 +62,10 @@ void FramePacer::Watch(std::uint64_t now) {
 }
 
 void FramePacer::FrameDone() {
+    // Under the game's fixed step a run goes as fast as the machine draws.
+    if (sys::FixedStep() > 0.0) {
+        return;
+    }
     std::uint64_t now = Now();
     if (!m_pacing) {
         Watch(now);

@@ -3,7 +3,7 @@
 // not wait for the display: the driver refused the swap interval, or took it and ignores it
 // (a window with no display, some software drivers). It waits by sleeping, so a static menu
 // costs a few percent of a core instead of a whole one. Where the swap waits, it adds
-// nothing.
+// nothing. Under the game's fixed step (platform/system/game_clock.h) it never waits.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
 #include "platform/input/sdl_input.h"
+#include "platform/system/game_clock.h"
 #include "platform/window/window.h"
 
 namespace input {
@@ -19,7 +19,7 @@ namespace {
 class ScriptedDevice final : public Device {
   public:
     ScriptedDevice(std::shared_ptr<EventDevice> device, const std::string& path)
-        : m_device(std::move(device)), m_script(path), m_start(Clock::now()) {}
+        : m_device(std::move(device)), m_script(path), m_start(sys::GameSeconds()) {}
 
     bool AcquireKeyboard() override { return m_device->AcquireKeyboard(); }
     bool AcquireMouse() override { return m_device->AcquireMouse(); }
@@ -35,10 +35,8 @@ class ScriptedDevice final : public Device {
     char KeyToAscii(u8 code) const override { return m_device->KeyToAscii(code); }
 
   private:
-    using Clock = std::chrono::steady_clock;
-
     void Apply() {
-        const double now = std::chrono::duration<double>(Clock::now() - m_start).count();
+        const double now = sys::GameSeconds() - m_start;
         for (const InputScript::Event& event : m_script.TakeDue(now)) {
             if (event.action == InputScript::Action::Cursor) {
                 window::SetClientCursorOverride(window::Point{event.x, event.y});
@@ -68,7 +66,8 @@ class ScriptedDevice final : public Device {
 
     std::shared_ptr<EventDevice> m_device;
     InputScript m_script;
-    Clock::time_point m_start;
+    // On the game's clock, so that under its fixed step the delays count game seconds.
+    double m_start;
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 //     <delay> <down|up|tap> <key>
 //
 // where delay is in seconds after the previous line's event (or after the line was read,
-// if later) and key is an SDL key name ("Return", "Escape", "F1", "Q", "Left Shift").
+// if later), on the game's clock (game seconds under its fixed step, platform/system/
+// game_clock.h), and key is an SDL key name ("Return", "Escape", "F1", "Q", "Left Shift").
 // Blank lines and lines starting with '#' are skipped. The file is followed as it grows, so
 // a test can drive the game step by step by appending lines when it sees the game reach a
 // point. A line that cannot be read is reported on stderr and skipped.
@@ -51,8 +52,8 @@ class InputScript {
     // the fault in error).
     static bool ParseLine(const std::string& line, Event& event, std::string& error);
 
-    // The events due at `now` (seconds on any steady clock), oldest first, after reading
-    // what was appended to the file since the last call.
+    // The events due at `now` (seconds on any steady clock, the game's own included), oldest first,
+    // after reading what was appended to the file since the last call.
     std::vector<Event> TakeDue(double now);
 
     const std::string& Path() const { return m_path; }

@@ -1,0 +1,32 @@
+#pragma once
+// The game's own clock. Frames normally last as long as the wall clock says. Under the testing
+// aid GORVANE_FIXED_STEP=<seconds> every frame the game plays lasts exactly that long in game
+// time, whatever the wall clock did, and nothing waits for the wall clock: a run then plays
+// the same frames on a busy machine as on an idle one, only slower or faster. The paces that
+// follow this clock (the scripted keys' delays, the health lines' interval, the renderer's own
+// effect timers) count game seconds under the aid and wall seconds without it.
+#include <cstdint>
+
+namespace sys {
+
+inline constexpr const char* kFixedStepVariable = "GORVANE_FIXED_STEP";
+
+// The step GORVANE_FIXED_STEP asks for in seconds, or 0 (unset, or not a number above 0).
+double FixedStepRequested();
+
+// The step the clock runs at, 0 while frames follow the wall clock (until the Game sets one).
+double FixedStep();
+// Sets the step for the rest of the run (0 follows the wall clock) and starts the game clock
+// at 0; for the Game's start and for tests.
+void SetFixedStep(double seconds);
+
+// Seconds on the game's clock: under the fixed step the frames counted so far times the step,
+// else the steady clock's seconds since the process first asked.
+double GameSeconds();
+// Frames counted under the fixed step.
+std::uint64_t GameFrames();
+// Under the fixed step, one frame more on the clock; the Game calls it once per frame it
+// plays. Without the step it does nothing.
+void AdvanceGameClock();
+
+} // namespace sys
