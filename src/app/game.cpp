@@ -445,6 +445,11 @@ void Game::PushState(std::unique_ptr<GameState> state) {
         return;
     }
     sys::Log() << "Game::PushState: " << state->Name();
+    if (m_environment.seed) {
+        // Each screen and level draws from the seed afresh, so a level plays the same however
+        // long the menus before it took.
+        crt::SeedRand(*m_environment.seed);
+    }
     m_states.push_back(std::move(state));
 }
 

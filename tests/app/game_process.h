@@ -41,8 +41,18 @@ inline constexpr bool kUnderAddressSanitizer = false;
 class GameProcess {
   public:
     using Clock = std::chrono::steady_clock;
-    // ThreadSanitizer runs the game several times slower than the other builds.
-    static constexpr auto kTimeout = std::chrono::seconds(kUnderThreadSanitizer ? 300 : 120);
+    // The game's clock every run plays on unless it gives its own: each frame a fixed step of
+    // game time, and every random draw from one seed. The step is a thirtieth of a second; the
+    // sanitized builds, whose frames cost several times as much, play a tenth of a second a
+    // frame, as many frames a second of play as they drew on the wall clock.
+    static constexpr const char* kFixedStep = kUnderAddressSanitizer || kUnderThreadSanitizer
+                                                  ? "GORVANE_FIXED_STEP=0.1"
+                                                  : "GORVANE_FIXED_STEP=0.0333";
+    static constexpr const char* kSeed = "GORVANE_SEED=1";
+    // Only a guard against a game that hangs: the game's clock paces a run, and a slow build
+    // plays the same frames more slowly. ThreadSanitizer runs the game several times slower
+    // than the other builds.
+    static constexpr auto kTimeout = std::chrono::seconds(kUnderThreadSanitizer ? 800 : 400);
 
     // extraEnvironment holds "NAME=value" entries added to the game's environment.
     GameProcess(const std::string& workingDirectory, const std::string& home,
@@ -71,8 +81,11 @@ class GameProcess {
             }
         }
         variables.push_back("HOME=" + home);
-        // An extra entry replaces a default of the same name (the first one found counts).
-        for (const char* fixed : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}) {
+        // An extra entry replaces a default of the same name (the first one found counts). Every
+        // run plays on the game's own clock from one seed, so a run plays the same frames
+        // whatever else the machine is doing.
+        for (const char* fixed :
+             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", kFixedStep, kSeed}) {
             const std::string variable = fixed;
             const std::string name = variable.substr(0, variable.find('=') + 1);
             bool replaced = false;

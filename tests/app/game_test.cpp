@@ -219,9 +219,14 @@ TEST_F(GameFixture, TheSeedFixesEveryThreadsDraws) {
         MakeGame(std::move(environment));
         draws.push_back(crt::Rand());
         std::thread([&draws] { draws.push_back(crt::Rand()); }).join();
+        // A state pushed later draws from the seed afresh, whatever came before it.
+        Switch(Game::kMenuName);
+        ASSERT_TRUE(Frame());
+        draws.push_back(crt::Rand());
     }
-    EXPECT_EQ(draws[0], draws[2]);
-    EXPECT_EQ(draws[1], draws[3]);
+    EXPECT_EQ(draws[0], draws[3]);
+    EXPECT_EQ(draws[1], draws[4]);
+    EXPECT_EQ(draws[2], draws[0]);
     crt::SetThreadSeed(1);
 }
 
