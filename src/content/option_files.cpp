@@ -1,6 +1,5 @@
 #include "content/option_files.h"
 
-#include <cmath>
 #include <functional>
 #include <span>
 #include <vector>
@@ -39,13 +38,7 @@ OptionEntry<Options> FloatOption(const char* element, const char* keyAttribute, 
             keyAttribute,
             key,
             [field](Options& options, const ticpp::Element& e) {
-                f32 value = 0.0f;
-                e.GetAttribute("value", &value);
-                if (!std::isfinite(value)) {
-                    throw ticpp::Exception("\"" + e.GetAttribute("value") +
-                                           "\" is not a finite number");
-                }
-                options.*field = value;
+                options.*field = settings::ReadFinite(e);
             },
             [field](const Options& options) { return ticpp::ToString(options.*field); },
             Reset(field),

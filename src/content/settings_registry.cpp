@@ -190,12 +190,7 @@ bool Setting<Options>::Read(Options& options, const ticpp::Element& element) con
     case Type::kLevel:
         break;
     }
-    f32 value = 0.0f;
-    element.GetAttribute("value", &value);
-    if (!std::isfinite(value)) {
-        throw ticpp::Exception("\"" + element.GetAttribute("value") + "\" is not a finite number");
-    }
-    options.*m_level = value;
+    options.*m_level = ReadFinite(element);
     return true;
 }
 
@@ -216,6 +211,15 @@ void Setting<Options>::Apply(const Options& options, const MessageSink& send) co
     if (m_target == Target::kMessage && m_apply != nullptr) {
         m_apply(Get(options), send);
     }
+}
+
+f32 ReadFinite(const ticpp::Element& element) {
+    f32 value = 0.0f;
+    element.GetAttribute("value", &value);
+    if (!std::isfinite(value)) {
+        throw ticpp::Exception("\"" + element.GetAttribute("value") + "\" is not a finite number");
+    }
+    return value;
 }
 
 template struct Setting<GraphicsOptions>;

@@ -82,6 +82,10 @@ const Setting<GraphicsOptions>& SettingOf(bool GraphicsOptions::*field);
 void ApplyAll(const GraphicsOptions& options, const MessageSink& send);
 void ApplyAll(const SoundOptions& options, const MessageSink& send);
 
+// An element's "value" as a finite number; throws ticpp::Exception when it is missing, not a
+// number or not a finite one. The levels of the settings and the mouse sensitivities read so.
+f32 ReadFinite(const ticpp::Element& element);
+
 // The renderer's 3D switch counts the other way round from the option: 1 is off.
 constexpr i32 RendererThreeDee(bool threeDee) {
     return threeDee ? 0 : 1;

@@ -21,8 +21,6 @@
 
 namespace {
 
-using ui_fixture::UIFixture;
-
 // A value of the setting other than its default.
 template <class Options> f64 OtherValue(const settings::Setting<Options>& setting) {
     switch (setting.m_type) {
@@ -139,23 +137,9 @@ TEST(SettingsRegistry, EachSettingReachesItsApplyCallWithItsValue) {
 }
 
 // One fixture, one game, per setting.
-class SettingPages : public UIFixture, public ::testing::WithParamInterface<std::size_t> {
+class SettingPages : public ui_fixture::OptionsFixture,
+                     public ::testing::WithParamInterface<std::size_t> {
   protected:
-    void SetUp() override {
-        options = &parser;
-        savedWidth = g_render_width;
-        savedHeight = g_render_height;
-    }
-    void TearDown() override {
-        g_render_width = savedWidth;
-        g_render_height = savedHeight;
-        UIFixture::TearDown();
-    }
-    void Click(const std::string& element) {
-        Frame();
-        const window::Point at = CentreOf(element);
-        ClickAt(at.x, at.y);
-    }
     template <class Options> f64 WidgetValue(const settings::Setting<Options>& setting) {
         UIComponent* widget = ui->FindComponentByObjectName(setting.m_widget);
         if (setting.m_type == settings::Type::kFlag) {
@@ -243,11 +227,6 @@ class SettingPages : public UIFixture, public ::testing::WithParamInterface<std:
             EXPECT_EQ(WidgetValue(setting), setting.m_default);
         }
     }
-
-    const ScopedTempHome home;
-    ParserProcess parser;
-    i32 savedWidth = 0;
-    i32 savedHeight = 0;
 };
 
 TEST_P(SettingPages, RoundTripsThroughItsPageAndIsPassedOn) {
