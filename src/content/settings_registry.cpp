@@ -70,7 +70,7 @@ using S = SoundOptions;
 constexpr u32 kRenderer = HANDLER_GRAPHICS_PROCESS;
 constexpr u32 kSoundProcess = HANDLER_SOUND_PROCESS;
 
-const Setting<G> kGraphicsSettings[] = {
+constexpr Setting<G> kGraphicsSettings[] = {
     // The page's Default puts the resolution slider a fifth along (1024x640) and both shadow
     // sliders at their highest choice; a missing file gives the middle ones.
     Index<G>("Resolution", &G::m_resolution, 1, G::kResolutions.size(),
@@ -102,7 +102,7 @@ const Setting<G> kGraphicsSettings[] = {
             }),
 };
 
-const Setting<S> kSoundSettings[] = {
+constexpr Setting<S> kSoundSettings[] = {
     Level<S>("Master Volume", &S::m_master_volume, 1.0f, object_type::kMasterVolumeSlider,
              [](f64 volume, const MessageSink& send) {
                  Send<MSG_SOUND_SET_MASTER_VOLUME>(send, kSoundProcess, static_cast<f32>(volume));
