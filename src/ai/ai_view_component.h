@@ -13,6 +13,7 @@
 #include "core/types.h"
 #include "core/vector.h"
 
+enum class ShotLaunch;
 class AI_Movement;
 class AIViewProcess;
 class GameObject;
@@ -93,6 +94,9 @@ class AIViewComponent : public DefinitionComponent, public Allocator<AIViewCompo
     void OnSeekArrival();
     void OnLaser();
     void OnObjectCreated(GameObject* created);
+    // The level's reply with the unit's shot, placed and sent off as its kind's record says.
+    void LaunchPulse(GameObject& created, const Vector& scale, f32 drop, bool turret);
+    void LaunchShot(GameObject& shot, ShotLaunch launch);
     void OnCollision(BaseMessage* msg);
     void OnForce();
     void CycleWaypoints();

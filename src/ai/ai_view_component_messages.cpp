@@ -9,6 +9,7 @@
 #include "PhysX/physx_component.h"
 #include "ai/ai_view_component.h"
 #include "ai/ai_view_process.h"
+#include "ai/enemy_conduct.h"
 #include "ai/shot_aim.h"
 #include "ai/state_machine.h"
 #include "ai/unit_services.h"
@@ -26,52 +27,21 @@
 
 namespace {
 
-enum class Arrival { CycleWaypoints, Change, Missile };
-
-struct ArrivalRow {
-    TypeRule rule;
-    Arrival action;
-    i32 state;
-    // The change is skipped while the unit is in this state (STATE_NULL: never).
-    i32 unless;
-};
-
-constexpr ArrivalRow kArrivalRows[] = {
-    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), Arrival::CycleWaypoints, STATE_NULL, STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIGroundCitizenCardboard), Arrival::CycleWaypoints, STATE_NULL,
-     STATE_NULL},
-    {TypeRule::In(TypeFamily::kGroundTank), Arrival::Change, STATE_TANK_ATTACK, STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), Arrival::Change, STATE_TRUCK_ATTACK, STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), Arrival::Change, STATE_JEEP_ATTACK, STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), Arrival::Change, STATE_HELICOPTER_ATTACK,
-     STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), Arrival::Change, STATE_TRANSPORT_DROP,
-     STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBase), Arrival::Change, STATE_MOTHERSHIP_ATTACK,
-     STATE_MOTHERSHIP_DIE},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), Arrival::Change, STATE_UFO_ATTACK, STATE_UFO_DIE},
-    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), Arrival::Change, STATE_MEDIUM_UFO_ATTACK,
-     STATE_NULL},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyFlythra), Arrival::Change, STATE_FLYTHRA_ATTACK,
-     STATE_FLYTHRA_DIE},
-    {TypeRule::Is(ObjectTypeId::kAISeekMissile), Arrival::Missile, STATE_NULL, STATE_NULL},
-};
-
 // The laser shots of the saucers: their scale and how far below the unit they leave.
 struct PulseRow {
-    ObjectTypeId type;
+    ShotLaunch launch;
     Vector scale;
     f32 drop;
 };
 
 const PulseRow kPulseRows[] = {
-    {ObjectTypeId::kAIBossFlyUFO, Vector(14.5f, 6.0f, 6.0f), 7.5f},
-    {ObjectTypeId::kAIFlyMediumUFO, Vector(10.0f, 4.0f, 4.0f), 6.0f},
-    {ObjectTypeId::kAIFlyUFOChild, Vector(5.0f, 2.0f, 2.0f), 5.0f},
-    {ObjectTypeId::kAIBossFlyMothershipTurret, Vector(14.5f, 6.0f, 6.0f), 0.0f},
+    {ShotLaunch::kBossPulse, Vector(14.5f, 6.0f, 6.0f), 7.5f},
+    {ShotLaunch::kMediumPulse, Vector(10.0f, 4.0f, 4.0f), 6.0f},
+    {ShotLaunch::kChildPulse, Vector(5.0f, 2.0f, 2.0f), 5.0f},
+    {ShotLaunch::kTurretPulse, Vector(14.5f, 6.0f, 6.0f), 0.0f},
 };
 
-// Types whose arrival no row names: reported once each.
+// Kinds whose arrival does nothing: reported once each.
 void ReportUnhandledArrival(const std::string& name) {
     static std::mutex lock;
     static std::set<std::string> reported;
@@ -190,28 +160,24 @@ void AIViewComponent::OnSeekArrival() {
     if (InState(STATE_GRABBED) || InState(STATE_THROWN)) {
         return;
     }
-    const std::string& name = Name();
-    for (const ArrivalRow& row : kArrivalRows) {
-        if (!row.rule.Matches(Kind())) {
-            continue;
-        }
-        switch (row.action) {
-        case Arrival::CycleWaypoints:
-            CycleWaypoints();
-            break;
-        case Arrival::Change:
-            if (row.unless == STATE_NULL || !InState(row.unless)) {
-                ChangeTo(row.state);
-            }
-            break;
-        case Arrival::Missile:
-            ChangeTo(InState(STATE_MISSILE_LOOPBACK) ? STATE_MISSILE_SEEK : STATE_MISSILE_EXPLODE);
-            break;
+    const EnemyConduct* const conduct = FindConduct(Kind());
+    switch (conduct != nullptr ? conduct->m_arrival : Arrival::kNone) {
+    case Arrival::kCycleWaypoints:
+        CycleWaypoints();
+        return;
+    case Arrival::kAttack:
+        if (conduct->m_unless == STATE_NULL || !InState(conduct->m_unless)) {
+            ChangeTo(conduct->m_state);
         }
         return;
+    case Arrival::kMissile:
+        ChangeTo(InState(STATE_MISSILE_LOOPBACK) ? STATE_MISSILE_SEEK : STATE_MISSILE_EXPLODE);
+        return;
+    case Arrival::kNone:
+        break;
     }
     // No attack state of its own: the unit keeps what it is doing.
-    ReportUnhandledArrival(name);
+    ReportUnhandledArrival(Name());
 }
 
 void AIViewComponent::RaiseGlow(f32 step) {
@@ -253,44 +219,52 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
     if (created == nullptr || owner == nullptr) {
         return;
     }
-    GameObject* const unit = owner;
-    const Vector& at = unit->position;
-    const ObjectKind createdKind(created->name);
-
+    const EnemyConduct* const conduct = FindConduct(Kind());
+    const ShotLaunch launch = conduct != nullptr ? conduct->m_launch : ShotLaunch::kNoLaunch;
     for (const PulseRow& row : kPulseRows) {
-        if (!Is(row.type)) {
-            continue;
-        }
-        if (!createdKind.In(TypeFamily::kLaserPulse)) {
+        if (row.launch == launch) {
+            LaunchPulse(*created, row.scale, row.drop, launch == ShotLaunch::kTurretPulse);
             return;
         }
-        created->SetScale(row.scale);
-        const bool turret = Is(ObjectTypeId::kAIBossFlyMothershipTurret);
-        const Vector point = turret
-                                 ? at + RotateByUnit(unit->orientation, Vector(0.0f, -15.0f, 0.0f))
-                                 : Vector(at.x, at.y - row.drop, at.z);
-        created->SetPosition(point);
-        CopyGroup(unit, created);
-        created->NotifyComponents();
-        if (turret) {
-            created->SetOrientation(Math::QuaternionMultiply(unit->orientation, QuarterTurnZ()));
-            created->MovePhysics(RotateByUnit(unit->orientation, Vector(0.0f, -1.0f, 0.0f)) *
-                                 225.0f);
-        } else {
-            const f32 up = Math::RandomRange(12.0f, 16.0f);
-            const Vector d = AimFrom(m_target, created, up, 0.0f);
-            created->SetOrientation(OrientationAlong(d));
-            created->MovePhysics(-d * 280.0f);
-        }
+    }
+    LaunchShot(*created, launch);
+}
+
+void AIViewComponent::LaunchPulse(GameObject& created, const Vector& scale, f32 drop, bool turret) {
+    if (!ObjectKind(created.name).In(TypeFamily::kLaserPulse)) {
         return;
     }
+    GameObject* const unit = owner;
+    const Vector& at = unit->position;
+    created.SetScale(scale);
+    const Vector point = turret ? at + RotateByUnit(unit->orientation, Vector(0.0f, -15.0f, 0.0f))
+                                : Vector(at.x, at.y - drop, at.z);
+    created.SetPosition(point);
+    CopyGroup(unit, &created);
+    created.NotifyComponents();
+    if (turret) {
+        created.SetOrientation(Math::QuaternionMultiply(unit->orientation, QuarterTurnZ()));
+        created.MovePhysics(RotateByUnit(unit->orientation, Vector(0.0f, -1.0f, 0.0f)) * 225.0f);
+    } else {
+        const f32 up = Math::RandomRange(12.0f, 16.0f);
+        const Vector d = AimFrom(m_target, &created, up, 0.0f);
+        created.SetOrientation(OrientationAlong(d));
+        created.MovePhysics(-d * 280.0f);
+    }
+}
 
-    if (Is(ObjectTypeId::kAIBossFlyFlythra)) {
-        if (createdKind.Is(ObjectTypeId::kLaserBeam)) {
+void AIViewComponent::LaunchShot(GameObject& shot, ShotLaunch launch) {
+    GameObject* const unit = owner;
+    GameObject* const created = &shot;
+    const Vector& at = unit->position;
+    switch (launch) {
+    case ShotLaunch::kFlythraBeam:
+        if (ObjectKind(created->name).Is(ObjectTypeId::kLaserBeam)) {
             created->SetPosition(Vector(at.x, at.y - 7.5f, at.z));
             created->NotifyComponents();
         }
-    } else if (Is(ObjectTypeId::kAIFlyHelicopter)) {
+        break;
+    case ShotLaunch::kRotorRocket: {
         const f32 side = crt::Rand() % 2 == 0 ? -1.0f : 2.0f;
         const Quaternion& q = unit->orientation;
         // A unit faces along -GetDirection: the rocket leaves from its back.
@@ -300,28 +274,38 @@ void AIViewComponent::OnObjectCreated(GameObject* created) {
         AimAndLaunch(m_target, created, {14.0f, 18.0f, 2.0f, 90.0f});
         MessageOf<MSG_PHYSICS_SET_OBJECTS_COLLIDABLE> passThrough({{created, unit}, false});
         SendMessage(&passThrough, HANDLER_PHYSX_PROCESS);
-    } else if (Is(ObjectTypeId::kAIGroundTruck)) {
+        break;
+    }
+    case ShotLaunch::kTruckRack: {
         const i32 k = crt::Rand() % 6;
         // The remainder is truncated toward zero: k = 0 gives -3.
         const f32 x = static_cast<f32>((k - 1) % 3) * 3.0f;
         created->SetPosition(at + Vector(x, 2.0f - static_cast<f32>(k / 3), 0.0f));
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {12.0f, 20.0f, 3.0f, 75.0f});
-    } else if (Is(ObjectTypeId::kAIGroundJeep)) {
+        break;
+    }
+    case ShotLaunch::kJeepMount:
         created->SetPosition(at + Vector(3.0f, 4.0f, 0.0f));
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {13.0f, 14.0f, 0.2f, 75.0f, 2.0f});
-    } else if (In(TypeFamily::kGroundTank)) {
+        break;
+    case ShotLaunch::kTankShell:
         created->SetPosition(at + RotateByUnit(unit->orientation, Vector(0.0f, 2.0f, -6.0f)));
         CopyGroup(unit, created);
         AimAndLaunch(m_target, created, {12.0f, 20.0f, 3.0f, 75.0f});
-    } else if (Is(ObjectTypeId::kTiny)) {
+        break;
+    case ShotLaunch::kTinyShot: {
         // Behind it, as the helicopter's rocket: the unit faces along -GetDirection.
         created->SetPosition(at + Quaternion::GetDirection(unit->orientation) * 4.5f);
         const Vector robot = m_target != nullptr ? m_target->position : Vector();
         const Vector d = (robot - created->position).Normalize();
         created->SetOrientation(OrientationAlong(d));
         created->NotifyComponents();
+        break;
+    }
+    default:
+        break;
     }
 }
 

@@ -4,10 +4,9 @@
 
 #include "ai/ai_view_component.h"
 #include "ai/ai_view_process.h"
+#include "ai/enemy_conduct.h"
 #include "ai/state_machine.h"
 #include "ai/unit_services.h"
-#include "content/object_types.h"
-#include "core/asset_paths.h"
 #include "core/game_object.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
@@ -22,7 +21,6 @@ void RequestProjectile(AIViewComponent& unit, const char* type) {
     unit.SendMessage(&create, HANDLER_LEVEL_STATE);
 }
 
-// The sound paths here are loaded on first use, apart from the preloaded "./" ones.
 void PlayShot(AIViewComponent& unit, const char* path, float volume) {
     AIViewProcess* const ai = unit.Process();
     UnitAudio* const audio = ai != nullptr ? ai->Audio() : nullptr;
@@ -42,30 +40,31 @@ void FireUnitWeapon(bool* shootAnimPlayed, State* state, float* weaponTimer) {
         return;
     }
     AIViewComponent& unit = *state->m_machine->GetOwner();
-    if (unit.In(TypeFamily::kGroundTank)) {
-        if (*weaponTimer > 1.75f && !*shootAnimPlayed) {
-            *shootAnimPlayed = true;
-            AIViewProcess* const ai = unit.Process();
-            if (ai != nullptr && ai->Look() != nullptr && unit.owner != nullptr &&
-                ai->Look()->HasGraphic(*unit.owner)) {
-                ai->Look()->PlayAnimation(*unit.owner, "Shoot");
-            }
-        } else if (*weaponTimer > 2.0f) {
-            *shootAnimPlayed = false;
-            RequestProjectile(unit, object_type::kRocket);
-            PlayShot(unit, asset_path::kTankShotSoundUnprefixed, 0.5f);
-            *weaponTimer = 0.0f;
+    const EnemyConduct* const conduct = FindConduct(unit.Kind());
+    if (conduct == nullptr || conduct->m_weapon == Weapon::kNoWeapon) {
+        return;
+    }
+    const WeaponRule& weapon = RuleOf(conduct->m_weapon);
+    if (weapon.m_clip_at > 0.0f && *weaponTimer > weapon.m_clip_at && !*shootAnimPlayed) {
+        *shootAnimPlayed = true;
+        AIViewProcess* const ai = unit.Process();
+        if (ai != nullptr && ai->Look() != nullptr && unit.owner != nullptr &&
+            ai->Look()->HasGraphic(*unit.owner)) {
+            ai->Look()->PlayAnimation(*unit.owner, "Shoot");
         }
-    } else if (unit.Is(ObjectTypeId::kAIFlyHelicopter)) {
-        if (*weaponTimer > 2.5f) {
-            RequestProjectile(unit, object_type::kRocket);
-            PlayShot(unit, asset_path::kHelicopterShotSoundUnprefixed, 0.25f);
-            *weaponTimer = 0.0f;
-        }
-    } else if (unit.Is(ObjectTypeId::kAIGroundTruck)) {
-        RequestProjectile(unit, object_type::kRocket);
-    } else if (unit.Is(ObjectTypeId::kAIGroundJeep)) {
-        RequestProjectile(unit, object_type::kBullet);
-        PlayShot(unit, asset_path::kMinigunSound, 0.25f);
+        return;
+    }
+    if (weapon.m_interval > 0.0f && *weaponTimer <= weapon.m_interval) {
+        return;
+    }
+    if (weapon.m_clip_at > 0.0f) {
+        *shootAnimPlayed = false;
+    }
+    RequestProjectile(unit, weapon.m_projectile);
+    if (weapon.m_sound != nullptr) {
+        PlayShot(unit, weapon.m_sound, weapon.m_volume);
+    }
+    if (weapon.m_interval > 0.0f) {
+        *weaponTimer = 0.0f;
     }
 }

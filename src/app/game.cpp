@@ -18,6 +18,7 @@
 #include "audio/sound_process.h"
 #include "content/options.h"
 #include "content/parser_process.h"
+#include "content/settings_registry.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/globals.h"
@@ -39,13 +40,6 @@
 #include "player/robot_pose.h"
 
 namespace {
-
-constexpr float kShadowMapSizes[] = {512.0f, 1024.0f, 2048.0f};
-constexpr u32 kShadowMapCounts[] = {2, 3, 4};
-
-template <class T, std::size_t N> T ByIndex(const T (&table)[N], i32 index) {
-    return table[std::clamp<i32>(index, 0, static_cast<i32>(N) - 1)];
-}
 
 bool IsScreenName(const std::string& name) {
     return std::any_of(std::begin(Game::kScreenNames), std::end(Game::kScreenNames),
@@ -186,8 +180,10 @@ Game::Game(GameEnvironment environment)
     options->m_resolution = resolution.index;
     g_render_width = resolution.width;
     g_render_height = resolution.height;
-    const float shadowMapSize = ByIndex(kShadowMapSizes, options->m_shadow_map_size);
-    const u32 shadowMapCount = ByIndex(kShadowMapCounts, options->m_shadow_map_count);
+    const float shadowMapSize =
+        GraphicsOptions::Choice(GraphicsOptions::kShadowMapSizes, options->m_shadow_map_size);
+    const u32 shadowMapCount =
+        GraphicsOptions::Choice(GraphicsOptions::kShadowSplitCounts, options->m_shadow_map_count);
 
     if (CreateGameWindow()) {
         const boost::shared_ptr<InputControls> input(
@@ -275,24 +271,11 @@ bool Game::CreateGameWindow() {
 }
 
 void Game::SendStoredOptions() {
-    const GraphicsOptions* graphics = ParserProcess::LoadGraphicsOptions(m_parser, true);
-    MessageOf<MSG_GRAPHICS_ENABLE_SHADOWS> shadows(graphics->m_shadows);
-    SendMessage(&shadows, HANDLER_GRAPHICS_PROCESS);
-    MessageOf<MSG_GRAPHICS_SET_MOTION_BLUR_SETTING> motionBlur(graphics->m_motion_blur);
-    SendMessage(&motionBlur, HANDLER_GRAPHICS_PROCESS);
-    // The renderer's setting counts the other way round from the option.
-    MessageOf<MSG_GRAPHICS_SET_THREE_DEE_SETTING> threeDee(graphics->m_three_dee ? 0 : 1);
-    SendMessage(&threeDee, HANDLER_GRAPHICS_PROCESS);
-    MessageOf<MSG_GRAPHICS_FULLSCREEN_SET> fullscreen(graphics->m_fullscreen);
-    SendMessage(&fullscreen, HANDLER_GRAPHICS_PROCESS);
-
-    const SoundOptions* sound = ParserProcess::LoadSoundOptions(m_parser, true);
-    MessageOf<MSG_SOUND_SET_MASTER_VOLUME> master(sound->m_master_volume);
-    SendMessage(&master, HANDLER_SOUND_PROCESS);
-    MessageOf<MSG_SOUND_SET_GROUP_VOLUME> effects({0u, sound->m_sound_fx_volume});
-    SendMessage(&effects, HANDLER_SOUND_PROCESS);
-    MessageOf<MSG_SOUND_SET_GROUP_VOLUME> music({1u, sound->m_music_volume});
-    SendMessage(&music, HANDLER_SOUND_PROCESS);
+    const settings::MessageSink send = [this](BaseMessage& message, u32 to) {
+        SendMessage(&message, to);
+    };
+    settings::ApplyAll(*ParserProcess::LoadGraphicsOptions(m_parser, true), send);
+    settings::ApplyAll(*ParserProcess::LoadSoundOptions(m_parser, true), send);
 }
 
 u64 Game::ReadCounter() const {

@@ -210,19 +210,19 @@ void GameLogicProcess::UpdateObjectives(float dt) {
 void GameLogicProcess::RunObjectiveStep(float dt) {
     switch (m_objectiveStep) {
     case 0:
-        NextObjective(14, 0);
+        NextObjective(kApartmentObjective, 0);
         break;
     case 1:
-        NextObjective(15, 1);
+        NextObjective(kHighClassObjective, 1);
         break;
     case 2:
-        NextObjective(16, 2);
+        NextObjective(kTankObjective, 2);
         break;
     case 4:
-        NextObjective(17, 4);
+        NextObjective(kGasObjective, 4);
         break;
     case 5:
-        if (m_levelCount[19] >= 1) {
+        if (m_levelCount[kHeadquarters] >= 1) {
             m_scriptTimer = 0.0f;
             break;
         }
@@ -238,7 +238,7 @@ void GameLogicProcess::RunObjectiveStep(float dt) {
         UpdateAmbush(dt);
         break;
     case 7:
-        if (m_levelCount[18] < 1) {
+        if (m_levelCount[kPowerRelay] < 1) {
             PowerDown(dt);
         }
         break;

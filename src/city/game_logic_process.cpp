@@ -108,11 +108,12 @@ void GameLogicProcess::Initialize() {
     SendMessage(&endless, HANDLER_AI_VIEW_PROCESS);
 
     if (m_endless) {
-        for (const game_logic_tables::EndlessRow& row : game_logic_tables::kEndlessRows) {
-            m_waveTarget[row.category] = row.startTarget;
-            m_target_cap[row.category] = row.cap;
-            m_growth_interval[row.category] = row.interval;
-            m_growth_step[row.category] = row.step;
+        for (i32 c = 0; c < kSpawnedCategories; ++c) {
+            const game_logic_tables::EndlessRow& row = game_logic_tables::kEndlessRows[c];
+            m_waveTarget[c] = row.startTarget;
+            m_target_cap[c] = row.cap;
+            m_growth_interval[c] = row.interval;
+            m_growth_step[c] = row.step;
         }
     }
 }
@@ -306,25 +307,33 @@ void GameLogicProcess::HandleMessage(BaseMessage* msg, u32) {
 
 void GameLogicProcess::KillReward(const std::string& typeName) {
     const ObjectKind kind(typeName);
-    const game_logic_tables::RewardRow* row =
-        game_logic_tables::Find(game_logic_tables::kKillRows, kind);
-    if (row == nullptr) {
+    f32 reward = 0.0f;
+    double heat = 0.0;
+    if (const game_logic_tables::EnemyScore* enemy = game_logic_tables::FindEnemy(kind)) {
+        if (enemy->category == kNoCategory) {
+            return;
+        }
+        m_killCount[enemy->category] += 1;
+        m_agentCount[enemy->category] -= 1;
+        m_levelCount[enemy->category] -= 1;
+        reward = enemy->reward;
+        heat = game_logic_tables::kKillHeat;
+    } else if (kind.In(TypeFamily::kCar)) {
+        reward = game_logic_tables::kCarReward;
+        heat = game_logic_tables::kCarHeat;
+    } else {
         return;
     }
-    if (row->category >= 0) {
-        m_killCount[row->category] += 1;
-        m_agentCount[row->category] -= 1;
-        m_levelCount[row->category] -= 1;
-    }
     const double boost = (1.0 + m_heat) * (1.0 + m_heat);
-    m_pendingXP += 100.0 * static_cast<double>(row->base) * boost;
-    m_heat += row->heat;
+    m_pendingXP += 100.0 * static_cast<double>(reward) * boost;
+    m_heat += heat;
 }
 
 void GameLogicProcess::BuildingReward(const std::string& typeName, bool flag) {
     const ObjectKind kind(typeName);
-    const game_logic_tables::RewardRow* row =
-        game_logic_tables::Find(game_logic_tables::kBuildingRows, kind);
+    const game_logic_tables::BuildingRow* row =
+        game_logic_tables::Find(game_logic_tables::kBuildingRows, kind,
+                                [](const game_logic_tables::BuildingRow&) { return true; });
     if (row == nullptr) {
         return;
     }
@@ -338,30 +347,35 @@ void GameLogicProcess::BuildingReward(const std::string& typeName, bool flag) {
 
 void GameLogicProcess::LevelSpawn(const std::string& typeName) {
     const ObjectKind kind(typeName);
-    const game_logic_tables::CountRow* row =
-        game_logic_tables::Find(game_logic_tables::kLevelSpawnRows, kind);
-    if (row == nullptr) {
+    i32 category = kNoCategory;
+    if (const game_logic_tables::EnemyScore* enemy = game_logic_tables::FindEnemy(kind)) {
+        category = enemy->category;
+    } else if (const game_logic_tables::BuildingRow* row = game_logic_tables::Find(
+                   game_logic_tables::kBuildingRows, kind,
+                   [](const game_logic_tables::BuildingRow& r) { return r.placedCounts; })) {
+        category = row->category;
+    }
+    if (category == kNoCategory) {
         return;
     }
-    m_levelCount[row->category] += 1;
+    m_levelCount[category] += 1;
     // Objects the level script builds while loading are already in play.
     if (!m_initialized) {
-        m_agentCount[row->category] += 1;
+        m_agentCount[category] += 1;
     }
 }
 
 void GameLogicProcess::ChangeAgentCount(const std::string& typeName, i32 n, bool increase) {
-    const ObjectKind kind(typeName);
-    const game_logic_tables::CountRow* row =
-        increase ? game_logic_tables::Find(game_logic_tables::kIncreaseRows, kind)
-                 : game_logic_tables::Find(game_logic_tables::kDecreaseRows, kind);
-    if (row == nullptr) {
+    const game_logic_tables::EnemyScore* enemy = game_logic_tables::FindEnemy(ObjectKind(typeName));
+    if (enemy == nullptr || enemy->category == kNoCategory ||
+        enemy->agent == game_logic_tables::AgentCount::kNever ||
+        (increase && enemy->agent == game_logic_tables::AgentCount::kGivenBack)) {
         return;
     }
     const i32 change = increase ? n : -n;
-    m_agentCount[row->category] += change;
-    if (row->alsoCategory >= 0) {
-        m_agentCount[row->alsoCategory] += change;
+    m_agentCount[enemy->category] += change;
+    if (enemy->brings != kNoCategory) {
+        m_agentCount[enemy->brings] += change;
     }
 }
 
@@ -469,26 +483,26 @@ void GameLogicProcess::PlaceBoss(GameObject* object) {
 void GameLogicProcess::SkipObjective() {
     switch (m_objectiveIndex) {
     case 0:
-        m_levelCount[14] = 0;
+        m_levelCount[kApartmentObjective] = 0;
         break;
     case 1:
-        m_levelCount[15] = 0;
+        m_levelCount[kHighClassObjective] = 0;
         break;
     case 2:
-        m_levelCount[16] = 0;
+        m_levelCount[kTankObjective] = 0;
         break;
     case 3:
-        m_levelCount[17] = 0;
+        m_levelCount[kGasObjective] = 0;
         break;
     case 4:
-        m_levelCount[19] = 0;
+        m_levelCount[kHeadquarters] = 0;
         break;
     case 5:
         m_ambushRound = 3;
         break;
     case 6:
         m_phaseTime = 100.0f;
-        m_levelCount[18] = 0;
+        m_levelCount[kPowerRelay] = 0;
         m_scriptTimer = 6.0f;
         break;
     case 7:
@@ -513,12 +527,11 @@ void GameLogicProcess::SetPhase(i32 id) {
     m_waveNumber += 1;
     m_phaseTime = 0.0f;
     m_phase = id;
-    m_waveTarget[kTank] = row.tank;
-    m_waveTarget[kHelicopter] = row.helicopter;
-    m_waveTarget[kMissile] = row.missile;
-    m_waveTarget[kTruck] = row.truck;
-    m_waveTarget[kJeep] = row.jeep;
-    m_waveTarget[kTransport] = row.transport;
+    for (i32 c = 0; c < kCategoryCount; ++c) {
+        if (const i32 column = game_logic_tables::kWaveColumnOf[c]; column >= 0) {
+            m_waveTarget[c] = row.targets[column];
+        }
+    }
     if (row.waveMode >= 0) {
         m_waveMode = row.waveMode;
     }

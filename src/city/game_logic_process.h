@@ -21,29 +21,21 @@ class SoundInstance;
 class GameLogicProcess : public ComponentProcess {
   public:
     static constexpr u32 kHandlerId = HANDLER_GAME_LOGIC_PROCESS;
-    static constexpr i32 kCategoryCount = 20;
+    // The score categories by name, from their one list (city/score_category_list.h).
+    enum Category : i32 {
+        kNoCategory = -1,
+#define SCORE_CATEGORY(symbol, ...) k##symbol,
+#include "city/score_category_list.h"
+#undef SCORE_CATEGORY
+        kCategoryEnd
+    };
+    static constexpr i32 kCategoryCount = kCategoryEnd;
     // Categories the spawners walk (tank to car).
-    static constexpr i32 kSpawnedCategories = 11;
+    static constexpr i32 kSpawnedCategories = kCar + 1;
     static constexpr i32 kSpawnBudget = 6;
     static constexpr f32 kStoryRefill = 0.4f;
     static constexpr f32 kEndlessRefill = 0.7f;
     static constexpr double kMaxXPPerFrame = 50000.0;
-
-    // Categories by name where the code needs one.
-    enum Category : i32 {
-        kTank = 0,
-        kHelicopter = 1,
-        kMissile = 2,
-        kCitizen = 3,
-        kMediumUFO = 4,
-        kTruck = 5,
-        kJeep = 6,
-        kTransport = 7,
-        kTankSwarm = 8,
-        kBossUFO = 9,
-        kCar = 10,
-        kMothershipCore = 11,
-    };
 
     GameLogicProcess(bool endless, bool tutorial);
     ~GameLogicProcess() override;
@@ -75,14 +67,20 @@ class GameLogicProcess : public ComponentProcess {
     // The graphic component of an object when it can break, else null. The renderer's
     // components are looked up through it; without one nothing is asked to break.
     using BreakableGraphic = std::function<GraphicComponent*(GameObject&)>;
-    void SetBreakableGraphic(BreakableGraphic lookup) { m_breakable_graphic = std::move(lookup); }
+    void SetBreakableGraphic(BreakableGraphic lookup) {
+        m_breakable_graphic = std::move(lookup);
+    }
 
     // The level is going: its music stops and is handed back, and objects removed from now
     // on go quietly.
     void BeginTeardown();
     // How music and effect instances are played; none leaves the level silent.
-    void SetSoundControl(SoundControl* control) { m_sound_control = control; }
-    const std::vector<GameLogicComponent*>& Components() const { return m_components; }
+    void SetSoundControl(SoundControl* control) {
+        m_sound_control = control;
+    }
+    const std::vector<GameLogicComponent*>& Components() const {
+        return m_components;
+    }
 
     i32 m_objectiveStep = 0;
     i32 m_waveNumber = 0;

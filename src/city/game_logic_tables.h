@@ -1,34 +1,46 @@
 #pragma once
-// The game logic's data: category names, the lookup tables from object kinds to
-// categories (tried top to bottom, the first match decides), the story waves and the
-// endless growth.
+// The game logic's data: the enemy kinds' scores and the category names, both made from their
+// one lists, the buildings' table (tried top to bottom, the first match decides) and the
+// story waves.
 #include <array>
+#include <iterator>
 #include <string>
 
+#include "city/game_logic_process.h"
 #include "content/object_types.h"
 #include "core/types.h"
 
 namespace game_logic_tables {
 
-// A row of a counting table; alsoCategory (or -1) changes along with the category.
-struct CountRow {
+// When the AI's agent count follows an enemy kind.
+enum class AgentCount { kPlaced, kGivenBack, kNever };
+
+// What the game logic counts and rewards of an enemy kind (city/enemy_kind_list.h).
+struct EnemyScore {
     TypeRule rule;
     i32 category;
-    i32 alsoCategory = -1;
+    f32 reward;
+    AgentCount agent;
+    // The category a transport brings along with itself, or kNoCategory.
+    i32 brings;
 };
 
-// A row of a reward table; category -1 rewards without counting.
-struct RewardRow {
-    TypeRule rule;
-    i32 category;
-    f32 base;
-    f32 baseFlagSet = 0.0f;
-    double heat = 0.0;
+// The kinds' rows, then the families' rows for type names the list does not hold.
+inline const EnemyScore kEnemyScores[] = {
+#define ENEMY_KIND(type, category, reward, agent, brings, ...)                                     \
+    {TypeRule::Is(ObjectTypeId::k##type), GameLogicProcess::k##category, reward,                   \
+     AgentCount::k##agent, GameLogicProcess::k##brings},
+#define ENEMY_FAMILY(family, category, reward, agent, brings, ...)                                 \
+    {TypeRule::In(TypeFamily::k##family), GameLogicProcess::k##category, reward,                   \
+     AgentCount::k##agent, GameLogicProcess::k##brings},
+#include "city/enemy_kind_list.h"
+#undef ENEMY_FAMILY
+#undef ENEMY_KIND
 };
 
-template <class Row, std::size_t N>
-const Row* Find(const std::array<Row, N>& rows, const ObjectKind& kind) {
-    for (const Row& row : rows) {
+// The record of an enemy kind, or null for an object that is none.
+inline const EnemyScore* FindEnemy(const ObjectKind& kind) {
+    for (const EnemyScore& row : kEnemyScores) {
         if (row.rule.Matches(kind)) {
             return &row;
         }
@@ -36,127 +48,71 @@ const Row* Find(const std::array<Row, N>& rows, const ObjectKind& kind) {
     return nullptr;
 }
 
-inline constexpr const char* kCategoryNames[20] = {
-    object_type::kAIGroundTank,
-    object_type::kAIFlyHelicopter,
-    // The AI's homing missile.
-    object_type::kAISeekMissile,
-    object_type::kAIGroundCitizenCardboard,
-    object_type::kAIFlyMediumUFO,
-    object_type::kAIGroundTruck,
-    object_type::kAIGroundJeep,
-    object_type::kAIFlyTransport,
-    object_type::kAIGroundTankSwarm,
-    "Boss",
-    object_type::kAIGroundCarGame,
-    "AI-Fly-Boss-Mothership",
-    "Building",
-    "Lightpost",
-    object_type::kBuildingApartmentObjective,
-    object_type::kBuildingHighClassObjective,
-    object_type::kAIGroundTankObjective,
-    object_type::kBuildingGasObjective,
-    object_type::kBuildingPowerRelayStation,
-    object_type::kBuildingBaseHeadquarters,
+inline constexpr const char* kCategoryNames[] = {
+#define SCORE_CATEGORY(symbol, name, ...) name,
+#include "city/score_category_list.h"
+#undef SCORE_CATEGORY
 };
+static_assert(std::size(kCategoryNames) == GameLogicProcess::kCategoryCount);
 
+// Each enemy killed heats the game up by this much.
 constexpr double kKillHeat = 0.075;
 
-// Kills (MSG_AGENT_DIED): reward 100 x base x (1 + heat)^2.
-inline const std::array<RewardRow, 15> kKillRows = {{
-    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0, 10.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1, 15.0f, 0.0f, kKillHeat},
-    {TypeRule::In(TypeFamily::kGroundCitizen), 3, 0.25f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4, 40.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6, 3.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10, 1.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5, 10.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7, 10.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTankSwarm), 8, 10.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11, 0.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kMissile), 2, 15.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2, 15.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9, 1000.0f, 0.0f, kKillHeat},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTankObjective), 16, 10.0f, 0.0f, kKillHeat},
-    // Any other car: rewarded, not counted.
-    {TypeRule::In(TypeFamily::kCar), -1, 20.0f, 0.0f, 0.05},
+// A car of the traffic, which is no enemy kind: rewarded, not counted.
+inline constexpr f32 kCarReward = 20.0f;
+constexpr double kCarHeat = 0.05;
+
+// Destroyed buildings (MSG_BUILDING_DESTRUCTION), tried top to bottom: base with the flag
+// clear, then set. Placed buildings (MSG_OBJECT_LEVEL_SPAWN) count by the same rows.
+struct BuildingRow {
+    TypeRule rule;
+    i32 category;
+    f32 base;
+    f32 baseFlagSet;
+    // A car is rewarded when destroyed but not counted when placed.
+    bool placedCounts = true;
+};
+
+inline const std::array<BuildingRow, 9> kBuildingRows = {{
+    {TypeRule::Is(ObjectTypeId::kBuildingPowerRelayStation), GameLogicProcess::kPowerRelay, 500.0f,
+     0.0f},
+    {TypeRule::In(TypeFamily::kReactor), GameLogicProcess::kPowerRelay, 500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingGasObjective), GameLogicProcess::kGasObjective, 500.0f,
+     0.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingApartmentObjective), GameLogicProcess::kApartmentObjective,
+     500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kBuildingHighClassObjective), GameLogicProcess::kHighClassObjective,
+     500.0f, 0.0f},
+    {TypeRule::Is(ObjectTypeId::kLightPost), GameLogicProcess::kLightpost, 5.0f, 5.0f, false},
+    {TypeRule::Is(ObjectTypeId::kBuildingBaseHeadquarters), GameLogicProcess::kHeadquarters, 300.0f,
+     300.0f},
+    {TypeRule::In(TypeFamily::kBuilding), GameLogicProcess::kBuilding, 100.0f, 0.0f},
+    {TypeRule::In(TypeFamily::kCar), GameLogicProcess::kBuilding, 2.0f, 2.0f, false},
 }};
 
-// Destroyed buildings (MSG_BUILDING_DESTRUCTION): base with the flag clear, then set.
-inline const std::array<RewardRow, 9> kBuildingRows = {{
-    {TypeRule::Is(ObjectTypeId::kBuildingPowerRelayStation), 18, 500.0f, 0.0f},
-    {TypeRule::In(TypeFamily::kReactor), 18, 500.0f, 0.0f},
-    {TypeRule::Is(ObjectTypeId::kBuildingGasObjective), 17, 500.0f, 0.0f},
-    {TypeRule::Is(ObjectTypeId::kBuildingApartmentObjective), 14, 500.0f, 0.0f},
-    {TypeRule::Is(ObjectTypeId::kBuildingHighClassObjective), 15, 500.0f, 0.0f},
-    {TypeRule::Is(ObjectTypeId::kLightPost), 13, 5.0f, 5.0f},
-    {TypeRule::Is(ObjectTypeId::kBuildingBaseHeadquarters), 19, 300.0f, 300.0f},
-    {TypeRule::In(TypeFamily::kBuilding), 12, 100.0f, 0.0f},
-    {TypeRule::In(TypeFamily::kCar), 12, 2.0f, 2.0f},
-}};
+// The first row of the table that passes the test and matches the kind, or null.
+template <class Row, std::size_t N, class Test>
+const Row* Find(const std::array<Row, N>& rows, const ObjectKind& kind, Test test) {
+    for (const Row& row : rows) {
+        if (test(row) && row.rule.Matches(kind)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
-// Objects placed in the level (MSG_OBJECT_LEVEL_SPAWN).
-inline const std::array<CountRow, 21> kLevelSpawnRows = {{
-    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0},
-    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1},
-    {TypeRule::In(TypeFamily::kGroundCitizen), 3},
-    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4},
-    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5},
-    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10},
-    {TypeRule::Is(ObjectTypeId::kMissile), 2},
-    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2},
-    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTankSwarm), 8},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9},
-    {TypeRule::Is(ObjectTypeId::kBuildingPowerRelayStation), 18},
-    {TypeRule::In(TypeFamily::kReactor), 18},
-    {TypeRule::Is(ObjectTypeId::kBuildingApartmentObjective), 14},
-    {TypeRule::Is(ObjectTypeId::kBuildingHighClassObjective), 15},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTankObjective), 16},
-    {TypeRule::Is(ObjectTypeId::kBuildingGasObjective), 17},
-    {TypeRule::Is(ObjectTypeId::kBuildingBaseHeadquarters), 19},
-    {TypeRule::In(TypeFamily::kBuilding), 12},
-}};
-
-// Agents the AI placed (MSG_INC_AGENT_COUNT); a transport brings its swarm.
-inline const std::array<CountRow, 12> kIncreaseRows = {{
-    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0},
-    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1},
-    {TypeRule::In(TypeFamily::kGroundCitizen), 3},
-    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4},
-    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6},
-    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11},
-    {TypeRule::Is(ObjectTypeId::kMissile), 2},
-    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2},
-    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7, 8},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9},
-}};
-
-// Agents given back (MSG_REMOVE_COUNT): the mirror of the increase.
-inline const std::array<CountRow, 13> kDecreaseRows = {{
-    {TypeRule::Is(ObjectTypeId::kAIGroundTank), 0},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTankObjective), 16},
-    {TypeRule::Is(ObjectTypeId::kAIFlyHelicopter), 1},
-    {TypeRule::Is(ObjectTypeId::kAIFlyMediumUFO), 4},
-    {TypeRule::In(TypeFamily::kGroundCitizen), 3},
-    {TypeRule::Is(ObjectTypeId::kAIGroundJeep), 6},
-    {TypeRule::Is(ObjectTypeId::kAIGroundTruck), 5},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyMothershipBFGCore), 11},
-    {TypeRule::Is(ObjectTypeId::kAIGroundCarGame), 10},
-    {TypeRule::Is(ObjectTypeId::kMissile), 2},
-    {TypeRule::Is(ObjectTypeId::kAISeekMissile), 2},
-    {TypeRule::Is(ObjectTypeId::kAIFlyTransport), 7, 8},
-    {TypeRule::Is(ObjectTypeId::kAIBossFlyUFO), 9},
-}};
+// The story waves' columns of targets; each category names its column in its list.
+inline constexpr i32 kWaveColumns = 6;
+inline constexpr i32 kWaveColumnOf[] = {
+#define SCORE_CATEGORY(symbol, name, column, ...) column,
+#include "city/score_category_list.h"
+#undef SCORE_CATEGORY
+};
 
 // Story waves by id: targets of tank, helicopter, missile, truck, jeep and transport,
 // spawning time and pause. waveMode -1 keeps the mode.
 struct WaveRow {
-    i32 tank, helicopter, missile, truck, jeep, transport;
+    i32 targets[kWaveColumns];
     i32 waveMode;
     bool clearsCivilians;
     f32 duration, gap;
@@ -165,18 +121,18 @@ struct WaveRow {
 inline constexpr i32 kEmptyWave = 10;
 
 inline constexpr WaveRow kWaves[11] = {
-    {10, 3, 0, 2, 2, 0, -1, false, 30.0f, 5.0f},
-    {12, 4, 0, 4, 3, 0, -1, false, 30.0f, 5.0f},
-    {16, 4, 0, 2, 2, 0, -1, false, 12.0f, 5.0f},
-    {8, 2, 0, 4, 12, 0, -1, false, 15.0f, 3.0f},
-    {12, 4, 1, 2, 2, 0, -1, false, 14.0f, 4.0f},
-    {10, 4, 0, 3, 2, 0, -1, false, 16.0f, 5.0f},
-    {9, 2, 0, 2, 4, 0, -1, false, 18.0f, 4.0f},
-    {6, 6, 0, 0, 0, 0, 2, false, 14.0f, 8.0f},
-    {5, 0, 0, 0, 2, 0, 6, false, 6000.0f, 10.0f},
-    {6, 0, 0, 0, 4, 0, -1, false, 6000.0f, 10.0f},
+    {{10, 3, 0, 2, 2, 0}, -1, false, 30.0f, 5.0f},
+    {{12, 4, 0, 4, 3, 0}, -1, false, 30.0f, 5.0f},
+    {{16, 4, 0, 2, 2, 0}, -1, false, 12.0f, 5.0f},
+    {{8, 2, 0, 4, 12, 0}, -1, false, 15.0f, 3.0f},
+    {{12, 4, 1, 2, 2, 0}, -1, false, 14.0f, 4.0f},
+    {{10, 4, 0, 3, 2, 0}, -1, false, 16.0f, 5.0f},
+    {{9, 2, 0, 2, 4, 0}, -1, false, 18.0f, 4.0f},
+    {{6, 6, 0, 0, 0, 0}, 2, false, 14.0f, 8.0f},
+    {{5, 0, 0, 0, 2, 0}, 6, false, 6000.0f, 10.0f},
+    {{6, 0, 0, 0, 4, 0}, -1, false, 6000.0f, 10.0f},
     // Any other id: nothing but what the level sets afterwards.
-    {0, 0, 0, 0, 0, 0, -1, true, 6000.0f, 10.0f},
+    {{0, 0, 0, 0, 0, 0}, -1, true, 6000.0f, 10.0f},
 };
 
 inline const WaveRow& Wave(i32 id) {
@@ -210,18 +166,17 @@ inline i32 NextWave(i32 current, i32 waveMode) {
 
 // Endless growth per category: start target, cap, growth interval, interval step.
 struct EndlessRow {
-    i32 category;
     i32 startTarget;
     i32 cap;
     f32 interval;
     f32 step;
 };
 
-inline constexpr EndlessRow kEndlessRows[11] = {
-    {0, 6, 18, 60.0f, 5.0f},   {1, 3, 14, 60.0f, 4.1f},  {2, 0, 6, 30.0f, 0.0f},
-    {3, 20, 20, 100.0f, 0.0f}, {4, 0, 8, 60.0f, 10.0f},  {5, 0, 12, 114.0f, 0.0f},
-    {6, 0, 0, 116.0f, 0.0f},   {7, 0, 0, 60.0f, 3.7f},   {8, 0, 0, 200.0f, 0.0f},
-    {9, 0, 0, 200.0f, 0.0f},   {10, 4, 8, 200.0f, 0.0f},
+inline constexpr EndlessRow kEndlessRows[] = {
+#define SCORE_CATEGORY(symbol, name, column, start, cap, interval, step)                           \
+    {start, cap, interval, step},
+#include "city/score_category_list.h"
+#undef SCORE_CATEGORY
 };
 
 } // namespace game_logic_tables

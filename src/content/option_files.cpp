@@ -1,9 +1,10 @@
 #include "content/option_files.h"
 
-#include <cmath>
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "content/settings_registry.h"
 #include "content/ticpp.h"
 #include "content/xml_failure.h"
 
@@ -30,33 +31,6 @@ template <class Options, class T> std::function<void(Options&)> Reset(T Options:
 
 template <class Options> using OptionTable = std::vector<OptionEntry<Options>>;
 
-template <class Options, class T>
-OptionEntry<Options> IndexOption(const char* name, T Options::*field, T count) {
-    return {"OptionInt",
-            "name",
-            name,
-            [field, count](Options& options, const ticpp::Element& element) {
-                T value{};
-                element.GetAttribute("value", &value);
-                options.*field = value >= 0 && value < count ? value : Options::Defaults().*field;
-            },
-            [field](const Options& options) { return ticpp::ToString(options.*field); },
-            Reset(field),
-            nullptr};
-}
-
-template <class Options> OptionEntry<Options> BoolOption(const char* name, bool Options::*field) {
-    return {"OptionBool",
-            "name",
-            name,
-            [field](Options& options, const ticpp::Element& element) {
-                options.*field = element.GetAttribute("value") == "true";
-            },
-            [field](const Options& options) { return ticpp::ToString(options.*field); },
-            Reset(field),
-            nullptr};
-}
-
 template <class Options>
 OptionEntry<Options> FloatOption(const char* element, const char* keyAttribute, const char* key,
                                  f32 Options::*field) {
@@ -64,13 +38,7 @@ OptionEntry<Options> FloatOption(const char* element, const char* keyAttribute, 
             keyAttribute,
             key,
             [field](Options& options, const ticpp::Element& e) {
-                f32 value = 0.0f;
-                e.GetAttribute("value", &value);
-                if (!std::isfinite(value)) {
-                    throw ticpp::Exception("\"" + e.GetAttribute("value") +
-                                           "\" is not a finite number");
-                }
-                options.*field = value;
+                options.*field = settings::ReadFinite(e);
             },
             [field](const Options& options) { return ticpp::ToString(options.*field); },
             Reset(field),
@@ -110,28 +78,28 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Sav
     return entry;
 }
 
+// The graphics and sound files hold their settings as the registry declares them.
+template <class Options>
+OptionTable<Options> SettingsTable(std::span<const settings::Setting<Options>> declared) {
+    OptionTable<Options> table;
+    for (const settings::Setting<Options>& setting : declared) {
+        table.push_back({setting.ElementName(), "name", setting.m_name,
+                         [&setting](Options& options, const ticpp::Element& element) {
+                             setting.Read(options, element);
+                         },
+                         [&setting](const Options& options) { return setting.Write(options); },
+                         [&setting](Options& options) { setting.SetDefault(options); }, nullptr});
+    }
+    return table;
+}
+
 const OptionTable<GraphicsOptions>& GraphicsTable() {
-    using G = GraphicsOptions;
-    static const OptionTable<G> table = {
-        IndexOption<G, i32>("Resolution", &G::m_resolution, G::kResolutionCount),
-        IndexOption<G, i32>("Shadow Map Size", &G::m_shadow_map_size, G::kShadowMapSizeCount),
-        IndexOption<G, i32>("Shadow Map Count", &G::m_shadow_map_count, G::kShadowMapCountCount),
-        BoolOption<G>("Shadows", &G::m_shadows),
-        BoolOption<G>("Motion Blur", &G::m_motion_blur),
-        BoolOption<G>("Depth of Field", &G::m_depth_of_field),
-        BoolOption<G>("3D", &G::m_three_dee),
-        BoolOption<G>("Fullscreen", &G::m_fullscreen),
-    };
+    static const OptionTable<GraphicsOptions> table = SettingsTable(settings::GraphicsSettings());
     return table;
 }
 
 const OptionTable<SoundOptions>& SoundTable() {
-    using S = SoundOptions;
-    static const OptionTable<S> table = {
-        FloatOption<S>("OptionFloat", "name", "Master Volume", &S::m_master_volume),
-        FloatOption<S>("OptionFloat", "name", "Sound FX Volume", &S::m_sound_fx_volume),
-        FloatOption<S>("OptionFloat", "name", "Music Volume", &S::m_music_volume),
-    };
+    static const OptionTable<SoundOptions> table = SettingsTable(settings::SoundSettings());
     return table;
 }
 

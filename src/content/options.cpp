@@ -1,26 +1,5 @@
 #include "content/options.h"
 
-GraphicsOptions GraphicsOptions::Defaults() {
-    GraphicsOptions options;
-    options.m_resolution = 1;
-    options.m_shadow_map_size = 1;
-    options.m_shadow_map_count = 1;
-    options.m_shadows = true;
-    options.m_motion_blur = true;
-    options.m_depth_of_field = true;
-    options.m_three_dee = false;
-    options.m_fullscreen = true;
-    return options;
-}
-
-SoundOptions SoundOptions::Defaults() {
-    SoundOptions options;
-    options.m_master_volume = 1.0f;
-    options.m_sound_fx_volume = 0.5f;
-    options.m_music_volume = 1.0f;
-    return options;
-}
-
 KeyBindings KeyBindings::Defaults() {
     KeyBindings keys;
     keys.m_codes[CONTROL_FORWARD] = 0x11;  // W

@@ -1,7 +1,9 @@
 #pragma once
 // The stored option blocks of the ParserProcess: what graphics_options.xml,
-// sound_options.xml and keyboard_controls.xml hold, with their defaults.
+// sound_options.xml and keyboard_controls.xml hold. The graphics and sound settings, their
+// defaults and ranges are declared in content/settings_registry.h.
 #include <array>
+#include <cstddef>
 #include <type_traits>
 
 #include "core/types.h"
@@ -13,14 +15,20 @@ struct OfferedResolution {
 };
 
 struct GraphicsOptions {
-    // Index ranges of the values used as indices: the 16:10 resolution list and the
-    // shadow-map size (512, 1024, 2048) and count (2, 3, 4) lists.
-    static constexpr i32 kResolutionCount = 6;
-    static constexpr i32 kShadowMapSizeCount = 3;
-    static constexpr i32 kShadowMapCountCount = 3;
-    // The 16:10 resolutions by the index the option stores.
-    static constexpr std::array<OfferedResolution, kResolutionCount> kResolutions = {
+    // The choices of the values used as indices, by the index the option stores: the 16:10
+    // resolutions, the shadow maps' sizes and the number of shadow splits.
+    static constexpr std::array<OfferedResolution, 6> kResolutions = {
         {{768, 480}, {1024, 640}, {1280, 800}, {1440, 900}, {1680, 1050}, {1920, 1200}}};
+    static constexpr std::array<f32, 3> kShadowMapSizes = {512.0f, 1024.0f, 2048.0f};
+    static constexpr std::array<u32, 3> kShadowSplitCounts = {2, 3, 4};
+    static constexpr i32 kResolutionCount = static_cast<i32>(kResolutions.size());
+
+    // The choice of an index, clamped to its list.
+    template <class T, std::size_t N>
+    static constexpr T Choice(const std::array<T, N>& choices, i32 index) {
+        return choices[static_cast<std::size_t>(
+            index < 0 ? 0 : (index >= static_cast<i32>(N) ? static_cast<i32>(N) - 1 : index))];
+    }
 
     static GraphicsOptions Defaults();
     bool operator==(const GraphicsOptions&) const = default;

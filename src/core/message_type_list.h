@@ -4,7 +4,8 @@
 // and the typed forms name the one they mean; AnyPayload where no type is fixed, read
 // through ValueOr/Payload. The numbers appear in logs and handler tables. This is the one list: the
 // MessageType enum, the names and the payload types of core/message_payloads.h are all made
-// from it, so a new id is added here only, at the end. Included with MESSAGE_TYPE(name, ...)
+// from it, so a new id is added here only, at the end (after MSG_INVALID, which keeps the
+// place of the original table's "Invalid" entry). Included with MESSAGE_TYPE(name, ...)
 // defined (the payload type is the rest, as it may hold commas); no include guard on purpose.
 // clang-format off
 MESSAGE_TYPE(MSG_NULL, NoPayload)                                              // 0
@@ -259,6 +260,9 @@ MESSAGE_TYPE(MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_GAME_OBJECT,
 MESSAGE_TYPE(MSG_PARTICLE_SYSTEM_SCRIPT_KILL, NoPayload)                       // 206
 MESSAGE_TYPE(MSG_TRIGGERS_ACTIVATE, NoPayload)                                 // 207
 MESSAGE_TYPE(MSG_ANIMATION_REINITIALIZE, NoPayload)                            // 208
-MESSAGE_TYPE(MSG_PHYSICS_PIECE_BODY, PieceBody)                                // 209
-MESSAGE_TYPE(MSG_GRAPHICS_TOGGLE_BLOOM, NoPayload)                             // 210
+// 209: the end of the game's own table, whose name reads "Invalid"; no message carries it.
+// The ids this game adds follow it.
+MESSAGE_TYPE(MSG_INVALID, NoPayload)
+MESSAGE_TYPE(MSG_PHYSICS_PIECE_BODY, PieceBody)                                // 210
+MESSAGE_TYPE(MSG_GRAPHICS_TOGGLE_BLOOM, NoPayload)                             // 211
 // clang-format on

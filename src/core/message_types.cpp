@@ -13,5 +13,5 @@ constexpr const char* kNames[kMessageTypeCount + 1] = {
 } // namespace
 
 const char* MessageTypeName(u32 type) {
-    return kNames[type < kMessageTypeCount ? type : kMessageTypeCount];
+    return kNames[type < kMessageTypeCount && type != MSG_INVALID ? type : kMessageTypeCount];
 }

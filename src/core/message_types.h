@@ -15,5 +15,6 @@ inline constexpr u32 kMessageTypeCount = 0
 #undef MESSAGE_TYPE
     ;
 
-// The id's name as the list spells it ("MSG_NULL", ...); "Invalid" for any other value.
+// The id's name as the list spells it ("MSG_NULL", ...); "Invalid" for MSG_INVALID and any
+// value past the list.
 const char* MessageTypeName(u32 type);

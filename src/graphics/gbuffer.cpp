@@ -226,8 +226,8 @@ bool GBuffer::LoadLightingEffect(const std::string& artPackage) {
     m_effect->SetTexture("noise_texture", m_noise.get());
     SetWindowDimensions();
     m_effect->SetFloat("max_far_plane", deferred::kLightingFar);
-    m_effect->SetFloat("SHADOW_MAP_TEXEL_SIZE", g_shadow_map_texel_size);
-    m_effect->SetFloat("SHADOW_MAP_SIZE", g_shadow_map_size);
+    m_effect->SetFloat("SHADOW_MAP_TEXEL_SIZE", g_render_settings.m_shadow_map_texel_size);
+    m_effect->SetFloat("SHADOW_MAP_SIZE", g_render_settings.m_shadow_map_size);
     return true;
 }
 

@@ -565,7 +565,7 @@ void GraphicComponent::SetPieceMesh(const MeshContainer& container,
 }
 
 bool GraphicComponent::IsInAnyShadowSplit() const {
-    const u32 splits = std::min<u32>(g_shadow_split_count, kMaxShadowSplits);
+    const u32 splits = std::min<u32>(g_render_settings.m_shadow_split_count, kMaxShadowSplits);
     for (u32 i = 0; i < splits; ++i) {
         if (m_visible_in_split[i]) {
             return true;

@@ -79,7 +79,8 @@ struct ScreenVertex {
 
 void FrameRenderer::CreateDeferredResources(gfx::Device& device) {
     m_device = &device;
-    m_shadow_maps = std::make_unique<ShadowMaps>(m_device, g_shadow_map_size, g_shadow_split_count);
+    m_shadow_maps = std::make_unique<ShadowMaps>(m_device, g_render_settings.m_shadow_map_size,
+                                                 g_render_settings.m_shadow_split_count);
     m_shadow_maps->Create();
     m_gbuffer = std::make_unique<GBuffer>(m_device, m_shadow_maps->Count());
     if (!m_gbuffer->CreateTargets(g_render_settings.m_normal_deferred_shader_quality)) {

@@ -62,9 +62,9 @@ GraphicsProcess::GraphicsProcess(window::Window* window, void* instance, int sho
                                *m_screen, *m_lasers, *m_debug})),
       m_messages(std::make_unique<GraphicsMessageTable>()) {
     RegisterMessages();
-    g_shadow_map_size = shadowMapSize;
-    g_shadow_map_texel_size = 1.0f / shadowMapSize;
-    g_shadow_split_count = splitCount;
+    g_render_settings.m_shadow_map_size = shadowMapSize;
+    g_render_settings.m_shadow_map_texel_size = 1.0f / shadowMapSize;
+    g_render_settings.m_shadow_split_count = splitCount;
     CreateDevice(window);
     m_fullscreen = false;
     m_window = window;
@@ -136,7 +136,7 @@ void GraphicsProcess::RegisterMessages() {
 }
 
 bool GraphicsProcess::CreateDevice(window::Window* window) {
-    g_processor_count = std::max(1u, std::thread::hardware_concurrency());
+    g_render_settings.m_processor_count = std::max(1u, std::thread::hardware_concurrency());
     if (window != nullptr) {
         std::string error;
         m_device = gfx::Device::Create(*window, &error);

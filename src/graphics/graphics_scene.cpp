@@ -28,7 +28,7 @@
 
 WorkerPool& FrameRenderer::CullPool() {
     if (m_cull_pool == nullptr) {
-        m_cull_pool = std::make_unique<WorkerPool>(g_processor_count);
+        m_cull_pool = std::make_unique<WorkerPool>(g_render_settings.m_processor_count);
     }
     return *m_cull_pool;
 }

@@ -328,7 +328,7 @@ void RenderScene::UpdateLightComponents(const std::string& objectType, StreamMap
 
 WorkerPool& RenderScene::ComponentPool() {
     if (m_component_pool == nullptr) {
-        m_component_pool = std::make_unique<WorkerPool>(g_processor_count);
+        m_component_pool = std::make_unique<WorkerPool>(g_render_settings.m_processor_count);
     }
     return *m_component_pool;
 }

@@ -1,8 +1,19 @@
 #pragma once
-// Process-wide values of the renderer: written by its messages, its debug keys and its
-// constructor, read by its passes.
+// The renderer's settings, in one process-wide record: written by its messages, its debug keys
+// and its constructor, read by its passes. Those the graphics options drive start from the
+// options' declared defaults (content/settings_registry.h), which the game's start-up
+// applies over them.
 
+#include "content/options.h"
+#include "content/settings_registry.h"
 #include "core/types.h"
+
+namespace render_settings_defaults {
+inline const GraphicsOptions& Options() {
+    static const GraphicsOptions options = GraphicsOptions::Defaults();
+    return options;
+}
+} // namespace render_settings_defaults
 
 struct RenderSettings {
     f32 m_exposure = 4.0f;
@@ -14,10 +25,10 @@ struct RenderSettings {
     f32 m_pending_light_multiplier = 1.0f;
     bool m_light_multiplier_pending = false;
     f32 m_far_distance = 0.9749f;
-    i32 m_three_dee = 1;
-    bool m_motion_blur = true;
+    i32 m_three_dee = settings::RendererThreeDee(render_settings_defaults::Options().m_three_dee);
+    bool m_motion_blur = render_settings_defaults::Options().m_motion_blur;
     bool m_normal_deferred_shader_quality = true;
-    bool m_shadows = true;
+    bool m_shadows = render_settings_defaults::Options().m_shadows;
     // Messages switch scene updates off and on; each frame copies the switch into
     // sceneUpdate under the device mutex, so one frame never sees it change halfway.
     bool m_component_update = true;
@@ -32,16 +43,19 @@ struct RenderSettings {
     // the off-screen target and post-processing, the second the film dust.
     bool m_editor_off = true;
     bool m_editor_off_dust = true;
+
+    // Set by the renderer's constructor from the graphics options.
+    f32 m_shadow_map_size = GraphicsOptions::Choice(
+        GraphicsOptions::kShadowMapSizes, render_settings_defaults::Options().m_shadow_map_size);
+    f32 m_shadow_map_texel_size = 1.0f / m_shadow_map_size;
+    u32 m_shadow_split_count =
+        GraphicsOptions::Choice(GraphicsOptions::kShadowSplitCounts,
+                                render_settings_defaults::Options().m_shadow_map_count);
+    // The worker pools start one thread per processor.
+    u32 m_processor_count = 1;
 };
 
 extern RenderSettings g_render_settings;
-
-// Set by the renderer's constructor from the graphics options.
-extern f32 g_shadow_map_size;
-extern f32 g_shadow_map_texel_size;
-extern u32 g_shadow_split_count;
-// The worker pools start one thread per processor.
-extern u32 g_processor_count;
 
 inline constexpr f32 kFieldOfView = 0.7853982f;
 inline constexpr f32 kAspectRatio = 1.6f;

@@ -8,9 +8,9 @@
 #include <limits>
 #include <utility>
 
-#include "audio/sound_instance.h"
 #include "content/object_types.h"
 #include "content/parser_process.h"
+#include "content/settings_registry.h"
 #include "core/component_list.h"
 #include "core/handler_ids.h"
 #include "core/message.h"
@@ -27,7 +27,6 @@
 namespace {
 
 constexpr u32 kRendererId = HANDLER_GRAPHICS_PROCESS;
-constexpr u32 kSoundId = HANDLER_SOUND_PROCESS;
 
 constexpr f32 kSensitivityScale = 5.0f;
 
@@ -47,30 +46,6 @@ constexpr BindingField kBindingFields[] = {
     {object_type::kPunchInput, CONTROL_PUNCH, "RIGHT MOUSE"},
     {object_type::kLaserInput, CONTROL_LASER, "E"},
     {object_type::kLaserAltInput, CONTROL_LASER_ALT, "Q"},
-};
-
-// The graphics page's sliders and check boxes and the stored values behind them.
-struct IndexSlider {
-    const char* m_element;
-    i32 GraphicsOptions::*m_index;
-};
-constexpr IndexSlider kIndexSliders[] = {
-    {object_type::kResolutionSlider, &GraphicsOptions::m_resolution},
-    {object_type::kShadowMapSizeSlider, &GraphicsOptions::m_shadow_map_size},
-    {object_type::kShadowMapCountSlider, &GraphicsOptions::m_shadow_map_count},
-};
-
-struct FlagBox {
-    const char* m_element;
-    bool GraphicsOptions::*m_flag;
-    bool m_by_default;
-};
-constexpr FlagBox kFlagBoxes[] = {
-    {object_type::kShadowsCheckBox, &GraphicsOptions::m_shadows, true},
-    {object_type::kMotionBlurCheckBox, &GraphicsOptions::m_motion_blur, true},
-    {object_type::kDepthOfFieldCheckBox, &GraphicsOptions::m_depth_of_field, true},
-    {object_type::k3DCheckBox, &GraphicsOptions::m_three_dee, false},
-    {object_type::kFullscreenCheckBox, &GraphicsOptions::m_fullscreen, true},
 };
 
 // The read-out element of a slider: its name from the first "Slider" on replaced.
@@ -246,11 +221,7 @@ f32 SliderValue(const SliderUIComponent* slider, f32 fallback) {
 
 void OptionPages::ShowSound() {
     if (const SoundOptions* sound = Stored::Sound(m_options, true)) {
-        SetSlider(Find<SliderUIComponent>(object_type::kMasterVolumeSlider),
-                  sound->m_master_volume);
-        SetSlider(Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider),
-                  sound->m_sound_fx_volume);
-        SetSlider(Find<SliderUIComponent>(object_type::kMusicVolumeSlider), sound->m_music_volume);
+        ShowSettings(settings::SoundSettings(), *sound);
     }
     UpdateSliderOutputTexts();
 }
@@ -260,24 +231,13 @@ void OptionPages::ApplySound() {
     if (sound == nullptr) {
         return;
     }
-    sound->m_master_volume = SliderValue(Find<SliderUIComponent>(object_type::kMasterVolumeSlider),
-                                         sound->m_master_volume);
-    sound->m_sound_fx_volume = SliderValue(
-        Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider), sound->m_sound_fx_volume);
-    sound->m_music_volume = SliderValue(Find<SliderUIComponent>(object_type::kMusicVolumeSlider),
-                                        sound->m_music_volume);
-    m_messenger.Send<MSG_SOUND_SET_MASTER_VOLUME>(sound->m_master_volume, kSoundId);
-    m_messenger.Send<MSG_SOUND_SET_GROUP_VOLUME>(
-        std::pair<u32, f32>(SoundInstance::kEffectsGroup, sound->m_sound_fx_volume), kSoundId);
-    m_messenger.Send<MSG_SOUND_SET_GROUP_VOLUME>(
-        std::pair<u32, f32>(SoundInstance::kMusicGroup, sound->m_music_volume), kSoundId);
+    StoreSettings(settings::SoundSettings(), *sound);
+    settings::ApplyAll(*sound, Sink());
     ParserProcess::SaveSoundOptions(m_options);
 }
 
 void OptionPages::DefaultSound() {
-    SetSlider(Find<SliderUIComponent>(object_type::kMasterVolumeSlider), 1.0f);
-    SetSlider(Find<SliderUIComponent>(object_type::kSoundFXVolumeSlider), 0.5f);
-    SetSlider(Find<SliderUIComponent>(object_type::kMusicVolumeSlider), 1.0f);
+    DefaultSettings(settings::SoundSettings());
     UpdateSliderOutputTexts();
 }
 
@@ -349,16 +309,7 @@ void OptionPages::DefaultControls() {
 
 void OptionPages::ShowGraphics() {
     if (const GraphicsOptions* graphics = Stored::Graphics(m_options, true)) {
-        for (const IndexSlider& entry : kIndexSliders) {
-            if (auto* slider = Find<SliderUIComponent>(entry.m_element)) {
-                slider->SetStep(graphics->*entry.m_index);
-            }
-        }
-        for (const FlagBox& entry : kFlagBoxes) {
-            if (auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
-                box->SetChecked(graphics->*entry.m_flag);
-            }
-        }
+        ShowSettings(settings::GraphicsSettings(), *graphics);
     }
     UpdateSliderOutputTexts();
 }
@@ -368,82 +319,132 @@ void OptionPages::ApplyGraphics() {
     if (graphics == nullptr) {
         return;
     }
-    for (const IndexSlider& entry : kIndexSliders) {
-        if (const auto* slider = Find<SliderUIComponent>(entry.m_element)) {
-            graphics->*entry.m_index = slider->GetStep();
-        }
-    }
-    for (const FlagBox& entry : kFlagBoxes) {
-        if (const auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
-            graphics->*entry.m_flag = box->IsChecked();
-        }
-    }
+    StoreSettings(settings::GraphicsSettings(), *graphics);
+    ApplyResolution(*graphics);
+    settings::ApplyAll(*graphics, Sink());
+    ParserProcess::SaveGraphicsOptions(m_options);
+}
+
+void OptionPages::ApplyResolution(GraphicsOptions& graphics) {
     // A slider never leaves the list, but the record must not either.
-    const i32 last = static_cast<i32>(GraphicsOptions::kResolutions.size()) - 1;
-    graphics->m_resolution = std::clamp(graphics->m_resolution, 0, last);
+    const i32 last = GraphicsOptions::kResolutionCount - 1;
+    graphics.m_resolution = std::clamp(graphics.m_resolution, 0, last);
 
     const auto width = [](i32 index) {
         return GraphicsOptions::kResolutions[static_cast<std::size_t>(index)].m_width;
     };
-    if (width(graphics->m_resolution) != g_render_width) {
-        const window::ScreenMetrics screen = window::GetScreenMetrics();
-        // Without a known screen size every resolution is allowed.
-        while (screen.width > 0 && graphics->m_resolution > 0 &&
-               width(graphics->m_resolution) > screen.width) {
-            --graphics->m_resolution;
-        }
-        const OfferedResolution chosen =
-            ResolutionForScreen(graphics->m_resolution, screen.width, screen.height);
-        g_render_width =
-            GraphicsOptions::kResolutions[static_cast<std::size_t>(graphics->m_resolution)].m_width;
-        g_render_height = chosen.m_height;
-        if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
-            slider->SetStep(graphics->m_resolution);
-        }
-        UpdateSliderOutputTexts();
-        m_messenger.Send<MSG_GRAPHICS_CHANGE_RESOLUTION>(kRendererId);
+    if (width(graphics.m_resolution) == g_render_width) {
+        return;
     }
-    m_messenger.Send<MSG_GRAPHICS_ENABLE_SHADOWS>(graphics->m_shadows, kRendererId);
-    m_messenger.Send<MSG_GRAPHICS_SET_MOTION_BLUR_SETTING>(graphics->m_motion_blur, kRendererId);
-    m_messenger.Send<MSG_GRAPHICS_SET_THREE_DEE_SETTING>(graphics->m_three_dee ? 0 : 1,
-                                                         kRendererId);
-    m_messenger.Send<MSG_GRAPHICS_FULLSCREEN_SET>(graphics->m_fullscreen, kRendererId);
-    ParserProcess::SaveGraphicsOptions(m_options);
+    const window::ScreenMetrics screen = window::GetScreenMetrics();
+    // Without a known screen size every resolution is allowed.
+    while (screen.width > 0 && graphics.m_resolution > 0 &&
+           width(graphics.m_resolution) > screen.width) {
+        --graphics.m_resolution;
+    }
+    const OfferedResolution chosen =
+        ResolutionForScreen(graphics.m_resolution, screen.width, screen.height);
+    g_render_width = width(graphics.m_resolution);
+    g_render_height = chosen.m_height;
+    if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
+        slider->SetStep(graphics.m_resolution);
+    }
+    UpdateSliderOutputTexts();
+    m_messenger.Send<MSG_GRAPHICS_CHANGE_RESOLUTION>(kRendererId);
 }
 
 void OptionPages::DefaultGraphics() {
-    SetSlider(Find<SliderUIComponent>(object_type::kResolutionSlider), 0.2f);
-    SetSlider(Find<SliderUIComponent>(object_type::kShadowMapSizeSlider), 1.0f);
-    SetSlider(Find<SliderUIComponent>(object_type::kShadowMapCountSlider), 1.0f);
-    for (const FlagBox& entry : kFlagBoxes) {
-        if (auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
-            box->SetChecked(entry.m_by_default);
+    DefaultSettings(settings::GraphicsSettings());
+    UpdateSliderOutputTexts();
+}
+
+// ---- Pages driven by the settings' declarations ------------------------------------------
+
+settings::MessageSink OptionPages::Sink() const {
+    return [this](BaseMessage& message, u32 to) { m_messenger.SendMessage(message, to); };
+}
+
+template <class Options>
+void OptionPages::ShowSettings(std::span<const settings::Setting<Options>> declared,
+                               const Options& stored) const {
+    for (const settings::Setting<Options>& setting : declared) {
+        const f64 value = setting.Get(stored);
+        switch (setting.m_type) {
+        case settings::Type::kIndex:
+            if (auto* slider = Find<SliderUIComponent>(setting.m_widget)) {
+                slider->SetStep(static_cast<i32>(value));
+            }
+            break;
+        case settings::Type::kFlag:
+            if (auto* box = Find<CheckBoxUIComponent>(setting.m_widget)) {
+                box->SetChecked(value != 0.0);
+            }
+            break;
+        case settings::Type::kLevel:
+            SetSlider(Find<SliderUIComponent>(setting.m_widget), static_cast<f32>(value));
+            break;
         }
     }
-    UpdateSliderOutputTexts();
+}
+
+template <class Options>
+void OptionPages::StoreSettings(std::span<const settings::Setting<Options>> declared,
+                                Options& stored) const {
+    for (const settings::Setting<Options>& setting : declared) {
+        switch (setting.m_type) {
+        case settings::Type::kIndex:
+            if (const auto* slider = Find<SliderUIComponent>(setting.m_widget)) {
+                setting.Set(stored, slider->GetStep());
+            }
+            break;
+        case settings::Type::kFlag:
+            if (const auto* box = Find<CheckBoxUIComponent>(setting.m_widget)) {
+                setting.Set(stored, box->IsChecked() ? 1.0 : 0.0);
+            }
+            break;
+        case settings::Type::kLevel:
+            if (const auto* slider = Find<SliderUIComponent>(setting.m_widget)) {
+                setting.Set(stored, slider->Value());
+            }
+            break;
+        }
+    }
+}
+
+template <class Options>
+void OptionPages::DefaultSettings(std::span<const settings::Setting<Options>> declared) const {
+    for (const settings::Setting<Options>& setting : declared) {
+        if (setting.m_type == settings::Type::kFlag) {
+            if (auto* box = Find<CheckBoxUIComponent>(setting.m_widget)) {
+                box->SetChecked(setting.m_default != 0.0);
+            }
+        } else {
+            SetSlider(Find<SliderUIComponent>(setting.m_widget),
+                      setting.m_type == settings::Type::kIndex
+                          ? setting.m_slider_default
+                          : static_cast<f32>(setting.m_default));
+        }
+    }
 }
 
 // ---- The main column's toggles -----------------------------------------------------------
 
 void OptionPages::ToggleFullscreen() {
-    GraphicsOptions* graphics = Stored::Graphics(m_options, true);
-    if (graphics == nullptr) {
-        return;
-    }
-    graphics->m_fullscreen = !graphics->m_fullscreen;
-    ParserProcess::SaveGraphicsOptions(m_options);
-    m_messenger.Send<MSG_GRAPHICS_FULLSCREEN_SET>(graphics->m_fullscreen, kRendererId);
+    ToggleFlag(&GraphicsOptions::m_fullscreen);
 }
 
 void OptionPages::ToggleThreeDee() {
+    ToggleFlag(&GraphicsOptions::m_three_dee);
+}
+
+void OptionPages::ToggleFlag(bool GraphicsOptions::*flag) {
     GraphicsOptions* graphics = Stored::Graphics(m_options, true);
     if (graphics == nullptr) {
         return;
     }
-    graphics->m_three_dee = !graphics->m_three_dee;
+    graphics->*flag = !(graphics->*flag);
     ParserProcess::SaveGraphicsOptions(m_options);
-    m_messenger.Send<MSG_GRAPHICS_SET_THREE_DEE_SETTING>(graphics->m_three_dee ? 0 : 1,
-                                                         kRendererId);
+    settings::SettingOf(flag).Apply(*graphics, Sink());
 }
 
 void OptionPages::FollowWindowMode(bool fullscreen) {

@@ -5,9 +5,11 @@
 // read-outs, the key capture of the binding fields and the main column's toggles of the
 // stored graphics options; and what the pages show besides the widgets' own values: the
 // resolutions the graphics page offers and the money format of the high scores.
+#include <span>
 #include <string>
 
 #include "content/options.h"
+#include "content/settings_registry.h"
 #include "core/types.h"
 
 class ComponentList;
@@ -69,6 +71,21 @@ class OptionPages {
 
   private:
     template <class T> T* Find(const std::string& name) const;
+    // The graphics and sound pages follow the settings' declarations: Show fills each
+    // setting's widget, Store takes the widgets' values into the record, Default puts the
+    // declared defaults into the widgets.
+    template <class Options>
+    void ShowSettings(std::span<const settings::Setting<Options>> declared,
+                      const Options& stored) const;
+    template <class Options>
+    void StoreSettings(std::span<const settings::Setting<Options>> declared, Options& stored) const;
+    template <class Options>
+    void DefaultSettings(std::span<const settings::Setting<Options>> declared) const;
+    // A resolution that changes the window's width is kept within the screen, shown and
+    // sent to the renderer.
+    void ApplyResolution(GraphicsOptions& graphics);
+    void ToggleFlag(bool GraphicsOptions::*flag);
+    settings::MessageSink Sink() const;
 
     const ComponentList& m_components;
     ParserProcess* const m_options;

@@ -114,8 +114,7 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
     } else if (screen == "Graphics Options" || screen == "Controls Options" ||
                screen == "Sound Options" || screen == "Highscore Display") {
         if (element == object_type::kCancelButton) {
-            m_messenger.SetExposure(backExposure);
-            ShowScreen("Options");
+            CancelPage(backExposure);
         } else if (element == object_type::kDefaultButton) {
             m_pages.Default(screen);
         } else if (element == object_type::kApplyButton) {
@@ -125,6 +124,11 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
         return false;
     }
     return true;
+}
+
+void UIProcess::CancelPage(f32 backExposure) {
+    m_messenger.SetExposure(backExposure);
+    ShowScreen("Options");
 }
 
 void UIProcess::MenuAction(const std::string& element) {

@@ -23,6 +23,8 @@ class UIMessenger {
         MessageOf<Id, P> msg(std::forward<V>(value));
         m_sender.SendMessage(&msg, to);
     }
+    // A message already built, such as a setting's apply call makes.
+    void SendMessage(BaseMessage& message, u32 to) const { m_sender.SendMessage(&message, to); }
     // The renderer's exposure, which the menus raise behind a page and restore after it.
     void SetExposure(f32 exposure) const;
 

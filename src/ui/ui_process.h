@@ -123,6 +123,9 @@ class UIProcess : public ComponentListProcess {
                       f32 pageExposure, f32 backExposure);
     // Shows the page an "Options" button opens and fills it.
     void ShowOptionPage(const std::string& element);
+    // A page's Cancel: back to "Options" with nothing stored, the exposure of the screens
+    // behind the pages restored.
+    void CancelPage(f32 backExposure);
     void SwitchToLevel(const std::string& levelPath);
     // Any key or button pressed this frame moves the intro screen on to the next state.
     void AdvanceOnInput(const std::string& next);

@@ -112,4 +112,24 @@ TEST_F(WeaponTest, TrucksAndJeepsFireOnEveryCallAndLongerNamesNever) {
     }
 }
 
+// Every name holding "AI-Ground-Tank" fires as a tank, one the object-type list does not hold
+// by its family's record.
+TEST_F(WeaponTest, EveryTankNameShowsTheClipAndThenFires) {
+    kit.level.m_definitions["Rocket"];
+    for (const char* type :
+         {"AI-Ground-TankObjective", "AI-Ground-Tank-Swarm", "AI-Ground-Tank-Custom"}) {
+        SCOPED_TRACE(type);
+        const std::size_t before = Requests("Rocket");
+        AIViewComponent* unit = Make(type);
+        State* state = unit->m_stateMachine->m_current;
+        float timer = 5.0f;
+        FireUnitWeapon(&state->m_shootAnimPlayed, state, &timer);
+        EXPECT_EQ(Requests("Rocket"), before);
+        EXPECT_EQ(kit.look.looks[unit->owner].clips, std::vector<std::string>{"Shoot"});
+        FireUnitWeapon(&state->m_shootAnimPlayed, state, &timer);
+        EXPECT_EQ(Requests("Rocket") - before, 1u);
+        EXPECT_EQ(timer, 0.0f);
+    }
+}
+
 } // namespace

@@ -15,17 +15,22 @@
 
 namespace {
 
+// The game's own table ends at 208 with "Invalid" after it; the ids added since follow that
+// entry, so every id of the table keeps its number and name.
 TEST(MessageTypes, NamesAtTheEndsOfTheTable) {
-    EXPECT_EQ(kMessageTypeCount, 211u);
+    EXPECT_EQ(kMessageTypeCount, 212u);
     EXPECT_STREQ(MessageTypeName(0), "MSG_NULL");
     EXPECT_STREQ(MessageTypeName(MSG_BUILDING_DESTRUCTION), "MSG_BUILDING_DESTRUCTION");
     EXPECT_EQ(static_cast<u32>(MSG_BUILDING_DESTRUCTION), 20u);
     EXPECT_EQ(static_cast<u32>(MSG_UNPAUSE_COMPONENT_UPDATE), 75u);
     EXPECT_EQ(static_cast<u32>(MSG_PHYSICS_GET_OCTREE), 160u);
     EXPECT_STREQ(MessageTypeName(208), "MSG_ANIMATION_REINITIALIZE");
-    EXPECT_STREQ(MessageTypeName(209), "MSG_PHYSICS_PIECE_BODY");
-    EXPECT_STREQ(MessageTypeName(210), "MSG_GRAPHICS_TOGGLE_BLOOM");
-    EXPECT_STREQ(MessageTypeName(211), "Invalid");
+    EXPECT_STREQ(MessageTypeName(209), "Invalid");
+    EXPECT_EQ(static_cast<u32>(MSG_PHYSICS_PIECE_BODY), 210u);
+    EXPECT_STREQ(MessageTypeName(210), "MSG_PHYSICS_PIECE_BODY");
+    EXPECT_EQ(static_cast<u32>(MSG_GRAPHICS_TOGGLE_BLOOM), 211u);
+    EXPECT_STREQ(MessageTypeName(211), "MSG_GRAPHICS_TOGGLE_BLOOM");
+    EXPECT_STREQ(MessageTypeName(212), "Invalid");
     EXPECT_STREQ(MessageTypeName(0xFFFFFFFFu), "Invalid");
 }
 

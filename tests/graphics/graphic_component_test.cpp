@@ -528,9 +528,10 @@ TEST_F(GraphicComponentTest, UpdateComponentReappliesTheDefinitionToItsType) {
 TEST_F(GraphicComponentTest, ShadowSplitVisibilityCountsOnlyTheUsedSplits) {
     GraphicComponent* const component = Create("Crate");
     EXPECT_FALSE(component->IsInAnyShadowSplit());
-    component->SetVisibleInSplit(g_shadow_split_count, 1); // beyond the renderer's splits
+    component->SetVisibleInSplit(g_render_settings.m_shadow_split_count,
+                                 1); // beyond the renderer's splits
     EXPECT_FALSE(component->IsInAnyShadowSplit());
-    component->SetVisibleInSplit(g_shadow_split_count - 1, 1);
+    component->SetVisibleInSplit(g_render_settings.m_shadow_split_count - 1, 1);
     EXPECT_TRUE(component->IsInAnyShadowSplit());
 }
 

@@ -501,10 +501,10 @@ class GraphicsProcessDevice : public ::testing::Test {
 TEST_F(GraphicsProcessDevice, EachFrameClearsTheBackBufferToBlackAndPresentsIt) {
     gfx::Device* device = graphics->GetDevice();
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(g_shadow_map_size, 2048.0f);
-    EXPECT_EQ(g_shadow_map_texel_size, 1.0f / 2048.0f);
-    EXPECT_EQ(g_shadow_split_count, 4u);
-    EXPECT_GE(g_processor_count, 1u);
+    EXPECT_EQ(g_render_settings.m_shadow_map_size, 2048.0f);
+    EXPECT_EQ(g_render_settings.m_shadow_map_texel_size, 1.0f / 2048.0f);
+    EXPECT_EQ(g_render_settings.m_shadow_split_count, 4u);
+    EXPECT_GE(g_render_settings.m_processor_count, 1u);
 
     device->SetBackBufferTarget();
     device->Clear(gfx::kClearTarget, 0xFFFFFFFFu, 1.0f, 0);

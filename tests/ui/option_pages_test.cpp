@@ -20,7 +20,6 @@
 namespace {
 
 using ui_fixture::Delivery;
-using ui_fixture::UIFixture;
 
 TEST(FormatMoney, GroupsDollarsAndCutsCents) {
     struct Case {
@@ -36,19 +35,8 @@ TEST(FormatMoney, GroupsDollarsAndCutsCents) {
     }
 }
 
-class OptionPages : public UIFixture {
+class OptionPages : public ui_fixture::OptionsFixture {
   protected:
-    void SetUp() override {
-        options = &parser;
-        savedWidth = g_render_width;
-        savedHeight = g_render_height;
-    }
-    void TearDown() override {
-        g_render_width = savedWidth;
-        g_render_height = savedHeight;
-        UIFixture::TearDown();
-    }
-
     template <class T> T* Widget(const std::string& name) {
         auto* widget = dynamic_cast<T*>(ui->FindComponentByObjectName(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -65,15 +53,6 @@ class OptionPages : public UIFixture {
         const window::Point at = CentreOf(button);
         ClickAt(at.x, at.y);
     }
-    void Click(const std::string& element) {
-        Frame();
-        const window::Point at = CentreOf(element);
-        ClickAt(at.x, at.y);
-    }
-    const ScopedTempHome home;
-    ParserProcess parser;
-    i32 savedWidth = 0;
-    i32 savedHeight = 0;
 };
 
 TEST_F(OptionPages, TheSoundPageShowsAppliesAndResetsTheVolumes) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/game_object_definition_map.h"
+#include "content/parser_process.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -21,11 +22,13 @@
 #include "core/process.h"
 #include "core/stream_map.h"
 #include "game/input_state.h"
+#include "game/shell_globals.h"
 #include "graphics/text_graphic.h"
 #include "platform/input/keys.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "support/component_fixture.h"
+#include "support/scoped_temp_home.h"
 #include "ui/ui_component.h"
 #include "ui/ui_process.h"
 #include "ui/widget_graphics.h"
@@ -393,6 +396,32 @@ class UIFixture : public ::testing::Test {
     std::vector<Delivery> log;
     std::unique_ptr<UIProcess> ui;
     std::unique_ptr<FakeState> state;
+};
+
+// A UI whose stored options live in a temporary save folder; the render size its pages
+// change is put back afterwards.
+class OptionsFixture : public UIFixture {
+  protected:
+    void SetUp() override {
+        options = &parser;
+        savedWidth = g_render_width;
+        savedHeight = g_render_height;
+    }
+    void TearDown() override {
+        g_render_width = savedWidth;
+        g_render_height = savedHeight;
+        UIFixture::TearDown();
+    }
+    void Click(const std::string& element) {
+        Frame();
+        const window::Point at = CentreOf(element);
+        ClickAt(at.x, at.y);
+    }
+
+    const ScopedTempHome home;
+    ParserProcess parser;
+    i32 savedWidth = 0;
+    i32 savedHeight = 0;
 };
 
 } // namespace ui_fixture

@@ -1,0 +1,50 @@
+#include "ai/enemy_conduct.h"
+
+#include "core/asset_paths.h"
+
+namespace {
+
+const EnemyConduct kConducts[] = {
+#define ENEMY_KIND(type, category, reward, agent, brings, weapon, launch, arrival, state, unless)  \
+    {TypeRule::Is(ObjectTypeId::k##type),                                                          \
+     Weapon::k##weapon,                                                                            \
+     ShotLaunch::k##launch,                                                                        \
+     Arrival::k##arrival,                                                                          \
+     STATE_##state,                                                                                \
+     STATE_##unless},
+#define ENEMY_FAMILY(family, category, reward, agent, brings, weapon, launch, arrival, state,      \
+                     unless)                                                                       \
+    {TypeRule::In(TypeFamily::k##family),                                                          \
+     Weapon::k##weapon,                                                                            \
+     ShotLaunch::k##launch,                                                                        \
+     Arrival::k##arrival,                                                                          \
+     STATE_##state,                                                                                \
+     STATE_##unless},
+#include "city/enemy_kind_list.h"
+#undef ENEMY_FAMILY
+#undef ENEMY_KIND
+};
+
+// By Weapon. The sound paths here are loaded on first use, apart from the preloaded "./" ones.
+const WeaponRule kWeapons[] = {
+    {},
+    {object_type::kRocket, asset_path::kTankShotSoundUnprefixed, 0.5f, 2.0f, 1.75f},
+    {object_type::kRocket, asset_path::kHelicopterShotSoundUnprefixed, 0.25f, 2.5f},
+    {object_type::kRocket},
+    {object_type::kBullet, asset_path::kMinigunSound, 0.25f},
+};
+
+} // namespace
+
+const EnemyConduct* FindConduct(const ObjectKind& kind) {
+    for (const EnemyConduct& row : kConducts) {
+        if (row.m_rule.Matches(kind)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const WeaponRule& RuleOf(Weapon weapon) {
+    return kWeapons[static_cast<int>(weapon)];
+}
