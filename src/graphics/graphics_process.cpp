@@ -62,6 +62,7 @@ GraphicsProcess::GraphicsProcess(window::Window* window, void* instance, int sho
                                *m_screen, *m_lasers, *m_debug})),
       m_messages(std::make_unique<GraphicsMessageTable>()) {
     RegisterMessages();
+    m_draws.state = static_cast<u32>(crt::Rand());
     g_render_settings.m_shadow_map_size = shadowMapSize;
     g_render_settings.m_shadow_map_texel_size = 1.0f / shadowMapSize;
     g_render_settings.m_shadow_split_count = splitCount;
@@ -247,6 +248,7 @@ void GraphicsProcess::SaveScreenshot() {
 }
 
 void GraphicsProcess::Update(float dt) {
+    const crt::ScopedRandState draws(m_draws);
     RenderSettings& settings = g_render_settings;
     {
         const DeviceLock lock;

@@ -17,6 +17,7 @@
 #include "graphics/frame_timings.h"
 #include "graphics/pass_probe.h"
 #include "graphics/start_error.h"
+#include "platform/system/crt_rand.h"
 
 namespace gfx {
 class Device;
@@ -174,4 +175,8 @@ class GraphicsProcess : public ComponentProcess {
     CitizenHold m_citizen_hold;
     // Cleared by the first frame, which shows black.
     bool m_first_frame = true;
+    // The frame's own random draws (the film's grain, lines and burns, the camera's shake):
+    // how many a frame takes follows what was on screen before, so they never come from the
+    // generator the game's play draws from.
+    crt::RandState m_draws;
 };

@@ -8,6 +8,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/keys.h"
 #include "platform/system/game_clock.h"
+#include "platform/system/log.h"
 #include "platform/system/sleep.h"
 #include "support/package_fixture.h"
 
@@ -64,7 +65,8 @@ TEST_F(InputScriptTest, SkipsCommentsAndBlankLinesQuietlyAndReportsFaultyOnes) {
     const std::vector<std::pair<std::string, bool>> lines = {
         {"", false},         {"   ", false},      {"# Escape later", false}, {"soon tap Q", true},
         {"-1 tap Q", true},  {"nan tap Q", true}, {"inf tap Q", true},       {"1e999 tap Q", true},
-        {"1 press Q", true}, {"1 tap", true},     {"1 tap NoSuchKey", true}, {"1s tap Q", true}};
+        {"1 press Q", true}, {"1 tap", true},     {"1 tap NoSuchKey", true}, {"1s tap Q", true},
+        {"await", true},     {"await  \r", true}};
     for (const auto& [line, faulty] : lines) {
         InputScript::Event event;
         std::string error;
@@ -141,6 +143,47 @@ TEST_F(InputScriptTest, DeviceWithAScriptSeesTheKeysOnlyWhenTheVariableIsSet) {
     EXPECT_EQ(keys[input::key::Enter], input::kDown);
     ASSERT_TRUE(device->ReadKeyboard(keys));
     EXPECT_EQ(keys[input::key::Enter], 0);
+}
+
+// An await holds the lines after it until a log line written after the line before it took
+// effect holds its text; their delays count from there.
+TEST_F(InputScriptTest, AnAwaitHoldsTheLinesAfterItUntilTheLogSaysItsText) {
+    InputScript::Event event;
+    std::string error;
+    ASSERT_TRUE(InputScript::ParseLine("await PlayerComponent: fires a quick ", event, error));
+    EXPECT_EQ(event.action, Action::Await);
+    EXPECT_EQ(event.text, "PlayerComponent: fires a quick");
+
+    Append("0 tap R\nawait the meter drops\n0.5 tap T\nawait ends\n0 tap Y\n");
+    InputScript script(m_path);
+    const auto r = "tap:" + std::to_string(input::key::R);
+    const auto t = "tap:" + std::to_string(input::key::T);
+    const auto y = "tap:" + std::to_string(input::key::Y);
+    // Lines written before R took effect do not count, nor any without the text.
+    EXPECT_EQ(Names(script.TakeDue(0.0, {"the meter drops to 6"})), std::vector<std::string>{r});
+    EXPECT_TRUE(script.TakeDue(1.0, {"the meter holds"}).empty());
+    EXPECT_TRUE(script.TakeDue(2.0, {"x", "so the meter drops to 5", "the ends"}).empty());
+    EXPECT_TRUE(script.TakeDue(2.4, {"ends"}).empty());
+    // T half a second after the frame that saw the text; the next await waits for lines after.
+    EXPECT_EQ(Names(script.TakeDue(2.5)), std::vector<std::string>{t});
+    EXPECT_TRUE(script.TakeDue(3.0).empty());
+    EXPECT_EQ(Names(script.TakeDue(3.1, {"it ends"})), std::vector<std::string>{y});
+}
+
+// The scripted device sees the game's own log: an await ends on a line the game writes.
+TEST_F(InputScriptTest, TheDeviceAwaitsTheGamesLogLines) {
+    Append("await Game::PushState: Menu\n0 tap Return\n");
+    setenv(InputScript::kVariable, m_path.c_str(), 1);
+    const auto device = input::WithInputScript(std::make_shared<input::EventDevice>());
+    unsetenv(InputScript::kVariable);
+    input::KeyArray keys{};
+    ASSERT_TRUE(device->ReadKeyboard(keys));
+    sys::LogLine("Game::PushState: Logo");
+    ASSERT_TRUE(device->ReadKeyboard(keys));
+    EXPECT_EQ(keys[input::key::Enter], 0);
+    sys::LogLine("Game::PushState: Menu");
+    ASSERT_TRUE(device->ReadKeyboard(keys));
+    EXPECT_EQ(keys[input::key::Enter], input::kDown);
 }
 
 // Under the game's fixed step a delay is game seconds: the key comes in the frame that

@@ -58,6 +58,31 @@ TEST(CrtRand, EveryThreadStartsFromTheThreadSeed) {
     EXPECT_EQ(other, 41);
 }
 
+// A part with a generator of its own draws from it alone: however many numbers it takes, the
+// thread's own sequence goes on where it stood.
+TEST(CrtRand, AScopedStateKeepsItsDrawsApart) {
+    crt::SeedRand(1);
+    EXPECT_EQ(crt::Rand(), 41);
+    crt::RandState own{1};
+    {
+        const crt::ScopedRandState scope(own);
+        for (int i = 0; i < 10; ++i) {
+            crt::Rand();
+        }
+        crt::RandState inner{1};
+        const crt::ScopedRandState nested(inner);
+        EXPECT_EQ(crt::Rand(), 41);
+    }
+    EXPECT_EQ(crt::Rand(), 18467);
+    const crt::ScopedRandState again(own);
+    crt::RandState fresh{1};
+    for (int i = 0; i < 10; ++i) {
+        const crt::ScopedRandState replay(fresh);
+        crt::Rand();
+    }
+    EXPECT_EQ(own.state, fresh.state);
+}
+
 TEST(CrtRand, TheSeedAidReadsAWholeNumberOnly) {
     const struct {
         const char* text;

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "platform/input/sdl_input.h"
 #include "platform/system/game_clock.h"
+#include "platform/system/log.h"
 #include "platform/window/window.h"
 
 namespace input {
@@ -19,7 +22,11 @@ namespace {
 class ScriptedDevice final : public Device {
   public:
     ScriptedDevice(std::shared_ptr<EventDevice> device, const std::string& path)
-        : m_device(std::move(device)), m_script(path), m_start(sys::GameSeconds()) {}
+        : m_device(std::move(device)), m_script(path), m_start(sys::GameSeconds()),
+          m_listener([this](std::string_view line) {
+              const std::lock_guard<std::mutex> hold(m_logged_lock);
+              m_logged.emplace_back(line);
+          }) {}
 
     bool AcquireKeyboard() override { return m_device->AcquireKeyboard(); }
     bool AcquireMouse() override { return m_device->AcquireMouse(); }
@@ -37,7 +44,12 @@ class ScriptedDevice final : public Device {
   private:
     void Apply() {
         const double now = sys::GameSeconds() - m_start;
-        for (const InputScript::Event& event : m_script.TakeDue(now)) {
+        std::vector<std::string> logged;
+        {
+            const std::lock_guard<std::mutex> hold(m_logged_lock);
+            logged.swap(m_logged);
+        }
+        for (const InputScript::Event& event : m_script.TakeDue(now, logged)) {
             if (event.action == InputScript::Action::Cursor) {
                 window::SetClientCursorOverride(window::Point{event.x, event.y});
                 continue;
@@ -68,6 +80,10 @@ class ScriptedDevice final : public Device {
     InputScript m_script;
     // On the game's clock, so that under its fixed step the delays count game seconds.
     double m_start;
+    // The log lines written since the last reading, from any thread.
+    std::mutex m_logged_lock;
+    std::vector<std::string> m_logged;
+    sys::LogListener m_listener;
 };
 
 } // namespace
@@ -86,6 +102,19 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     std::string first;
     if (!(in >> first) || first[0] == '#') {
         return false;
+    }
+    if (first == "await") {
+        std::getline(in >> std::ws, event.text);
+        while (!event.text.empty() && (event.text.back() == '\r' || event.text.back() == ' ')) {
+            event.text.pop_back();
+        }
+        if (event.text.empty()) {
+            error = "'await' needs the text of a log line";
+            return false;
+        }
+        event.action = Action::Await;
+        event.delay = 0.0;
+        return true;
     }
     char* end = nullptr;
     const double delay = std::strtod(first.c_str(), &end);
@@ -173,19 +202,31 @@ void InputScript::ReadAppended(double now) {
     m_partial.erase(0, start);
 }
 
-std::vector<InputScript::Event> InputScript::TakeDue(double now) {
+std::vector<InputScript::Event> InputScript::TakeDue(double now,
+                                                     const std::vector<std::string>& logged) {
     ReadAppended(now);
     std::vector<Event> due;
+    bool armed = m_await_armed;
     while (!m_pending.empty()) {
         const Pending& next = m_pending.front();
-        const double at = std::max(m_last_event, next.readAt) + next.event.delay;
-        if (now < at) {
+        if (next.event.action == Action::Await) {
+            const std::string& text = next.event.text;
+            if (!armed ||
+                std::none_of(logged.begin(), logged.end(), [&text](const std::string& line) {
+                    return line.find(text) != std::string::npos;
+                })) {
+                break;
+            }
+        } else if (now < std::max(m_last_event, next.readAt) + next.event.delay) {
             break;
+        } else {
+            due.push_back(next.event);
         }
-        due.push_back(next.event);
         m_last_event = now;
         m_pending.pop_front();
+        armed = false;
     }
+    m_await_armed = !m_pending.empty() && m_pending.front().event.action == Action::Await;
     return due;
 }
 

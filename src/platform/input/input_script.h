@@ -14,6 +14,11 @@
 // The mouse: "Mouse Left", "Mouse Right" and "Mouse Middle" are keys for down, up and tap;
 // "<delay> cursor <x> <y>" puts the pointer at a client pixel of the window and
 // "<delay> move <dx> <dy>" is one reading's motion.
+//
+// "await <text>" holds the lines after it until the game writes a log line holding text
+// (after the line before it took effect); their delays count from the frame that saw it. A
+// script that waits so for each point of a run plays it the same however fast the game or the
+// test that wrote it runs.
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -29,7 +34,7 @@ class InputScript {
   public:
     static constexpr const char* kVariable = "GORVANE_INPUT_SCRIPT";
 
-    enum class Action { Down, Up, Tap, Cursor, Move };
+    enum class Action { Down, Up, Tap, Cursor, Move, Await };
 
     struct Event {
         double delay = 0.0;
@@ -40,6 +45,8 @@ class InputScript {
         bool mouseButton = false;
         i32 x = 0;
         i32 y = 0;
+        // What an Await waits for in the log.
+        std::string text;
     };
 
     // The file may not exist yet; it is looked for again at every reading.
@@ -52,9 +59,10 @@ class InputScript {
     // the fault in error).
     static bool ParseLine(const std::string& line, Event& event, std::string& error);
 
-    // The events due at `now` (seconds on any steady clock, the game's own included), oldest first,
-    // after reading what was appended to the file since the last call.
-    std::vector<Event> TakeDue(double now);
+    // The events due at `now` (seconds on any steady clock, the game's own included), oldest
+    // first, after reading what was appended to the file since the last call. logged holds the
+    // log lines the game wrote since the last call, for the awaits.
+    std::vector<Event> TakeDue(double now, const std::vector<std::string>& logged = {});
 
     const std::string& Path() const { return m_path; }
 
@@ -72,6 +80,9 @@ class InputScript {
     u32 m_line = 0;
     std::deque<Pending> m_pending;
     double m_last_event = 0.0;
+    // The first pending line is an await that was already waiting at the last call: the lines
+    // logged since may end it (lines logged before it became current may not).
+    bool m_await_armed = false;
 };
 
 // The device with the script of GORVANE_INPUT_SCRIPT applied to it before every reading;

@@ -8,15 +8,30 @@ namespace crt {
 namespace {
 std::atomic<std::uint32_t> s_thread_seed{1};
 thread_local std::uint32_t t_state = s_thread_seed.load();
+// The state a scope put in place of the thread's own; null while none does.
+thread_local std::uint32_t* t_scoped = nullptr;
+
+std::uint32_t& State() {
+    return t_scoped != nullptr ? *t_scoped : t_state;
+}
 } // namespace
 
 void SeedRand(std::uint32_t seed) {
-    t_state = seed;
+    State() = seed;
 }
 
 int Rand() {
-    t_state = t_state * 214013u + 2531011u;
-    return static_cast<int>((t_state >> 16) & 0x7FFF);
+    std::uint32_t& state = State();
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+ScopedRandState::ScopedRandState(RandState& state) : m_previous(t_scoped) {
+    t_scoped = &state.state;
+}
+
+ScopedRandState::~ScopedRandState() {
+    t_scoped = m_previous;
 }
 
 void SetThreadSeed(std::uint32_t seed) {

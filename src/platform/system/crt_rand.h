@@ -15,6 +15,25 @@ inline constexpr const char* kSeedVariable = "GORVANE_SEED";
 void SeedRand(std::uint32_t seed);
 int Rand();
 
+// A generator of its own for a part of the game whose draws must not move anyone else's
+// (the renderer's effects draw every frame, in numbers that follow what was on screen before).
+struct RandState {
+    std::uint32_t state = 1;
+};
+
+// While it lives, Rand() and SeedRand() on the thread that made it use state instead of the
+// thread's own generator. Scopes nest.
+class ScopedRandState {
+  public:
+    explicit ScopedRandState(RandState& state);
+    ~ScopedRandState();
+    ScopedRandState(const ScopedRandState&) = delete;
+    ScopedRandState& operator=(const ScopedRandState&) = delete;
+
+  private:
+    std::uint32_t* m_previous;
+};
+
 // Where every thread's generator starts that has not drawn yet: a thread draws the same
 // numbers whichever thread ran first.
 void SetThreadSeed(std::uint32_t seed);

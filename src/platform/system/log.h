@@ -2,6 +2,7 @@
 // The one channel every log line of the game goes through. A line is written whole, under a
 // lock, to standard output (std::cout, so a test that redirects it sees every line): lines of
 // the loader, audio and main threads never cut into each other.
+#include <functional>
 #include <sstream>
 #include <string_view>
 
@@ -26,6 +27,19 @@ class Log {
 
   private:
     std::ostringstream m_line;
+};
+
+// While it lives, onLine sees every line as it is written, in the log's order, on the thread
+// that writes it (under the log's lock: it must not write to the log itself).
+class LogListener {
+  public:
+    explicit LogListener(std::function<void(std::string_view line)> onLine);
+    ~LogListener();
+    LogListener(const LogListener&) = delete;
+    LogListener& operator=(const LogListener&) = delete;
+
+  private:
+    std::function<void(std::string_view)> m_on_line;
 };
 
 } // namespace sys
