@@ -18,6 +18,23 @@ class ScriptedPlayer : public OutputCursor {
     // Appends script lines ("<seconds> tap <key>" and so on).
     void Send(const std::string& lines) const { m_keys.Send(lines); }
 
+    // Appends lines, then has the game stop, its clock standing, once it has logged `until`
+    // after them, and waits for that line: the game goes no further until the next lines are
+    // sent, so what the test decides from the log next happens at the same frame however
+    // quickly the test reads it. False when the line never comes.
+    bool SendAndHold(const std::string& lines, const std::string& until) {
+        std::string line;
+        return SendAndHold(lines, until, line);
+    }
+    // The same, with the log line that ended the wait.
+    bool SendAndHold(const std::string& lines, const std::string& until, std::string& line) {
+        // The await matches within one line: a line end closing until is left out.
+        const std::string text = until.substr(0, until.find('\n'));
+        Send(lines + "await " + text + "\nhold\n");
+        line = LineAfter("InputScript: awaited ");
+        return line.find(text) != std::string::npos;
+    }
+
     // Taps key until the UI's focus lands on element, at most tries times; each tap must move
     // the focus (the UI writes every change to its log). Nothing is tapped when the focus is
     // there already.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/input/input_script.h"
@@ -10,6 +11,7 @@
 #include "platform/system/game_clock.h"
 #include "platform/system/log.h"
 #include "platform/system/sleep.h"
+#include "platform/window/window.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -162,12 +164,54 @@ TEST_F(InputScriptTest, AnAwaitHoldsTheLinesAfterItUntilTheLogSaysItsText) {
     // Lines written before R took effect do not count, nor any without the text.
     EXPECT_EQ(Names(script.TakeDue(0.0, {"the meter drops to 6"})), std::vector<std::string>{r});
     EXPECT_TRUE(script.TakeDue(1.0, {"the meter holds"}).empty());
-    EXPECT_TRUE(script.TakeDue(2.0, {"x", "so the meter drops to 5", "the ends"}).empty());
+    // The await ends with the line that holds its text.
+    const auto ended = script.TakeDue(2.0, {"x", "so the meter drops to 5", "the ends"});
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].action, Action::Await);
+    EXPECT_EQ(ended[0].text, "so the meter drops to 5");
     EXPECT_TRUE(script.TakeDue(2.4, {"ends"}).empty());
     // T half a second after the frame that saw the text; the next await waits for lines after.
     EXPECT_EQ(Names(script.TakeDue(2.5)), std::vector<std::string>{t});
     EXPECT_TRUE(script.TakeDue(3.0).empty());
-    EXPECT_EQ(Names(script.TakeDue(3.1, {"it ends"})), std::vector<std::string>{y});
+    const auto last = script.TakeDue(3.1, {"it ends"});
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(Names({last[1]}), std::vector<std::string>{y});
+}
+
+// A hold stops the script at its place until a line after it is appended; the lines after it
+// count from where the game stood.
+TEST_F(InputScriptTest, AHoldWaitsForTheNextLineAppended) {
+    Append("0 tap R\nhold\n");
+    InputScript script(m_path);
+    EXPECT_EQ(script.TakeDue(0.0).size(), 1u);
+    EXPECT_TRUE(script.Holding());
+    EXPECT_TRUE(script.TakeDue(0.0).empty());
+    Append("0.5 tap T\n");
+    EXPECT_TRUE(script.TakeDue(1.0).empty());
+    EXPECT_FALSE(script.Holding());
+    EXPECT_TRUE(script.TakeDue(1.4).empty());
+    EXPECT_EQ(script.TakeDue(1.5).size(), 1u);
+}
+
+// The scripted device holds the frame that reads it while the script holds: the key appended
+// by another hand meanwhile is read in that same frame. Closing the game ends a hold.
+TEST_F(InputScriptTest, TheDeviceHoldsTheFrameUntilTheNextLineOrTheClose) {
+    Append("hold\n");
+    setenv(InputScript::kVariable, m_path.c_str(), 1);
+    const auto device = input::WithInputScript(std::make_shared<input::EventDevice>());
+    unsetenv(InputScript::kVariable);
+    std::thread writer([this] {
+        sys::Sleep(50);
+        Append("0 tap Return\n");
+    });
+    input::KeyArray keys{};
+    ASSERT_TRUE(device->ReadKeyboard(keys));
+    writer.join();
+    EXPECT_EQ(keys[input::key::Enter], input::kDown);
+    Append("hold\n");
+    window::g_quit = true;
+    EXPECT_TRUE(device->ReadKeyboard(keys));
+    window::g_quit = false;
 }
 
 // The scripted device sees the game's own log: an await ends on a line the game writes.
@@ -181,9 +225,13 @@ TEST_F(InputScriptTest, TheDeviceAwaitsTheGamesLogLines) {
     sys::LogLine("Game::PushState: Logo");
     ASSERT_TRUE(device->ReadKeyboard(keys));
     EXPECT_EQ(keys[input::key::Enter], 0);
+    testing::internal::CaptureStdout();
     sys::LogLine("Game::PushState: Menu");
     ASSERT_TRUE(device->ReadKeyboard(keys));
+    const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(keys[input::key::Enter], input::kDown);
+    // The script says which line ended the wait.
+    EXPECT_NE(said.find("InputScript: awaited Game::PushState: Menu\n"), std::string::npos) << said;
 }
 
 // Under the game's fixed step a delay is game seconds: the key comes in the frame that

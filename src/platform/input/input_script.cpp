@@ -13,10 +13,14 @@
 #include "platform/input/sdl_input.h"
 #include "platform/system/game_clock.h"
 #include "platform/system/log.h"
+#include "platform/system/sleep.h"
 #include "platform/window/window.h"
 
 namespace input {
 namespace {
+
+// Written when an await ends, with the line that ended it.
+constexpr std::string_view kAwaited = "InputScript: awaited ";
 
 // Applies the script's due events to the window's device just before the game reads it.
 class ScriptedDevice final : public Device {
@@ -24,6 +28,10 @@ class ScriptedDevice final : public Device {
     ScriptedDevice(std::shared_ptr<EventDevice> device, const std::string& path)
         : m_device(std::move(device)), m_script(path), m_start(sys::GameSeconds()),
           m_listener([this](std::string_view line) {
+              // The script's own lines end no await.
+              if (line.substr(0, kAwaited.size()) == kAwaited) {
+                  return;
+              }
               const std::lock_guard<std::mutex> hold(m_logged_lock);
               m_logged.emplace_back(line);
           }) {}
@@ -42,14 +50,28 @@ class ScriptedDevice final : public Device {
     char KeyToAscii(u8 code) const override { return m_device->KeyToAscii(code); }
 
   private:
+    // The due events; while the script holds, the frame waits here (its clock standing) for
+    // the next line, or for the game to be closed.
     void Apply() {
         const double now = sys::GameSeconds() - m_start;
+        ApplyDue(now);
+        while (m_script.Holding() && !window::g_quit) {
+            sys::Sleep(1);
+            ApplyDue(now);
+        }
+    }
+
+    void ApplyDue(double now) {
         std::vector<std::string> logged;
         {
             const std::lock_guard<std::mutex> hold(m_logged_lock);
             logged.swap(m_logged);
         }
         for (const InputScript::Event& event : m_script.TakeDue(now, logged)) {
+            if (event.action == InputScript::Action::Await) {
+                sys::LogLine(std::string(kAwaited) + event.text);
+                continue;
+            }
             if (event.action == InputScript::Action::Cursor) {
                 window::SetClientCursorOverride(window::Point{event.x, event.y});
                 continue;
@@ -102,6 +124,11 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     std::string first;
     if (!(in >> first) || first[0] == '#') {
         return false;
+    }
+    if (first == "hold") {
+        event.action = Action::Hold;
+        event.delay = 0.0;
+        return true;
     }
     if (first == "await") {
         std::getline(in >> std::ws, event.text);
@@ -209,14 +236,24 @@ std::vector<InputScript::Event> InputScript::TakeDue(double now,
     bool armed = m_await_armed;
     while (!m_pending.empty()) {
         const Pending& next = m_pending.front();
-        if (next.event.action == Action::Await) {
-            const std::string& text = next.event.text;
-            if (!armed ||
-                std::none_of(logged.begin(), logged.end(), [&text](const std::string& line) {
-                    return line.find(text) != std::string::npos;
-                })) {
+        if (next.event.action == Action::Hold) {
+            // Over once a line after it has come; the lines after it count from here.
+            if (m_pending.size() == 1) {
                 break;
             }
+        } else if (next.event.action == Action::Await) {
+            const std::string& text = next.event.text;
+            const auto seen =
+                std::find_if(logged.begin(), logged.end(), [&text](const std::string& line) {
+                    return line.find(text) != std::string::npos;
+                });
+            if (!armed || seen == logged.end()) {
+                break;
+            }
+            // The await comes due with the line that ended it.
+            Event ended = next.event;
+            ended.text = *seen;
+            due.push_back(std::move(ended));
         } else if (now < std::max(m_last_event, next.readAt) + next.event.delay) {
             break;
         } else {
@@ -228,6 +265,10 @@ std::vector<InputScript::Event> InputScript::TakeDue(double now,
     }
     m_await_armed = !m_pending.empty() && m_pending.front().event.action == Action::Await;
     return due;
+}
+
+bool InputScript::Holding() const {
+    return m_pending.size() == 1 && m_pending.front().event.action == Action::Hold;
 }
 
 std::shared_ptr<Device> WithInputScript(std::shared_ptr<EventDevice> device) {

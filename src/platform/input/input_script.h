@@ -16,9 +16,12 @@
 // "<delay> move <dx> <dy>" is one reading's motion.
 //
 // "await <text>" holds the lines after it until the game writes a log line holding text
-// (after the line before it took effect); their delays count from the frame that saw it. A
+// (after the line before it took effect), and then writes "InputScript: awaited <that line>";
+// the delays of the lines after it count from the frame that saw it. A
 // script that waits so for each point of a run plays it the same however fast the game or the
-// test that wrote it runs.
+// test that wrote it runs. "hold" stops the game where it is, its clock standing, until a line
+// after it is appended: a test that ends what it appends with an await and a hold decides
+// each next step from the log while the game waits for it.
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -34,7 +37,7 @@ class InputScript {
   public:
     static constexpr const char* kVariable = "GORVANE_INPUT_SCRIPT";
 
-    enum class Action { Down, Up, Tap, Cursor, Move, Await };
+    enum class Action { Down, Up, Tap, Cursor, Move, Await, Hold };
 
     struct Event {
         double delay = 0.0;
@@ -61,8 +64,12 @@ class InputScript {
 
     // The events due at `now` (seconds on any steady clock, the game's own included), oldest
     // first, after reading what was appended to the file since the last call. logged holds the
-    // log lines the game wrote since the last call, for the awaits.
+    // log lines the game wrote since the last call, for the awaits; an await that ends comes
+    // due too, its text the line that ended it.
     std::vector<Event> TakeDue(double now, const std::vector<std::string>& logged = {});
+
+    // Whether a hold is the last line read: the game waits until another line is appended.
+    bool Holding() const;
 
     const std::string& Path() const { return m_path; }
 
