@@ -10,6 +10,7 @@
 #include "core/message_payloads.h"
 #include "core/message_types.h"
 #include "game/collision.h"
+#include "platform/system/log.h"
 #include "player/player_component.h"
 #include "player/player_effects.h"
 #include "player/player_process.h"
@@ -59,22 +60,24 @@ void PlayerChildComponent::HandleMessage(BaseMessage* msg, u32 /*fromId*/) {
     };
     const ObjectKind& kind = otherBody->Kind();
     const bool building = other->GetComponent(ComponentType::Building) != nullptr;
+    // A shot that hits: the damage, the blur of the hit and its sparks; the log names the shot
+    // just before the renderer says its blur starts.
+    const auto shot = [&](f32 amount, f32 blur) {
+        damage(amount);
+        sys::Log() << "PlayerComponent: a " << other->name << " hits the robot at "
+                   << contact->m_point.x << ", " << contact->m_point.y << ", "
+                   << contact->m_point.z;
+        player_effects::Blur(*this, blur);
+        player_effects::Request(*this, "Sparks", contact->m_point);
+    };
     if (kind.Is(ObjectTypeId::kRocket) || kind.Is(ObjectTypeId::kMissile)) {
-        damage(3.0f);
-        player_effects::Blur(*this, 0.5f);
-        player_effects::Request(*this, "Sparks", contact->m_point);
+        shot(3.0f, 0.5f);
     } else if (kind.Is(ObjectTypeId::kLaserPulse)) {
-        damage(1.0f);
-        player_effects::Blur(*this, 0.5f);
-        player_effects::Request(*this, "Sparks", contact->m_point);
+        shot(1.0f, 0.5f);
     } else if (kind.Is(ObjectTypeId::kLaserPulseSmall)) {
-        damage(1.0f / 2.0f);
-        player_effects::Blur(*this, 0.5f);
-        player_effects::Request(*this, "Sparks", contact->m_point);
+        shot(1.0f / 2.0f, 0.5f);
     } else if (kind.Is(ObjectTypeId::kBullet)) {
-        damage(1.0f);
-        player_effects::Blur(*this, 0.25f);
-        player_effects::Request(*this, "Sparks", contact->m_point);
+        shot(1.0f, 0.25f);
     } else if (building) {
         player_effects::Blur(*this, 0.25f);
         player_effects::Request(*this, "dust_small", contact->m_point);

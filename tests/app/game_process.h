@@ -41,13 +41,16 @@ inline constexpr bool kUnderAddressSanitizer = false;
 class GameProcess {
   public:
     using Clock = std::chrono::steady_clock;
-    // The game's clock every run plays on unless it gives its own: each frame a fixed step of
-    // game time, and every random draw from one seed. The step is a thirtieth of a second; the
+    // The game's clock every run plays on unless it gives its own: each frame a thirtieth of a
+    // second of game time, and every random draw from one seed, so a run plays the same frames
+    // in every build and on any machine.
+    static constexpr const char* kFixedStep = "GORVANE_FIXED_STEP=0.0333";
+    // For the runs that play minutes at random and check what happens, not how it looks: the
     // sanitized builds, whose frames cost several times as much, play a tenth of a second a
-    // frame, as many frames a second of play as they drew on the wall clock.
-    static constexpr const char* kFixedStep = kUnderAddressSanitizer || kUnderThreadSanitizer
-                                                  ? "GORVANE_FIXED_STEP=0.1"
-                                                  : "GORVANE_FIXED_STEP=0.0333";
+    // frame there.
+    static constexpr const char* kLongPlayStep = kUnderAddressSanitizer || kUnderThreadSanitizer
+                                                     ? "GORVANE_FIXED_STEP=0.1"
+                                                     : "GORVANE_FIXED_STEP=0.0333";
     static constexpr const char* kSeed = "GORVANE_SEED=1";
     // Only a guard against a game that hangs: the game's clock paces a run, and a slow build
     // plays the same frames more slowly. ThreadSanitizer runs the game several times slower

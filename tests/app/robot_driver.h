@@ -1,7 +1,8 @@
 #pragma once
 // The robot walked in short steps by a scripted player: a movement key pressed briefly, then
-// the line where the robot halts says where it stands. A punch, a grab and a throw say so
-// too. Never steered by how long a key is held, so a slow build walks the same way.
+// the line where the robot halts says where it stands, and the game is held there until the
+// next step (see ScriptedPlayer::SendAndHold). A punch says so too. Never steered by how long
+// the test takes to read a line, so every build walks the same way.
 #include <cstdio>
 #include <string>
 
@@ -25,25 +26,37 @@ class RobotDriver {
 
     // One short step with key, held for a frame; false when no halt is reported.
     bool Step(const std::string& key) {
-        m_player.Send("0.1 tap " + key + "\n");
-        return Read("PlayerComponent: halts");
+        return Held("0.1 tap " + key + "\n", "PlayerComponent: halts");
     }
 
     // Reads where the robot stands when the player takes it over.
     bool TakeOver() { return Read("PlayerComponent: the player steers the robot"); }
 
-    // Taps Punch (P in the WASD bindings) a few times (an arm may still be busy) and reads
-    // where the robot stood at the next punch; false when no punch is reported.
+    // Taps Punch (P in the WASD bindings) three times (an arm may still be busy) and reads
+    // where the robot stood at the first punch that came; false when none did.
     bool Punch() {
-        m_player.Send("0.5 tap P\n0.5 tap P\n0.5 tap P\n");
-        return Read("PlayerComponent: punches with the ");
+        const std::size_t from = m_player.Position();
+        const std::string punches = "PlayerComponent: punches with the ";
+        if (!m_player.Hold("0.5 tap P\n0.5 tap P\n0.5 tap P\n0.5 wait\n")) {
+            return false;
+        }
+        const std::string& output = m_player.Output();
+        const std::size_t at = output.find(punches, from);
+        return at != std::string::npos && at < m_player.Position() &&
+               Parse(output.substr(at, output.find('\n', at) - at));
     }
 
     const Spot& At() const { return m_at; }
 
   private:
-    bool Read(const std::string& head) {
-        const std::string line = m_player.LineAfter(head);
+    bool Held(const std::string& keys, const std::string& head) {
+        std::string line;
+        return m_player.SendAndHold(keys, head, line) && Parse(line);
+    }
+
+    bool Read(const std::string& head) { return Parse(m_player.LineAfter(head)); }
+
+    bool Parse(const std::string& line) {
         const std::size_t place = line.find("at ");
         const char* const numbers = place == std::string::npos ? "" : line.c_str() + place + 3;
         return std::sscanf(numbers, "%f, %f, %f", &m_at.x, &m_at.y, &m_at.z) == 3;

@@ -153,8 +153,9 @@ TEST(RobotUnderRandomPlay, StaysWholeUprightAndOnTheGround) {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), "GORVANE_RANDOM_INPUT=1", "GORVANE_CHEATS=1",
-                      "GORVANE_HEALTH_SECONDS=5", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH"});
+                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",
+                      "GORVANE_CHEATS=1", "GORVANE_HEALTH_SECONDS=5",
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
     ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();

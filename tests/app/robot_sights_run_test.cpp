@@ -4,19 +4,18 @@
 // in the frames that draw them. Each step waits for the game's own log lines: the meter says
 // when a segment goes out, the message trace when the renderer is handed a beam. A screenshot
 // holds the frame drawn before its key was read, so the frame of a beam is asked for once the
-// frame after the beam's creation has begun.
+// frame after the beam's creation has begun. The game is held at each point the run decides
+// from, so each step happens at the same frame however fast the machine runs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/health_lines.h"
 #include "app/picture_checks.h"
 #include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
@@ -68,21 +67,24 @@ int LaserPixels(const ScreenshotImage& image) {
 // none or a few.
 constexpr int kBeamPixels = 300;
 
-// Into the endless level, its picture faded in.
+// Into the endless level, its picture faded in; the game is held there.
 void StartTheEndlessLevel(ScriptedPlayer& player, GameProcess& game) {
-    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
-    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n")) << game.Output();
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton", true)) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("", "PostProcessChain: the picture has faded in"))
+        << game.Output();
 }
 
-// Waits until the meter reports at most `lit` segments; the robot must not fall meanwhile.
+// Lets the game play until the meter reports at most `lit` segments, and holds it there; the
+// robot must not fall meanwhile.
 bool WaitForTheMeter(GameProcess& game, ScriptedPlayer& player, int lit) {
     for (;;) {
-        const std::string line = player.LineAfter("PlayerComponent: the meter drops to ");
-        if (line.empty()) {
+        std::string line;
+        if (!player.SendAndHold("", "PlayerComponent: the meter drops to ", line)) {
             return false;
         }
         EXPECT_NE(line.find(", with sparks"), std::string::npos) << line;
-        if (std::atoi(line.c_str()) <= lit) {
+        const std::string drops = "the meter drops to ";
+        if (std::atoi(line.c_str() + line.find(drops) + drops.size()) <= lit) {
             return game.Output().find("PlayerComponent: the robot falls", 0) == std::string::npos;
         }
     }
@@ -98,18 +100,11 @@ bool TheBossDives(const GameProcess& game) {
            output.find("\": comes down to fight at ", dive) == std::string::npos;
 }
 
-// Whether the robot, which starts at the middle of the level and never walks here, has been
-// moved away from it since from: a landing, or a place in the game's health lines (written
-// every second) more than five units off.
-bool Flung(const std::string& output, std::size_t from) {
-    if (output.find("PlayerComponent: on the ground at ", from) != std::string::npos) {
-        return true;
-    }
-    const std::vector<game_process::RobotPlace> places = game_process::RobotPlaces(output, from);
-    return std::any_of(places.begin(), places.end(), [](const game_process::RobotPlace& p) {
-        return std::fabs(p.x) > 5.0f || std::fabs(p.z) > 5.0f || std::fabs(p.y - 6.75f) > 5.0f;
-    });
-}
+// The robot's views of the meter: a turn of the mouse between them, then two seconds for the
+// camera behind it to swing round before the frame.
+constexpr int kTurns = 6;
+constexpr const char* kTurn = "0 move 272 0\n";
+constexpr const char* kSwing = "2";
 
 // The meter at full health: its lit pixels, and the dim green fringe their glow leaves.
 struct FullMeter {
@@ -117,42 +112,30 @@ struct FullMeter {
     int fringe = 0;
 };
 
-// The frame now shows the segments the meter reported last: their share of the full
-// ring's lit pixels, give or take a segment, and the rest dark. The frame is taken a few
-// seconds after the units stopped thinking, once the fireballs of their last shots have
-// burnt out (one over the robot hides its chest).
+// The frame shows the segments the meter reported last: their share of the full ring's lit
+// pixels, give or take a segment, and the rest dark. The units have stopped thinking; the
+// frames come a few seconds later, once the fireballs of their last shots have burnt out (one
+// over the robot hides its chest). The robot stands where the fight left it: the boss's rams
+// fling it across the city, where a building beside it may hide its back from the camera
+// behind it (smoke from a burning wreck may hang over it too). So the robot turns on the spot
+// between the frames, and the frame that shows most of the lit ring counts, its dark segments
+// with it (a building's dim green windows beside a hidden ring would pass for them).
 void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& full,
                     std::size_t from, const std::string& what) {
-    // Smoke from a burning wreck may hang over the robot for longer: of a few frames two
-    // seconds apart, the one that shows most of the ring counts. The spent segments' dim green
-    // is lost under thinner smoke than the lit ones' glow: for them, the frame that shows most
-    // of it counts.
-    int lit = 0;
+    int lit = -1;
     int spent = 0;
-    int mostShown = -1;
     std::string frames = "lit and spent pixels by frame:";
-    ScreenshotImage frame;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kTurns; ++i) {
         ScreenshotImage shot;
-        ASSERT_TRUE(player.Screenshot(shot, i == 0 ? "3" : "2")) << game.Output();
+        ASSERT_TRUE(player.HeldScreenshot(shot, i == 0 ? "3" : kSwing, i == 0 ? "" : kTurn))
+            << game.Output();
         const int shotLit = LitSegmentPixels(shot);
         const int shotSpent = SpentSegmentPixels(shot);
         frames += (i == 0 ? " " : ", ") + std::to_string(shotLit) + "/" + std::to_string(shotSpent);
-        spent = std::max(spent, shotSpent);
-        if (shotLit + shotSpent > mostShown) {
-            mostShown = shotLit + shotSpent;
+        if (shotLit > lit) {
             lit = shotLit;
-            frame = std::move(shot);
+            spent = shotSpent;
         }
-    }
-    // The boss, once down, rams the robot and flings or shoves it across the city (the robot
-    // never moves by itself here), where the camera behind it may look into a wall: the frame
-    // is then only a drawn scene. Asked once the frames are taken: a ram just before the units
-    // stopped carries the robot off while they are.
-    if (Flung(game.Output(), from)) {
-        game_process::ExpectALitTexturedScene(frame, what + ": the robot flung by the boss");
-        testing::Test::RecordProperty(what, "the robot was flung");
-        return;
     }
     const int segments = LitBefore(game.Output(), player.Position());
     const float share = static_cast<float>(lit) / full.lit;
@@ -180,7 +163,7 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
 
     // Full health: twelve lit segments.
     ScreenshotImage full;
-    ASSERT_TRUE(player.Screenshot(full)) << game.Output();
+    ASSERT_TRUE(player.HeldScreenshot(full)) << game.Output();
     ASSERT_EQ(LitBefore(game.Output(), player.Position()), kSegments) << game.Output();
     const FullMeter meter{LitSegmentPixels(full), SpentSegmentPixels(full)};
     // Twelve segments of some 30 pixels each at the least; no dark segment among them, only
@@ -196,20 +179,18 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
         if (undying == wanted) {
             return true;
         }
-        player.Send("0 tap F10\n");
         undying = wanted;
-        return player.Reach("MSG_DISABLE_DEALTH to ");
+        return player.SendAndHold("0 tap F10\n", "MSG_DISABLE_DEALTH to ");
     };
     const auto stopTheUnits = [&] {
         if (TheBossDives(game)) {
             const bool was = undying;
-            if (!(makeUndying(true) && player.Reach("\": comes down to fight at ") &&
+            if (!(makeUndying(true) && player.SendAndHold("", "\": comes down to fight at ") &&
                   makeUndying(was))) {
                 return false;
             }
         }
-        player.Send("0 tap F11\n");
-        return player.Reach("MSG_DISABLE_AI to ");
+        return player.SendAndHold("0 tap F11\n", "MSG_DISABLE_AI to ");
     };
     ASSERT_TRUE(WaitForTheMeter(game, player, 6)) << game.Output();
     ASSERT_TRUE(stopTheUnits()) << game.Output();
@@ -217,8 +198,7 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
 
     // On again until little is left, then off, and the robot cannot die (F10).
     const std::size_t lowFrom = player.Position();
-    player.Send("0 tap F11\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("0 tap F11\n", "MSG_DISABLE_AI to ")) << game.Output();
     ASSERT_TRUE(WaitForTheMeter(game, player, 3)) << game.Output();
     ASSERT_TRUE(makeUndying(true)) << game.Output();
     ASSERT_TRUE(stopTheUnits()) << game.Output();
@@ -228,26 +208,28 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
     game_process::ExpectACleanExit(game.Finish(), game.Output());
 }
 
-// Fires with the laser keys given and takes the frame that draws the beam. The renderer has
-// the beam's first update (a quick one's at no length) in the frame of its creation and draws
-// it from the next: the frame is asked for once the next update has come. False when the
-// beam ended before (no frame is taken then).
-bool FrameTheBeam(ScriptedPlayer& player, const std::string& keys, const std::string& shot,
-                  ScreenshotImage& frame, std::string& target) {
-    player.Send(keys);
-    target = player.LineAfter("PlayerComponent: fires a " + shot + " laser at ");
-    if (target.empty() || !player.Reach("MSG_GRAPHICS_LASER_BEAM_CREATION to ")) {
+// Fires with the laser keys given and takes a frame that draws the beam; target gets what the
+// shot was fired at. The renderer has the beam's first update (a quick one's at no length) in
+// the frame of its creation and draws it from the next, and a screenshot holds the frame drawn
+// before its key was read: the key goes in with the second update after the creation.
+bool FrameTheBeam(GameProcess& game, ScriptedPlayer& player, const std::string& keys,
+                  const std::string& shot, ScreenshotImage& frame, std::string& target) {
+    if (!player.SendAndHold(keys, "MSG_GRAPHICS_LASER_BEAM_CREATION to ")) {
         return false;
     }
-    for (int update = 0; update < 2; ++update) {
-        if (player.LineAfter("MSG_GRAPHICS_LASER_BEAM_") != "UPDATE to 1") {
-            return false;
-        }
+    const std::string fires = "PlayerComponent: fires a " + shot + " laser at ";
+    const std::string& output = game.Output();
+    const std::size_t fired = output.rfind(fires, player.Position());
+    if (fired == std::string::npos) {
+        return false;
     }
-    // At once: a quick beam is gone within a few frames.
-    player.Send("0 tap PrintScreen\n");
-    std::string before;
-    return player.NextScreenshot(frame, before);
+    const std::size_t named = fired + fires.size();
+    target = output.substr(named, output.find('\n', named) - named);
+    std::size_t at = player.Position();
+    return player.SendAndHold("await MSG_GRAPHICS_LASER_BEAM_UPDATE to \n"
+                              "await MSG_GRAPHICS_LASER_BEAM_UPDATE to \n0 tap PrintScreen\n",
+                              "Screenshot saved to: ") &&
+           game_process::TakeScreenshot(game, &at, frame);
 }
 
 TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
@@ -262,41 +244,28 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
     ScriptedPlayer player(game, keys);
     StartTheEndlessLevel(player, game);
     // The robot cannot die and the units stand still: nothing else is fired.
-    player.Send("0 tap F10\n0 tap F11\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("0 tap F10\nawait MSG_DISABLE_DEALTH to \n0 tap F11\n",
+                                   "MSG_DISABLE_AI to "))
+        << game.Output();
     ScreenshotImage before;
-    ASSERT_TRUE(player.Screenshot(before)) << game.Output();
+    ASSERT_TRUE(player.HeldScreenshot(before)) << game.Output();
     EXPECT_LT(LaserPixels(before), kBeamPixels / 10) << "laser red before any shot";
 
-    // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead. It lasts
-    // 0.35 s, a frame or two of a loaded machine, so a try whose frame came too late is
-    // made again: under a full test run's load, up to twelve times.
-    // The sanitized build draws a few frames a second, too few for a beam of 0.35 s to be
-    // drawn at all: it checks the charged beam alone.
+    // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead, for 0.35 s.
     ScreenshotImage quick;
     std::string target;
-    int tries = 0;
-    for (bool shown = game_process::kUnderAddressSanitizer; !shown && tries < 12; ++tries) {
-        shown = FrameTheBeam(player, "1 tap E\n", "quick", quick, target) &&
-                LaserPixels(quick) >= kBeamPixels;
-        ASSERT_FALSE(target.empty()) << game.Output();
-    }
-    if (!game_process::kUnderAddressSanitizer) {
-        EXPECT_GE(LaserPixels(quick), kBeamPixels) << "no quick beam in " << tries << " tries";
-    }
+    ASSERT_TRUE(FrameTheBeam(game, player, "1 tap E\n", "quick", quick, target)) << game.Output();
+    EXPECT_FALSE(target.empty());
+    EXPECT_GE(LaserPixels(quick), kBeamPixels) << "no quick beam, fired at " << target;
 
     // Held for a second: a charged beam 400 ahead, drawn from 0.75 s into the shot's clip
-    // for a second, as the robot braces with its head below the camera's line. Another shot
-    // waits for the clip's end and the cooldown of 6 s.
+    // for a second, as the robot braces with its head below the camera's line. It waits for
+    // the quick shot's clip to end and the cooldown of 6 s.
     ScreenshotImage charged;
-    tries = 0;
-    for (bool shown = false; !shown && tries < 3; ++tries) {
-        shown = FrameTheBeam(player, "7 down E\n1 up E\n", "charged", charged, target) &&
-                LaserPixels(charged) >= kBeamPixels;
-        ASSERT_EQ(target, "Empty") << game.Output();
-    }
-    EXPECT_GE(LaserPixels(charged), kBeamPixels) << "no charged beam in " << tries << " tries";
+    ASSERT_TRUE(FrameTheBeam(game, player, "7 down E\n1 up E\n", "charged", charged, target))
+        << game.Output();
+    EXPECT_EQ(target, "Empty");
+    EXPECT_GE(LaserPixels(charged), kBeamPixels) << "no charged beam";
 
     game.Signal(SIGTERM);
     game_process::ExpectACleanExit(game.Finish(), game.Output());

@@ -79,9 +79,9 @@ std::vector<Reading> PlayTheStoryAtRandom(bool busy, std::string& log) {
     home.WriteFile(home.SaveFolder() + "graphics_options.xml", kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     keys.Send(kKeys);
-    GameProcess game(
-        GORVANE_BINARY_DIR, home.Path(),
-        {keys.Variable(), "GORVANE_RANDOM_INPUT=1", "GORVANE_SEED=7", "GORVANE_HEALTH_SECONDS=5"});
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",
+                      "GORVANE_SEED=7", "GORVANE_HEALTH_SECONDS=5"});
     std::vector<Reading> path;
     std::size_t start = 0;
     if (game.Started() && game.WaitFor("LevelState::StartPlay: ", 0, &start)) {

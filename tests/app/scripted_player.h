@@ -18,21 +18,36 @@ class ScriptedPlayer : public OutputCursor {
     // Appends script lines ("<seconds> tap <key>" and so on).
     void Send(const std::string& lines) const { m_keys.Send(lines); }
 
-    // Appends lines, then has the game stop, its clock standing, once it has logged `until`
-    // after them, and waits for that line: the game goes no further until the next lines are
-    // sent, so what the test decides from the log next happens at the same frame however
-    // quickly the test reads it. False when the line never comes.
-    bool SendAndHold(const std::string& lines, const std::string& until) {
-        std::string line;
-        return SendAndHold(lines, until, line);
+    // Appends lines and a hold: once they have taken effect the game stops, its clock standing,
+    // until the next lines are sent, so what the test decides from the log next happens at the
+    // same frame however quickly the test reads it. Waits for the game to stop there; false
+    // when it does not.
+    bool Hold(const std::string& lines) {
+        Send(lines + "hold\n");
+        return Reach("InputScript: hold " + std::to_string(++m_holds) + " begins\n");
     }
-    // The same, with the log line that ended the wait.
+
+    // Appends lines and holds the game once it has logged `until` after them (see Hold);
+    // line gets that log line.
     bool SendAndHold(const std::string& lines, const std::string& until, std::string& line) {
         // The await matches within one line: a line end closing until is left out.
         const std::string text = until.substr(0, until.find('\n'));
-        Send(lines + "await " + text + "\nhold\n");
-        line = LineAfter("InputScript: awaited ");
-        return line.find(text) != std::string::npos;
+        if (!Hold(lines + "await " + text + "\n")) {
+            return false;
+        }
+        const std::string& output = m_game.Output();
+        const std::size_t found = output.rfind(text, m_at);
+        if (found == std::string::npos) {
+            return false;
+        }
+        const std::size_t start = output.rfind('\n', found);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        line = output.substr(from, output.find('\n', found) - from);
+        return true;
+    }
+    bool SendAndHold(const std::string& lines, const std::string& until) {
+        std::string line;
+        return SendAndHold(lines, until, line);
     }
 
     // Taps key until the UI's focus lands on element, at most tries times; each tap must move
@@ -67,15 +82,29 @@ class ScriptedPlayer : public OutputCursor {
 
     // From the menu's first screen into a level: PLAY, then the play screen's button at
     // focus (its first, the feature film, when empty); true once the level's play starts.
-    bool StartLevel(const std::string& focus = "") {
-        return WaitForFocus() && Activate("UIProcess::ShowScreen: Main Play\n") && WaitForFocus() &&
-               (focus.empty() || MoveFocus("Down", focus)) && Activate("LevelState::StartPlay: ");
+    // With hold the game is held there (see SendAndHold) until the next lines are sent.
+    bool StartLevel(const std::string& focus = "", bool hold = false) {
+        if (!(WaitForFocus() && Activate("UIProcess::ShowScreen: Main Play\n") && WaitForFocus() &&
+              (focus.empty() || MoveFocus("Down", focus)))) {
+            return false;
+        }
+        return hold ? SendAndHold("0.1 tap Return\n", "LevelState::StartPlay: ")
+                    : Activate("LevelState::StartPlay: ");
     }
 
     // A screenshot taken `after` seconds from now (a script line's delay).
     bool Screenshot(ScreenshotImage& image, const std::string& after = "0.1") {
         Send(after + " tap PrintScreen\n");
         return TakeScreenshot(m_game, &m_at, image);
+    }
+
+    // The same, the game held once the frame is saved (see SendAndHold); lines go in first,
+    // the delay counting from the last of them.
+    bool HeldScreenshot(ScreenshotImage& image, const std::string& after = "0.1",
+                        const std::string& lines = "") {
+        std::size_t at = m_at;
+        return SendAndHold(lines + after + " tap PrintScreen\n", "Screenshot saved to: ") &&
+               TakeScreenshot(m_game, &at, image);
     }
 
     // The next screenshot of keys already sent; before gets what the game wrote since the last
@@ -94,6 +123,8 @@ class ScriptedPlayer : public OutputCursor {
   private:
     const InputScriptFile& m_keys;
     std::string m_focus;
+    // The holds this player has sent.
+    int m_holds = 0;
 };
 
 } // namespace game_process

@@ -90,7 +90,8 @@ TEST(Soak, RandomPlayInALevelLeaksNothingAndDoesNotSlowDown) {
     }
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
-    std::vector<std::string> environment = {keys.Variable(), "GORVANE_RANDOM_INPUT=1",
+    std::vector<std::string> environment = {keys.Variable(), GameProcess::kLongPlayStep,
+                                            "GORVANE_RANDOM_INPUT=1",
                                             std::string("GORVANE_HEALTH_SECONDS=") + kHealthEvery};
     // A smaller quarantine of freed blocks, so the sanitizer's own memory levels off within
     // the warm-up and what grows afterwards is the game's.

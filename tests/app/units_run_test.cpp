@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/blur_shots.h"
 #include "app/picture_checks.h"
 #include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
@@ -45,9 +46,11 @@ constexpr int kMostRaisesOfOneBuilding = 8;
 constexpr float kCityReach = 2500.0f;
 // When, in the story level's minute, the districts are skipped up to the ambush.
 constexpr double kAmbushAfter = 30.0;
-// Screenshots taken while tanks and helicopters fire, one a shot, at most.
+// Screenshots taken while tanks and helicopters fire, one a burst, at most.
 constexpr int kScreenshots = 8;
 constexpr float kFireShare = 0.003f;
+// A shot's burst, as the sound it makes says.
+constexpr const char* kBurst = "SoundProcess: plays assets/sound fx/medium_explosion.mp3 once at ";
 
 // How many times each traced payload of a message type was delivered.
 std::map<std::string, int> Payloads(const std::string& output, const std::string& type) {
@@ -257,7 +260,10 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
 // A game's environment for a minute at random with the cheat keys on, its health line every
 // five seconds, tracing spawns, deaths and the messages named in traced.
 std::vector<std::string> RandomPlay(const InputScriptFile& keys, const std::string& traced) {
-    return {keys.Variable(), "GORVANE_RANDOM_INPUT=1", "GORVANE_CHEATS=1",
+    return {keys.Variable(),
+            GameProcess::kLongPlayStep,
+            "GORVANE_RANDOM_INPUT=1",
+            "GORVANE_CHEATS=1",
             "GORVANE_HEALTH_SECONDS=5",
             "GORVANE_TRACE_MESSAGES=MSG_OBJECT_LEVEL_SPAWN,MSG_AGENT_DIED," + traced};
 }
@@ -392,17 +398,25 @@ void PlayAMinuteOfTheStoryLevel() {
     EXPECT_EQ(Occurrences(played, "MSG_DISABLE_OBJECTIVE to "), skipped);
 }
 
+// A shot's hit blurs the picture as it lands: the robot names the shot, and the renderer's
+// blur timer starts at once, for half a second after a rocket or a laser pulse, a quarter after
+// a bullet. The line after the hit's must say so: a blur that was running already (the flying
+// boss's dive keeps one for as long as it dives) is not the hit's.
+void ExpectTheHitToBlur(const std::string& output, std::size_t hit) {
+    const std::size_t end = output.find('\n', hit);
+    const bool bullet = output.substr(hit, end - hit).find(" a Bullet hits ") != std::string::npos;
+    const std::string next = output.substr(end + 1, output.find('\n', end + 1) - end - 1);
+    EXPECT_EQ(next, std::string(game_process::kBlurStarts) + (bullet ? "0.25 s" : "0.5 s"))
+        << output.substr(hit, 400);
+}
+
 // The robot left standing, its camera behind it looking south where the tanks come from (the
 // random camera of the first run mostly looks at the sky). The first hit flashes the robot (its
 // body drawn highlighted and brighter) and a rocket that bursts is heard where it burst; from
-// then on the robot takes no damage; the hit blurs the picture. Once a tank and a helicopter
-// have fired, screenshots at the next shots.
+// then on the robot takes no damage; the first shot that hits blurs the picture. Once a tank
+// and a helicopter have fired, frames at the bursts that follow. The game is held at each point
+// the run decides from, so the run plays the same in every build.
 void WatchTheFight() {
-    // At the sanitizers' few frames a second the shots taken at the units' fire mostly miss
-    // their bursts; the shipped build's run checks them.
-    if (game_process::kUnderThreadSanitizer || game_process::kUnderAddressSanitizer) {
-        GTEST_SKIP() << "too slow under the sanitizers";
-    }
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(
@@ -411,19 +425,20 @@ void WatchTheFight() {
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
     // The endless level: PLAY, then the play screen's second button.
-    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton", true)) << game.Output();
     const std::size_t playFrom = player.Position();
     // The first hit: the robot flashes, drawn brighter and highlighted; a rocket that burst
     // was heard there, once, at a distant blast's volume.
-    ASSERT_TRUE(player.Reach("PlayerComponent: the robot flashes, its body drawn at brightness ",
-                             3 * GameProcess::kTimeout))
+    std::string flash;
+    ASSERT_TRUE(player.SendAndHold(
+        "", "PlayerComponent: the robot flashes, its body drawn at brightness ", flash))
         << game.Output().substr(playFrom);
-    EXPECT_EQ(player.LineAfter(""), "1.8, highlighted");
+    EXPECT_NE(flash.find(" at brightness 1.8, highlighted"), std::string::npos) << flash;
     // Pictures of the flash: it blinks every other frame, so two frames one after the other.
     for (int i = 0; i < 2; ++i) {
-        ScreenshotImage flash;
-        ASSERT_TRUE(player.Screenshot(flash)) << game.Output().substr(playFrom);
-        game_process::ExpectALitTexturedScene(flash, "the robot flashing");
+        ScreenshotImage frame;
+        ASSERT_TRUE(player.HeldScreenshot(frame, "0")) << game.Output().substr(playFrom);
+        game_process::ExpectALitTexturedScene(frame, "the robot flashing");
     }
     EXPECT_NE(game.Output().find("SoundProcess: plays assets/sound fx/medium_explosion.mp3 once "
                                  "at volume 0.2 at ",
@@ -431,35 +446,35 @@ void WatchTheFight() {
               std::string::npos)
         << game.Output().substr(playFrom);
     // The cheat key F10 makes the robot invulnerable: standing still under fire it would
-    // otherwise be shot down before a burst is in view on a slow machine.
-    keys.Send("0.5 tap F10\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
-    // The hit blurs the picture: the renderer's blur timer starts, for half a second after a
-    // rocket or a laser pulse, a quarter after a bullet. When the buildings around the robot
-    // stop the tanks' rockets, the flying boss's beams may hit it first, as it dives: they
-    // hurt without a blur of their own, under the blur and shake its dive keeps running.
-    const std::string hit = game.Output().substr(playFrom);
-    const bool shotBlurs =
-        hit.find("FrameRenderer: motion blur for 0.5 s\n") != std::string::npos ||
-        hit.find("FrameRenderer: motion blur for 0.25 s\n") != std::string::npos;
-    const bool underTheDive =
-        hit.find("AI unit \"AI-Boss-Fly-Flythra\": dives at the robot ") != std::string::npos &&
-        hit.find("FrameRenderer: motion blur for 100 s\n") != std::string::npos;
-    EXPECT_TRUE(shotBlurs || underTheDive) << hit;
-    testing::Test::RecordProperty("first_hit", shotBlurs ? "a shot" : "the boss's beams");
-    ASSERT_TRUE(player.Reach("AI unit \"AI-Ground-Tank\": fires a "))
-        << game.Output().substr(playFrom);
-    // The helicopters come with a later wave: on a loaded machine the game's clock, and the
-    // waves with it, run well behind the wall's.
-    ASSERT_TRUE(player.Reach("AI unit \"AI-Fly-Helicopter\": fires a ", 3 * GameProcess::kTimeout))
-        << game.Output().substr(playFrom);
-    // Their rockets burst around the robot: at least one of the pictures shows the fire of an
-    // explosion over a fair part of the frame (a burst in view covers a few percent).
+    // otherwise be shot down before the helicopters come.
+    ASSERT_TRUE(player.SendAndHold("0.5 tap F10\n", "MSG_DISABLE_DEALTH to ")) << game.Output();
+    // The first shot that hit blurred the picture as it hit. When the buildings around the
+    // robot stop the tanks' rockets, the flying boss's beams may hit it first, as it dives:
+    // they hurt without a blur of their own. Then the run waits for a shot.
+    const std::string hits = " hits the robot at ";
+    if (game.Output().find(hits, playFrom) == std::string::npos) {
+        ASSERT_TRUE(player.SendAndHold("", hits)) << game.Output().substr(playFrom);
+    }
+    ExpectTheHitToBlur(game.Output(),
+                       game.Output().rfind('\n', game.Output().find(hits, playFrom)) + 1);
+    if (game.Output().find("AI unit \"AI-Ground-Tank\": fires a ", playFrom) == std::string::npos) {
+        ASSERT_TRUE(player.SendAndHold("", "AI unit \"AI-Ground-Tank\": fires a "))
+            << game.Output().substr(playFrom);
+    }
+    // The helicopters come with a later wave.
+    if (game.Output().find("AI unit \"AI-Fly-Helicopter\": fires a ", playFrom) ==
+        std::string::npos) {
+        ASSERT_TRUE(player.SendAndHold("", "AI unit \"AI-Fly-Helicopter\": fires a "))
+            << game.Output().substr(playFrom);
+    }
+    // Their rockets burst around the robot: at least one of the frames taken just after a burst
+    // is heard shows the fire of an explosion over a fair part of the frame (a burst in view
+    // covers a few percent).
     float fire = 0.0f;
     for (int i = 0; i < kScreenshots && fire < kFireShare; ++i) {
-        ASSERT_TRUE(player.Reach("\": fires a ")) << game.Output().substr(playFrom);
         ScreenshotImage fight;
-        ASSERT_TRUE(player.Screenshot(fight)) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.HeldScreenshot(fight, "0.1", "await " + std::string(kBurst) + "\n"))
+            << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(fight, "the fight");
         fire = std::max(fire, picture_checks::FireShare(fight));
     }

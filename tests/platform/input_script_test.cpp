@@ -64,11 +64,21 @@ TEST_F(InputScriptTest, ReadsDelayActionAndKeyName) {
 }
 
 TEST_F(InputScriptTest, SkipsCommentsAndBlankLinesQuietlyAndReportsFaultyOnes) {
-    const std::vector<std::pair<std::string, bool>> lines = {
-        {"", false},         {"   ", false},      {"# Escape later", false}, {"soon tap Q", true},
-        {"-1 tap Q", true},  {"nan tap Q", true}, {"inf tap Q", true},       {"1e999 tap Q", true},
-        {"1 press Q", true}, {"1 tap", true},     {"1 tap NoSuchKey", true}, {"1s tap Q", true},
-        {"await", true},     {"await  \r", true}};
+    const std::vector<std::pair<std::string, bool>> lines = {{"", false},
+                                                             {"   ", false},
+                                                             {"# Escape later", false},
+                                                             {"soon tap Q", true},
+                                                             {"-1 tap Q", true},
+                                                             {"nan tap Q", true},
+                                                             {"inf tap Q", true},
+                                                             {"1e999 tap Q", true},
+                                                             {"1 press Q", true},
+                                                             {"1 tap", true},
+                                                             {"1 tap NoSuchKey", true},
+                                                             {"1s tap Q", true},
+                                                             {"await", true},
+                                                             {"await  \r", true},
+                                                             {"wait", true}};
     for (const auto& [line, faulty] : lines) {
         InputScript::Event event;
         std::string error;
@@ -152,6 +162,9 @@ TEST_F(InputScriptTest, DeviceWithAScriptSeesTheKeysOnlyWhenTheVariableIsSet) {
 TEST_F(InputScriptTest, AnAwaitHoldsTheLinesAfterItUntilTheLogSaysItsText) {
     InputScript::Event event;
     std::string error;
+    ASSERT_TRUE(InputScript::ParseLine("0.5 wait", event, error)) << error;
+    EXPECT_EQ(event.action, Action::Wait);
+    EXPECT_DOUBLE_EQ(event.delay, 0.5);
     ASSERT_TRUE(InputScript::ParseLine("await PlayerComponent: fires a quick ", event, error));
     EXPECT_EQ(event.action, Action::Await);
     EXPECT_EQ(event.text, "PlayerComponent: fires a quick");
@@ -205,9 +218,13 @@ TEST_F(InputScriptTest, TheDeviceHoldsTheFrameUntilTheNextLineOrTheClose) {
         Append("0 tap Return\n");
     });
     input::KeyArray keys{};
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(device->ReadKeyboard(keys));
     writer.join();
+    const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(keys[input::key::Enter], input::kDown);
+    // The script says when it stops the game, counting its holds.
+    EXPECT_NE(said.find("InputScript: hold 1 begins\n"), std::string::npos) << said;
     Append("hold\n");
     window::g_quit = true;
     EXPECT_TRUE(device->ReadKeyboard(keys));
@@ -230,8 +247,7 @@ TEST_F(InputScriptTest, TheDeviceAwaitsTheGamesLogLines) {
     ASSERT_TRUE(device->ReadKeyboard(keys));
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(keys[input::key::Enter], input::kDown);
-    // The script says which line ended the wait.
-    EXPECT_NE(said.find("InputScript: awaited Game::PushState: Menu\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("InputScript: "), std::string::npos) << said;
 }
 
 // Under the game's fixed step a delay is game seconds: the key comes in the frame that

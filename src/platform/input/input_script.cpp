@@ -19,8 +19,9 @@
 namespace input {
 namespace {
 
-// Written when an await ends, with the line that ended it.
-constexpr std::string_view kAwaited = "InputScript: awaited ";
+// The script's own lines: "InputScript: hold 3 begins" when a hold stops the game, with the
+// holds so far.
+constexpr std::string_view kOwnLines = "InputScript: ";
 
 // Applies the script's due events to the window's device just before the game reads it.
 class ScriptedDevice final : public Device {
@@ -29,7 +30,7 @@ class ScriptedDevice final : public Device {
         : m_device(std::move(device)), m_script(path), m_start(sys::GameSeconds()),
           m_listener([this](std::string_view line) {
               // The script's own lines end no await.
-              if (line.substr(0, kAwaited.size()) == kAwaited) {
+              if (line.substr(0, kOwnLines.size()) == kOwnLines) {
                   return;
               }
               const std::lock_guard<std::mutex> hold(m_logged_lock);
@@ -55,6 +56,9 @@ class ScriptedDevice final : public Device {
     void Apply() {
         const double now = sys::GameSeconds() - m_start;
         ApplyDue(now);
+        if (m_script.Holding()) {
+            sys::Log() << kOwnLines << "hold " << ++m_holds << " begins";
+        }
         while (m_script.Holding() && !window::g_quit) {
             sys::Sleep(1);
             ApplyDue(now);
@@ -68,8 +72,8 @@ class ScriptedDevice final : public Device {
             logged.swap(m_logged);
         }
         for (const InputScript::Event& event : m_script.TakeDue(now, logged)) {
-            if (event.action == InputScript::Action::Await) {
-                sys::LogLine(std::string(kAwaited) + event.text);
+            if (event.action == InputScript::Action::Await ||
+                event.action == InputScript::Action::Wait) {
                 continue;
             }
             if (event.action == InputScript::Action::Cursor) {
@@ -102,6 +106,7 @@ class ScriptedDevice final : public Device {
     InputScript m_script;
     // On the game's clock, so that under its fixed step the delays count game seconds.
     double m_start;
+    u32 m_holds = 0;
     // The log lines written since the last reading, from any thread.
     std::mutex m_logged_lock;
     std::vector<std::string> m_logged;
@@ -151,6 +156,11 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     }
     std::string action;
     in >> action;
+    if (action == "wait") {
+        event.action = Action::Wait;
+        event.delay = delay;
+        return true;
+    }
     if (action == "down") {
         event.action = Action::Down;
     } else if (action == "up") {
@@ -170,7 +180,7 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
         event.y = y;
         return true;
     } else {
-        error = "'" + action + "' is not down, up, tap, cursor or move";
+        error = "'" + action + "' is not down, up, tap, cursor, move or wait";
         return false;
     }
     std::string name;

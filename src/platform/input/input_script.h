@@ -13,15 +13,17 @@
 //
 // The mouse: "Mouse Left", "Mouse Right" and "Mouse Middle" are keys for down, up and tap;
 // "<delay> cursor <x> <y>" puts the pointer at a client pixel of the window and
-// "<delay> move <dx> <dy>" is one reading's motion.
+// "<delay> move <dx> <dy>" is one reading's motion. "<delay> wait" does nothing but let its
+// delay pass.
 //
 // "await <text>" holds the lines after it until the game writes a log line holding text
-// (after the line before it took effect), and then writes "InputScript: awaited <that line>";
-// the delays of the lines after it count from the frame that saw it. A
+// (after the line before it took effect); the delays of the lines after it count from the
+// frame that saw it. A
 // script that waits so for each point of a run plays it the same however fast the game or the
 // test that wrote it runs. "hold" stops the game where it is, its clock standing, until a line
-// after it is appended: a test that ends what it appends with an await and a hold decides
-// each next step from the log while the game waits for it.
+// after it is appended, and writes "InputScript: hold <n> begins" (n counting the holds) as it
+// stops: a test that ends what it appends with an await and a hold decides each next step from
+// the log while the game waits for it.
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -37,7 +39,7 @@ class InputScript {
   public:
     static constexpr const char* kVariable = "GORVANE_INPUT_SCRIPT";
 
-    enum class Action { Down, Up, Tap, Cursor, Move, Await, Hold };
+    enum class Action { Down, Up, Tap, Cursor, Move, Wait, Await, Hold };
 
     struct Event {
         double delay = 0.0;
