@@ -8,6 +8,7 @@
 #include <iterator>
 #include <new>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "content/file_package.h"
@@ -27,6 +28,22 @@ LuaHandler* g_instance = nullptr;
 
 void WriteLine(const std::string& text) {
     sys::LogLine(text);
+}
+
+// Whether an error text starts with the place Lua gives it, "<chunk>:<line>:".
+bool HasPosition(std::string_view text) {
+    // A chunk's name is shown at most LUA_IDSIZE bytes long, in brackets when it is text.
+    const std::size_t end = std::min(text.size(), std::size_t{LUA_IDSIZE + 16});
+    for (std::size_t colon = text.find(':'); colon < end; colon = text.find(':', colon + 1)) {
+        std::size_t digits = colon + 1;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+            ++digits;
+        }
+        if (digits > colon + 1 && digits < text.size() && text[digits] == ':') {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -161,6 +178,7 @@ void LuaHandler::DeleteState(u32 stateId) {
 
 void LuaHandler::CloseState(lua_State* L) {
     m_stopped.erase(L);
+    m_scripts.erase(L);
     if (m_call_depth > 0) {
         m_close_later.push_back(L);
     } else {
@@ -218,8 +236,9 @@ bool LuaHandler::Compile(const char* bytes, std::size_t size, const std::string&
     lua_sandbox::BeginCompile(L);
     const int status = luaL_loadbuffer(L, bytes, size, name.c_str());
     lua_sandbox::EndCompile(L);
+    m_scripts[L] = name;
     if (status != 0) {
-        ReportError(L);
+        ReportError(L, name, lua_sandbox::Overrun::None);
         return false;
     }
     lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
@@ -297,13 +316,7 @@ void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what)
     const int status = lua_pcall(L, nargs, 0, 0);
     const lua_sandbox::Overrun overrun = lua_sandbox::Leave(L);
     if (status != 0) {
-        if (overrun == lua_sandbox::Overrun::Memory) {
-            // Lua's own text would not say which script or which budget.
-            lua_pop(L, 1);
-            WriteLine(std::string(kErrorPrefix) + what + ": " + lua_sandbox::Describe(L, overrun));
-        } else {
-            ReportError(L);
-        }
+        ReportError(L, what, overrun);
     }
     if (overrun != lua_sandbox::Overrun::None) {
         Stop(L);
@@ -347,11 +360,34 @@ void LuaHandler::CallFunctionGameObject(const std::string& name, GameObject* obj
     }
 }
 
-void LuaHandler::ReportError(lua_State* L) {
+void LuaHandler::ReportError(lua_State* L, const std::string& what, lua_sandbox::Overrun overrun) {
     const char* const text = lua_tostring(L, -1);
-    WriteLine(std::string(kErrorPrefix) +
-              (text != nullptr ? text : "(error object is not a string)"));
+    std::string line;
+    if (overrun != lua_sandbox::Overrun::None &&
+        (text == nullptr ||
+         std::string_view(text).find(lua_sandbox::Describe(L, overrun)) == std::string::npos)) {
+        // Lua's own text ("not enough memory") would not say which budget ended the call.
+        line = lua_sandbox::Describe(L, overrun);
+    } else if (text != nullptr) {
+        line = text;
+    } else {
+        line = std::string("(error object is a ") + luaL_typename(L, -1) + ", not a string)";
+    }
     lua_pop(L, 1);
+    // Lua places most errors itself ("[string \"x.lua\"]:12: ..."); the others (a value
+    // that is no text, a C stack overflow, a spent budget) are named here.
+    if (!HasPosition(line)) {
+        line = SourceOf(L, what) + ": " + line;
+    }
+    WriteLine(kErrorPrefix + line);
+}
+
+std::string LuaHandler::SourceOf(lua_State* L, const std::string& what) const {
+    const auto found = m_scripts.find(L);
+    if (found == m_scripts.end() || found->second == what) {
+        return what;
+    }
+    return found->second + ": " + what;
 }
 
 GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {

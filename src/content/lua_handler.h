@@ -133,8 +133,11 @@ class LuaHandler : public MessageHandler {
     void ProtectedCall(lua_State* L, int nargs, const std::string& what);
     bool Runnable(lua_State* L) const;
     void Stop(lua_State* L);
-    // Writes the error text on top of the stack and pops it.
-    static void ReportError(lua_State* L);
+    // Writes the error on top of the stack and pops it. An error Lua gave no place (a value
+    // that is no text, a C stack overflow, a spent budget) is named by its source: the script
+    // the state runs and `what`, the chunk or function called.
+    void ReportError(lua_State* L, const std::string& what, lua_sandbox::Overrun overrun);
+    std::string SourceOf(lua_State* L, const std::string& what) const;
     void CloseState(lua_State* L);
 
     static void RegisterGlobals(lua_State* L);
@@ -158,4 +161,6 @@ class LuaHandler : public MessageHandler {
     lua_sandbox::Limits m_limits;
     std::atomic<bool> m_stopping{false};
     std::set<lua_State*> m_stopped;
+    // The script each state compiled last, for the errors Lua names no place of.
+    std::map<lua_State*, std::string> m_scripts;
 };

@@ -195,6 +195,32 @@ TEST_F(LuaSandboxTest, TheGamesQuitFlagEndsARunningScript) {
     EXPECT_NE(error.find("stopped: the game is closing"), std::string::npos) << error;
 }
 
+// A loop around one library call does only a few instructions between calls, so the
+// instruction steps alone let it make a few hundred costly calls between two looks at the
+// quit flag and the clock. Both are looked at on every call: the loop ends at its next call.
+TEST_F(LuaSandboxTest, ALoopAroundOneCostlyCallEndsAtItsNextCall) {
+    std::atomic<bool> quit{false};
+    lua_sandbox::Limits limits;
+    limits.instructions = 1'000'000'000'000;
+    limits.quit = &quit;
+    m_handler.SetLimits(limits);
+    m_handler.SwitchState(m_handler.CreateState());
+    m_state.onCreate = [&quit] { quit = true; };
+    const std::string stopped = OnlyError("local s = ('x'):rep(1000) CreateGameObject('Tank')\n"
+                                          "calls = 0 while true do calls = calls + 1\n"
+                                          "local u = s:upper() end");
+    EXPECT_NE(stopped.find("stopped: the game is closing"), std::string::npos) << stopped;
+    EXPECT_EQ(Number("calls"), 1.0);
+
+    // The time budget alike: calls of a few milliseconds each end it within a few of them,
+    // not after the hundreds the instruction steps would let through.
+    LevelState(1'000'000'000'000, std::size_t{256} << 20, 0.05);
+    const std::string late = OnlyError("local s = ('x'):rep(4e6) calls = 0\n"
+                                       "while true do calls = calls + 1 local u = s:upper() end");
+    EXPECT_NE(late.find("time budget"), std::string::npos) << late;
+    EXPECT_LT(Number("calls"), 100.0);
+}
+
 // The game closing ends a running script at its next step and runs no more, wherever it is.
 TEST_F(LuaSandboxTest, StoppingTheScriptsEndsTheRunningOne) {
     LevelState(1'000'000'000'000);
