@@ -142,7 +142,9 @@ void LevelState::AddProcesses() {
     auto* const bullets = new BulletProcess();
     bullets->SetSoundControl(SoundInstanceControl::Instance());
     AddProcess(boost::shared_ptr<Process>(bullets), HANDLER_BULLET_PROCESS);
-    AddProcess(boost::shared_ptr<Process>(new PhysXProcess()), HANDLER_PHYSX_PROCESS);
+    auto* const physics = new PhysXProcess();
+    physics->SetSourceName(m_name);
+    AddProcess(boost::shared_ptr<Process>(physics), HANDLER_PHYSX_PROCESS);
     const boost::shared_ptr<AnimationProcess> animation(new AnimationProcess());
     m_animation = animation.get();
     AddProcess(animation, HANDLER_ANIMATION_PROCESS);
