@@ -176,7 +176,7 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
     ticpp::Document document;
     ticpp::Element rootElement;
     try {
-        document.LoadFile(path);
+        document.LoadFile(path, ticpp::kSaveFileLimits);
         rootElement = document.FirstChildElement(root);
     } catch (const ticpp::Exception& failure) {
         ReportXmlFailure(failure);
