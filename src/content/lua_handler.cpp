@@ -112,8 +112,10 @@ void LuaHandler::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_SCRIPTING_DO_SCRIPT:
-        if (const std::string* path = PayloadFor<MSG_SCRIPTING_DO_SCRIPT>(*msg)) {
-            DoScript(*path);
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_DO_SCRIPT>(*msg);
+            path != nullptr && !DoScript(*path)) {
+            MessageOf<MSG_SCRIPTING_SCRIPT_UNREADABLE> unreadable(*path);
+            SendMessage(&unreadable, fromId);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION:
@@ -261,17 +263,18 @@ void LuaHandler::CompileAndRun(const char* bytes, std::size_t size, const std::s
     }
 }
 
-void LuaHandler::DoScript(const std::string& path) {
+bool LuaHandler::DoScript(const std::string& path) {
     std::ostringstream line;
     line << path << " : " << static_cast<const void*>(m_current);
     WriteLine(line.str());
     u32 size = 0;
     if (const std::unique_ptr<u8[]> bytes = ReadScript(path, size)) {
         CompileAndRun(reinterpret_cast<const char*>(bytes.get()), size, path);
-    } else {
-        // The package has said why; the functions the caller goes on calling are not there.
-        Stop(m_current);
+        return true;
     }
+    // The package has said why; the functions the caller goes on calling are not there.
+    Stop(m_current);
+    return false;
 }
 
 void LuaHandler::DoString(const std::string& text, const std::string& name) {

@@ -67,8 +67,10 @@ class LuaHandler : public MessageHandler {
     // ignored. A state that is running a script is closed once that script returns.
     void DeleteState(u32 id);
 
-    // Compiles the script, keeps the chunk in the global named by the path and runs it.
-    void DoScript(const std::string& path);
+    // Compiles the script, keeps the chunk in the global named by the path and runs it. False
+    // when the script could not be read (by message: MSG_SCRIPTING_SCRIPT_UNREADABLE goes back
+    // to the sender).
+    bool DoScript(const std::string& path);
     // The same for a script given as text; name is its chunk name and global.
     void DoString(const std::string& text, const std::string& name);
     // Compiles the script into the global named by the path, once; a script that failed to
