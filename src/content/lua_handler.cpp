@@ -180,7 +180,11 @@ void LuaHandler::DeleteState(u32 stateId) {
 
 void LuaHandler::CloseState(lua_State* L) {
     m_stopped.erase(L);
-    m_scripts.erase(L);
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        m_scripts.erase(L);
+        m_types_without_object.erase(L);
+    }
     if (m_call_depth > 0) {
         m_close_later.push_back(L);
     } else {
@@ -238,7 +242,10 @@ bool LuaHandler::Compile(const char* bytes, std::size_t size, const std::string&
     lua_sandbox::BeginCompile(L);
     const int status = luaL_loadbuffer(L, bytes, size, name.c_str());
     lua_sandbox::EndCompile(L);
-    m_scripts[L] = name;
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        m_scripts[L] = name;
+    }
     if (status != 0) {
         ReportError(L, name, lua_sandbox::Overrun::None);
         return false;
@@ -385,7 +392,8 @@ void LuaHandler::ReportError(lua_State* L, const std::string& what, lua_sandbox:
     WriteLine(kErrorPrefix + line);
 }
 
-std::string LuaHandler::SourceOf(lua_State* L, const std::string& what) const {
+std::string LuaHandler::SourceOf(lua_State* L, const std::string& what) {
+    const std::lock_guard<std::mutex> lock(m_report_mutex);
     const auto found = m_scripts.find(L);
     if (found == m_scripts.end() || found->second == what) {
         return what;
@@ -398,6 +406,32 @@ GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
     MessageOf<MSG_LEVEL_CREATE_OBJECT> request(typeName);
     SendMessage(&request, m_object_target);
     return m_last_object;
+}
+
+void LuaHandler::ReportNoObject(lua_State* L, const std::string& typeName) {
+    // A script that asks for names of its own making must not fill the log with them.
+    constexpr std::size_t kNamedTypes = 8;
+    constexpr std::size_t kShownLength = 64;
+    std::string script;
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        std::set<std::string>& named = m_types_without_object[L];
+        if (named.size() > kNamedTypes || !named.insert(typeName).second) {
+            return;
+        }
+        const auto found = m_scripts.find(L);
+        script = found != m_scripts.end() ? found->second : "a script";
+        if (named.size() > kNamedTypes) {
+            WriteLine(script + ": CreateGameObject made no object of more types; they are not "
+                               "named");
+            return;
+        }
+    }
+    const std::string shown = typeName.size() > kShownLength
+                                  ? typeName.substr(0, kShownLength) + "..."
+                                  : typeName;
+    WriteLine(script + ": CreateGameObject(\"" + shown +
+              "\") made no object (no object type of that name); the script gets a null object");
 }
 
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -87,6 +88,9 @@ class LuaHandler : public MessageHandler {
 
     // Requests answered by other handlers before the send returns.
     GameObject* RequestGameObject(const std::string& typeName);
+    // A CreateGameObject of state L that made no object: one line naming the script and the
+    // type, once per type (the first few types of a state; then one line that more follow).
+    void ReportNoObject(lua_State* L, const std::string& typeName);
     ParticleSystemCPU* RequestParticleSystem(const std::string& name, const Vector& position);
     bool ValidateParticleSystem(ParticleSystemCPU* system);
 
@@ -139,7 +143,7 @@ class LuaHandler : public MessageHandler {
     // that is no text, a C stack overflow, a spent budget) is named by its source: the script
     // the state runs and `what`, the chunk or function called.
     void ReportError(lua_State* L, const std::string& what, lua_sandbox::Overrun overrun);
-    std::string SourceOf(lua_State* L, const std::string& what) const;
+    std::string SourceOf(lua_State* L, const std::string& what);
     void CloseState(lua_State* L);
 
     static void RegisterGlobals(lua_State* L);
@@ -163,6 +167,9 @@ class LuaHandler : public MessageHandler {
     lua_sandbox::Limits m_limits;
     std::atomic<bool> m_stopping{false};
     std::set<lua_State*> m_stopped;
-    // The script each state compiled last, for the errors Lua names no place of.
+    // The script each state compiled last, for the errors Lua names no place of, and the
+    // types its CreateGameObject made nothing of. A level's script runs on the loader's thread.
+    std::mutex m_report_mutex;
     std::map<lua_State*, std::string> m_scripts;
+    std::map<lua_State*, std::set<std::string>> m_types_without_object;
 };

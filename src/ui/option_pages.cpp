@@ -354,6 +354,11 @@ void OptionPages::ShowGraphics() {
                 slider->SetStep(graphics->*entry.m_index);
             }
         }
+        // What the stored choice gives on this screen, which is what the game shows.
+        if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
+            slider->SetStep(
+                FittingResolution(graphics->m_resolution, window::GetScreenMetrics().width));
+        }
         for (const FlagBox& entry : kFlagBoxes) {
             if (auto* box = Find<CheckBoxUIComponent>(entry.m_element)) {
                 box->SetChecked(graphics->*entry.m_flag);
@@ -368,6 +373,7 @@ void OptionPages::ApplyGraphics() {
     if (graphics == nullptr) {
         return;
     }
+    const i32 storedResolution = graphics->m_resolution;
     for (const IndexSlider& entry : kIndexSliders) {
         if (const auto* slider = Find<SliderUIComponent>(entry.m_element)) {
             graphics->*entry.m_index = slider->GetStep();
@@ -381,26 +387,22 @@ void OptionPages::ApplyGraphics() {
     // A slider never leaves the list, but the record must not either.
     const i32 last = static_cast<i32>(GraphicsOptions::kResolutions.size()) - 1;
     graphics->m_resolution = std::clamp(graphics->m_resolution, 0, last);
-
-    const auto width = [](i32 index) {
-        return GraphicsOptions::kResolutions[static_cast<std::size_t>(index)].m_width;
-    };
-    if (width(graphics->m_resolution) != g_render_width) {
-        const window::ScreenMetrics screen = window::GetScreenMetrics();
-        // Without a known screen size every resolution is allowed.
-        while (screen.width > 0 && graphics->m_resolution > 0 &&
-               width(graphics->m_resolution) > screen.width) {
-            --graphics->m_resolution;
-        }
-        const OfferedResolution chosen =
-            ResolutionForScreen(graphics->m_resolution, screen.width, screen.height);
-        g_render_width =
-            GraphicsOptions::kResolutions[static_cast<std::size_t>(graphics->m_resolution)].m_width;
-        g_render_height = chosen.m_height;
-        if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
-            slider->SetStep(graphics->m_resolution);
-        }
-        UpdateSliderOutputTexts();
+    // Without a known screen size every resolution is allowed. A slider left at what the
+    // stored choice gives on this screen leaves the choice stored as it was: a screen smaller
+    // than the player's own never writes its size over the choice.
+    const window::ScreenMetrics screen = window::GetScreenMetrics();
+    if (graphics->m_resolution == FittingResolution(storedResolution, screen.width)) {
+        graphics->m_resolution = std::clamp(storedResolution, 0, last);
+    }
+    const i32 used = FittingResolution(graphics->m_resolution, screen.width);
+    const i32 usedWidth = GraphicsOptions::kResolutions[static_cast<std::size_t>(used)].m_width;
+    if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
+        slider->SetStep(used);
+    }
+    UpdateSliderOutputTexts();
+    if (usedWidth != g_render_width) {
+        g_render_width = usedWidth;
+        g_render_height = ResolutionForScreen(used, screen.width, screen.height).m_height;
         m_messenger.Send<MSG_GRAPHICS_CHANGE_RESOLUTION>(kRendererId);
     }
     m_messenger.Send<MSG_GRAPHICS_ENABLE_SHADOWS>(graphics->m_shadows, kRendererId);
