@@ -42,12 +42,13 @@ inline std::string ScratchPath(const std::string& name) {
 }
 
 // The text an input stands for. One that begins "REPEAT<n>:" stands for the rest of it
-// repeated n times (at most kMaxExpanded bytes in all), so a short input reaches the sizes and
-// the nesting the readers refuse ("REPEAT100000:<a>" is 300 KB of elements, each inside the
-// last); any other input stands for itself.
-inline constexpr std::size_t kMaxExpanded = std::size_t{5} << 20;
+// repeated n times (at most `largest` bytes in all: a little more than the reader takes), so a
+// short input reaches the sizes and the nesting the readers refuse ("REPEAT100000:<a>" is
+// 300 KB of elements, each inside the last); any other input stands for itself.
+inline constexpr std::size_t kPastSaveFileLimit = std::size_t{320} << 10;
+inline constexpr std::size_t kPastDefinitionsLimit = std::size_t{5} << 20;
 
-inline std::string Expanded(const std::uint8_t* data, std::size_t size) {
+inline std::string Expanded(const std::uint8_t* data, std::size_t size, std::size_t largest) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     static const std::string kMark = "REPEAT";
     std::size_t at = kMark.size();
@@ -62,7 +63,7 @@ inline std::string Expanded(const std::uint8_t* data, std::size_t size) {
     }
     const std::string piece = text.substr(at + 1);
     std::string expanded;
-    for (std::size_t i = 0; i < times && expanded.size() + piece.size() <= kMaxExpanded; ++i) {
+    for (std::size_t i = 0; i < times && expanded.size() + piece.size() <= largest; ++i) {
         expanded += piece;
     }
     return expanded;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ParserProcess parser;
-    const std::string text = fuzz::Expanded(data, size);
+    const std::string text = fuzz::Expanded(data, size, fuzz::kPastDefinitionsLimit);
     ReadGameObjectDefinitions(text.data(), text.size(), parser.m_definitions);
     MessageRouter root;
     MenuOfDefinitions menu(&parser, &root);
