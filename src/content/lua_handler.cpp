@@ -427,9 +427,8 @@ void LuaHandler::ReportNoObject(lua_State* L, const std::string& typeName) {
             return;
         }
     }
-    const std::string shown = typeName.size() > kShownLength
-                                  ? typeName.substr(0, kShownLength) + "..."
-                                  : typeName;
+    const std::string shown =
+        typeName.size() > kShownLength ? typeName.substr(0, kShownLength) + "..." : typeName;
     WriteLine(script + ": CreateGameObject(\"" + shown +
               "\") made no object (no object type of that name); the script gets a null object");
 }

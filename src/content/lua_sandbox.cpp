@@ -77,8 +77,8 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
         Overrun why = Overrun::None;
         if (budget.used - old + newSize > budget.limits.memory) {
             why = Overrun::Memory;
-        } else if (budget.depth > 0 && (newSize - old >= kLargeGrowth ||
-                                        ++budget.growths % kGrowthsPerLook == 0)) {
+        } else if (budget.depth > 0 &&
+                   (newSize - old >= kLargeGrowth || ++budget.growths % kGrowthsPerLook == 0)) {
             why = StoppedOrLate(budget);
         }
         if (why != Overrun::None) {

@@ -90,9 +90,9 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Sav
                                        i64 code = 0;
                                        element.GetAttribute("value", &code);
                                        if (code < 0 || code >= KeyBindings::kCodeCount) {
-                                           throw ticpp::Exception(
-                                               "control code " + std::to_string(code) +
-                                               " is no key or mouse button");
+                                           throw ticpp::Exception("control code " +
+                                                                  std::to_string(code) +
+                                                                  " is no key or mouse button");
                                        }
                                        keys.m_codes[index] = static_cast<u32>(code);
                                    },

@@ -88,17 +88,18 @@ bool ScreenSprites::RemoveSprite(Component* component) {
     return true;
 }
 
-std::vector<SpriteComponent*> ScreenSprites::RemoveSprites(const std::list<SpriteComponent*>& sprites) {
+std::vector<SpriteComponent*>
+ScreenSprites::RemoveSprites(const std::list<SpriteComponent*>& sprites) {
     // One pass over the list: a text of many letters taken out one by one cost a pass each.
     std::unordered_set<const SpriteComponent*> removing(sprites.begin(), sprites.end());
-    const auto kept = std::remove_if(m_sprites.begin(), m_sprites.end(),
-                                     [&removing](SpriteComponent* sprite) {
-                                         if (removing.erase(sprite) == 0) {
-                                             return false;
-                                         }
-                                         delete sprite;
-                                         return true;
-                                     });
+    const auto kept =
+        std::remove_if(m_sprites.begin(), m_sprites.end(), [&removing](SpriteComponent* sprite) {
+            if (removing.erase(sprite) == 0) {
+                return false;
+            }
+            delete sprite;
+            return true;
+        });
     m_sprites.erase(kept, m_sprites.end());
     std::vector<SpriteComponent*> notHeld;
     for (SpriteComponent* sprite : sprites) {

@@ -64,9 +64,9 @@ void TextGraphicManager::Undisplay(TextGraphic* text) {
         return;
     }
     const std::vector<SpriteComponent*> notHeld =
-        m_screen != nullptr ? m_screen->RemoveSprites(text->letters)
-                            : std::vector<SpriteComponent*>(text->letters.begin(),
-                                                            text->letters.end());
+        m_screen != nullptr
+            ? m_screen->RemoveSprites(text->letters)
+            : std::vector<SpriteComponent*>(text->letters.begin(), text->letters.end());
     for (SpriteComponent* letter : notHeld) {
         delete letter;
     }

@@ -63,13 +63,13 @@ void BreakFile(const fs::path& file, Break how) {
 
 // A game folder in the temporary home whose packages hold the files broken.
 std::string GameFolder(const ScopedTempHome& home, const std::vector<BrokenFile>& broken) {
-    return game_process::PackedGameFolder(home, [&broken](const fs::path& copy,
-                                                          const fs::path& game) {
-        for (const BrokenFile& file : broken) {
-            const bool video = file.path.rfind("video/", 0) == 0;
-            BreakFile(video ? game / "assets" / file.path : copy / file.path, file.how);
-        }
-    });
+    return game_process::PackedGameFolder(
+        home, [&broken](const fs::path& copy, const fs::path& game) {
+            for (const BrokenFile& file : broken) {
+                const bool video = file.path.rfind("video/", 0) == 0;
+                BreakFile(video ? game / "assets" / file.path : copy / file.path, file.how);
+            }
+        });
 }
 
 // Reads on until the output names the file, in any letter case, on a line of its own

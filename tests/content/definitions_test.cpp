@@ -240,7 +240,7 @@ TEST(Definitions, AStrayByteBetweenElementsIsNamedAndPassedOverOrRefusesTheFile)
         const char* said;
     } cases[] = {
         {"", "\x01", empty, {"A", "B"}, "\\x01"}, // a control byte reaches the log escaped
-        {"", "\xC3", full, {"A", "B"}, "\xC3"}, // no declaration: bytes read as they stand
+        {"", "\xC3", full, {"A", "B"}, "\xC3"},   // no declaration: bytes read as they stand
         {declaration, "x", full, {"A", "B"}, "\"x\""},
         {declaration, "\x80", full, {"A", "B"}, "\x80"},
         {declaration, "\xC3", empty, {"A"}, "GameObject name=\"B\"/>"},

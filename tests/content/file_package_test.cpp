@@ -126,8 +126,8 @@ TEST_F(FilePackageTest, FindsEveryEntryWhateverTheStoredOrder) {
             if (std::find(names.begin(), names.end(), absent) == names.end()) {
                 std::string log;
                 EXPECT_EQ(Fetch(*package, absent, &log), "<null>") << absent;
-                EXPECT_EQ(log, FailureLine("file not found in package", absent,
-                                           m_folder / packageName));
+                EXPECT_EQ(log,
+                          FailureLine("file not found in package", absent, m_folder / packageName));
             }
         }
     }
@@ -324,8 +324,8 @@ TEST_F(FilePackageTest, EntryPastTheEndIsAnIncorrectRead) {
         std::string log;
         EXPECT_EQ(Fetch(*package, "bad.txt", &log), "<null>");
         // The line names the entry and the package, and says what did not fit.
-        const std::string said = FailureLine("incorrect filesize read", "bad.txt",
-                                             m_folder / (c.name + ".kzp"));
+        const std::string said =
+            FailureLine("incorrect filesize read", "bad.txt", m_folder / (c.name + ".kzp"));
         EXPECT_EQ(log.rfind(said.substr(0, said.size() - 1), 0), 0u) << log;
         EXPECT_NE(log.find(" (its entry has " + std::to_string(c.size) + " bytes at offset " +
                            std::to_string(c.offset) + "; the package has " +

@@ -291,12 +291,12 @@ TEST_F(StateLoaderLuaTest, AScriptErrorStillCompletesTheLoadingWithTheStateGone)
 // complete, and no update of its processes runs.
 TEST_F(StateLoaderLuaTest, AScriptThatCannotBeReadFailsTheLevelsStart) {
     const std::string package =
-        package_fixture::MakePackage(m_scratch.Path(), "levels", {{"other.lua", "x = 1"}})
-            .string();
+        package_fixture::MakePackage(m_scratch.Path(), "levels", {{"other.lua", "x = 1"}}).string();
     m_lua.SetPackagePaths(package, package);
     const Strings lines = UpdateLogged(m_loader);
-    EXPECT_EQ(m_log, (Strings{"level:MSG_LEVEL_INITIALIZE_OCTREE", "graphics:MSG_GRAPHICS_INITIALIZE",
-                              std::string("level:MSG_LEVEL_LOADING_FAILED ") + kLevel}));
+    EXPECT_EQ(m_log,
+              (Strings{"level:MSG_LEVEL_INITIALIZE_OCTREE", "graphics:MSG_GRAPHICS_INITIALIZE",
+                       std::string("level:MSG_LEVEL_LOADING_FAILED ") + kLevel}));
     const std::string said = testing::PrintToString(lines);
     EXPECT_NE(said.find("file not found in package: ubergold.lua in " + package), std::string::npos)
         << said;

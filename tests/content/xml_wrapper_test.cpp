@@ -254,8 +254,7 @@ TEST(XmlWrapper, DeepOrLargeTextsAreRefusedBeforeTheyAreParsed) {
         document.LoadFile(path, limits);
         ADD_FAILURE() << "a file of 2013 bytes was read under a limit of 1024";
     } catch (const ticpp::Exception& e) {
-        EXPECT_NE(std::string(e.what()).find(path + "': it is 2013 bytes long"),
-                  std::string::npos)
+        EXPECT_NE(std::string(e.what()).find(path + "': it is 2013 bytes long"), std::string::npos)
             << e.what();
     }
 }

@@ -23,7 +23,8 @@ bool SameWritten(const KeyBindings& a, const KeyBindings& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzz::InputFile(fuzz::Expanded(data, size, fuzz::kPastSaveFileLimit), "keyboard_controls.xml");
+    const std::string path = fuzz::InputFile(fuzz::Expanded(data, size, fuzz::kPastSaveFileLimit),
+                                             "keyboard_controls.xml");
     fuzz::CheckRoundTrip<KeyBindings>(path, ReadKeyBindings, WriteKeyBindings,
                                       "controls do not read back as written", SameWritten);
     return 0;

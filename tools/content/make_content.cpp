@@ -958,7 +958,8 @@ void WriteMp3(const fs::path& path, const Sound& sound, int bitRate) {
     fs::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);
     const std::vector<unsigned char> info = InfoFrame(frames.front(), frames.size(), audioBytes);
-    file.write(reinterpret_cast<const char*>(info.data()), static_cast<std::streamsize>(info.size()));
+    file.write(reinterpret_cast<const char*>(info.data()),
+               static_cast<std::streamsize>(info.size()));
     for (const std::vector<unsigned char>& bytes : frames) {
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));

@@ -27,8 +27,8 @@ std::string EscapeControlBytes(std::string_view text, bool keepLineFeeds) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const bool ascii = (byte < 0x20 && byte != '\t' && !(keepLineFeeds && byte == '\n')) ||
-                           byte == 0x7F;
+        const bool ascii =
+            (byte < 0x20 && byte != '\t' && !(keepLineFeeds && byte == '\n')) || byte == 0x7F;
         // U+0080 to U+009F: some terminals take them as the escape sequences' introducers.
         const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
                         static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
