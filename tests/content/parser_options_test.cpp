@@ -23,6 +23,13 @@ class ParserOptions : public ::testing::Test {
     std::string ReadSaveFile(const std::string& name) {
         return home.ReadFile(home.SaveFolder() + name);
     }
+    // Reads keyboard_controls.xml afresh; the lines it logs go to `log`.
+    const KeyBindings* ReadControls(std::string& log) {
+        ::testing::internal::CaptureStdout();
+        const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
+        log = ::testing::internal::GetCapturedStdout();
+        return keys;
+    }
 
     ScopedTempHome home;
     ParserProcess parser;
@@ -306,9 +313,8 @@ TEST_F(ParserOptions, IndicesAndControlCodesOutOfRangeReadAsDefaults) {
                            Control("Left", "-5") + Control("Right", "4294967313") +
                            Control("Jump", "0") + Control("Laser", "99999") +
                            Control("LaserAlt", "-1")));
-    ::testing::internal::CaptureStdout();
-    const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    const KeyBindings* keys = ReadControls(log);
     EXPECT_EQ(keys->m_codes[CONTROL_FORWARD], 263u);
     EXPECT_EQ(keys->m_codes[CONTROL_BACKWARD], 0x1Fu);
     EXPECT_EQ(keys->m_codes[CONTROL_LEFT], 0x1Eu);
@@ -334,10 +340,8 @@ TEST_F(ParserOptions, AKeyBoundToTwoControlsIsNamed) {
                            Control("Punch", "257") + Control("RocketPunch", "257") +
                            Control("Left", "30") + Control("LaserAlt", "30") +
                            Control("Action1", "30")));
-    ::testing::internal::CaptureStdout();
-    const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
-    const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(keys->m_codes[CONTROL_JUMP], 17u);
+    std::string log;
+    EXPECT_EQ(ReadControls(log)->m_codes[CONTROL_JUMP], 17u);
     EXPECT_NE(log.find("keyboard_controls.xml: control code 17 is bound to both Forward and Jump"),
               std::string::npos)
         << log;
