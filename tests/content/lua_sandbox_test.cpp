@@ -215,7 +215,7 @@ TEST_F(LuaSandboxTest, ALoopAroundOneCostlyCallEndsAtItsNextCall) {
     // The time budget alike: calls of a few milliseconds each end it within a few of them,
     // not after the hundreds the instruction steps would let through.
     LevelState(1'000'000'000'000, std::size_t{256} << 20, 0.05);
-    const std::string late = OnlyError("local s = ('x'):rep(4e6) calls = 0\n"
+    const std::string late = OnlyError("calls = 0 local s = ('x'):rep(4e6)\n"
                                        "while true do calls = calls + 1 local u = s:upper() end");
     EXPECT_NE(late.find("time budget"), std::string::npos) << late;
     EXPECT_LT(Number("calls"), 100.0);
