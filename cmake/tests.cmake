@@ -54,7 +54,7 @@ set(GORVANE_TEST_LIBS_PhysX gorvane_physx)
 set(GORVANE_GAME_RUN_SUITES EndToEnd TracedPlay MothershipRun StoryLevelRun StoryPlaythrough
     EndlessLevelUnits StoryLevelUnits Soak HeadlessRun SoundOptionsRun BloomRun TutorialRun
     EndlessHighscoreRun EditorSessionRun BrokenFilesRun RobotUnderRandomPlay RobotSightsRun
-    MenuPagesRun BossShotsRun SameGameRun)
+    MenuPagesRun BossShotsRun SameGameRun HostileInputRun)
 list(JOIN GORVANE_GAME_RUN_SUITES ".*:" game_runs)
 set(game_runs "${game_runs}.*")
 # The one short game run ThreadSanitizer plays too (`make tsan` leaves out the label

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -299,9 +300,15 @@ void PhysXComponent::CreateActor() {
     desc.groupsMask = m_kind.In(TypeFamily::kRobot) || m_kind.In(TypeFamily::kAnimTest) ? 0u : m_id;
     desc.userData = this;
 
+    const std::uint64_t refusedBefore = scene->RefusedActors();
     m_actor = scene->CreateActor(desc);
     if (m_actor == nullptr) {
-        sys::Log() << "No physics body for " << type << ": the scene refused its shapes";
+        // A full scene is the process's one line, not one line a body.
+        if (scene->RefusedActors() != refusedBefore) {
+            m_process->NoteRefusedBody(type);
+        } else {
+            sys::Log() << "No physics body for " << type << ": the scene refused its shapes";
+        }
         return;
     }
     if (m_sleeping) {

@@ -79,6 +79,7 @@ void PhysXProcess::Update(float dt) {
     m_scene->Simulate(dt);
     m_scene->Fetch();
     m_components.Update(0.0f);
+    ReportFullScene();
     if (m_contact_report.m_contact_this_step) {
         for (GameObject* listener : m_listeners) {
             // A listener's object may be gone by now; the list keeps no claim on it.
@@ -88,6 +89,29 @@ void PhysXProcess::Update(float dt) {
             MessageOf<MSG_PHYSICS_UPDATE> stepped;
             SendMessage(&stepped, listener->id);
         }
+    }
+}
+
+void PhysXProcess::NoteRefusedBody(const std::string& type) {
+    if (m_refused_bodies++ == 0) {
+        m_first_refused_type = type;
+    }
+}
+
+void PhysXProcess::ReportFullScene() {
+    if (m_refused_bodies > 0 && !m_refused_bodies_reported) {
+        m_refused_bodies_reported = true;
+        sys::Log() << m_source_name << ": the physics scene holds at most "
+                   << physics::Scene::kMaxActors << " bodies and " << physics::Scene::kMaxPairs
+                   << " overlapping pairs; " << m_refused_bodies
+                   << " bodies that did not fit are left without one, the first a "
+                   << m_first_refused_type;
+    }
+    if (m_scene->RefusedPairs() > 0 && !m_refused_pairs_reported) {
+        m_refused_pairs_reported = true;
+        sys::Log() << m_source_name << ": the physics scene holds at most "
+                   << physics::Scene::kMaxPairs
+                   << " overlapping pairs; bodies that meet beyond them pass through each other";
     }
 }
 

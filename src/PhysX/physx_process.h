@@ -5,6 +5,7 @@
 // "Physics" components and gives them ids from 4 on.
 #include <list>
 #include <memory>
+#include <string>
 
 #include "PhysX/physx_reports.h"
 #include "PhysX/user_allocator.h"
@@ -50,6 +51,12 @@ class PhysXProcess : public ComponentListProcess {
 
     // Null when no scene could be made.
     physics::Scene* GetScene() const { return m_scene.get(); }
+    // What the level is made from (its script), for the lines about a full scene.
+    void SetSourceName(std::string name) { m_source_name = std::move(name); }
+    // A body of this type did not fit the scene. The first is written to the log once, with
+    // the level's name, at the end of the frame; those after it only counted.
+    void NoteRefusedBody(const std::string& type);
+    u64 RefusedBodies() const { return m_refused_bodies; }
     const UserAllocator& GetAllocator() const { return *m_allocator; }
     // Whether the component is one of this process's (a receiver may have released it).
     bool Holds(const Component* component) const;
@@ -63,6 +70,8 @@ class PhysXProcess : public ComponentListProcess {
     };
 
     void SetCollidable(GameObject* a, GameObject* b, bool collidable);
+    // The one line each of a full scene: bodies left out, and pairs left out in a step.
+    void ReportFullScene();
     // The object of the component with this id, or null.
     const GameObject* OwnerOfId(u32 id) const;
 
@@ -75,4 +84,9 @@ class PhysXProcess : public ComponentListProcess {
     PhysXTriggerCallback m_trigger_report;
     u32 m_last_id = kFirstComponentId - 1;
     std::list<GameObject*> m_listeners;
+    std::string m_source_name = "the level";
+    std::string m_first_refused_type;
+    u64 m_refused_bodies = 0;
+    bool m_refused_bodies_reported = false;
+    bool m_refused_pairs_reported = false;
 };

@@ -64,12 +64,8 @@ void HoldRecordedCitizen(GameObject& citizen) {
 
 Resolution ChooseResolution(i32 storedIndex, window::ScreenMetrics screen) {
     // Menus write the index in memory and the file can be edited: never index past the table.
-    const auto& offered = GraphicsOptions::kResolutions;
-    i32 index = std::clamp(storedIndex, 0, GraphicsOptions::kResolutionCount - 1);
-    while (index > 0 && offered[static_cast<std::size_t>(index)].m_width > screen.width) {
-        --index;
-    }
-    const OfferedResolution& size = offered[static_cast<std::size_t>(index)];
+    const i32 index = FittingResolution(storedIndex, std::max(screen.width, 1));
+    const OfferedResolution& size = GraphicsOptions::kResolutions[static_cast<std::size_t>(index)];
     Resolution chosen{index, size.m_width, size.m_height};
     // No display answered (0 high): keep the table's height rather than a window 0 high.
     if (screen.height > 0 && screen.height <= chosen.height) {
@@ -175,9 +171,19 @@ Game::Game(GameEnvironment environment)
     m_process_manager.AddProcess(parser);
     parser->Bind(&m_router, HANDLER_PARSER_PROCESS);
 
-    GraphicsOptions* options = ParserProcess::LoadGraphicsOptions(m_parser, true);
-    const Resolution resolution = ChooseResolution(options->m_resolution, m_environment.screen());
-    options->m_resolution = resolution.index;
+    const GraphicsOptions* options = ParserProcess::LoadGraphicsOptions(m_parser, true);
+    const window::ScreenMetrics screen = m_environment.screen();
+    const Resolution resolution = ChooseResolution(options->m_resolution, screen);
+    // The option keeps the player's choice: on a larger screen it is used again.
+    if (resolution.index < options->m_resolution &&
+        options->m_resolution < GraphicsOptions::kResolutionCount) {
+        const OfferedResolution& chosen =
+            GraphicsOptions::kResolutions[static_cast<std::size_t>(options->m_resolution)];
+        sys::Log() << "graphics_options.xml: Resolution " << options->m_resolution << " ("
+                   << chosen.m_width << "x" << chosen.m_height << ") is wider than the screen ("
+                   << screen.width << "); " << resolution.width << "x" << resolution.height
+                   << " is used on it, and the choice is kept";
+    }
     g_render_width = resolution.width;
     g_render_height = resolution.height;
     const float shadowMapSize =

@@ -11,6 +11,7 @@
 #include "ai/mothership_states.h"
 #include "ai/unit_states.h"
 #include "animation/animation_process.h"
+#include "app/game.h"
 #include "app/input_controls.h"
 #include "app/level_building_services.h"
 #include "app/level_unit_look.h"
@@ -42,6 +43,7 @@
 #include "graphics/particle_system_script_process.h"
 #include "graphics/video_manager.h"
 #include "platform/system/log.h"
+#include "platform/system/message_box.h"
 #include "player/player_process.h"
 #include "player/robot_builder.h"
 #include "ui/ui_process.h"
@@ -142,7 +144,9 @@ void LevelState::AddProcesses() {
     auto* const bullets = new BulletProcess();
     bullets->SetSoundControl(SoundInstanceControl::Instance());
     AddProcess(boost::shared_ptr<Process>(bullets), HANDLER_BULLET_PROCESS);
-    AddProcess(boost::shared_ptr<Process>(new PhysXProcess()), HANDLER_PHYSX_PROCESS);
+    auto* const physics = new PhysXProcess();
+    physics->SetSourceName(m_name);
+    AddProcess(boost::shared_ptr<Process>(physics), HANDLER_PHYSX_PROCESS);
     const boost::shared_ptr<AnimationProcess> animation(new AnimationProcess());
     m_animation = animation.get();
     AddProcess(animation, HANDLER_ANIMATION_PROCESS);
@@ -232,6 +236,10 @@ void LevelState::Update(float dt) {
         return;
     }
     m_threaded_process_manager.Update(dt);
+    if (m_loading_failed.exchange(false)) {
+        FailStart();
+        return;
+    }
     if (!m_loading_complete) {
         return;
     }
@@ -244,6 +252,18 @@ void LevelState::Update(float dt) {
     m_threaded_process_manager.RemoveAllProcesses();
     m_loading = false;
     m_loading_complete = false;
+}
+
+void LevelState::FailStart() {
+    const std::string text = "The level script " + m_name +
+                             " cannot be read, so the level cannot start. Please reinstall the "
+                             "game's content.";
+    sys::LogLine("LevelState: " + text + " Back to the menu.");
+    sys::ShowMessageBox("Error", text, sys::MessageBoxIcon::Error);
+    m_threaded_process_manager.RemoveAllProcesses();
+    m_loading = false;
+    MessageOf<MSG_GAME_SWITCH_STATE> menu(std::string(Game::kMenuName));
+    SendMessage(&menu, HANDLER_GAME);
 }
 
 void LevelState::EndFilmLeader() {
@@ -274,6 +294,9 @@ void LevelState::HandleMessage(BaseMessage* msg, u32 fromId) {
         if (m_film_leader) {
             EndFilmLeader();
         }
+        break;
+    case MSG_LEVEL_LOADING_FAILED:
+        m_loading_failed = true;
         break;
     default:
         GameState::HandleMessage(msg, fromId);

@@ -5,6 +5,7 @@
 // loads the level in the background behind the film leader and starts play once both the loading
 // and the film leader are over, whichever ends last.
 
+#include <atomic>
 #include <memory>
 
 #include "core/asset_paths.h"
@@ -36,7 +37,9 @@ class LevelState : public GameState {
     void Update(float dt) override;
     void Exit() override;
     // MSG_LEVEL_FILM_LEAD_STARTED pauses the level's processes, MSG_LEVEL_FILM_LEAD_ENDED
-    // resumes them and starts play when loading is over.
+    // resumes them and starts play when loading is over. MSG_LEVEL_LOADING_FAILED (the script
+    // could not be read) ends the level on the main thread: the player is told and the menu
+    // comes back.
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
 
     bool IsEndless() const { return m_endless; }
@@ -55,6 +58,7 @@ class LevelState : public GameState {
     void PlayFilmLeader();
     void StartPlay();
     void EndFilmLeader();
+    void FailStart();
     void SendComponentUpdate(u32 type);
     // Stops the loaders, tells the game logic the level is going, then deletes the objects.
     void DestroyLevelObjects();
@@ -66,4 +70,6 @@ class LevelState : public GameState {
     GameLogicProcess* m_game_logic = nullptr;
     bool m_endless = false;
     bool m_tutorial = false;
+    // Set on the loader's thread, read on the main thread.
+    std::atomic<bool> m_loading_failed{false};
 };

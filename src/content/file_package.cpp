@@ -43,6 +43,25 @@ Registry& TheRegistry() {
     return registry;
 }
 
+// Names are found by name alone: of entries sharing one, only the first stored is ever read.
+void ReportSharedNames(const std::string& path, const std::vector<FilePackage::Entry>& sorted) {
+    std::size_t shared = 0;
+    std::string first;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (std::strcmp(sorted[i - 1].m_name, sorted[i].m_name) == 0 &&
+            (i < 2 || std::strcmp(sorted[i - 2].m_name, sorted[i].m_name) != 0)) {
+            if (shared++ == 0) {
+                first = sorted[i].m_name;
+            }
+        }
+    }
+    if (shared > 0) {
+        Log("FilePackage: " + path + " holds several entries named " + first +
+            (shared > 1 ? " (and " + std::to_string(shared - 1) + " more names shared)" : "") +
+            "; of each name only the entry stored first is read");
+    }
+}
+
 } // namespace
 
 FilePackage::~FilePackage() {
@@ -68,6 +87,7 @@ std::string FilePackage::SplitPath(const std::string& path) {
 
 bool FilePackage::Open(const std::string& path) {
     Close();
+    m_asked_path = path;
     if (path.empty()) {
         return false;
     }
@@ -120,6 +140,7 @@ bool FilePackage::Open(const std::string& path) {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return std::strcmp(a.m_name, b.m_name) < 0;
     });
+    ReportSharedNames(path, entries);
 
     m_path = path;
     m_header = header;
@@ -136,14 +157,16 @@ void FilePackage::Close() {
 std::unique_ptr<u8[]> FilePackage::GetFile(const std::string& name, u32& size) const {
     size = 0;
     const std::string lower = kzp::LowerCase(name);
+    // Every failure names the file and the package, so a broken package can be found.
+    const std::string which = ": " + lower + " in " + m_asked_path;
     const File file(m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "rb"));
     if (!file) {
-        Log("FilePackage: file package not opened");
+        Log("FilePackage: file package not opened" + which);
         return nullptr;
     }
     const i32 index = FindEntry(lower);
     if (index < 0) {
-        Log("FilePackage: file not found in package");
+        Log("FilePackage: file not found in package" + which);
         return nullptr;
     }
     const Entry& entry = m_entries[index];
@@ -151,8 +174,11 @@ std::unique_ptr<u8[]> FilePackage::GetFile(const std::string& name, u32& size) c
     // An entry reaching past the end of the file is a short read; telling it before the
     // allocation keeps a corrupt size from asking for gigabytes.
     const i64 length = FileLength(file.get());
+    const std::string extent = " (its entry has " + std::to_string(entry.m_size) +
+                               " bytes at offset " + std::to_string(entry.m_offset) +
+                               "; the package has " + std::to_string(length) + ")";
     if (length < 0 || u64{entry.m_offset} + entry.m_size > static_cast<u64>(length)) {
-        Log("FilePackage: incorrect filesize read");
+        Log("FilePackage: incorrect filesize read" + which + extent);
         return nullptr;
     }
 
@@ -160,12 +186,12 @@ std::unique_ptr<u8[]> FilePackage::GetFile(const std::string& name, u32& size) c
     try {
         buffer = std::make_unique_for_overwrite<u8[]>(entry.m_size);
     } catch (const std::bad_alloc&) {
-        Log("FilePackage: file not allocated");
+        Log("FilePackage: file not allocated" + which + extent);
         return nullptr;
     }
     if (std::fseek(file.get(), static_cast<long>(entry.m_offset), SEEK_SET) != 0 ||
         std::fread(buffer.get(), 1, entry.m_size, file.get()) != entry.m_size) {
-        Log("FilePackage: incorrect filesize read");
+        Log("FilePackage: incorrect filesize read" + which + extent);
         return nullptr;
     }
     if (IsScrambled()) {

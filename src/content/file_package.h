@@ -33,7 +33,8 @@ class FilePackage {
     bool Open(const std::string& path);
     void Close();
 
-    // The whole file in a new buffer of exactly `size` bytes, or null after one log line.
+    // The whole file in a new buffer of exactly `size` bytes, or null after one log line
+    // naming the file and the package.
     std::unique_ptr<u8[]> GetFile(const std::string& name, u32& size) const;
     // Index into the sorted entries of an exact (already lowercased) name, or -1.
     i32 FindEntry(const std::string& name) const;
@@ -47,6 +48,8 @@ class FilePackage {
 
   private:
     std::string m_path;
+    // The path Open was last given, opened or not: the log names the package by it.
+    std::string m_asked_path;
     std::array<u8, kzp::kHeaderSize> m_header{};
     std::vector<Entry> m_entries;
 };

@@ -49,6 +49,9 @@ void GameStateLoaderProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     case MSG_SCRIPTING_LUA_STATE:
         m_lua_state_id = ValueFor<MSG_SCRIPTING_LUA_STATE>(*msg, m_lua_state_id);
         break;
+    case MSG_SCRIPTING_SCRIPT_UNREADABLE:
+        m_script_unreadable = true;
+        break;
     case MSG_LEVEL_OBJECT_CREATED:
         if (const auto* object = PayloadFor<MSG_LEVEL_OBJECT_CREATED>(*msg)) {
             MessageOf<MSG_LEVEL_DELETE_OBJECT> reply(*object);
@@ -88,6 +91,14 @@ void GameStateLoaderProcess::Update(float dt) {
     if (m_first_update) {
         Log(kUpdate, "Start loading");
         Initialize();
+        if (m_script_unreadable) {
+            Log(kUpdate,
+                "the level script " + m_script_path + " cannot be read; the level does not start");
+            Send(MessageOf<MSG_LEVEL_LOADING_FAILED>(m_script_path), kLevelStateId, kUpdate);
+            m_first_update = false;
+            killed = true;
+            return;
+        }
 
         Log(kUpdate, "Start update");
         Timer timer;

@@ -8,7 +8,8 @@
 //
 // Everything goes through messages sent without delay, so each has been handled when its
 // send returns. A failing script, or a handler that throws, is logged and the sequence
-// goes on, so the level always leaves its loading screen.
+// goes on, so the level always leaves its loading screen. A script that cannot be read at all
+// would give a level of nothing: the level is told its start failed instead.
 #include <string>
 
 #include "core/handler_ids.h"
@@ -30,6 +31,8 @@ class GameStateLoaderProcess : public Process {
     ~GameStateLoaderProcess() override = default;
 
     // MSG_SCRIPTING_LUA_STATE: the id of the state created for the script.
+    // MSG_SCRIPTING_SCRIPT_UNREADABLE: the script could not be read; the level does not start
+    // (MSG_LEVEL_LOADING_FAILED goes to the level in place of MSG_LEVEL_LOADING_COMPLETE).
     // MSG_LEVEL_OBJECT_CREATED: answered at once with MSG_LEVEL_DELETE_OBJECT of the same
     // object.
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
@@ -63,4 +66,5 @@ class GameStateLoaderProcess : public Process {
     std::string m_script_path;
     u32 m_lua_state_id = 0;
     bool m_first_update = true;
+    bool m_script_unreadable = false;
 };

@@ -38,6 +38,10 @@ void HighscoreTable::AppendDefaults() {
     }
 }
 
+std::string HighscoreTable::KeptName(const std::string& name) {
+    return name.size() > kMaxNameLength ? std::string("BLK") : name;
+}
+
 int HighscoreTable::Insert(const std::string& name, f64 score) {
     const std::size_t count = std::min(m_names.size(), m_values.size());
     if (count >= kMaxEntries && !(score > m_values[kMaxEntries - 1])) {
@@ -47,8 +51,7 @@ int HighscoreTable::Insert(const std::string& name, f64 score) {
         std::find_if(m_values.begin(), m_values.begin() + static_cast<std::ptrdiff_t>(count),
                      [score](f64 value) { return value < score; }) -
         m_values.begin());
-    m_names.insert(m_names.begin() + static_cast<std::ptrdiff_t>(place),
-                   name.size() > kMaxNameLength ? std::string("BLK") : name);
+    m_names.insert(m_names.begin() + static_cast<std::ptrdiff_t>(place), KeptName(name));
     m_values.insert(m_values.begin() + static_cast<std::ptrdiff_t>(place), score);
     if (m_names.size() > kMaxEntries) {
         m_names.resize(kMaxEntries);
@@ -68,7 +71,7 @@ bool ReadHighscores(const std::string& path, HighscoreTable& table) {
     }
     try {
         ticpp::Document document;
-        document.LoadFile(path);
+        document.LoadFile(path, ticpp::kSaveFileLimits);
         ticpp::Element score =
             document.FirstChildElement("Highscores").FirstChildElement("Score", false);
         HighscoreTable defaults;
@@ -83,6 +86,14 @@ bool ReadHighscores(const std::string& path, HighscoreTable& table) {
                 if (!std::isfinite(value)) {
                     throw ticpp::Exception("score " + score.GetAttribute("value") +
                                            " is not a number");
+                }
+                // The screen makes a sprite of every letter: a name of a megabyte froze it.
+                if (name != HighscoreTable::KeptName(name)) {
+                    sys::LogLine(path + ": the name of entry " + std::to_string(n + 1) + " is " +
+                                 std::to_string(name.size()) +
+                                 " characters long, more than three; it reads as BLK");
+                    name = HighscoreTable::KeptName(name);
+                    clean = false;
                 }
             } catch (const ticpp::Exception& failure) {
                 sys::LogLine(path + ": " + failure.what() + "; entry " + std::to_string(n + 1) +

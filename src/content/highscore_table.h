@@ -13,6 +13,9 @@ struct HighscoreTable {
     // Appends the ten default entries (20000000 halving down to 39062.5).
     void AppendDefaults();
 
+    // A name as the table keeps it: a name longer than three characters becomes "BLK".
+    static std::string KeptName(const std::string& name);
+
     // Adds a finished game's score: a name longer than three characters becomes "BLK". The
     // score goes in after every entry with an equal or higher score when it beats the tenth
     // entry (any score does while the table has free places), and the table keeps ten
@@ -27,8 +30,8 @@ struct HighscoreTable {
 
 // Empties the table and reads up to ten entries from the file. An entry that cannot be read
 // is reported and replaced by the default entry of its place, and the table is kept highest
-// first; a file that cannot be read at all gives the ten defaults. False when anything was
-// reported.
+// first; a file that cannot be read at all gives the ten defaults. A name is read as the
+// table keeps it (a longer one, reported, as "BLK"). False when anything was reported.
 bool ReadHighscores(const std::string& path, HighscoreTable& table);
 // Writes at most the first ten entries; a failure is reported and leaves the old file.
 bool WriteHighscores(const std::string& path, const HighscoreTable& table);

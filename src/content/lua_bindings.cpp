@@ -362,9 +362,14 @@ LuaHandler* Handler(lua_State* L) {
 }
 
 int CreateGameObject(lua_State* L) {
-    const char* const typeName = luaL_checkstring(L, 1);
+    std::size_t length = 0;
+    const char* const typeName = luaL_checklstring(L, 1, &length);
     LuaHandler* const handler = Handler(L);
-    lua_pushlightuserdata(L, handler != nullptr ? handler->RequestGameObject(typeName) : nullptr);
+    GameObject* const object = handler != nullptr ? handler->RequestGameObject(typeName) : nullptr;
+    if (object == nullptr && handler != nullptr) {
+        handler->ReportNoObject(L, std::string(typeName, length));
+    }
+    lua_pushlightuserdata(L, object);
     return 1;
 }
 

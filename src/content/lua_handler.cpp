@@ -8,6 +8,7 @@
 #include <iterator>
 #include <new>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "content/file_package.h"
@@ -27,6 +28,22 @@ LuaHandler* g_instance = nullptr;
 
 void WriteLine(const std::string& text) {
     sys::LogLine(text);
+}
+
+// Whether an error text starts with the place Lua gives it, "<chunk>:<line>:".
+bool HasPosition(std::string_view text) {
+    // A chunk's name is shown at most LUA_IDSIZE bytes long, in brackets when it is text.
+    const std::size_t end = std::min(text.size(), std::size_t{LUA_IDSIZE + 16});
+    for (std::size_t colon = text.find(':'); colon < end; colon = text.find(':', colon + 1)) {
+        std::size_t digits = colon + 1;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+            ++digits;
+        }
+        if (digits > colon + 1 && digits < text.size() && text[digits] == ':') {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -95,8 +112,10 @@ void LuaHandler::HandleMessage(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_SCRIPTING_DO_SCRIPT:
-        if (const std::string* path = PayloadFor<MSG_SCRIPTING_DO_SCRIPT>(*msg)) {
-            DoScript(*path);
+        if (const std::string* path = PayloadFor<MSG_SCRIPTING_DO_SCRIPT>(*msg);
+            path != nullptr && !DoScript(*path)) {
+            MessageOf<MSG_SCRIPTING_SCRIPT_UNREADABLE> unreadable(*path);
+            SendMessage(&unreadable, fromId);
         }
         break;
     case MSG_SCRIPTING_CALL_FUNCTION:
@@ -161,6 +180,11 @@ void LuaHandler::DeleteState(u32 stateId) {
 
 void LuaHandler::CloseState(lua_State* L) {
     m_stopped.erase(L);
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        m_scripts.erase(L);
+        m_types_without_object.erase(L);
+    }
     if (m_call_depth > 0) {
         m_close_later.push_back(L);
     } else {
@@ -218,8 +242,12 @@ bool LuaHandler::Compile(const char* bytes, std::size_t size, const std::string&
     lua_sandbox::BeginCompile(L);
     const int status = luaL_loadbuffer(L, bytes, size, name.c_str());
     lua_sandbox::EndCompile(L);
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        m_scripts[L] = name;
+    }
     if (status != 0) {
-        ReportError(L);
+        ReportError(L, name, lua_sandbox::Overrun::None);
         return false;
     }
     lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
@@ -242,17 +270,18 @@ void LuaHandler::CompileAndRun(const char* bytes, std::size_t size, const std::s
     }
 }
 
-void LuaHandler::DoScript(const std::string& path) {
+bool LuaHandler::DoScript(const std::string& path) {
     std::ostringstream line;
     line << path << " : " << static_cast<const void*>(m_current);
     WriteLine(line.str());
     u32 size = 0;
     if (const std::unique_ptr<u8[]> bytes = ReadScript(path, size)) {
         CompileAndRun(reinterpret_cast<const char*>(bytes.get()), size, path);
-    } else {
-        // The package has said why; the functions the caller goes on calling are not there.
-        Stop(m_current);
+        return true;
     }
+    // The package has said why; the functions the caller goes on calling are not there.
+    Stop(m_current);
+    return false;
 }
 
 void LuaHandler::DoString(const std::string& text, const std::string& name) {
@@ -297,13 +326,7 @@ void LuaHandler::ProtectedCall(lua_State* L, int nargs, const std::string& what)
     const int status = lua_pcall(L, nargs, 0, 0);
     const lua_sandbox::Overrun overrun = lua_sandbox::Leave(L);
     if (status != 0) {
-        if (overrun == lua_sandbox::Overrun::Memory) {
-            // Lua's own text would not say which script or which budget.
-            lua_pop(L, 1);
-            WriteLine(std::string(kErrorPrefix) + what + ": " + lua_sandbox::Describe(L, overrun));
-        } else {
-            ReportError(L);
-        }
+        ReportError(L, what, overrun);
     }
     if (overrun != lua_sandbox::Overrun::None) {
         Stop(L);
@@ -347,11 +370,35 @@ void LuaHandler::CallFunctionGameObject(const std::string& name, GameObject* obj
     }
 }
 
-void LuaHandler::ReportError(lua_State* L) {
+void LuaHandler::ReportError(lua_State* L, const std::string& what, lua_sandbox::Overrun overrun) {
     const char* const text = lua_tostring(L, -1);
-    WriteLine(std::string(kErrorPrefix) +
-              (text != nullptr ? text : "(error object is not a string)"));
+    std::string line;
+    if (overrun != lua_sandbox::Overrun::None &&
+        (text == nullptr ||
+         std::string_view(text).find(lua_sandbox::Describe(L, overrun)) == std::string::npos)) {
+        // Lua's own text ("not enough memory") would not say which budget ended the call.
+        line = lua_sandbox::Describe(L, overrun);
+    } else if (text != nullptr) {
+        line = text;
+    } else {
+        line = std::string("(error object is a ") + luaL_typename(L, -1) + ", not a string)";
+    }
     lua_pop(L, 1);
+    // Lua places most errors itself ("[string \"x.lua\"]:12: ..."); the others (a value
+    // that is no text, a C stack overflow, a spent budget) are named here.
+    if (!HasPosition(line)) {
+        line = SourceOf(L, what) + ": " + line;
+    }
+    WriteLine(kErrorPrefix + line);
+}
+
+std::string LuaHandler::SourceOf(lua_State* L, const std::string& what) {
+    const std::lock_guard<std::mutex> lock(m_report_mutex);
+    const auto found = m_scripts.find(L);
+    if (found == m_scripts.end() || found->second == what) {
+        return what;
+    }
+    return found->second + ": " + what;
 }
 
 GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
@@ -359,6 +406,31 @@ GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
     MessageOf<MSG_LEVEL_CREATE_OBJECT> request(typeName);
     SendMessage(&request, m_object_target);
     return m_last_object;
+}
+
+void LuaHandler::ReportNoObject(lua_State* L, const std::string& typeName) {
+    // A script that asks for names of its own making must not fill the log with them.
+    constexpr std::size_t kNamedTypes = 8;
+    constexpr std::size_t kShownLength = 64;
+    std::string script;
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        std::set<std::string>& named = m_types_without_object[L];
+        if (named.size() > kNamedTypes || !named.insert(typeName).second) {
+            return;
+        }
+        const auto found = m_scripts.find(L);
+        script = found != m_scripts.end() ? found->second : "a script";
+        if (named.size() > kNamedTypes) {
+            WriteLine(script + ": CreateGameObject made no object of more types; they are not "
+                               "named");
+            return;
+        }
+    }
+    const std::string shown =
+        typeName.size() > kShownLength ? typeName.substr(0, kShownLength) + "..." : typeName;
+    WriteLine(script + ": CreateGameObject(\"" + shown +
+              "\") made no object (no object type of that name); the script gets a null object");
 }
 
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,

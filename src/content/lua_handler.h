@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -67,8 +68,10 @@ class LuaHandler : public MessageHandler {
     // ignored. A state that is running a script is closed once that script returns.
     void DeleteState(u32 id);
 
-    // Compiles the script, keeps the chunk in the global named by the path and runs it.
-    void DoScript(const std::string& path);
+    // Compiles the script, keeps the chunk in the global named by the path and runs it. False
+    // when the script could not be read (by message: MSG_SCRIPTING_SCRIPT_UNREADABLE goes back
+    // to the sender).
+    bool DoScript(const std::string& path);
     // The same for a script given as text; name is its chunk name and global.
     void DoString(const std::string& text, const std::string& name);
     // Compiles the script into the global named by the path, once; a script that failed to
@@ -85,6 +88,9 @@ class LuaHandler : public MessageHandler {
 
     // Requests answered by other handlers before the send returns.
     GameObject* RequestGameObject(const std::string& typeName);
+    // A CreateGameObject of state L that made no object: one line naming the script and the
+    // type, once per type (the first few types of a state; then one line that more follow).
+    void ReportNoObject(lua_State* L, const std::string& typeName);
     ParticleSystemCPU* RequestParticleSystem(const std::string& name, const Vector& position);
     bool ValidateParticleSystem(ParticleSystemCPU* system);
 
@@ -133,8 +139,11 @@ class LuaHandler : public MessageHandler {
     void ProtectedCall(lua_State* L, int nargs, const std::string& what);
     bool Runnable(lua_State* L) const;
     void Stop(lua_State* L);
-    // Writes the error text on top of the stack and pops it.
-    static void ReportError(lua_State* L);
+    // Writes the error on top of the stack and pops it. An error Lua gave no place (a value
+    // that is no text, a C stack overflow, a spent budget) is named by its source: the script
+    // the state runs and `what`, the chunk or function called.
+    void ReportError(lua_State* L, const std::string& what, lua_sandbox::Overrun overrun);
+    std::string SourceOf(lua_State* L, const std::string& what);
     void CloseState(lua_State* L);
 
     static void RegisterGlobals(lua_State* L);
@@ -158,4 +167,9 @@ class LuaHandler : public MessageHandler {
     lua_sandbox::Limits m_limits;
     std::atomic<bool> m_stopping{false};
     std::set<lua_State*> m_stopped;
+    // The script each state compiled last, for the errors Lua names no place of, and the
+    // types its CreateGameObject made nothing of. A level's script runs on the loader's thread.
+    std::mutex m_report_mutex;
+    std::map<lua_State*, std::string> m_scripts;
+    std::map<lua_State*, std::set<std::string>> m_types_without_object;
 };

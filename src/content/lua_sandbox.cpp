@@ -20,6 +20,14 @@ constexpr std::size_t kMaxPatternLength = 1024;
 // The steps a match may take at worst (about a tenth of a second).
 constexpr double kMaxPatternSteps = 1e8;
 
+// The hook runs every kInstructionStep instructions and at every function call, library
+// functions included.
+constexpr int kHookEvents = LUA_MASKCOUNT | LUA_MASKCALL;
+// Inside a call the allocator looks at the clock and the quit flags for every growth of at
+// least this many bytes, and for one growth in kGrowthsPerLook of the smaller ones.
+constexpr std::size_t kLargeGrowth = 4096;
+constexpr u32 kGrowthsPerLook = 256;
+
 // Everything the sandbox keeps of one state; the allocator's user data, so every thread of
 // the state (coroutines too) finds it.
 struct Budget {
@@ -30,6 +38,7 @@ struct Budget {
     int depth = 0;
     bool compiling = false;
     u64 steps = 0;
+    u32 growths = 0;
     Clock::time_point started;
     Overrun overrun = Overrun::None;
 };
@@ -40,6 +49,21 @@ Budget& BudgetOf(lua_State* L) {
     return *static_cast<Budget*>(budget);
 }
 
+// What has ended the running call, apart from its instructions and memory: the game closing
+// or the time budget. Looked at on every function call and, inside library calls that build
+// large results, on their allocations, so a loop around one costly call ends within that call.
+Overrun StoppedOrLate(const Budget& budget) {
+    if ((budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) ||
+        (budget.limits.quit != nullptr && budget.limits.quit->load(std::memory_order_relaxed))) {
+        return Overrun::Stopped;
+    }
+    if (std::chrono::duration<double>(Clock::now() - budget.started).count() >
+        budget.limits.seconds) {
+        return Overrun::Time;
+    }
+    return Overrun::None;
+}
+
 void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
     Budget& budget = *static_cast<Budget*>(ud);
     const std::size_t old = block != nullptr ? oldSize : 0;
@@ -48,13 +72,21 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
         std::free(block);
         return nullptr;
     }
-    // Lua expects a shrink never to fail; only growth is held to the budget.
-    if (newSize > old && (budget.depth > 0 || budget.compiling) &&
-        budget.used - old + newSize > budget.limits.memory) {
-        if (budget.overrun == Overrun::None) {
-            budget.overrun = Overrun::Memory;
+    // Lua expects a shrink never to fail; only growth is held to the budgets.
+    if (newSize > old && (budget.depth > 0 || budget.compiling)) {
+        Overrun why = Overrun::None;
+        if (budget.used - old + newSize > budget.limits.memory) {
+            why = Overrun::Memory;
+        } else if (budget.depth > 0 &&
+                   (newSize - old >= kLargeGrowth || ++budget.growths % kGrowthsPerLook == 0)) {
+            why = StoppedOrLate(budget);
         }
-        return nullptr;
+        if (why != Overrun::None) {
+            if (budget.overrun == Overrun::None) {
+                budget.overrun = why;
+            }
+            return nullptr;
+        }
     }
     void* const grown = std::realloc(block, newSize);
     if (grown != nullptr) {
@@ -69,23 +101,18 @@ int Panic(lua_State* L) {
     return 0;
 }
 
-void CountSteps(lua_State* L, lua_Debug*) {
+void CountSteps(lua_State* L, lua_Debug* event) {
     Budget& budget = BudgetOf(L);
     if (budget.depth == 0) {
         return;
     }
     Overrun why = budget.overrun;
     if (why == Overrun::None) {
-        if ((budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) ||
-            (budget.limits.quit != nullptr &&
-             budget.limits.quit->load(std::memory_order_relaxed))) {
-            why = Overrun::Stopped;
-        } else if (++budget.steps * kInstructionStep > budget.limits.instructions) {
-            why = Overrun::Instructions;
-        } else if (std::chrono::duration<double>(Clock::now() - budget.started).count() >
-                   budget.limits.seconds) {
-            why = Overrun::Time;
-        }
+        why = StoppedOrLate(budget);
+    }
+    if (why == Overrun::None && event->event == LUA_HOOKCOUNT &&
+        ++budget.steps * kInstructionStep > budget.limits.instructions) {
+        why = Overrun::Instructions;
     }
     if (why == Overrun::None) {
         return;
@@ -93,7 +120,7 @@ void CountSteps(lua_State* L, lua_Debug*) {
     budget.overrun = why;
     // From now on every instruction fails, so a script that catches the error with pcall
     // cannot go on either.
-    lua_sethook(L, CountSteps, LUA_MASKCOUNT, 1);
+    lua_sethook(L, CountSteps, kHookEvents, 1);
     luaL_where(L, 0);
     lua_pushstring(L, Describe(L, why).c_str());
     lua_concat(L, 2);
@@ -267,7 +294,7 @@ lua_State* NewState(const Limits& limits, const std::atomic<bool>* stop) {
     }
     lua_atpanic(L, Panic);
     OpenSandboxedLibraries(L);
-    lua_sethook(L, CountSteps, LUA_MASKCOUNT, kInstructionStep);
+    lua_sethook(L, CountSteps, kHookEvents, kInstructionStep);
     return L;
 }
 
@@ -283,7 +310,7 @@ void Enter(lua_State* L) {
         budget.steps = 0;
         budget.started = Clock::now();
         budget.overrun = Overrun::None;
-        lua_sethook(L, CountSteps, LUA_MASKCOUNT, kInstructionStep);
+        lua_sethook(L, CountSteps, kHookEvents, kInstructionStep);
     }
 }
 
@@ -292,7 +319,7 @@ Overrun Leave(lua_State* L) {
     const Overrun overrun = budget.overrun;
     if (--budget.depth == 0) {
         budget.overrun = Overrun::None;
-        lua_sethook(L, CountSteps, LUA_MASKCOUNT, kInstructionStep);
+        lua_sethook(L, CountSteps, kHookEvents, kInstructionStep);
     }
     return overrun;
 }

@@ -30,7 +30,10 @@ struct Limits {
     const std::atomic<bool>* quit = nullptr;
 };
 
-// How often the budgets are looked at, in instructions.
+// How often the budgets are looked at, in instructions. The quit flags and the time are also
+// looked at on every function call (library functions included) and, inside a library call
+// that builds a large result, as it allocates: a loop around one costly call outlives its
+// budget or a close request by that one call at most.
 inline constexpr int kInstructionStep = 1000;
 
 enum class Overrun { None, Instructions, Memory, Time, Stopped };

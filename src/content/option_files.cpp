@@ -23,6 +23,8 @@ template <class Options> struct OptionEntry {
     std::function<void(Options&)> reset;
     // Where set, the element is written only when this says so.
     std::function<bool(const Options&)> worth_writing;
+    // The binding a control entry reads (-1: none).
+    int control = -1;
 };
 
 template <class Options, class T> std::function<void(Options&)> Reset(T Options::*field) {
@@ -55,10 +57,12 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Sav
                                    [index](KeyBindings& keys, const ticpp::Element& element) {
                                        i64 code = 0;
                                        element.GetAttribute("value", &code);
-                                       keys.m_codes[index] =
-                                           code >= 0 && code < KeyBindings::kCodeCount
-                                               ? static_cast<u32>(code)
-                                               : KeyBindings::Defaults().m_codes[index];
+                                       if (code < 0 || code >= KeyBindings::kCodeCount) {
+                                           throw ticpp::Exception("control code " +
+                                                                  std::to_string(code) +
+                                                                  " is no key or mouse button");
+                                       }
+                                       keys.m_codes[index] = static_cast<u32>(code);
                                    },
                                    nullptr,
                                    [index](KeyBindings& keys) {
@@ -75,6 +79,7 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Sav
             return keys.m_codes[index] != KeyBindings::Defaults().m_codes[index];
         };
     }
+    entry.control = static_cast<int>(index);
     return entry;
 }
 
@@ -144,7 +149,7 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
     ticpp::Document document;
     ticpp::Element rootElement;
     try {
-        document.LoadFile(path);
+        document.LoadFile(path, ticpp::kSaveFileLimits);
         rootElement = document.FirstChildElement(root);
     } catch (const ticpp::Exception& failure) {
         ReportXmlFailure(failure);
@@ -217,6 +222,27 @@ bool WriteOptionFile(const std::string& path, const char* root, const OptionTabl
     }
 }
 
+// A key bound to two controls does both at each press. The punch and the rocket punch share
+// theirs by design (the controls page binds them together).
+void ReportSharedKeys(const std::string& path, const KeyBindings& keys) {
+    const OptionTable<KeyBindings>& table = ControlsTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int first = table[i].control;
+        for (std::size_t j = i + 1; first >= 0 && j < table.size(); ++j) {
+            const int second = table[j].control;
+            const u32 code = keys.m_codes[first];
+            // "Action1" is another name of a binding the table holds already.
+            if (second < 0 || !table[i].write || !table[j].write || code == 0 ||
+                code != keys.m_codes[second] ||
+                (first == CONTROL_ROCKET_PUNCH && second == CONTROL_PUNCH)) {
+                continue;
+            }
+            sys::LogLine(path + ": control code " + std::to_string(code) + " is bound to both " +
+                         table[i].key + " and " + table[j].key + "; each press does both");
+        }
+    }
+}
+
 } // namespace
 
 bool ReadGraphicsOptions(const std::string& path, GraphicsOptions& options) {
@@ -236,7 +262,9 @@ bool WriteSoundOptions(const std::string& path, const SoundOptions& options) {
 }
 
 bool ReadKeyBindings(const std::string& path, KeyBindings& keys) {
-    return ReadOptionFile(path, "Controls", ControlsTable(), keys);
+    const bool clean = ReadOptionFile(path, "Controls", ControlsTable(), keys);
+    ReportSharedKeys(path, keys);
+    return clean;
 }
 
 bool WriteKeyBindings(const std::string& path, const KeyBindings& keys) {

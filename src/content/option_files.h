@@ -3,9 +3,11 @@
 // named in the file and leaves the others as they were. A file that cannot be read at all
 // (missing, not XML, no root) is reported and gives every field of that file its default;
 // in one that can, a value that cannot be read (missing, not a number, not finite) is
-// reported and gives that field alone its default. Either way the read returns false.
-// Values used as indices or control codes that are out of range read as that field's
-// default. A failed write is reported, leaves the old file as it was and returns false.
+// reported and gives that field alone its default, as does a control code that is no key or
+// mouse button. Either way the read returns false. Values used as indices that are out of
+// range read as that field's default. A key bound to two controls is reported (the punch and
+// the rocket punch share theirs by design). A failed write is reported, leaves the old file as
+// it was and returns false.
 #include <string>
 
 #include "content/options.h"

@@ -7,6 +7,7 @@
 #include "content/save_folder.h"
 #include "core/message.h"
 #include "core/message_payloads.h"
+#include "platform/system/log.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const char* const kGraphicsFile = "graphics_options.xml";
 const char* const kSoundFile = "sound_options.xml";
 const char* const kControlsFile = "keyboard_controls.xml";
 const char* const kHighscoresFile = "highscores.xml";
+const char* const kUnreadableSuffix = ".unreadable";
 
 bool ControlsComplete(const KeyBindings& keys) {
     for (const ControlIndex index :
@@ -60,13 +62,36 @@ T* LoadOnce(bool& loaded, bool useCache, const char* fileName, T& stored, std::o
     return &stored;
 }
 
+// A file that could not be read whole is still the player's: before it is written anew it is
+// renamed "<file>.unreadable" (replacing an older one), so what it held is not lost. False,
+// and nothing written, when it cannot be.
+bool KeepAside(const std::string& path) {
+    const std::string aside = path + kUnreadableSuffix;
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error && FileIsThere(path)) {
+        sys::LogLine(path + ": could not be read whole, and cannot be kept as " + aside + " (" +
+                     error.message() + "); it is not written over");
+        return false;
+    }
+    if (!error) {
+        sys::LogLine(path + ": could not be read whole; it is kept as " + aside +
+                     " and written anew");
+    }
+    return true;
+}
+
 template <class T>
 bool Save(const char* fileName, const T& stored, std::optional<T>& asRead,
           bool (*write)(const std::string&, const T&)) {
     if (asRead && *asRead == stored) {
         return true;
     }
-    if (!write(SavePath(fileName), stored)) {
+    const std::string path = SavePath(fileName);
+    if (asRead && !KeepAside(path)) {
+        return false;
+    }
+    if (!write(path, stored)) {
         return false;
     }
     asRead.reset();

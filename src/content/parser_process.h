@@ -35,7 +35,7 @@ class ParserProcess : public Process {
     static HighscoreTable* LoadHighscores(ParserProcess* parser, bool useCache);
 
     // A file read with values that could not be read is left as the user wrote it until
-    // the stored copy changes; then it is written whole, as always.
+    // the stored copy changes; then it is kept as "<file>.unreadable" and written whole.
     static bool SaveGraphicsOptions(ParserProcess* parser);
     static bool SaveSoundOptions(ParserProcess* parser);
     static bool SaveKeyboardControls(ParserProcess* parser);

@@ -6,7 +6,10 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <string_view>
+#include <system_error>
 
 #include "platform/system/files.h"
 
@@ -90,7 +93,63 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+bool IsNameStart(unsigned char c) {
+    // TinyXML takes every byte past ASCII as a letter.
+    return std::isalpha(c) != 0 || c == '_' || c >= 0x80;
+}
+
+// Where `end` begins at or after `from`, or the end of the text.
+std::size_t After(std::string_view text, std::size_t from, std::string_view end) {
+    const std::size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+}
+
 } // namespace
+
+int NestingDepth(const char* data, std::size_t size, int stopAbove) {
+    const std::string_view text(data, size);
+    int depth = 0;
+    int deepest = 0;
+    std::size_t i = 0;
+    while (i < text.size() && deepest <= stopAbove) {
+        i = text.find('<', i);
+        if (i == std::string_view::npos) {
+            break;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.substr(0, 4) == "<!--") {
+            i = After(text, i + 4, "-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            i = After(text, i + 9, "]]>");
+        } else if (rest.size() > 1 && rest[1] == '/') {
+            // An end tag with nothing open is read as an unknown node.
+            depth = std::max(0, depth - 1);
+            i = After(text, i + 2, ">");
+        } else if (rest.size() > 1 && IsNameStart(static_cast<unsigned char>(rest[1]))) {
+            // A start tag, to its '>' outside quoted values; "/>" closes it at once.
+            std::size_t j = i + 1;
+            char quote = 0;
+            while (j < text.size() && (quote != 0 || text[j] != '>')) {
+                if (quote != 0) {
+                    quote = text[j] == quote ? 0 : quote;
+                } else if (text[j] == '"' || text[j] == '\'') {
+                    quote = text[j];
+                }
+                ++j;
+            }
+            const bool empty = j < text.size() && text[j - 1] == '/';
+            deepest = std::max(deepest, depth + 1);
+            if (!empty) {
+                ++depth;
+            }
+            i = j + 1;
+        } else {
+            // Declarations, processing instructions and other unknown nodes end at '>'.
+            i = After(text, i + 1, ">");
+        }
+    }
+    return deepest;
+}
 
 void FromString(const std::string& text, std::string* value) {
     *value = text;
@@ -206,19 +265,37 @@ std::string Element::FirstText(int* row) const {
 Document::Document() : m_document(std::make_unique<TiXmlDocument>()) {}
 Document::~Document() = default;
 
-void Document::LoadFile(const std::string& path) {
+void Document::LoadFile(const std::string& path, const Limits& limits) {
+    m_document->Clear();
+    // Told before the file is read: a file of gigabytes is not read into memory to be refused.
+    std::error_code ignored;
+    const std::uintmax_t length = std::filesystem::file_size(path, ignored);
+    if (length != static_cast<std::uintmax_t>(-1) && length > limits.bytes) {
+        throw Exception("Error parsing '" + path + "': it is " + std::to_string(length) +
+                        " bytes long, more than the " + std::to_string(limits.bytes) +
+                        " this file may hold");
+    }
     std::string text;
     std::string error;
     if (!sys::ReadFile(path, text, &error)) {
-        m_document->Clear();
         throw Exception(error);
     }
-    Parse(text.data(), text.size(), "'" + path + "'");
+    Parse(text.data(), text.size(), "'" + path + "'", limits);
 }
 
-void Document::Parse(const char* data, std::size_t size, const std::string& sourceName) {
+void Document::Parse(const char* data, std::size_t size, const std::string& sourceName,
+                     const Limits& limits) {
     m_document->Clear();
     m_document->ClearError();
+    if (size > limits.bytes) {
+        throw Exception("Error parsing " + sourceName + ": it is " + std::to_string(size) +
+                        " bytes long, more than the " + std::to_string(limits.bytes) +
+                        " this file may hold");
+    }
+    if (NestingDepth(data, size, limits.depth) > limits.depth) {
+        throw Exception("Error parsing " + sourceName + ": its elements nest more than " +
+                        std::to_string(limits.depth) + " levels deep, deeper than this file may");
+    }
     // TinyXML reads up to a NUL, so the bytes are copied into a terminated string; a NUL
     // inside them ends the document there. It also steps over a UTF-8 sequence by the
     // length its lead byte claims, so a cut sequence at the end would carry it past the

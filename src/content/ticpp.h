@@ -63,6 +63,22 @@ template <class T> std::string ToString(const T& value) {
     return std::to_string(value);
 }
 
+// How much of a document is handed to TinyXML, whose parser recurses once per level of
+// nesting: a file of a few hundred thousand nested elements overflowed the stack. A text past
+// either bound is refused before it is parsed.
+struct Limits {
+    std::size_t bytes;
+    int depth;
+};
+// The game's own object definitions need four levels and take a few hundred kilobytes.
+inline constexpr Limits kDefaultLimits{std::size_t{4} << 20, 32};
+// The save files (options, controls, high scores) need two levels and a few kilobytes.
+inline constexpr Limits kSaveFileLimits{std::size_t{256} << 10, 4};
+
+// The deepest nesting of elements in the text, counted as TinyXML will read it, stopping once
+// it passes `stopAbove`.
+int NestingDepth(const char* data, std::size_t size, int stopAbove);
+
 class Element;
 
 // Forward iteration over the child elements of one name.
@@ -141,9 +157,11 @@ class Document {
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // Both replace the whole content; the path or a parser message is in the exception.
-    void LoadFile(const std::string& path);
-    void Parse(const char* data, std::size_t size, const std::string& sourceName = "buffer");
+    // Both replace the whole content; the path or a parser message is in the exception. A
+    // text larger or deeper than the limits is refused unparsed.
+    void LoadFile(const std::string& path, const Limits& limits = kDefaultLimits);
+    void Parse(const char* data, std::size_t size, const std::string& sourceName = "buffer",
+               const Limits& limits = kDefaultLimits);
 
     // Clears the document and starts it with the declaration version "1.0", encoding
     // "UTF-8" and the given root element, which it returns.

@@ -265,4 +265,8 @@ MESSAGE_TYPE(MSG_ANIMATION_REINITIALIZE, NoPayload)                            /
 MESSAGE_TYPE(MSG_INVALID, NoPayload)
 MESSAGE_TYPE(MSG_PHYSICS_PIECE_BODY, PieceBody)                                // 210
 MESSAGE_TYPE(MSG_GRAPHICS_TOGGLE_BLOOM, NoPayload)                             // 211
+// 212: the Lua handler's answer to MSG_SCRIPTING_DO_SCRIPT of a script it could not read
+MESSAGE_TYPE(MSG_SCRIPTING_SCRIPT_UNREADABLE, std::string)
+// 213: the level loader to the level, in place of MSG_LEVEL_LOADING_COMPLETE, with the script
+MESSAGE_TYPE(MSG_LEVEL_LOADING_FAILED, std::string)
 // clang-format on

@@ -112,6 +112,7 @@ void LevelEditorState::Initialize() {
     }
     AddProcess(boost::shared_ptr<Process>(levelEditor), HANDLER_LEVEL_EDITOR);
     auto* physics = new PhysXProcess();
+    physics->SetSourceName(m_name);
     AddProcess(boost::shared_ptr<Process>(physics), HANDLER_PHYSX_PROCESS);
 
     SetComponentProcess(ComponentType::Physics, physics);

@@ -12,6 +12,12 @@
 extern i32 g_render_width;
 extern i32 g_render_height;
 
+// The index of the resolution the "Resolution" option's choice gives on a screen this wide:
+// from the choice (brought into the table) down, the first that fits, or entry 0; the choice
+// itself when the width is not known (0). The option keeps the player's choice; this is only
+// what the screen at hand can show.
+i32 FittingResolution(i32 chosen, i32 screenWidth);
+
 // The level editor's tool windows: while the game window is inactive every event is offered
 // here first and goes no further when it is taken. Empty while no editor is open.
 extern window::EventHook g_editor_dialog;

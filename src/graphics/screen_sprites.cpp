@@ -1,6 +1,7 @@
 #include "graphics/screen_sprites.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/message.h"
 #include "core/message_payloads.h"
@@ -85,6 +86,28 @@ bool ScreenSprites::RemoveSprite(Component* component) {
     delete *found;
     m_sprites.erase(found);
     return true;
+}
+
+std::vector<SpriteComponent*>
+ScreenSprites::RemoveSprites(const std::list<SpriteComponent*>& sprites) {
+    // One pass over the list: a text of many letters taken out one by one cost a pass each.
+    std::unordered_set<const SpriteComponent*> removing(sprites.begin(), sprites.end());
+    const auto kept =
+        std::remove_if(m_sprites.begin(), m_sprites.end(), [&removing](SpriteComponent* sprite) {
+            if (removing.erase(sprite) == 0) {
+                return false;
+            }
+            delete sprite;
+            return true;
+        });
+    m_sprites.erase(kept, m_sprites.end());
+    std::vector<SpriteComponent*> notHeld;
+    for (SpriteComponent* sprite : sprites) {
+        if (removing.count(sprite) != 0) {
+            notHeld.push_back(sprite);
+        }
+    }
+    return notHeld;
 }
 
 TextGraphicManager& ScreenSprites::TextGraphics() {

@@ -3,6 +3,7 @@
 // letters of displayed texts (and the debug text of key T), drawn every frame larger depth
 // first, and the status line in the large screen font.
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class ScreenSprites {
     SpriteComponent* AddSprite(const std::string& textureFile);
     // False when the component is no sprite of this list.
     bool RemoveSprite(Component* component);
+    // Deletes those of the sprites that are in the list, in one pass over it, and returns the
+    // others (not deleted).
+    std::vector<SpriteComponent*> RemoveSprites(const std::list<SpriteComponent*>& sprites);
     const std::vector<SpriteComponent*>& Sprites() const { return m_sprites; }
     TextGraphicManager& TextGraphics();
 

@@ -1,6 +1,7 @@
 #include "graphics/text_graphic_manager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/asset_paths.h"
 #include "graphics/screen_sprites.h"
@@ -62,10 +63,12 @@ void TextGraphicManager::Undisplay(TextGraphic* text) {
     if (found == m_texts.end()) {
         return;
     }
-    for (SpriteComponent* letter : text->letters) {
-        if (m_screen == nullptr || !m_screen->RemoveSprite(letter)) {
-            delete letter;
-        }
+    const std::vector<SpriteComponent*> notHeld =
+        m_screen != nullptr
+            ? m_screen->RemoveSprites(text->letters)
+            : std::vector<SpriteComponent*>(text->letters.begin(), text->letters.end());
+    for (SpriteComponent* letter : notHeld) {
+        delete letter;
     }
     delete text;
     m_texts.erase(found);

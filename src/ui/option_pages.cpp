@@ -310,6 +310,11 @@ void OptionPages::DefaultControls() {
 void OptionPages::ShowGraphics() {
     if (const GraphicsOptions* graphics = Stored::Graphics(m_options, true)) {
         ShowSettings(settings::GraphicsSettings(), *graphics);
+        // What the stored choice gives on this screen, which is what the game shows.
+        if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
+            slider->SetStep(
+                FittingResolution(graphics->m_resolution, window::GetScreenMetrics().width));
+        }
     }
     UpdateSliderOutputTexts();
 }
@@ -319,38 +324,35 @@ void OptionPages::ApplyGraphics() {
     if (graphics == nullptr) {
         return;
     }
+    const i32 storedResolution = graphics->m_resolution;
     StoreSettings(settings::GraphicsSettings(), *graphics);
-    ApplyResolution(*graphics);
+    ApplyResolution(*graphics, storedResolution);
     settings::ApplyAll(*graphics, Sink());
     ParserProcess::SaveGraphicsOptions(m_options);
 }
 
-void OptionPages::ApplyResolution(GraphicsOptions& graphics) {
+void OptionPages::ApplyResolution(GraphicsOptions& graphics, i32 storedResolution) {
     // A slider never leaves the list, but the record must not either.
     const i32 last = GraphicsOptions::kResolutionCount - 1;
     graphics.m_resolution = std::clamp(graphics.m_resolution, 0, last);
-
-    const auto width = [](i32 index) {
-        return GraphicsOptions::kResolutions[static_cast<std::size_t>(index)].m_width;
-    };
-    if (width(graphics.m_resolution) == g_render_width) {
-        return;
-    }
+    // Without a known screen size every resolution is allowed. A slider left at what the
+    // stored choice gives on this screen leaves the choice stored as it was: a screen smaller
+    // than the player's own never writes its size over the choice.
     const window::ScreenMetrics screen = window::GetScreenMetrics();
-    // Without a known screen size every resolution is allowed.
-    while (screen.width > 0 && graphics.m_resolution > 0 &&
-           width(graphics.m_resolution) > screen.width) {
-        --graphics.m_resolution;
+    if (graphics.m_resolution == FittingResolution(storedResolution, screen.width)) {
+        graphics.m_resolution = std::clamp(storedResolution, 0, last);
     }
-    const OfferedResolution chosen =
-        ResolutionForScreen(graphics.m_resolution, screen.width, screen.height);
-    g_render_width = width(graphics.m_resolution);
-    g_render_height = chosen.m_height;
+    const i32 used = FittingResolution(graphics.m_resolution, screen.width);
+    const i32 usedWidth = GraphicsOptions::kResolutions[static_cast<std::size_t>(used)].m_width;
     if (auto* slider = Find<SliderUIComponent>(object_type::kResolutionSlider)) {
-        slider->SetStep(graphics.m_resolution);
+        slider->SetStep(used);
     }
     UpdateSliderOutputTexts();
-    m_messenger.Send<MSG_GRAPHICS_CHANGE_RESOLUTION>(kRendererId);
+    if (usedWidth != g_render_width) {
+        g_render_width = usedWidth;
+        g_render_height = ResolutionForScreen(used, screen.width, screen.height).m_height;
+        m_messenger.Send<MSG_GRAPHICS_CHANGE_RESOLUTION>(kRendererId);
+    }
 }
 
 void OptionPages::DefaultGraphics() {

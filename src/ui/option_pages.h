@@ -82,8 +82,8 @@ class OptionPages {
     template <class Options>
     void DefaultSettings(std::span<const settings::Setting<Options>> declared) const;
     // A resolution that changes the window's width is kept within the screen, shown and
-    // sent to the renderer.
-    void ApplyResolution(GraphicsOptions& graphics);
+    // sent to the renderer; one the screen only lowered keeps the stored choice.
+    void ApplyResolution(GraphicsOptions& graphics, i32 storedResolution);
     void ToggleFlag(bool GraphicsOptions::*flag);
     settings::MessageSink Sink() const;
 

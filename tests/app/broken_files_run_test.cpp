@@ -12,12 +12,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/game_folder.h"
 #include "app/scripted_player.h"
 #include "content/file_package.h"
 #include "core/asset_paths.h"
@@ -61,27 +61,15 @@ void BreakFile(const fs::path& file, Break how) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A game folder in the temporary home: the game, its packages packed from a copy of data/
-// with the files broken, and its videos.
+// A game folder in the temporary home whose packages hold the files broken.
 std::string GameFolder(const ScopedTempHome& home, const std::vector<BrokenFile>& broken) {
-    const fs::path data = fs::path(GORVANE_SOURCE_DIR) / "data";
-    const fs::path copy = fs::path(home.Path()) / "data";
-    const fs::path game = fs::path(home.Path()) / "game";
-    fs::create_directories(game / "assets" / "packages");
-    fs::copy(data, copy, fs::copy_options::recursive);
-    fs::create_symlink(fs::path(GORVANE_BINARY_DIR) / "gorvane", game / "gorvane");
-    fs::rename(copy / "video", game / "assets" / "video");
-    for (const BrokenFile& file : broken) {
-        const bool video = file.path.rfind("video/", 0) == 0;
-        BreakFile(video ? game / "assets" / file.path : copy / file.path, file.how);
-    }
-    for (const char* package : {"art", "levels", "particles", "shaders", "sounds"}) {
-        const std::string command = std::string("'") + GORVANE_KZPACK + "' pack '" +
-                                    (copy / package).string() + "' '" +
-                                    (game / "assets" / "packages" / package).string() + ".kzp'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    return game.string();
+    return game_process::PackedGameFolder(
+        home, [&broken](const fs::path& copy, const fs::path& game) {
+            for (const BrokenFile& file : broken) {
+                const bool video = file.path.rfind("video/", 0) == 0;
+                BreakFile(video ? game / "assets" / file.path : copy / file.path, file.how);
+            }
+        });
 }
 
 // Reads on until the output names the file, in any letter case, on a line of its own

@@ -60,7 +60,9 @@ TEST(ChooseResolution, StepsDownToTheScreenAndCapsTheHeight) {
     }
 }
 
-TEST_F(GameFixture, ResolutionIsChosenForTheScreenAndStoredBack) {
+// The window takes the largest offered size the screen holds; the option keeps the player's
+// choice (a larger screen uses it again), and the log says what this screen made of it.
+TEST_F(GameFixture, ResolutionIsChosenForTheScreenAndTheStoredChoiceKept) {
     struct Case {
         window::ScreenMetrics screen;
         i32 stored;
@@ -72,13 +74,17 @@ TEST_F(GameFixture, ResolutionIsChosenForTheScreenAndStoredBack) {
         options.m_resolution = c.stored;
         ASSERT_TRUE(WriteGraphicsOptions(SaveFile("graphics_options.xml"), options));
         screen = c.screen;
+        testing::internal::CaptureStdout();
         Game& g = MakeGame();
+        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(g_render_width, c.width);
         EXPECT_EQ(g_render_height, c.height);
         ASSERT_NE(g.GameWindow(), nullptr);
         EXPECT_EQ(g.GameWindow()->Width(), c.width);
         EXPECT_EQ(g.GameWindow()->Height(), c.height);
-        EXPECT_EQ(ParserProcess::LoadGraphicsOptions(g.Parser(), true)->m_resolution, c.index);
+        EXPECT_EQ(ParserProcess::LoadGraphicsOptions(g.Parser(), true)->m_resolution, c.stored);
+        const std::string lowered = "graphics_options.xml: Resolution " + std::to_string(c.stored);
+        EXPECT_EQ(log.find(lowered) != std::string::npos, c.index != c.stored) << log;
         game.reset();
     }
 }

@@ -30,6 +30,7 @@
 #include "core/definition_component.h"
 #include "core/threaded_process.h"
 #include "graphics/particle_system_script_process.h"
+#include "platform/system/message_box.h"
 #include "player/player_process.h"
 #include "support/component_fixture.h"
 #include "ui/ui_process.h"
@@ -384,6 +385,27 @@ TEST_F(LevelPlayStartTest, MainProcessesRunOnlyOnceLoadingIsOver) {
     FinishLoading();
     level->Update(0.01f);
     EXPECT_FALSE(level->m_process_manager.timings.empty());
+}
+
+// A level whose script cannot be read does not start: the next frame says so in the log and
+// a message box, and asks the game for the menu; play never begins.
+TEST_F(LevelPlayStartTest, AScriptThatCannotBeReadSendsThePlayerBackToTheMenu) {
+    std::vector<std::string> boxes;
+    const sys::ScopedMessageBoxSink sink(
+        [&boxes](const sys::MessageBoxRequest& box) { boxes.push_back(box.text); });
+    Message<std::string> failed(MSG_LEVEL_LOADING_FAILED, kLevel);
+    game.SendMessage(&failed, HANDLER_LEVEL_STATE);
+    testing::internal::CaptureStdout();
+    level->Update(0.01f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(std::string("LevelState: The level script ") + kLevel + " cannot be read"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(kLevel), std::string::npos) << boxes[0];
+    EXPECT_EQ(Count("0:MSG_GAME_SWITCH_STATE Menu"), 1);
+    EXPECT_FALSE(level->m_threaded_process_manager.HasProcesses());
+    EXPECT_EQ(log.find("StartPlay"), std::string::npos) << log;
 }
 
 TEST_F(LevelPlayStartTest, LeavingDuringTheFilmLeaderStopsItAndResumesTheGame) {

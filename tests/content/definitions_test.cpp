@@ -239,8 +239,8 @@ TEST(Definitions, AStrayByteBetweenElementsIsNamedAndPassedOverOrRefusesTheFile)
         std::vector<std::string> types; // none when the file is refused
         const char* said;
     } cases[] = {
-        {"", "\x01", empty, {"A", "B"}, "\x01"},
-        {"", "\xC3", full, {"A", "B"}, "\xC3"}, // no declaration: bytes read as they stand
+        {"", "\x01", empty, {"A", "B"}, "\\x01"}, // a control byte reaches the log escaped
+        {"", "\xC3", full, {"A", "B"}, "\xC3"},   // no declaration: bytes read as they stand
         {declaration, "x", full, {"A", "B"}, "\"x\""},
         {declaration, "\x80", full, {"A", "B"}, "\x80"},
         {declaration, "\xC3", empty, {"A"}, "GameObject name=\"B\"/>"},

@@ -45,6 +45,12 @@ std::string Fetch(const FilePackage& package, const std::string& name, std::stri
     return std::string(reinterpret_cast<const char*>(bytes.get()), size);
 }
 
+// The one line of a failed GetFile: what failed, the file asked for (lowercased) and the
+// package.
+std::string FailureLine(const std::string& what, const std::string& name, const fs::path& package) {
+    return "FilePackage: " + what + ": " + kzp::LowerCase(name) + " in " + package.string() + "\n";
+}
+
 class FilePackageTest : public testing::Test {
   protected:
     // Writes the package and opens it through the registry, as the game does.
@@ -90,7 +96,7 @@ TEST_F(FilePackageTest, StoredUpperCaseNameIsNeverFound) {
     for (const std::string asked : {"Tank.x", "tank.x", "TANK.X"}) {
         std::string log;
         EXPECT_EQ(Fetch(*package, asked, &log), "<null>") << asked;
-        EXPECT_EQ(log, "FilePackage: file not found in package\n");
+        EXPECT_EQ(log, FailureLine("file not found in package", asked, m_folder / "art.kzp"));
     }
     EXPECT_EQ(Fetch(*package, "Jeep.X"), "jeep");
 }
@@ -110,7 +116,8 @@ TEST_F(FilePackageTest, FindsEveryEntryWhateverTheStoredOrder) {
         for (const std::string& name : names) {
             files.push_back({name, Bytes("contents of " + name)});
         }
-        FilePackage* const package = Install("p" + std::to_string(n++) + ".kzp", BuildRaw(files));
+        const std::string packageName = "p" + std::to_string(n++) + ".kzp";
+        FilePackage* const package = Install(packageName, BuildRaw(files));
         ASSERT_EQ(package->Entries().size(), names.size());
         for (const std::string& name : names) {
             EXPECT_EQ(Fetch(*package, name), "contents of " + name) << name;
@@ -119,7 +126,8 @@ TEST_F(FilePackageTest, FindsEveryEntryWhateverTheStoredOrder) {
             if (std::find(names.begin(), names.end(), absent) == names.end()) {
                 std::string log;
                 EXPECT_EQ(Fetch(*package, absent, &log), "<null>") << absent;
-                EXPECT_EQ(log, "FilePackage: file not found in package\n");
+                EXPECT_EQ(log,
+                          FailureLine("file not found in package", absent, m_folder / packageName));
             }
         }
     }
@@ -202,7 +210,7 @@ TEST_F(FilePackageTest, MissingPackageStaysRegisteredAndEmpty) {
     for (int i = 0; i < 3; ++i) {
         std::string log;
         EXPECT_EQ(Fetch(*package, "anything.lua", &log), "<null>");
-        EXPECT_EQ(log, "FilePackage: file package not opened\n");
+        EXPECT_EQ(log, FailureLine("file package not opened", "anything.lua", path));
     }
     // The registry never retries: the package stays empty after the file appears.
     WriteFile(path, BuildRaw({{"anything.lua", Bytes("late")}}));
@@ -227,7 +235,7 @@ TEST_F(FilePackageTest, PackageRemovedAfterOpenIsNotOpened) {
     fs::remove(m_folder / "gone.kzp");
     std::string log;
     EXPECT_EQ(Fetch(*package, "a.txt", &log), "<null>");
-    EXPECT_EQ(log, "FilePackage: file package not opened\n");
+    EXPECT_EQ(log, FailureLine("file package not opened", "a.txt", m_folder / "gone.kzp"));
 }
 
 TEST_F(FilePackageTest, CorruptPackagesFailToOpenAndStayEmpty) {
@@ -281,7 +289,7 @@ TEST_F(FilePackageTest, CorruptPackagesFailToOpenAndStayEmpty) {
         EXPECT_TRUE(package->Path().empty());
         std::string fetchLog;
         EXPECT_EQ(Fetch(*package, "one.txt", &fetchLog), "<null>");
-        EXPECT_EQ(fetchLog, "FilePackage: file package not opened\n");
+        EXPECT_EQ(fetchLog, FailureLine("file package not opened", "one.txt", path));
     }
     // The counted directory exactly filling the file (no file bytes) still opens.
     std::vector<u8> exact(good.begin(), good.begin() + kzp::kHeaderSize + 2 * kzp::kEntrySize);
@@ -315,7 +323,15 @@ TEST_F(FilePackageTest, EntryPastTheEndIsAnIncorrectRead) {
         FilePackage* const package = Install(c.name + ".kzp", bytes);
         std::string log;
         EXPECT_EQ(Fetch(*package, "bad.txt", &log), "<null>");
-        EXPECT_EQ(log, "FilePackage: incorrect filesize read\n");
+        // The line names the entry and the package, and says what did not fit.
+        const std::string said =
+            FailureLine("incorrect filesize read", "bad.txt", m_folder / (c.name + ".kzp"));
+        EXPECT_EQ(log.rfind(said.substr(0, said.size() - 1), 0), 0u) << log;
+        EXPECT_NE(log.find(" (its entry has " + std::to_string(c.size) + " bytes at offset " +
+                           std::to_string(c.offset) + "; the package has " +
+                           std::to_string(fileLength) + ")\n"),
+                  std::string::npos)
+            << log;
         EXPECT_EQ(Fetch(*package, "fine.txt"), "fine");
     }
     // Reaching exactly to the last byte is fine.
@@ -324,6 +340,29 @@ TEST_F(FilePackageTest, EntryPastTheEndIsAnIncorrectRead) {
     kzp::WriteU32(entry + kzp::kEntrySizeOffset, 4);
     kzp::WriteU32(entry + kzp::kEntryDataOffset, fileLength - 4);
     EXPECT_EQ(Fetch(*Install("lastBytes.kzp", bytes), "bad.txt"), "5678");
+}
+
+// Files are found by name alone, so of two entries of one name only one is ever read: the
+// package says so when it is opened, once, naming itself and the name.
+TEST_F(FilePackageTest, EntriesSharingANameAreNamedWhenThePackageOpens) {
+    const fs::path path = m_folder / "twice.kzp";
+    WriteFile(path, BuildRaw({{"level.lua", Bytes("first")},
+                              {"other.lua", Bytes("other")},
+                              {"level.lua", Bytes("second")},
+                              {"x.png", Bytes("1")},
+                              {"x.png", Bytes("2")},
+                              {"x.png", Bytes("3")}}));
+    testing::internal::CaptureStdout();
+    FilePackage* const package = FilePackage::Get(path.string());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "FilePackage: " + path.string() +
+                       " holds several entries named level.lua (and 1 more names shared); of "
+                       "each name only the entry stored first is read\n");
+    EXPECT_EQ(Fetch(*package, "level.lua"), "first");
+    EXPECT_EQ(Fetch(*package, "x.png"), "1");
+    testing::internal::CaptureStdout();
+    Install("once.kzp", BuildRaw({{"a.lua", Bytes("a")}, {"b.lua", Bytes("b")}}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(FilePackageTest, ZeroSizeEntryGivesAnEmptyBuffer) {

@@ -123,3 +123,21 @@ TEST_F(Highscores, CachedTableIsServedUntilAReReadIsAskedFor) {
     EXPECT_EQ(first->m_names, std::vector<std::string>{"ONE"});
     EXPECT_EQ(Load(false)->m_names, std::vector<std::string>{"TWO"});
 }
+
+// The screen makes a sprite of every letter of a name, so a name of a megabyte froze it (a
+// file that large is refused whole now; one of 200,000 letters still fits). A name is read as
+// the writer writes it: three characters at most, a longer one as "BLK", with a line naming
+// the file and the entry.
+TEST_F(Highscores, NamesAreReadAsTheyAreWrittenThreeCharactersAtMost) {
+    WriteScores({{"ABC", "300"}, {"ABCD", "200"}, {std::string(200000, 'W'), "100"}});
+    const HighscoreTable* table = Load();
+    EXPECT_EQ(table->m_names, (std::vector<std::string>{"ABC", "BLK", "BLK"}));
+    EXPECT_EQ(table->m_values, (std::vector<f64>{300, 200, 100}));
+    EXPECT_NE(log.find("highscores.xml: the name of entry 2 is 4 characters long"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("highscores.xml: the name of entry 3 is 200000 characters long"),
+              std::string::npos)
+        << log.substr(0, 2000);
+    EXPECT_LT(log.size(), 1000u) << "the long name itself is not written to the log";
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,23 @@ TEST_F(LuaBindingsTest, CreateGameObjectAsksTheObjectTarget) {
     RunClean("button = CreateGameObject('Button')");
     EXPECT_EQ(menu.m_requests.size(), 1u);
     EXPECT_NE(Pointer("button"), nullptr);
+}
+
+// A type the level does not know gives the script a null object, as before, and the log one
+// line naming the script and the type; a script asking for names without end names a few.
+TEST_F(LuaBindingsTest, CreateGameObjectOfAnUnknownTypeIsNamedOnceWithItsScript) {
+    const std::string log = Run("for i = 1, 3 do CreateGameObject('Tnak') end\n"
+                                "CreateGameObject('Tank')\n"
+                                "for i = 1, 50 do CreateGameObject('made up ' .. i) end");
+    EXPECT_TRUE(lua_test::ErrorLines(log).empty()) << log;
+    EXPECT_NE(log.find("test: CreateGameObject(\"Tnak\") made no object (no object type of that "
+                       "name); the script gets a null object\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("\"Tank\""), std::string::npos) << log;
+    EXPECT_NE(log.find("test: CreateGameObject made no object of more types"), std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9) << log;
 }
 
 TEST_F(LuaBindingsTest, AnUnboundHandlerCreatesNothing) {

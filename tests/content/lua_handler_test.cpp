@@ -198,7 +198,12 @@ TEST_F(LuaHandlerTest, ErrorsAreReportedAndLeaveTheStateUsable) {
               std::string::npos);
     EXPECT_NE(RunFailing("error('boom')").find("LUA ERROR: [string \"test\"]:1: boom"),
               std::string::npos);
-    EXPECT_EQ(RunFailing("error({})"), "LUA ERROR: (error object is not a string)");
+    // Errors Lua gives no place are named by their script.
+    EXPECT_EQ(RunFailing("error({})"), "LUA ERROR: test: (error object is a table, not a string)");
+    EXPECT_EQ(RunFailing("error(nil)"), "LUA ERROR: test: (error object is a nil, not a string)");
+    EXPECT_EQ(RunFailing("error('no place', 0)"), "LUA ERROR: test: no place");
+    EXPECT_EQ(RunFailing("local function f() return string.gsub('a', 'a', f) end f()"),
+              "LUA ERROR: test: C stack overflow");
 
     const std::string output =
         Capture([&] { Send(Message<std::string>(MSG_SCRIPTING_CALL_FUNCTION, "Missing")); });

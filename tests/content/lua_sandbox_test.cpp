@@ -39,12 +39,24 @@ class LuaSandboxTest : public LuaTest {
         return testing::internal::GetCapturedStdout();
     }
 
+    // A state of its own that stops as the game closes, whose CreateGameObject closes the game.
+    void StateClosedByItsFirstObject() {
+        lua_sandbox::Limits limits;
+        limits.instructions = 1'000'000'000'000;
+        limits.quit = &m_quit;
+        m_handler.SetLimits(limits);
+        m_handler.SwitchState(m_handler.CreateState());
+        m_state.onCreate = [this] { m_quit = true; };
+    }
+
     // The chunk's error lines (each run expects exactly one).
     std::string OnlyError(const std::string& chunk) {
         const std::vector<std::string> errors = ErrorLines(Run(chunk));
         EXPECT_EQ(errors.size(), 1u) << chunk;
         return errors.empty() ? std::string() : errors[0];
     }
+
+    std::atomic<bool> m_quit{false};
 };
 
 TEST_F(LuaSandboxTest, NoScriptReadsOrRunsAFile) {
@@ -184,15 +196,29 @@ TEST_F(LuaSandboxTest, SlowLibraryCallsAndCostlyPatternsEnd) {
 // The window closing or a signal (which only set the game's quit flag, from any thread)
 // ends a running script at its next step, even one that holds the frame's thread.
 TEST_F(LuaSandboxTest, TheGamesQuitFlagEndsARunningScript) {
-    std::atomic<bool> quit{false};
-    lua_sandbox::Limits limits;
-    limits.instructions = 1'000'000'000'000;
-    limits.quit = &quit;
-    m_handler.SetLimits(limits);
-    m_handler.SwitchState(m_handler.CreateState());
-    m_state.onCreate = [&quit] { quit = true; };
+    StateClosedByItsFirstObject();
     const std::string error = OnlyError("CreateGameObject('Tank') while true do end");
     EXPECT_NE(error.find("stopped: the game is closing"), std::string::npos) << error;
+}
+
+// A loop around one library call does only a few instructions between calls, so the
+// instruction steps alone let it make a few hundred costly calls between two looks at the
+// quit flag and the clock. Both are looked at on every call: the loop ends at its next call.
+TEST_F(LuaSandboxTest, ALoopAroundOneCostlyCallEndsAtItsNextCall) {
+    StateClosedByItsFirstObject();
+    const std::string stopped = OnlyError("local s = ('x'):rep(1000) CreateGameObject('Tank')\n"
+                                          "calls = 0 while true do calls = calls + 1\n"
+                                          "local u = s:upper() end");
+    EXPECT_NE(stopped.find("stopped: the game is closing"), std::string::npos) << stopped;
+    EXPECT_EQ(Number("calls"), 1.0);
+
+    // The time budget alike: calls of a few milliseconds each end it within a few of them,
+    // not after the hundreds the instruction steps would let through.
+    LevelState(1'000'000'000'000, std::size_t{256} << 20, 0.05);
+    const std::string late = OnlyError("calls = 0 local s = ('x'):rep(4e6)\n"
+                                       "while true do calls = calls + 1 local u = s:upper() end");
+    EXPECT_NE(late.find("time budget"), std::string::npos) << late;
+    EXPECT_LT(Number("calls"), 100.0);
 }
 
 // The game closing ends a running script at its next step and runs no more, wherever it is.

@@ -23,6 +23,13 @@ class ParserOptions : public ::testing::Test {
     std::string ReadSaveFile(const std::string& name) {
         return home.ReadFile(home.SaveFolder() + name);
     }
+    // Reads keyboard_controls.xml afresh; the lines it logs go to `log`.
+    const KeyBindings* ReadControls(std::string& log) {
+        ::testing::internal::CaptureStdout();
+        const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
+        log = ::testing::internal::GetCapturedStdout();
+        return keys;
+    }
 
     ScopedTempHome home;
     ParserProcess parser;
@@ -300,16 +307,49 @@ TEST_F(ParserOptions, IndicesAndControlCodesOutOfRangeReadAsDefaults) {
         EXPECT_EQ(read, c.expected) << c.name << " = " << c.value;
     }
 
+    // A code that is no key or mouse button is named with its file.
     WriteSaveFile("keyboard_controls.xml",
                   Controls(Control("Forward", "263") + Control("Backward", "264") +
                            Control("Left", "-5") + Control("Right", "4294967313") +
-                           Control("Jump", "0")));
-    const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
+                           Control("Jump", "0") + Control("Laser", "99999") +
+                           Control("LaserAlt", "-1")));
+    std::string log;
+    const KeyBindings* keys = ReadControls(log);
     EXPECT_EQ(keys->m_codes[CONTROL_FORWARD], 263u);
     EXPECT_EQ(keys->m_codes[CONTROL_BACKWARD], 0x1Fu);
     EXPECT_EQ(keys->m_codes[CONTROL_LEFT], 0x1Eu);
     EXPECT_EQ(keys->m_codes[CONTROL_RIGHT], 0x20u);
     EXPECT_EQ(keys->m_codes[CONTROL_JUMP], 0u);
+    EXPECT_EQ(keys->m_codes[CONTROL_LASER], 0x12u);
+    EXPECT_EQ(keys->m_codes[CONTROL_LASER_ALT], 0x10u);
+    for (const char* code : {"264", "-5", "4294967313", "99999", "-1"}) {
+        EXPECT_NE(log.find("keyboard_controls.xml: control code " + std::string(code) +
+                           " is no key or mouse button"),
+                  std::string::npos)
+            << code << "\n"
+            << log;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+}
+
+// A key bound to two controls does both at every press: the file and the code are named, the
+// bindings kept. The punch and the rocket punch share their button by design.
+TEST_F(ParserOptions, AKeyBoundToTwoControlsIsNamed) {
+    WriteSaveFile("keyboard_controls.xml",
+                  Controls(Control("Forward", "17") + Control("Jump", "17") +
+                           Control("Punch", "257") + Control("RocketPunch", "257") +
+                           Control("Left", "30") + Control("LaserAlt", "30") +
+                           Control("Action1", "30")));
+    std::string log;
+    EXPECT_EQ(ReadControls(log)->m_codes[CONTROL_JUMP], 17u);
+    EXPECT_NE(log.find("keyboard_controls.xml: control code 17 is bound to both Forward and Jump"),
+              std::string::npos)
+        << log;
+    // Action1 is LaserAlt's old name: one line for the key of Left and LaserAlt.
+    EXPECT_NE(log.find("keyboard_controls.xml: control code 30 is bound to both Left and LaserAlt"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
 TEST_F(ParserOptions, OldControlNamesAreReadIntoTheirBindings) {
@@ -350,6 +390,27 @@ TEST_F(ParserOptions, CachedCopiesAreServedUntilAReReadIsAskedFor) {
     EXPECT_EQ(ParserProcess::LoadKeyboardControls(&parser, true)->m_codes[CONTROL_FORWARD], 17u);
 }
 
+// A file the game could not read is still the player's: when a setting changes it is kept
+// beside the new file as "<file>.unreadable", with a line saying so, never written over.
+TEST_F(ParserOptions, AnUnreadableFileIsKeptBesideTheOneWrittenAnew) {
+    const std::string broken = "<GraphicsOptions><OptionInt name=\"Resolution\" value=\"4\"/>";
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", broken);
+    ::testing::internal::CaptureStdout();
+    GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, true);
+    ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
+    EXPECT_EQ(ReadSaveFile("graphics_options.xml"), broken) << "nothing changed: nothing written";
+    g->m_shadows = false;
+    ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ReadSaveFile("graphics_options.xml.unreadable"), broken);
+    EXPECT_NE(log.find("graphics_options.xml: could not be read whole; it is kept as " +
+                       home.SaveFolder() + "graphics_options.xml.unreadable"),
+              std::string::npos)
+        << log;
+    ParserProcess next;
+    EXPECT_FALSE(ParserProcess::LoadGraphicsOptions(&next, true)->m_shadows);
+}
+
 TEST_F(ParserOptions, AFailedSaveLeavesTheOldFile) {
     ::testing::internal::CaptureStdout();
     ParserProcess::LoadGraphicsOptions(&parser, true);
@@ -383,4 +444,21 @@ TEST_F(ParserOptions, SaveFolderFallsBackToTheWorkingDirectory) {
     ASSERT_TRUE(ParserProcess::SaveSoundOptions(&parser));
     EXPECT_TRUE(fs::exists(home.Path() + "/save/sound_options.xml"));
     ::testing::internal::GetCapturedStdout();
+}
+
+// A file where the save folder's "My Games" should be sends the saves to "./save/" too, and
+// the log says which path could not be made a folder, once.
+TEST_F(ParserOptions, ASaveFolderThatIsAFileIsNamedAndTheSavesGoToTheWorkingDirectory) {
+    fs::remove_all(home.Path() + "/Documents/My Games");
+    home.WriteFile(home.Path() + "/Documents/My Games", "not a folder");
+    ::testing::internal::CaptureStdout();
+    ParserProcess::LoadGraphicsOptions(&parser, true);
+    ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
+    ASSERT_TRUE(ParserProcess::SaveSoundOptions(&parser));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(home.Path() + "/save/graphics_options.xml"));
+    EXPECT_TRUE(fs::exists(home.Path() + "/save/sound_options.xml"));
+    const std::string named = home.Path() + "/Documents/My Games: is no folder the game can make";
+    EXPECT_NE(log.find(named), std::string::npos) << log;
+    EXPECT_EQ(log.find(named), log.rfind(named)) << log;
 }

@@ -286,4 +286,25 @@ TEST_F(StateLoaderLuaTest, AScriptErrorStillCompletesTheLoadingWithTheStateGone)
     EXPECT_TRUE(m_loader.killed);
 }
 
+// A level script the package cannot give (an entry past the package's end) left a level of
+// nothing that ran to its boss in a second: the level is told its start failed instead of
+// complete, and no update of its processes runs.
+TEST_F(StateLoaderLuaTest, AScriptThatCannotBeReadFailsTheLevelsStart) {
+    const std::string package =
+        package_fixture::MakePackage(m_scratch.Path(), "levels", {{"other.lua", "x = 1"}}).string();
+    m_lua.SetPackagePaths(package, package);
+    const Strings lines = UpdateLogged(m_loader);
+    EXPECT_EQ(m_log,
+              (Strings{"level:MSG_LEVEL_INITIALIZE_OCTREE", "graphics:MSG_GRAPHICS_INITIALIZE",
+                       std::string("level:MSG_LEVEL_LOADING_FAILED ") + kLevel}));
+    const std::string said = testing::PrintToString(lines);
+    EXPECT_NE(said.find("file not found in package: ubergold.lua in " + package), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(std::string("the level script ") + kLevel + " cannot be read"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(m_lua.HasState(m_loader.LuaStateId()));
+    EXPECT_TRUE(m_loader.killed);
+}
+
 } // namespace

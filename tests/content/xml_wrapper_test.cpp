@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -199,5 +201,60 @@ TEST(XmlWrapper, AUtf8SequenceCutAtTheEndIsNeverReadPastTheText) {
         } catch (const ticpp::Exception&) {
             // Broken input may be refused; it must not be read past its end.
         }
+    }
+}
+
+// TinyXML's parser recurses once per level of nesting: 200,000 nested elements overflowed the
+// stack before the first log line. The nesting is counted first, as TinyXML will read it
+// (comments, character data and quoted values open no level), and a text
+// deeper or larger than its limits is refused unparsed.
+TEST(XmlWrapper, DeepOrLargeTextsAreRefusedBeforeTheyAreParsed) {
+    const struct {
+        const char* text;
+        int depth;
+    } counted[] = {
+        {"<?xml version=\"1.0\"?><Root/>", 1},
+        {"<a><b/><c><d></d></c><e></e></a>", 3},
+        {"<a><!-- <b><c><d> --></a>", 1},
+        {"<a><![CDATA[<b><c>]]></a>", 1},
+        {"<a v=\"/>\" w='<b>'><b x='>'/></a>", 2},
+        {"</x></x></x><a><b></b></a>", 2},
+        {"<a> 1 < 2 </a>", 1},
+        {"<!DOCTYPE a><a><b>", 2},
+    };
+    for (const auto& c : counted) {
+        EXPECT_EQ(ticpp::NestingDepth(c.text, std::strlen(c.text), 100), c.depth) << c.text;
+    }
+
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) {
+        deep += "<a>";
+    }
+    ticpp::Document document;
+    try {
+        document.Parse(deep.data(), deep.size(), "'deep.xml'");
+        ADD_FAILURE() << "a text nested 200000 deep was parsed";
+    } catch (const ticpp::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("'deep.xml': its elements nest more than 32"),
+                  std::string::npos)
+            << e.what();
+    }
+    // At the limit it is read; one level more is not.
+    const ticpp::Limits limits{1024, 4};
+    const std::string four = "<a><b><c><d/></c></b></a>";
+    EXPECT_NO_THROW(document.Parse(four.data(), four.size(), "four", limits));
+    const std::string five = "<a><b><c><d><e/></d></c></b></a>";
+    EXPECT_THROW(document.Parse(five.data(), five.size(), "five", limits), ticpp::Exception);
+
+    // A file too large is refused before it is read, named by its path.
+    const ScopedTempHome home;
+    const std::string path = home.Path() + "/large.xml";
+    std::ofstream(path) << "<Root>" << std::string(2000, ' ') << "</Root>";
+    try {
+        document.LoadFile(path, limits);
+        ADD_FAILURE() << "a file of 2013 bytes was read under a limit of 1024";
+    } catch (const ticpp::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(path + "': it is 2013 bytes long"), std::string::npos)
+            << e.what();
     }
 }

@@ -18,7 +18,7 @@ namespace {
 // The game's own table ends at 208 with "Invalid" after it; the ids added since follow that
 // entry, so every id of the table keeps its number and name.
 TEST(MessageTypes, NamesAtTheEndsOfTheTable) {
-    EXPECT_EQ(kMessageTypeCount, 212u);
+    EXPECT_EQ(kMessageTypeCount, 214u);
     EXPECT_STREQ(MessageTypeName(0), "MSG_NULL");
     EXPECT_STREQ(MessageTypeName(MSG_BUILDING_DESTRUCTION), "MSG_BUILDING_DESTRUCTION");
     EXPECT_EQ(static_cast<u32>(MSG_BUILDING_DESTRUCTION), 20u);
@@ -30,7 +30,9 @@ TEST(MessageTypes, NamesAtTheEndsOfTheTable) {
     EXPECT_STREQ(MessageTypeName(210), "MSG_PHYSICS_PIECE_BODY");
     EXPECT_EQ(static_cast<u32>(MSG_GRAPHICS_TOGGLE_BLOOM), 211u);
     EXPECT_STREQ(MessageTypeName(211), "MSG_GRAPHICS_TOGGLE_BLOOM");
-    EXPECT_STREQ(MessageTypeName(212), "Invalid");
+    EXPECT_STREQ(MessageTypeName(212), "MSG_SCRIPTING_SCRIPT_UNREADABLE");
+    EXPECT_STREQ(MessageTypeName(213), "MSG_LEVEL_LOADING_FAILED");
+    EXPECT_STREQ(MessageTypeName(214), "Invalid");
     EXPECT_STREQ(MessageTypeName(0xFFFFFFFFu), "Invalid");
 }
 

@@ -1,4 +1,5 @@
-// The keyboard controls file: read, written and read back.
+// The keyboard controls file: read, written and read back. An input may stand for a long or
+// deeply nested file (fuzz::Expanded).
 
 #include "content/option_files.h"
 #include "fuzz/fuzz_support.h"
@@ -22,7 +23,8 @@ bool SameWritten(const KeyBindings& a, const KeyBindings& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzz::InputFile(data, size, "keyboard_controls.xml");
+    const std::string path = fuzz::InputFile(fuzz::Expanded(data, size, fuzz::kPastSaveFileLimit),
+                                             "keyboard_controls.xml");
     fuzz::CheckRoundTrip<KeyBindings>(path, ReadKeyBindings, WriteKeyBindings,
                                       "controls do not read back as written", SameWritten);
     return 0;

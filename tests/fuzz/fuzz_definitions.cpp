@@ -1,5 +1,6 @@
 // The object definitions: read from any text, written and read back as the same types,
-// components and parameters, byte for byte and name for name.
+// components and parameters, byte for byte and name for name. An input may stand for a long or
+// deeply nested file (fuzz::Expanded).
 
 #include <cstring>
 
@@ -45,7 +46,8 @@ bool Same(const GameObjectDefinitionMap& a, const GameObjectDefinitionMap& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzz::InputFile(data, size, "game_objects.xml");
+    const std::string path = fuzz::InputFile(
+        fuzz::Expanded(data, size, fuzz::kPastDefinitionsLimit), "game_objects.xml");
     fuzz::CheckRoundTrip<GameObjectDefinitionMap>(path, Read, Write,
                                                   "definitions do not read back as written", Same);
     return 0;

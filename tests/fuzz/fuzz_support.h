@@ -41,16 +41,49 @@ inline std::string ScratchPath(const std::string& name) {
     return ScratchFolder() + "/" + name;
 }
 
+// The text an input stands for. One that begins "REPEAT<n>:" stands for the rest of it
+// repeated n times (at most `largest` bytes in all: a little more than the reader takes), so a
+// short input reaches the sizes and the nesting the readers refuse ("REPEAT100000:<a>" is
+// 300 KB of elements, each inside the last); any other input stands for itself.
+inline constexpr std::size_t kPastSaveFileLimit = std::size_t{320} << 10;
+inline constexpr std::size_t kPastDefinitionsLimit = std::size_t{5} << 20;
+
+inline std::string Expanded(const std::uint8_t* data, std::size_t size, std::size_t largest) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    static const std::string kMark = "REPEAT";
+    std::size_t at = kMark.size();
+    std::size_t times = 0;
+    while (text.compare(0, kMark.size(), kMark) == 0 && at < text.size() && at < 16 &&
+           text[at] >= '0' && text[at] <= '9') {
+        times = times * 10 + static_cast<std::size_t>(text[at] - '0');
+        ++at;
+    }
+    if (at == kMark.size() || at >= text.size() || text[at] != ':' || at + 1 == text.size()) {
+        return text;
+    }
+    const std::string piece = text.substr(at + 1);
+    std::string expanded;
+    for (std::size_t i = 0; i < times && expanded.size() + piece.size() <= largest; ++i) {
+        expanded += piece;
+    }
+    return expanded;
+}
+
 // Writes the input as a file of the scratch folder and returns its path.
-inline std::string InputFile(const std::uint8_t* data, std::size_t size, const std::string& name) {
+inline std::string InputFile(const std::string& bytes, const std::string& name) {
     const std::string path = ScratchPath(name);
+    const std::size_t size = bytes.size();
     std::FILE* const file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) ||
+    if (file == nullptr || (size > 0 && std::fwrite(bytes.data(), 1, size, file) != size) ||
         std::fclose(file) != 0) {
         std::perror(path.c_str());
         std::abort();
     }
     return path;
+}
+
+inline std::string InputFile(const std::uint8_t* data, std::size_t size, const std::string& name) {
+    return InputFile(std::string(reinterpret_cast<const char*>(data), size), name);
 }
 
 inline std::string ReadBack(const std::string& path) {

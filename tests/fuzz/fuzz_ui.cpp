@@ -1,6 +1,7 @@
 // The menus built from object definitions: any game_objects.xml is read as the game reads
 // it, and the menu's process shows its screens from what was read, creating the widgets of
-// every type it names and laying them out, for a few frames.
+// every type it names and laying them out, for a few frames. An input may stand for a long or
+// deeply nested file (fuzz::Expanded).
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ParserProcess parser;
-    ReadGameObjectDefinitions(reinterpret_cast<const char*>(data), size, parser.m_definitions);
+    const std::string text = fuzz::Expanded(data, size, fuzz::kPastDefinitionsLimit);
+    ReadGameObjectDefinitions(text.data(), text.size(), parser.m_definitions);
     MessageRouter root;
     MenuOfDefinitions menu(&parser, &root);
     menu.m_definitions = parser.m_definitions;

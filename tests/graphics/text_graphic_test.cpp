@@ -126,6 +126,23 @@ TEST_F(TextGraphicTest, UndisplayingTwiceDeletesOnceAndTheMessagesDoBoth) {
     EXPECT_TRUE(graphics->Screen().TextGraphics().Texts().empty());
 }
 
+// A text's letters go in one pass over the screen's sprites; the other texts' letters and
+// the other sprites stay, in their order.
+TEST_F(TextGraphicTest, UndisplayingATextLeavesTheOtherSpritesInTheirOrder) {
+    std::vector<std::string> lines;
+    TextGraphic* first = Display("AB", lines);
+    SpriteComponent* const own = graphics->Screen().AddSprite("assets/art/A.png");
+    TextGraphic* longText = Display(std::string(5000, 'X').c_str(), lines);
+    TextGraphic* last = Display("CD", lines);
+    ASSERT_TRUE(first != nullptr && longText != nullptr && last != nullptr);
+    std::vector<SpriteComponent*> expected(first->letters.begin(), first->letters.end());
+    expected.push_back(own);
+    expected.insert(expected.end(), last->letters.begin(), last->letters.end());
+    graphics->Screen().TextGraphics().Undisplay(longText);
+    EXPECT_EQ(graphics->Screen().Sprites(), expected);
+    EXPECT_EQ(graphics->Screen().TextGraphics().Texts().size(), 2u);
+}
+
 TEST_F(TextGraphicTest, LayOutScalesEachLetterToItsCell) {
     gfx::Image image;
     image.width = 16;

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "platform/physics_fixture.h"
 
@@ -118,6 +119,39 @@ TEST_F(PhysicsTest, DensityGivesMassWhenShapesGiveNoneAndAGivenMassWins) {
     physics::Actor* given = m_scene->CreateActor(desc);
     EXPECT_FLOAT_EQ(given->GetMass(), 2.5f);
     EXPECT_FLOAT_EQ(given->GetMassSpaceInertia().z, 3.0f);
+}
+
+// Bodies heaped at one point make a pair of every two of them. The scene holds a bounded
+// number of pairs: a body that would take it past them is refused whole, one that overlaps
+// nothing is still made, and the pairs of bodies released are given back.
+TEST_F(PhysicsTest, BodiesHeapedAtOnePointAreRefusedPastTheScenesPairs) {
+    const auto heap = [this](std::vector<physics::Actor*>& made) {
+        const std::uint64_t refusedBefore = m_scene->RefusedActors();
+        for (std::uint32_t i = 0; i < 400; ++i) {
+            if (physics::Actor* box = Box({0.0f, 10.0f, 0.0f}, 1.0f, 1.0f, 100 + i)) {
+                box->PutToSleep();
+                made.push_back(box);
+            }
+        }
+        return m_scene->RefusedActors() - refusedBefore;
+    };
+    // n bodies make n (n - 1) / 2 pairs: 362 of them fit kMaxPairs, the 363rd does not.
+    std::size_t fit = 0;
+    while ((fit + 1) * fit / 2 <= static_cast<std::size_t>(physics::Scene::kMaxPairs)) {
+        ++fit;
+    }
+    std::vector<physics::Actor*> made;
+    EXPECT_EQ(heap(made), 400u - fit);
+    EXPECT_EQ(made.size(), fit);
+    physics::Actor* apart = Box({500.0f, 10.0f, 0.0f});
+    EXPECT_NE(apart, nullptr) << "a body that overlaps nothing still fits";
+    Frames(1);
+    for (physics::Actor* box : made) {
+        m_scene->ReleaseActor(box);
+    }
+    made.clear();
+    EXPECT_EQ(heap(made), 400u - fit) << "the released bodies' pairs are free again";
+    Frames(1);
 }
 
 } // namespace

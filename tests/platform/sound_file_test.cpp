@@ -110,4 +110,44 @@ TEST(SoundFile, ACutOrDamagedFileIsRefusedWithWhy) {
               "");
 }
 
+// Frames alone cannot tell a file cut at the end of a frame from a shorter whole one: the
+// "Info" tag that the game's MP3s (and most encoders') carry in their first frame records the
+// file's length, and a file shorter than it is refused.
+TEST(SoundFile, AnMp3CutAtTheEndOfAFrameIsToldByItsInfoTag) {
+    // MPEG 2 layer III, 64 kbit/s, 22050 Hz, one channel: 208-byte frames, 9 bytes of side
+    // information after the header, where the tag begins.
+    const auto frame = [](const std::string& tag) {
+        std::string bytes = std::string("\xFF\xF3\x80\xC4", 4) + std::string(9, '\0') + tag;
+        bytes.resize(208, '\0');
+        return bytes;
+    };
+    const auto counts = [](u32 fields, u32 frames, u32 length) {
+        std::string out;
+        for (const u32 value : {fields, frames, length}) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                out.push_back(static_cast<char>((value >> shift) & 0xFF));
+            }
+        }
+        return out;
+    };
+    const std::string audio = frame("") + frame("");
+    const std::string info = frame("Info" + counts(3, 2, 3 * 208));
+    EXPECT_EQ(sound::CheckSoundFile(Bytes(info + audio)), "");
+    EXPECT_EQ(sound::CheckSoundFile(Bytes(info + frame(""))),
+              "it is cut short (416 of the 624 bytes its first frame records)");
+    // "Xing" alike; a tag without the byte count, or none at all, cannot tell.
+    EXPECT_NE(sound::CheckSoundFile(Bytes(frame("Xing" + counts(2, 624, 0)) + frame("")))
+                  .find("cut short"),
+              std::string::npos);
+    EXPECT_EQ(sound::CheckSoundFile(Bytes(frame("Xing" + counts(1, 2, 0)) + frame(""))), "");
+    EXPECT_EQ(sound::CheckSoundFile(Bytes(audio)), "");
+
+    // The game's own: walk.mp3 cut after its first frames is named, not played in part.
+    const std::vector<u8> walk =
+        DataFile(fs::path(GORVANE_SOURCE_DIR) / "data" / "sounds" / "sound fx" / "walk.mp3");
+    ASSERT_GT(walk.size(), 416u);
+    const std::vector<u8> frames(walk.begin(), walk.begin() + 416);
+    EXPECT_NE(sound::CheckSoundFile(frames).find("cut short"), std::string::npos);
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "platform/system/crt_rand.h"
 #include "platform/system/file_report.h"
+#include "platform/system/log.h"
+#include "platform/system/message_box.h"
 #include "platform/system/type_name.h"
 
 namespace sample {
@@ -131,4 +133,24 @@ TEST(FileReport, AFileIsReportedOnceFromAnyThread) {
     EXPECT_NE(log.find("blur.fxo:3: no technique\n"), std::string::npos) << log;
     sys::ForgetReportedFiles();
     EXPECT_FALSE(sys::WasReported("assets/art/cut.png"));
+}
+
+// A broken file's bytes quoted in a line (a name, a script's error) could make two lines of
+// one or send the terminal a command: they reach the log and the message box escaped.
+TEST(Log, ControlBytesAreEscapedBeforeTheLogAndTheMessageBox) {
+    const std::string text = std::string("a\nb\rc\x1B[2Jd\te\x7F") + "\xC2\x9B" + "\xC3\xA9" +
+                             std::string(1, '\0') + "f";
+    testing::internal::CaptureStdout();
+    sys::LogLine(text);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "a\\x0Ab\\x0Dc\\x1B[2Jd\te\\x7F\\xC2\\x9B\xC3\xA9\\x00f\n");
+    std::vector<sys::MessageBoxRequest> boxes;
+    {
+        const sys::ScopedMessageBoxSink sink(
+            [&boxes](const sys::MessageBoxRequest& box) { boxes.push_back(box); });
+        sys::ShowMessageBox("t\x1B", "first line\nsecond\x07 line");
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "t\\x1B");
+    EXPECT_EQ(boxes[0].text, "first line\nsecond\\x07 line");
 }

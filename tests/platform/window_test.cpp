@@ -151,13 +151,21 @@ TEST_F(WindowTest, QuitEventSetsQuit) {
     EXPECT_TRUE(window::g_quit);
 }
 
+// The quit flag is set in the handler itself, so a script that holds the frame's thread
+// stops at its next step; the window closes at the next pump. A second and third signal ask
+// for the same close (a close that takes long is not cut short into a kill).
 TEST_F(WindowTest, TerminationSignalsCloseLikeTheCloseButton) {
     for (const int sig : {SIGTERM, SIGINT}) {
         window::g_quit = false;
         auto w = Make();
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(std::raise(sig), 0);
-        EXPECT_FALSE(window::g_quit); // nothing happens inside the handler
+        EXPECT_TRUE(window::g_quit) << sig;
+        EXPECT_FALSE(w->IsClosed());
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(std::raise(SIGTERM), 0);
+            ASSERT_EQ(std::raise(SIGINT), 0);
+        }
         w->PumpEvents();
         EXPECT_TRUE(window::g_quit) << sig;
         EXPECT_TRUE(w->IsClosed());

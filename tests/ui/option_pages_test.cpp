@@ -179,9 +179,33 @@ TEST_F(OptionPages, TheGraphicsPageStepsTheResolutionDownToTheScreen) {
     EXPECT_EQ(g_render_height, 800);
     EXPECT_EQ(resolution->GetStep(), 2);
     EXPECT_EQ(Text("ResolutionOutputText"), "1280x800");
+    // The choice is stored as made; only this screen holds less.
     ParserProcess again;
-    EXPECT_EQ(ParserProcess::LoadGraphicsOptions(&again, true)->m_resolution, 2);
+    EXPECT_EQ(ParserProcess::LoadGraphicsOptions(&again, true)->m_resolution, 5);
     EXPECT_EQ(ParserProcess::LoadGraphicsOptions(&again, true)->m_shadow_map_count, 2);
+}
+
+// A choice made on a larger screen shows as what this screen gives of it, and applying the
+// page with the slider left there keeps the choice in the file.
+TEST_F(OptionPages, TheGraphicsPageKeepsAChoiceLargerThanTheScreen) {
+    GraphicsOptions* stored = ParserProcess::LoadGraphicsOptions(&parser, true);
+    stored->m_resolution = 5;
+    g_render_width = 1280;
+    g_render_height = 800;
+    Start("Menu", 22, 1280, 800);
+    Open("GraphicsOptionsButton");
+    auto* resolution = Widget<SliderUIComponent>("ResolutionSlider");
+    EXPECT_EQ(resolution->GetStep(), 2);
+    EXPECT_EQ(Text("ResolutionOutputText"), "1280x800");
+    Widget<CheckBoxUIComponent>("MotionBlurCheckBox")->SetChecked(false);
+    const std::size_t before = renderer.received.size();
+    Click("ApplyButton");
+    for (u32 type : TypesFrom(renderer, before)) {
+        EXPECT_NE(type, MSG_GRAPHICS_CHANGE_RESOLUTION);
+    }
+    ParserProcess again;
+    EXPECT_EQ(ParserProcess::LoadGraphicsOptions(&again, true)->m_resolution, 5);
+    EXPECT_FALSE(ParserProcess::LoadGraphicsOptions(&again, true)->m_motion_blur);
 }
 
 TEST_F(OptionPages, TheGraphicsDefaultsLeaveTheStoredOptions) {

@@ -878,7 +878,36 @@ void Encode(AVCodecContext* codec, AVFrame* frame, const std::function<void(AVPa
     av_packet_free(&packet);
 }
 
-// An MP3 file: the encoder's frames one after the other, which is all an MP3 stream is.
+// Before the audio, an "Info" frame as encoders write one: a frame of the first one's kind
+// with empty side information (a decoder that does not know the tag plays it as silence) whose
+// tag records the frames and the bytes of the file, so that a file cut at the end of a frame
+// is told from a whole one.
+std::vector<unsigned char> InfoFrame(const std::vector<unsigned char>& first, std::size_t frames,
+                                     std::size_t audioBytes) {
+    const bool padded = (first[2] & 0x02) != 0;
+    std::vector<unsigned char> info(first.size() - (padded ? 1 : 0), 0);
+    std::copy(first.begin(), first.begin() + 4, info.begin());
+    info[2] &= static_cast<unsigned char>(~0x02);
+    const bool mpeg1 = ((first[1] >> 3) & 3) == 3;
+    const bool mono = (first[3] >> 6) == 3;
+    const bool crc = (first[1] & 1) == 0;
+    std::size_t at = 4 + (crc ? 2 : 0) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const auto put = [&info, &at](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            info[at++] = static_cast<unsigned char>(value >> shift);
+        }
+    };
+    for (const char c : std::string("Info")) {
+        info[at++] = static_cast<unsigned char>(c);
+    }
+    put(3); // the frame count and the byte count follow
+    put(static_cast<std::uint32_t>(frames));
+    put(static_cast<std::uint32_t>(info.size() + audioBytes));
+    return info;
+}
+
+// An MP3 file: an "Info" frame, then the encoder's frames one after the other, which is all
+// an MP3 stream is.
 void WriteMp3(const fs::path& path, const Sound& sound, int bitRate) {
     if (!g_write_encoded) {
         return;
@@ -895,10 +924,11 @@ void WriteMp3(const fs::path& path, const Sound& sound, int bitRate) {
     av_channel_layout_default(&codec->ch_layout, 1);
     Check(avcodec_open2(codec, encoder, nullptr), "open MP3 encoder");
 
-    fs::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary);
+    std::vector<std::vector<unsigned char>> frames;
+    std::size_t audioBytes = 0;
     const auto write = [&](AVPacket* packet) {
-        file.write(reinterpret_cast<const char*>(packet->data), packet->size);
+        frames.emplace_back(packet->data, packet->data + packet->size);
+        audioBytes += static_cast<std::size_t>(packet->size);
     };
     AVFrame* frame = av_frame_alloc();
     frame->format = codec->sample_fmt;
@@ -921,6 +951,19 @@ void WriteMp3(const fs::path& path, const Sound& sound, int bitRate) {
     Encode(codec, nullptr, write);
     av_frame_free(&frame);
     avcodec_free_context(&codec);
+    if (frames.empty()) {
+        Fail("no MP3 frames for " + path.string());
+    }
+
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    const std::vector<unsigned char> info = InfoFrame(frames.front(), frames.size(), audioBytes);
+    file.write(reinterpret_cast<const char*>(info.data()),
+               static_cast<std::streamsize>(info.size()));
+    for (const std::vector<unsigned char>& bytes : frames) {
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
     if (!file) {
         Fail("cannot write " + path.string());
     }

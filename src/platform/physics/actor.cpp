@@ -232,6 +232,31 @@ void ActorBody::AddToWorld() {
     }
 }
 
+int ActorBody::OverlapsOnAdding() const {
+    struct Counter final : btBroadphaseAabbCallback {
+        int count = 0;
+        bool process(const btBroadphaseProxy*) override {
+            ++count;
+            return true;
+        }
+    };
+    Counter counter;
+    btBroadphaseInterface& broadphase = *m_world.m_broadphase;
+    const auto query = [&](const btRigidBody& body) {
+        btVector3 low;
+        btVector3 high;
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), low, high);
+        broadphase.aabbTest(low, high, counter);
+    };
+    if (m_body) {
+        query(*m_body);
+    }
+    for (const auto& plane : m_planes) {
+        query(*plane);
+    }
+    return counter.count;
+}
+
 void ActorBody::RemoveFromWorld() {
     btDiscreteDynamicsWorld& dynamics = *m_world.m_dynamics;
     if (m_body) {

@@ -89,8 +89,9 @@ World::World(Scene& scene, Allocator& allocator, const Vec3& gravity)
     // A box landing flat on a plane needs several points at once, or it tips into it.
     m_configuration->setPlaneConvexMultipointIterations();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
-    m_broadphase = std::make_unique<btDbvtBroadphase>();
-    m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&m_filter);
+    m_pairs = std::make_unique<BoundedPairCache>(Scene::kMaxPairs);
+    m_pairs->setOverlapFilterCallback(&m_filter);
+    m_broadphase = std::make_unique<btDbvtBroadphase>(m_pairs.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_dynamics = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                  m_solver.get(), m_configuration.get());
@@ -113,6 +114,7 @@ World::~World() {
         m_dynamics.reset();
         m_solver.reset();
         m_broadphase.reset();
+        m_pairs.reset();
         m_dispatcher.reset();
         m_configuration.reset();
     }
@@ -121,8 +123,18 @@ World::~World() {
 
 ActorBody* World::CreateActor(const ActorDesc& desc) {
     const detail::AllocatorScope scope(m_allocator);
+    if (m_actors.size() >= Scene::kMaxActors) {
+        ++m_refused_actors;
+        return nullptr;
+    }
     auto actor = std::make_unique<ActorBody>(m_scene, *this, desc, m_next_serial);
     if (!actor->Build(desc)) {
+        return nullptr;
+    }
+    // Refused whole before it is added: one pair left out of many would let it sink into
+    // the others, and a proxy added and taken out again costs a walk over its pairs.
+    if (actor->OverlapsOnAdding() > m_pairs->Room()) {
+        ++m_refused_actors;
         return nullptr;
     }
     ++m_next_serial;
@@ -329,6 +341,14 @@ void Scene::Fetch() {
 
 Allocator& Scene::GetAllocator() const {
     return m_world->m_allocator;
+}
+
+std::uint64_t Scene::RefusedActors() const {
+    return m_world->m_refused_actors;
+}
+
+std::uint64_t Scene::RefusedPairs() const {
+    return m_world->m_pairs->RefusedPairs();
 }
 
 } // namespace physics

@@ -2,6 +2,7 @@
 // A physics world: materials, actors, fixed-step simulation and contact and trigger
 // reports. Simulate steps; Fetch hands the reports collected since the last Fetch to the
 // receivers. Every scene routes the engine's memory through its own Allocator.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -64,6 +65,11 @@ class Scene {
   public:
     static constexpr float kStep = 1.0f / 24.0f;
     static constexpr int kMaxSteps = 8;
+    // What a scene holds at most: the story level has a few hundred bodies and about a
+    // thousand overlapping pairs. Bodies heaped at one point make a pair of every two of them;
+    // beyond these the step and the memory would grow without end.
+    static constexpr std::size_t kMaxActors = 16384;
+    static constexpr int kMaxPairs = 65536;
 
     explicit Scene(Allocator& allocator, const Vec3& gravity = Vec3{0.0f, -98.1f, 0.0f});
     ~Scene();
@@ -78,7 +84,9 @@ class Scene {
     Material GetMaterial(std::uint32_t index) const;
 
     // Null when the description cannot make an actor (no shapes, a plane on a body,
-    // solid and trigger shapes mixed, a non-positive size).
+    // solid and trigger shapes mixed, a non-positive size), and when the scene is full: it
+    // holds kMaxActors already, or the pairs the actor would overlap at once would take it past
+    // kMaxPairs (counted by RefusedActors).
     Actor* CreateActor(const ActorDesc& desc);
     // Safe inside a report: reports still waiting that name the actor are dropped.
     void ReleaseActor(Actor* actor);
@@ -94,6 +102,11 @@ class Scene {
     void Fetch();
 
     Allocator& GetAllocator() const;
+
+    // Actors refused for a full scene, and pairs left out in a step for a full pair cache
+    // (their two bodies pass through each other), since the scene was made.
+    std::uint64_t RefusedActors() const;
+    std::uint64_t RefusedPairs() const;
 
   private:
     std::unique_ptr<World> m_world;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/allocator.h"
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/scene.h"
 
 namespace physics {
@@ -57,6 +58,9 @@ class ActorBody final : public Actor {
 
     // Builds the engine objects; false when the description cannot make an actor.
     bool Build(const ActorDesc& desc);
+    // The proxies of the world that the built actor's shapes would overlap once added: an
+    // upper bound of the pairs it brings.
+    int OverlapsOnAdding() const;
     void AddToWorld();
     void RemoveFromWorld();
 
@@ -166,6 +170,7 @@ class World {
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    std::unique_ptr<BoundedPairCache> m_pairs;
     std::unique_ptr<btBroadphaseInterface> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
@@ -174,6 +179,7 @@ class World {
     std::vector<ActorBody*> m_actors; // owned
     std::uint32_t m_next_serial = 1;
     float m_owed = 0.0f;
+    std::uint64_t m_refused_actors = 0;
 
   private:
     void BeforeStep(int step, int steps);

@@ -74,6 +74,37 @@ std::size_t FrameLength(const std::vector<u8>& bytes, std::size_t at) {
     return static_cast<std::size_t>(samples * bitrate / rate + padding);
 }
 
+u32 Big32(const std::vector<u8>& bytes, std::size_t at) {
+    return static_cast<u32>(bytes[at]) << 24 | static_cast<u32>(bytes[at + 1]) << 16 |
+           static_cast<u32>(bytes[at + 2]) << 8 | static_cast<u32>(bytes[at + 3]);
+}
+
+// The file length that an "Info" or "Xing" tag in the layer III frame at `at` records (the
+// tag encoders put in a first frame of no sound), or 0 when the frame holds none. Frames alone
+// cannot tell a file cut at the end of a frame from a shorter whole one; the tag can.
+std::size_t RecordedLength(const std::vector<u8>& bytes, std::size_t at) {
+    if (((bytes[at + 1] >> 1) & 3) != 1) {
+        return 0;
+    }
+    const bool mpeg1 = ((bytes[at + 1] >> 3) & 3) == 3;
+    const bool mono = (bytes[at + 3] >> 6) == 3;
+    const bool crc = (bytes[at + 1] & 1) == 0;
+    const std::size_t tag = at + 4 + (crc ? 2 : 0) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (!StartsWith(bytes, tag, "Info") && !StartsWith(bytes, tag, "Xing")) {
+        return 0;
+    }
+    if (tag + 8 > bytes.size()) {
+        return 0;
+    }
+    const u32 fields = Big32(bytes, tag + 4);
+    // The byte count follows the frame count when both are there.
+    const std::size_t count = tag + 8 + ((fields & 1u) != 0 ? 4 : 0);
+    if ((fields & 2u) == 0 || count + 4 > bytes.size()) {
+        return 0;
+    }
+    return Big32(bytes, count);
+}
+
 std::string CheckMp3(const std::vector<u8>& bytes) {
     std::size_t at = 0;
     if (StartsWith(bytes, 0, "ID3")) {
@@ -91,11 +122,16 @@ std::string CheckMp3(const std::vector<u8>& bytes) {
         }
     }
     std::size_t frames = 0;
+    std::size_t recorded = 0;
     while (at < bytes.size()) {
         const std::size_t rest = bytes.size() - at;
         if ((rest == 128 && StartsWith(bytes, at, "TAG")) || StartsWith(bytes, at, "APETAGEX") ||
             StartsWith(bytes, at, "LYRICSBEGIN")) {
             break;
+        }
+        if (frames > 0 && rest < 4) {
+            return "its last frame is cut short (" + std::to_string(rest) +
+                   " bytes, not even a header)";
         }
         const std::size_t length = FrameLength(bytes, at);
         if (length == 0) {
@@ -107,8 +143,17 @@ std::string CheckMp3(const std::vector<u8>& bytes) {
             return "its last frame is cut short (" + std::to_string(rest) + " of " +
                    std::to_string(length) + " bytes)";
         }
+        if (frames == 0) {
+            recorded = RecordedLength(bytes, at);
+        }
         at += length;
         ++frames;
+    }
+    // The count takes in the tags around the frames with some encoders: the whole file is at
+    // least that long.
+    if (recorded > bytes.size()) {
+        return "it is cut short (" + std::to_string(bytes.size()) + " of the " +
+               std::to_string(recorded) + " bytes its first frame records)";
     }
     return frames > 0 ? "" : "it holds no frame";
 }

@@ -3,7 +3,8 @@
 // damaged file in silence (it plays what it can, or noise). The game's sounds are WAV and
 // MP3 files, and no other format reaches the decoder. A WAV's chunks must lie inside the
 // file and hold its format and its samples; an MP3's frames (after an ID3 tag, before an
-// ID3v1 or APE tag) must follow one another to its end, the last one whole.
+// ID3v1 or APE tag) must follow one another to its end, the last one whole, and the file be
+// as long as an "Info" or "Xing" tag of its first frame records.
 #include <string>
 #include <vector>
 

@@ -4,12 +4,19 @@
 // the loader, audio and main threads never cut into each other.
 #include <functional>
 #include <sstream>
+#include <string>
 #include <string_view>
 
 namespace sys {
 
-// Writes text and a newline as one line and flushes.
+// Writes text and a newline as one line and flushes. Control bytes in the text (a broken
+// file's bytes, a script's error) are written escaped, so no text makes two lines of one or
+// reaches the terminal as a command.
 void LogLine(std::string_view text);
+
+// The text with every control byte but the tab (and the line feed, when kept) written as
+// "\xNN": the ASCII ones, DEL and the two-byte UTF-8 forms of the C1 controls.
+std::string EscapeControlBytes(std::string_view text, bool keepLineFeeds = false);
 
 // A line built with stream operators, written when the builder goes out of scope:
 //   sys::Log() << "Game::PushState: " << name;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/system/log.h"
+
 namespace sys {
 namespace {
 
@@ -50,7 +52,8 @@ void ShowMessageBox(const std::string& title, const std::string& text, MessageBo
         const std::lock_guard<std::mutex> lock(g_sink_lock);
         sink = g_sink;
     }
-    const MessageBoxRequest box{title, text, icon};
+    // A box's text may quote a broken file; its line breaks are the game's own.
+    const MessageBoxRequest box{EscapeControlBytes(title), EscapeControlBytes(text, true), icon};
     if (sink) {
         sink(box);
     } else {

@@ -17,7 +17,8 @@ struct MessageBoxRequest {
 
 using MessageBoxSink = std::function<void(const MessageBoxRequest&)>;
 
-// Shows the box through the current sink and returns when it is closed.
+// Shows the box through the current sink and returns when it is closed. Control bytes other
+// than line feeds and tabs reach the sink escaped ("\x1B").
 void ShowMessageBox(const std::string& title, const std::string& text,
                     MessageBoxIcon icon = MessageBoxIcon::Information);
 

@@ -21,17 +21,21 @@ volatile std::sig_atomic_t g_close_signal = 0;
 struct sigaction g_old_int;
 struct sigaction g_old_term;
 
+static_assert(std::atomic<bool>::is_always_lock_free, "the close signal sets the quit flag");
+
 extern "C" void OnCloseSignal(int) {
     g_close_signal = 1;
+    // At once, not at the next pump: a script holding the frame's thread watches the flag.
+    g_quit.store(true, std::memory_order_relaxed);
 }
 
 void InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
-    // A second signal takes the default action, so a game that hangs on its way out can
-    // still be stopped.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // Every signal asks for the same clean close, the second as the first: a close that is
+    // slow is let finish (SIGKILL still ends the game at once).
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &g_old_int);
     sigaction(SIGTERM, &action, &g_old_term);
 }
