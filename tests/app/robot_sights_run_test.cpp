@@ -302,4 +302,44 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
     game_process::ExpectACleanExit(game.Finish(), game.Output());
 }
 
+
+// The same two beams in the story's daylight, fired down the street from the start, where the
+// camera looks past the robot's head along them: each is seen in the frame that draws it.
+TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheStorysDaylight) {
+    const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1", "GORVANE_FIXED_STEP=0.0333",
+                      "GORVANE_SEED=67",
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
+                      "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
+                      "MSG_GRAPHICS_LASER_BEAM_DELETION"});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    ASSERT_TRUE(player.StartLevel()) << game.Output();
+    ASSERT_TRUE(player.Reach("PlayerComponent: the player steers the robot")) << game.Output();
+    player.Send("0 tap F10\n0 tap F11\n");
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
+    ScreenshotImage before;
+    ASSERT_TRUE(player.Screenshot(before)) << game.Output();
+    EXPECT_LT(LaserPixels(before), kBeamPixels / 10) << "laser red before any shot";
+
+    // On the fixed step a frame is drawn for every step of game time, so the frame after the
+    // beam's first update draws it in every build.
+    ScreenshotImage quick;
+    std::string target;
+    ASSERT_TRUE(FrameTheBeam(player, "1 tap E\n", "quick", quick, target)) << game.Output();
+    EXPECT_GE(LaserPixels(quick), kBeamPixels) << "no quick beam";
+    ScreenshotImage charged;
+    ASSERT_TRUE(FrameTheBeam(player, "7 down E\n1 up E\n", "charged", charged, target))
+        << game.Output();
+    EXPECT_EQ(target, "Empty");
+    EXPECT_GE(LaserPixels(charged), kBeamPixels) << "no charged beam";
+
+    game.Signal(SIGTERM);
+    game_process::ExpectACleanExit(game.Finish(), game.Output());
+}
+
 } // namespace

@@ -29,20 +29,20 @@ using game_process::Spot;
 using game_process::Where;
 
 constexpr const char* kStory = "./assets/levels/ubergold.lua";
-// The western apartment of the first district stands at x = -120, z = 740, 20 by 21 units:
-// its north face at z = 750.5, its east face at x = -110. The robot (about 4.7 units in
+// The western apartment of the first district stands at x = -120, z = -241, 20 by 21 units:
+// its north face at z = -230.5, its east face at x = -110. The robot (about 4.7 units in
 // radius, facing south, its start) punches it from the north: walking south from anywhere in
-// kPunchFrom's x span the face stops it at z = 755, and one of its fists (they alternate, the
+// kPunchFrom's x span the face stops it at z = -226, and one of its fists (they alternate, the
 // right one west of its middle, the left one east) lands on the face. Against the east face
 // (x = -114.7) its fists would pass the building, so that x is left out.
 struct Area {
     float x0, x1, z0, z1;
 };
-constexpr Area kPunchFrom = {-130.0f, -116.0f, 745.0f, 760.0f};
+constexpr Area kPunchFrom = {-130.0f, -116.0f, -236.0f, -221.0f};
 // Where the robot crosses from the street westwards: north of the apartment and south of the
-// lamp post at (-100, 800).
-constexpr float kCrossFrom = 764.0f;
-constexpr float kCrossTo = 792.0f;
+// lamp post at (-100, -181).
+constexpr float kCrossFrom = -217.0f;
+constexpr float kCrossTo = -189.0f;
 
 // The movement key that brings the robot nearer to kPunchFrom, or "" when it is there.
 const char* NextStep(const Spot& at) {
@@ -61,13 +61,13 @@ const char* NextStep(const Spot& at) {
     return at.z < kPunchFrom.z0 ? "S" : "";
 }
 
-// The two guard tanks hold the street at the tank district's north end, at z = 470 and x = -45
+// The two guard tanks hold the street at the tank district's north end, at z = -511 and x = -45
 // and -95; they fire at a robot within 110 units. From the street's middle (between the lamp
-// posts at x = -40 and -100) at z = 565 the robot is within 100 of both, and north of the
+// posts at x = -40 and -100) at z = -416 the robot is within 100 of both, and north of the
 // district's tank triggers.
 constexpr float kGuardedX0 = -80.0f;
 constexpr float kGuardedX1 = -60.0f;
-constexpr float kGuardedZ = 565.0f;
+constexpr float kGuardedZ = -416.0f;
 
 // The movement key that brings the robot (facing south) into the guards' reach, or "".
 const char* NextStepToTheGuards(const Spot& at) {
