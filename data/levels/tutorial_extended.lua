@@ -22,12 +22,12 @@ Place("InvisiblePlane", 0, 0, 0)
 
 Place("Robot", 0, 6.75, 0)
 
--- The level's edge: a straight fence of electrified sections, each about 60 long and 20
+-- The level's edge: a straight fence of electrified sections, each about 120 long and 20
 -- high, from (x0, z0) to (x1, z1) along x or along z.
 local function Fence(x0, z0, x1, z1)
     local alongX = z0 == z1
     local length = alongX and math.abs(x1 - x0) or math.abs(z1 - z0)
-    local count = math.ceil(length / 60)
+    local count = math.ceil(length / 120)
     local step = length / count
     for i = 0, count - 1 do
         local t = (i + 0.5) * step

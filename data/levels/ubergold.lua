@@ -57,13 +57,13 @@ local function SignBarrier(typeName, z)
     end
 end
 
--- The city's edge: a straight fence of electrified sections, each 60 long and 20 high, from
--- (x0, z0) to (x1, z1) along x or along z. It stands through the whole story: only the
--- arena's own gate blockers go when the boss comes.
+-- The city's edge: a straight fence of electrified sections, each about 120 long and 20
+-- high, from (x0, z0) to (x1, z1) along x or along z. It stands through the whole story:
+-- only the arena's own gate blockers go when the boss comes.
 local function Fence(x0, z0, x1, z1)
     local alongX = z0 == z1
     local length = alongX and math.abs(x1 - x0) or math.abs(z1 - z0)
-    local count = math.ceil(length / 60)
+    local count = math.ceil(length / 120)
     local step = length / count
     for i = 0, count - 1 do
         local t = (i + 0.5) * step

@@ -52,9 +52,9 @@ bool EditorFiles::KeepAndLeave(bool anyway) {
     if (!m_last_saved && !anyway) {
         return false;
     }
-    m_status.Add(m_last_saved ? "Back to the menu; the level as it stood is kept in " +
-                                    m_last_save_path
-                              : std::string("Back to the menu; the level was not kept"),
+    m_status.Add(m_last_saved
+                     ? "Back to the menu; the level as it stood is kept in " + m_last_save_path
+                     : std::string("Back to the menu; the level was not kept"),
                  kFileStatusSeconds);
     MessageOf<MSG_GAME_SWITCH_STATE> menu(std::string("Menu"));
     m_link.SendTo(menu, HANDLER_GAME);

@@ -236,8 +236,8 @@ namespace {
 // them from that work.
 bool IsFixedKey(i32 code) {
     namespace key = input::key;
-    for (const u8 fixed : {key::PrintScreen, key::F1, key::Grave, key::Backspace, key::LeftAlt,
-                           key::RightAlt}) {
+    for (const u8 fixed :
+         {key::PrintScreen, key::F1, key::Grave, key::Backspace, key::LeftAlt, key::RightAlt}) {
         if (code == fixed) {
             return true;
         }

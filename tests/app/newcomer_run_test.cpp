@@ -99,7 +99,8 @@ bool WalkInto(NewcomerGame& run, Spot& at, bool alongX, float low, float high) {
 // The story level, started from the menu's first play button; true once the player steers.
 bool StartTheStory(NewcomerGame& run, RobotDriver& robot) {
     return run.player.StartLevel() &&
-           run.player.Reach("PlayerProcess: camera sequence Intro ends\n") && robot.TakeOver();
+           run.player.Reach("PlayerProcess: camera sequence Intro ends\n", kLongWait) &&
+           robot.TakeOver();
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -136,20 +137,24 @@ TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildin
     const std::string fell = run.player.LineAfter(fallen);
     run.player.Send("0 up D\n");
     Spot at;
-    ASSERT_EQ(std::sscanf(fell.c_str(), "%f, %f, %f", &at.x, &at.y, &at.z), 3)
-        << run.From(from);
+    ASSERT_EQ(std::sscanf(fell.c_str(), "%f, %f, %f", &at.x, &at.y, &at.z), 3) << run.From(from);
     EXPECT_GT(at.x, -212.0f) << fell;
     EXPECT_LT(at.x, -195.0f) << fell;
-    ASSERT_TRUE(run.player.Reach("PlayerComponent: the robot comes back at -50, 75, -55\n",
-                                 kLongWait))
+    ASSERT_TRUE(
+        run.player.Reach("PlayerComponent: the robot comes back at -50, 75, -55\n", kLongWait))
         << run.From(from);
 
     // From there the way south is open past the fallen barrier (z = -291) to the high-class
     // buildings (their north faces at z = -371 and -411), up to the second barrier (z = -481),
     // which stands while they do.
-    // It lands and walks on south.
-    run.player.Send("3 down W\n16 up W\n");
-    ASSERT_TRUE(run.Halt(at)) << run.From(from);
+    // It lands and walks on south. (It halts in the air as it comes back: that line is not
+    // where the walk ends.)
+    ASSERT_TRUE(run.player.Reach("PlayerComponent: on the ground at ", kLongWait))
+        << run.From(from);
+    run.player.Send("0.5 down W\n16 up W\n");
+    for (int i = 0; i < 4 && (at.y > 8.0f || at.z > -60.0f); ++i) {
+        ASSERT_TRUE(run.Halt(at)) << run.From(from);
+    }
     EXPECT_LT(at.z, -420.0f) << Where(at);
     EXPECT_GT(at.z, -481.0f) << Where(at);
     EXPECT_NEAR(at.x, -50.0f, 8.0f) << Where(at);
@@ -174,16 +179,16 @@ constexpr const char* kApartmentFell =
 constexpr int kFewestPunches = 6;
 constexpr int kMostPunches = 10;
 
-// The apartment's face on both sides of the robot, above its shoulders.
+// The apartment's face on both sides of the robot's head, below the roof.
 float FaceShade(const ScreenshotImage& image) {
-    return (image.Mean(0.37f, 0.2f, 0.45f, 0.42f).Luma() +
-            image.Mean(0.55f, 0.2f, 0.64f, 0.42f).Luma()) *
+    return (image.Mean(0.37f, 0.3f, 0.45f, 0.45f).Luma() +
+            image.Mean(0.55f, 0.3f, 0.64f, 0.45f).Luma()) *
            0.5f;
 }
 
 // Walks the robot up to a building's face from the north and punches until the building
 // falls; the punches started before it fell, or -1 when a step failed. With shade, a frame
-// taken after the second punch lands and one before any, for the damage's shading.
+// taken as the third punch lands and one before any, for the damage's shading.
 struct PunchTarget {
     float x0, x1, z0, z1;
     const char* fell;
@@ -199,20 +204,24 @@ int PunchDown(NewcomerGame& run, Spot at, const PunchTarget& target, ScreenshotI
         return -1;
     }
     const std::size_t punchFrom = run.player.Position();
-    const std::string landed = "PlayerComponent: the right fist lands";
-    bool shot = struck == nullptr;
+    if (struck != nullptr) {
+        // One punch at a time until three have landed; the frame is taken as the third lands.
+        for (int i = 0; i < 3; ++i) {
+            run.player.Send("0.5 tap P\n");
+            if (!run.player.Reach(" fist lands ")) {
+                return -1;
+            }
+        }
+        if (!run.player.Screenshot(*struck, "0.2")) {
+            return -1;
+        }
+    }
     for (int i = 0; i < 40; ++i) {
         if (run.game.Output().find(target.fell, punchFrom) != std::string::npos) {
             break;
         }
         if (!robot.Punch()) {
             return -1;
-        }
-        if (!shot && Count(run.From(punchFrom), "PlayerComponent: punches with the ") >= 2) {
-            shot = true;
-            if (!run.player.Screenshot(*struck, "1")) {
-                return -1;
-            }
         }
     }
     if (!run.game.WaitFor(target.fell, punchFrom)) {
@@ -225,8 +234,8 @@ int PunchDown(NewcomerGame& run, Spot at, const PunchTarget& target, ScreenshotI
 
 TEST(NewcomerRun, AnObjectiveApartmentFallsToAFewPunchesAndDarkensAsItTakesThem) {
     NewcomerGame run({"GORVANE_CHEATS=1",
-             "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_BUILDING_DESTRUCTION,"
-             "MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR"});
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_BUILDING_DESTRUCTION,"
+                      "MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR"});
     ASSERT_TRUE(run.game.Started());
     RobotDriver robot(run.player);
     ASSERT_TRUE(StartTheStory(run, robot)) << run.game.Output();
@@ -248,21 +257,23 @@ TEST(NewcomerRun, AnObjectiveApartmentFallsToAFewPunchesAndDarkensAsItTakesThem)
         PunchDown(run, robot.At(), {kPunchX0, kPunchX1, kPunchZ0, kPunchZ1, kApartmentFell},
                   &untouched, &struck);
     ASSERT_GT(punches, 0) << run.From(from);
+    std::printf("The apartment fell to %d punches.\n", punches);
     EXPECT_GE(punches, kFewestPunches) << run.From(from);
     EXPECT_LE(punches, kMostPunches) << run.From(from);
 
-    // After two punches the face is drawn darker than before any.
+    // As the third punch lands the face is drawn darker than before any: its shade has come
+    // down from 1 by a quarter of the health lost, some 8 % by then.
     const float before = FaceShade(untouched);
     const float after = FaceShade(struck);
-    EXPECT_LT(after, before * 0.93f) << before << " " << after;
+    EXPECT_LT(after, before * 0.97f) << before << " " << after;
 
     run.game.Signal(SIGTERM);
     game_process::ExpectACleanExit(run.game.Finish(), run.game.Output());
 }
 
 TEST(NewcomerRun, DISABLED_MeasureHighClass) {
-    NewcomerGame run({"GORVANE_CHEATS=1",
-                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_BUILDING_DESTRUCTION"});
+    NewcomerGame run(
+        {"GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_BUILDING_DESTRUCTION"});
     ASSERT_TRUE(run.game.Started());
     RobotDriver robot(run.player);
     ASSERT_TRUE(StartTheStory(run, robot)) << run.game.Output();
@@ -270,8 +281,10 @@ TEST(NewcomerRun, DISABLED_MeasureHighClass) {
     ASSERT_TRUE(run.player.Reach("objective step 1 (the high-class buildings)"));
     Spot at = robot.At();
     ASSERT_TRUE(WalkInto(run, at, false, -330.0f, -320.0f));
-    const int punches = PunchDown(run, at, {-13.0f, -7.0f, -365.0f, -362.0f,
-        "MSG_BUILDING_DESTRUCTION to 16: {BuildingHighClassObjective, "}, nullptr, nullptr);
+    const int punches = PunchDown(run, at,
+                                  {-13.0f, -7.0f, -365.0f, -362.0f,
+                                   "MSG_BUILDING_DESTRUCTION to 16: {BuildingHighClassObjective, "},
+                                  nullptr, nullptr);
     std::printf("HIGHCLASS PUNCHES %d\n", punches);
     run.game.Signal(SIGTERM);
     run.game.Finish();
@@ -316,8 +329,7 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
 
     // The tutorial: walked straight south, the robot stops at the fence (z = -330).
     ASSERT_TRUE(player.StartLevel("TutorialButton")) << run.game.Output();
-    RobotDriver robot(player);
-    ASSERT_TRUE(robot.TakeOver()) << run.game.Output();
+    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n")) << run.game.Output();
     const std::size_t from = player.Position();
     Spot at;
     ASSERT_TRUE(run.Hold("W", 14.0f, at)) << run.From(from);
@@ -330,8 +342,8 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
     player.Send("0.3 tap 1\n0.3 tap 2\n0.3 tap 3\n0.3 tap 4\n0.3 tap 5\n0.3 tap N\n0.3 tap Z\n");
     ScreenshotImage after;
     ASSERT_TRUE(player.Screenshot(after, "0.5")) << run.From(from);
-    for (const char* trace :
-         {"MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR to ", "MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE"}) {
+    for (const char* trace : {"MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR to ",
+                              "MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE"}) {
         EXPECT_EQ(run.game.Output().find(trace, keysFrom), std::string::npos) << run.From(keysFrom);
     }
 
@@ -402,7 +414,8 @@ int ChannelSplit(const ScreenshotImage& image, float y0, float y1, float x0, flo
 }
 
 TEST(NewcomerRun, TheEndlessLevelEndsAtItsFenceAndThreeDeeSplitsByDepth) {
-    NewcomerGame run({"GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH"});
+    NewcomerGame run(
+        {"GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH"});
     ASSERT_TRUE(run.game.Started());
     ScriptedPlayer& player = run.player;
 

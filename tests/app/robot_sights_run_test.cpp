@@ -302,7 +302,6 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
     game_process::ExpectACleanExit(game.Finish(), game.Output());
 }
 
-
 // The same two beams in the story's daylight, fired down the street from the start, where the
 // camera looks past the robot's head along them: each is seen in the frame that draws it.
 TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheStorysDaylight) {
