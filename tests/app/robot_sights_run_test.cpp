@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -250,24 +251,32 @@ bool FrameTheBeam(ScriptedPlayer& player, const std::string& keys, const std::st
     return player.NextScreenshot(frame, before);
 }
 
-TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
-    const ScopedTempHome home;
-    const InputScriptFile keys(home.Path() + "/keys.txt");
-    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), "GORVANE_CHEATS=1",
-                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
-                      "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
-                      "MSG_GRAPHICS_LASER_BEAM_DELETION"});
-    ASSERT_TRUE(game.Started());
-    ScriptedPlayer player(game, keys);
-    StartTheEndlessLevel(player, game);
-    // The robot cannot die and the units stand still: nothing else is fired.
+// The traces by which the beam runs follow the cheats and the beams.
+constexpr const char* kBeamTraces =
+    "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
+    "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
+    "MSG_GRAPHICS_LASER_BEAM_DELETION";
+
+// The robot cannot die and the units stand still (F10, F11): nothing else is fired, and no
+// laser red is seen before the first shot.
+void StillAndNoBeam(ScriptedPlayer& player, GameProcess& game) {
     player.Send("0 tap F10\n0 tap F11\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
     ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
     ScreenshotImage before;
     ASSERT_TRUE(player.Screenshot(before)) << game.Output();
     EXPECT_LT(LaserPixels(before), kBeamPixels / 10) << "laser red before any shot";
+}
+
+TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
+    const ScopedTempHome home;
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1", kBeamTraces});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    StartTheEndlessLevel(player, game);
+    ASSERT_NO_FATAL_FAILURE(StillAndNoBeam(player, game));
 
     // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead. It lasts
     // 0.35 s, a frame or two of a loaded machine, so a try whose frame came too late is
@@ -310,20 +319,15 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheStorysDaylight) {
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_CHEATS=1", "GORVANE_FIXED_STEP=0.0333",
-                      "GORVANE_SEED=67",
-                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
-                      "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
-                      "MSG_GRAPHICS_LASER_BEAM_DELETION"});
+                      "GORVANE_SEED=67", kBeamTraces});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
     ASSERT_TRUE(player.StartLevel()) << game.Output();
-    ASSERT_TRUE(player.Reach("PlayerComponent: the player steers the robot")) << game.Output();
-    player.Send("0 tap F10\n0 tap F11\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << game.Output();
-    ScreenshotImage before;
-    ASSERT_TRUE(player.Screenshot(before)) << game.Output();
-    EXPECT_LT(LaserPixels(before), kBeamPixels / 10) << "laser red before any shot";
+    // The opening flight is some 500 frames: a guard for a slow build.
+    ASSERT_TRUE(
+        player.Reach("PlayerComponent: the player steers the robot", std::chrono::seconds(600)))
+        << game.Output();
+    ASSERT_NO_FATAL_FAILURE(StillAndNoBeam(player, game));
 
     // On the fixed step a frame is drawn for every step of game time, so the frame after the
     // beam's first update draws it in every build.
