@@ -271,25 +271,6 @@ TEST(NewcomerRun, AnObjectiveApartmentFallsToAFewPunchesAndDarkensAsItTakesThem)
     game_process::ExpectACleanExit(run.game.Finish(), run.game.Output());
 }
 
-TEST(NewcomerRun, DISABLED_MeasureHighClass) {
-    NewcomerGame run(
-        {"GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_BUILDING_DESTRUCTION"});
-    ASSERT_TRUE(run.game.Started());
-    RobotDriver robot(run.player);
-    ASSERT_TRUE(StartTheStory(run, robot)) << run.game.Output();
-    run.player.Send("0.2 tap F11\n0.2 tap F9\n");
-    ASSERT_TRUE(run.player.Reach("objective step 1 (the high-class buildings)"));
-    Spot at = robot.At();
-    ASSERT_TRUE(WalkInto(run, at, false, -330.0f, -320.0f));
-    const int punches = PunchDown(run, at,
-                                  {-13.0f, -7.0f, -365.0f, -362.0f,
-                                   "MSG_BUILDING_DESTRUCTION to 16: {BuildingHighClassObjective, "},
-                                  nullptr, nullptr);
-    std::printf("HIGHCLASS PUNCHES %d\n", punches);
-    run.game.Signal(SIGTERM);
-    run.game.Finish();
-}
-
 // ---- Escape, HOW TO PLAY, the editor, the debug keys, the tutorial's fence --------------
 
 // From the options list: the page behind button, shown, and left by Escape.

@@ -88,7 +88,7 @@ const char* NextStepToTheGuards(const Spot& at) {
 // jitter up or down by chance (a loaded machine's frames each last several of its steps), and
 // on a slow build a punch may land too late for the next frame: where the first kBlurShots
 // show no blur, or no drop where one is expected, kMoreBlurShots more are taken, up to
-// kBlurRounds times, while the apartment stands (it falls to about the seventeenth punch). Not
+// kBlurRounds times, while the apartment stands (it falls to about the seventh punch). Not
 // without punches: a robot left standing a few seconds may shift the view by itself.
 constexpr int kBlurShots = 12;
 constexpr int kMoreBlurShots = 6;
@@ -252,7 +252,7 @@ TEST(StoryLevelRun, TriggersWakeOnceWhenTheOpeningFlightEnds) {
     PlayTheStoryLevel(false);
 }
 
-// The apartment has 300 health: it takes dozens of punches, and it stands where it stood
+// The apartment has 180 health: it takes some seven punches, and it stands where it stood
 // through all of them (the fists driven into its wall do not shove it aside). Under
 // ThreadSanitizer the game runs too slowly for that within the waits.
 TEST(StoryLevelRun, PunchesFellTheFirstApartments) {
