@@ -128,7 +128,7 @@ TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildin
     ASSERT_TRUE(run.player.Reach("MSG_DISABLE_AI to ")) << run.From(from);
     ASSERT_TRUE(run.player.Reach("objective step 1 (the high-class buildings)")) << run.From(from);
 
-    // West, out of the city: the fence at x = -215 stops the robot (about 4.7 in radius, the
+    // West, out of the city: the fence at x = -189 stops the robot (about 4.7 in radius, the
     // fence 5 thick each side of its line) and hurts it until it falls there.
     run.player.Send("0.5 down D\n");
     const std::string fallen = "PlayerComponent: the robot falls at ";
@@ -138,8 +138,8 @@ TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildin
     run.player.Send("0 up D\n");
     Spot at;
     ASSERT_EQ(std::sscanf(fell.c_str(), "%f, %f, %f", &at.x, &at.y, &at.z), 3) << run.From(from);
-    EXPECT_GT(at.x, -212.0f) << fell;
-    EXPECT_LT(at.x, -195.0f) << fell;
+    EXPECT_GT(at.x, -186.0f) << fell;
+    EXPECT_LT(at.x, -169.0f) << fell;
     ASSERT_TRUE(
         run.player.Reach("PlayerComponent: the robot comes back at -50, 75, -55\n", kLongWait))
         << run.From(from);
@@ -165,10 +165,10 @@ TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildin
 
 // ---- The story: punches ----------------------------------------------------------------
 
-// The western apartment of the first district stands at x = -120, z = -241, 20 by 21: its
-// north face at z = -230.5. The robot punches it from the north, its middle at x = -122.
-constexpr float kPunchX0 = -126.0f;
-constexpr float kPunchX1 = -118.0f;
+// The western apartment of the first district stands at x = -94, z = -241, 20 by 21: its
+// north face at z = -230.5. The robot punches it from the north, its middle at x = -96.
+constexpr float kPunchX0 = -100.0f;
+constexpr float kPunchX1 = -92.0f;
 // The robot (about 4.7 in radius) touches the face at z = -225.8; its fists reach it from a
 // few units short of that.
 constexpr float kPunchZ0 = -225.0f;

@@ -29,18 +29,18 @@ using game_process::Spot;
 using game_process::Where;
 
 constexpr const char* kStory = "./assets/levels/ubergold.lua";
-// The western apartment of the first district stands at x = -120, z = -241, 20 by 21 units:
-// its north face at z = -230.5, its east face at x = -110. The robot (about 4.7 units in
+// The western apartment of the first district stands at x = -94, z = -241, 20 by 21 units:
+// its north face at z = -230.5, its east face at x = -84. The robot (about 4.7 units in
 // radius, facing south, its start) punches it from the north: walking south from anywhere in
 // kPunchFrom's x span the face stops it at z = -226, and one of its fists (they alternate, the
 // right one west of its middle, the left one east) lands on the face. Against the east face
-// (x = -114.7) its fists would pass the building, so that x is left out.
+// (x = -88.7) its fists would pass the building, so that x is left out.
 struct Area {
     float x0, x1, z0, z1;
 };
-constexpr Area kPunchFrom = {-130.0f, -116.0f, -236.0f, -221.0f};
+constexpr Area kPunchFrom = {-104.0f, -90.0f, -236.0f, -221.0f};
 // Where the robot crosses from the street westwards: north of the apartment and south of the
-// lamp post at (-100, -181).
+// lamp post at (-74, -181).
 constexpr float kCrossFrom = -217.0f;
 constexpr float kCrossTo = -189.0f;
 
@@ -61,12 +61,12 @@ const char* NextStep(const Spot& at) {
     return at.z < kPunchFrom.z0 ? "S" : "";
 }
 
-// The two guard tanks hold the street at the tank district's north end, at z = -511 and x = -45
-// and -95; they fire at a robot within 110 units. From the street's middle (between the lamp
-// posts at x = -40 and -100) at z = -416 the robot is within 100 of both, and north of the
+// The two guard tanks hold the street at the tank district's north end, at z = -511 and x = -19
+// and -69; they fire at a robot within 110 units. From the street's middle (between the lamp
+// posts at x = -14 and -74) at z = -416 the robot is within 100 of both, and north of the
 // district's tank triggers.
-constexpr float kGuardedX0 = -80.0f;
-constexpr float kGuardedX1 = -60.0f;
+constexpr float kGuardedX0 = -54.0f;
+constexpr float kGuardedX1 = -34.0f;
 constexpr float kGuardedZ = -416.0f;
 
 // The movement key that brings the robot (facing south) into the guards' reach, or "".
