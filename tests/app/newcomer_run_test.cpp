@@ -249,13 +249,16 @@ TEST(NewcomerRun, AnObjectiveApartmentFallsToAFewPunchesAndDarkensAsItTakesThem)
     ASSERT_TRUE(run.player.Reach("MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR to "))
         << run.From(from);
 
-    // Up to the face, not against it: the robot's body pushing on a wall wears it down too.
-    // Each punch is counted as the robot starts it.
+    // Down the street first, then across it north of the apartment (the stores of the west
+    // row stand in the way of a walk along the apartment's line), and up to the face, not
+    // against it: the robot's body pushing on a wall wears it down too. Each punch is counted
+    // as the robot starts it.
+    Spot at = robot.At();
+    ASSERT_TRUE(WalkInto(run, at, false, -212.0f, -198.0f)) << Where(at);
     ScreenshotImage untouched;
     ScreenshotImage struck;
-    const int punches =
-        PunchDown(run, robot.At(), {kPunchX0, kPunchX1, kPunchZ0, kPunchZ1, kApartmentFell},
-                  &untouched, &struck);
+    const int punches = PunchDown(run, at, {kPunchX0, kPunchX1, kPunchZ0, kPunchZ1, kApartmentFell},
+                                  &untouched, &struck);
     ASSERT_GT(punches, 0) << run.From(from);
     std::printf("The apartment fell to %d punches.\n", punches);
     EXPECT_GE(punches, kFewestPunches) << run.From(from);
