@@ -166,8 +166,8 @@ TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildin
 // ---- The story: punches ----------------------------------------------------------------
 
 // The western apartment of the first district stands at x = -94, z = -241, 20 by 21: its
-// north face at z = -230.5. The robot punches it from the north, its middle at x = -96.
-constexpr float kPunchX0 = -100.0f;
+// north face at z = -230.5. The robot punches it from the north, at its middle.
+constexpr float kPunchX0 = -96.0f;
 constexpr float kPunchX1 = -92.0f;
 // The robot (about 4.7 in radius) touches the face at z = -225.8; its fists reach it from a
 // few units short of that.
