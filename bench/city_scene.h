@@ -27,6 +27,9 @@ inline constexpr int kHeight = 800;
 struct Placement {
     const char* type;
     float x, y, z;
+    // Stretched along the object's own axes, and turned a quarter about y when turned.
+    float sx = 1.0f, sy = 1.0f, sz = 1.0f;
+    bool turned = false;
 };
 
 // The city of the feature film's level around the robot.
@@ -70,6 +73,21 @@ inline std::vector<Placement> CityPlacements() {
     tower(3, 3, 3, 40, 100);
     tower(4, 2, 3, -50, 110);
     tower(3, 4, 3, 0, -100);
+    return city;
+}
+
+// The same city with the level's fence beside it as the story's street sees it: a line of
+// sections 120 long and 20 high on each side, about 150 units from the street, running along
+// the view, and one across it far ahead.
+inline std::vector<Placement> FencedCityPlacements() {
+    std::vector<Placement> city = CityPlacements();
+    for (float z = -140.0f; z < 1000.0f; z += 120.0f) {
+        city.push_back({"GateBlockerFence", -165.0f, 10.0f, z, 12.0f, 2.0f, 1.0f, true});
+        city.push_back({"GateBlockerFence", 145.0f, 10.0f, z, 12.0f, 2.0f, 1.0f, true});
+    }
+    for (float x = -105.0f; x < 145.0f; x += 120.0f) {
+        city.push_back({"GateBlockerFence", x, 10.0f, 1000.0f, 12.0f, 2.0f, 1.0f});
+    }
     return city;
 }
 
@@ -143,6 +161,10 @@ class Scene {
         }
         auto object = std::make_unique<GameObject>(p.type);
         object->position = Vector(p.x, p.y, p.z);
+        object->scale = Vector(p.sx, p.sy, p.sz);
+        if (p.turned) {
+            object->orientation = Quaternion{0.0f, 0.70710678f, 0.0f, 0.70710678f};
+        }
         for (auto& [type, stream] : found->second) {
             if (type != ComponentType::Graphic && type != ComponentType::Light) {
                 continue;

@@ -59,9 +59,11 @@ double ThreadCpuSeconds() {
 // the player's camera does.
 class City : public Scene {
   public:
-    bool Build() {
-        return Scene::Build(bench_scene::CityPlacements(), Vector(-10.0f, 45.0f, -70.0f),
-                            Vector(0.0f, 12.0f, 30.0f));
+    // fenced: with the level's edge beside the street (bench_scene::FencedCityPlacements).
+    bool Build(bool fenced = false) {
+        return Scene::Build(fenced ? bench_scene::FencedCityPlacements()
+                                   : bench_scene::CityPlacements(),
+                            Vector(-10.0f, 45.0f, -70.0f), Vector(0.0f, 12.0f, 30.0f));
     }
 };
 
@@ -80,9 +82,10 @@ class PathScope {
     RenderSettings m_kept;
 };
 
+// state.range(0): 1 with the level's fence (what it costs), 0 without.
 void BM_CityFrame(benchmark::State& state) {
     City city;
-    if (!city.Build()) {
+    if (!city.Build(state.range(0) != 0)) {
         state.SkipWithError("no device or no content: build the game's assets first");
         return;
     }
@@ -112,7 +115,7 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["culling_ms"] = culling / frames * 1000.0;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_CityFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same frame with the device finishing after every step and pass, each step's time a
 // counter in ms ("scene_update" is the CPU work before the drawing, "present" the copy to

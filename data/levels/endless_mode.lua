@@ -35,6 +35,36 @@ Place("InvisiblePlane", 0, 0, 0)
 
 Place("Robot", 0, 6.75, 0)
 
+-- The level's edge: a straight fence of electrified sections, each about 120 long and 20
+-- high, from (x0, z0) to (x1, z1) along x or along z.
+local function Fence(x0, z0, x1, z1)
+    local alongX = z0 == z1
+    local length = alongX and math.abs(x1 - x0) or math.abs(z1 - z0)
+    local count = math.ceil(length / 120)
+    local step = length / count
+    for i = 0, count - 1 do
+        local t = (i + 0.5) * step
+        local object = LuaGameObject(CreateGameObject("GateBlockerFence"))
+        if Valid(object:GetObject()) then
+            if alongX then
+                object:SetPosition(math.min(x0, x1) + t, 10, z0)
+            else
+                -- A quarter turn about y: the section's length runs along z.
+                object:SetPosition(x0, 10, math.min(z0, z1) + t)
+                object:SetOrientation(0, 0, -1, 0, 1, 0, 1, 0, 0)
+            end
+            object:SetScale(step / 10, 2, 1)
+            object:FinalizeMore()
+        end
+    end
+end
+
+-- The edge of the level, beyond the farthest spawn points.
+Fence(-450, 450, 450, 450)
+Fence(-450, -450, 450, -450)
+Fence(-450, -450, -450, 450)
+Fence(450, -450, 450, 450)
+
 -- A small kiosk straight ahead (to the south), a few steps beyond a punch.
 Place("BuildingKiosk", 0, 5.005, -30)
 

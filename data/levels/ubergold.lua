@@ -1,7 +1,11 @@
--- Ubergold, the feature film's level: a long city from the north end, where the robot is
--- handed over, south to the boss arena. Each district holds its objectives and is closed
--- to the south by a cardboard barrier that falls when they are gone. The street at
--- x = -50 to -90 stays open for the camera flights.
+-- Ubergold, the feature film's level: a long city from the robot's start south to the boss
+-- arena. The robot starts where it comes back after a death, (-50, -55), and the districts
+-- follow it southwards in story order, each holding its objectives and closed to the south
+-- by a cardboard barrier that falls when they are gone: a robot that comes back finds every
+-- barrier it opened behind it on its way to the current objective. The street at x = -24 to
+-- -64 stays open for the camera flights, and the boss arena stays where the boss's cameras
+-- look, about (-50, -1822). The city north of the start is seen in the opening flight; a fence
+-- closes the playable part.
 --
 -- Object types are named in double quotes, one to a line: the resource loader reads the
 -- script that way to find what to load before the level starts.
@@ -35,12 +39,12 @@ end
 Place("Ground", 0, -0.5, 0)
 Place("InvisiblePlane", 0, 0, 0)
 
--- Where the intro's last camera keys end, looking south.
-Place("Robot", -76, 6.75, 926)
+-- Where the robot comes back after a death, looking south.
+Place("Robot", -50, 6.75, -55)
 
--- A barrier across the street and the blocks beside it, at z.
-local function Barrier(typeName, z)
-    for x = -130, 10, 10.01 do
+-- A barrier of blocks from x0 to x1, at z.
+local function Barrier(typeName, z, x0, x1)
+    for x = x0, x1, 10.01 do
         Place(typeName, x, 5.005, z)
     end
 end
@@ -48,47 +52,77 @@ end
 -- A barrier of three signs across the same width, at z, facing the robot as it comes from
 -- the north: each says what to do to open it.
 local function SignBarrier(typeName, z)
-    for x = -106, -14, 46 do
+    for x = -80, 12, 46 do
         Place(typeName, x, 11.5, z)
     end
 end
 
--- Ordinary blocks along both sides of the street, north to south.
+-- The city's edge: a straight fence of electrified sections, each about 120 long and 20
+-- high, from (x0, z0) to (x1, z1) along x or along z. It stands through the whole story:
+-- only the arena's own gate blockers go when the boss comes.
+local function Fence(x0, z0, x1, z1)
+    local alongX = z0 == z1
+    local length = alongX and math.abs(x1 - x0) or math.abs(z1 - z0)
+    local count = math.ceil(length / 120)
+    local step = length / count
+    for i = 0, count - 1 do
+        local t = (i + 0.5) * step
+        local object = LuaGameObject(CreateGameObject("GateBlockerFence"))
+        if Valid(object:GetObject()) then
+            if alongX then
+                object:SetPosition(math.min(x0, x1) + t, 10, z0)
+            else
+                -- A quarter turn about y: the section's length runs along z.
+                object:SetPosition(x0, 10, math.min(z0, z1) + t)
+                object:SetOrientation(0, 0, -1, 0, 1, 0, 1, 0, 0)
+            end
+            object:SetScale(step / 10, 2, 1)
+            object:FinalizeMore()
+        end
+    end
+end
+Fence(-189, 720, 121, 720)
+Fence(-189, -1900, 121, -1900)
+Fence(-189, -1900, -189, 720)
+Fence(121, -1900, 121, 720)
+
+-- Ordinary blocks along both sides of the street, north to south (the kinds follow on from
+-- one block to the next as they did when the start lay further north).
 local kinds = {
     {"BuildingApartment", 20.5},
     {"BuildingHighrise", 36},
     {"BuildingStore", 6},
 }
-local n = 0
-for z = 1660, -1500, -60 do
+local n = 2
+for z = 1639, -1500, -60 do
     local kind = kinds[n % 3 + 1]
-    Place(kind[1], -150, kind[2], z)
-    Place(kind[1], 30, kind[2], z + 30)
+    Place(kind[1], -124, kind[2], z)
+    Place(kind[1], 56, kind[2], z + 30)
     n = n + 1
 end
-for z = 1640, -1480, -120 do
-    Place("LightPost", -40, 6.1, z)
-    Place("LightPost", -100, 6.1, z)
+for z = 1619, -1480, -120 do
+    Place("LightPost", -14, 6.1, z)
+    Place("LightPost", -74, 6.1, z)
 end
 
 -- The apartments, then the first barrier. The factory's smoke stack stands in the street by
 -- the lamp posts, where its smoke rises in view of the start.
-Place("BuildingApartmentObjective", -10, 20.5, 780)
-Place("BuildingApartmentObjective", -120, 20.5, 740)
-Place("SmokeStack", -40, 15.5, 820)
-SignBarrier("CardboardCity_LeftMouse", 690)
+Place("BuildingApartmentObjective", 16, 20.5, -201)
+Place("BuildingApartmentObjective", -94, 20.5, -241)
+Place("SmokeStack", -14, 15.5, -161)
+SignBarrier("CardboardCity_LeftMouse", -291)
 
 -- The high-class district.
-Place("BuildingHighClassObjective", -10, 36, 600)
-Place("BuildingHighClassObjective", -125, 36, 560)
-SignBarrier("CardboardCity_RightMouse", 500)
+Place("BuildingHighClassObjective", 16, 36, -381)
+Place("BuildingHighClassObjective", -99, 36, -421)
+SignBarrier("CardboardCity_RightMouse", -481)
 
 -- The tanks.
-Place("AI-Ground-TankObjective", -60, 2.5, 420)
-Place("AI-Ground-TankObjective", -80, 2.5, 380)
+Place("AI-Ground-TankObjective", -34, 2.5, -561)
+Place("AI-Ground-TankObjective", -54, 2.5, -601)
 -- Two tanks hold the street at the district's north end; they turn and fire but never move.
-Place("AI-Ground-TankGuard", -45, 2.5, 470)
-Place("AI-Ground-TankGuard", -95, 2.5, 470)
+Place("AI-Ground-TankGuard", -19, 2.5, -511)
+Place("AI-Ground-TankGuard", -69, 2.5, -511)
 -- The tank triggers, a pair of bands across the city: each switches the units' thinking over
 -- once, when the robot first walks into it, and the end of the opening flight fires both,
 -- which leaves the units thinking. Past the first (north) one everything stands and waits for
@@ -99,30 +133,30 @@ Place("AI-Ground-TankGuard", -95, 2.5, 470)
 local function TankTrigger(z)
     local object = LuaGameObject(CreateGameObject("TriggerTank"))
     if Valid(object:GetObject()) then
-        object:SetPosition(-60, 150, z)
+        object:SetPosition(-34, 150, z)
         object:SetScale(100, 16, 1)
         object:FinalizeMore()
     end
 end
-TankTrigger(490)
-TankTrigger(445)
-SignBarrier("CardboardCity_Laser", 320)
+TankTrigger(-491)
+TankTrigger(-536)
+SignBarrier("CardboardCity_Laser", -661)
 
 -- The gas stations.
-Place("BuildingGasObjective", -10, 6, 240)
-Place("BuildingGasObjective", -125, 6, 200)
-SignBarrier("CardboardCity_GasStation", 140)
+Place("BuildingGasObjective", 16, 6, -741)
+Place("BuildingGasObjective", -99, 6, -781)
+SignBarrier("CardboardCity_GasStation", -841)
 
 -- The headquarters, and the ambush square walled off beyond it.
-Place("BuildingBaseHeadquarters", -10, 36, 40)
-Barrier("CardboardCityFalseWall", -60)
-Barrier("CardboardCityFalseWall", -260)
+Place("BuildingBaseHeadquarters", 16, 36, -941)
+Barrier("CardboardCityFalseWall", -1041, -104, 36)
+Barrier("CardboardCityFalseWall", -1241, -104, 36)
 
--- The power objects.
-Place("BuildingPowerRelayStation", -10, 6, -400)
-Place("BuildingPowerRelayStation", -125, 6, -460)
-Place("BuildingReactor", -10, 15.5, -900)
-Place("BuildingReactorCenter", -125, 15.5, -960)
+-- The power objects, between the ambush square and the arena.
+Place("BuildingPowerRelayStation", 16, 6, -1311)
+Place("BuildingPowerRelayStation", -99, 6, -1361)
+Place("BuildingReactor", 16, 15.5, -1451)
+Place("BuildingReactorCenter", -99, 15.5, -1501)
 
 -- The arena, fenced off by coils and closed by the gate blockers until the boss comes. The
 -- boss UFO comes down where the needle stands, and the camera of its arrival looks from the
@@ -132,11 +166,12 @@ Place("Coil", -110, 15.5, -1700)
 Place("Coil", 10, 15.5, -1700)
 Place("CoilFence", -110, 15.5, -1800)
 Place("CoilFence", 10, 15.5, -1800)
-Barrier("GateBlocker", -1600)
+-- The gate reaches from fence to fence.
+Barrier("GateBlocker", -1600, -184, 116)
 
-Tower(3, 3, 3, 60, 1100)
-Tower(4, 2, 3, 60, -200)
-Tower(3, 4, 3, -180, -1200)
+Tower(3, 3, 3, 86, 119)
+Tower(4, 2, 3, 86, -1181)
+Tower(3, 4, 3, -154, -1420)
 
 -- Where the enemies and the people come from: spawn points along the street, behind the
 -- robot's start and in each district to the south. Ground units stand on the street, the
@@ -149,40 +184,40 @@ Tower(3, 4, 3, -180, -1200)
 -- "Rocket"
 -- "Bullet"
 local spawns = {
-    {"CitizenSpawner", -55, 1, 1080},
-    {"CitizenWalkSpawner", -45, 1, 1060},
-    {"CitizenSpawner", -90, 1, 1180},
-    {"CitizenWalkSpawner", -95, 1, 1160},
-    {"SpawnTraffic", -60, 1.5, 1130},
-    {"SpawnTraffic", -85, 1.5, 1250},
-    {"SpawnTank", -70, 2.5, 1300},
-    {"SpawnTank", -50, 2.5, 1500},
-    {"SpawnTruck", -80, 2.5, 1400},
-    {"SpawnJeep", -60, 2.5, 1200},
-    {"SpawnSwarm", -70, 2.5, 1600},
-    {"SpawnMissile", -70, 40, 1450},
-    {"SpawnHelicopter", -40, 60, 1350},
-    {"SpawnTransport", -70, 80, 1650},
-    {"SpawnMediumUFO", -70, 100, 1550},
-    {"CitizenSpawner", -60, 1, 620},
-    {"CitizenWalkSpawner", -75, 1, 640},
-    {"SpawnTraffic", -80, 1.5, 580},
-    {"SpawnTank", -70, 2.5, 430},
-    {"SpawnTruck", -60, 2.5, 250},
-    {"SpawnJeep", -80, 2.5, 180},
-    {"SpawnHelicopter", -100, 60, 400},
-    {"SpawnMissile", -70, 40, 200},
-    {"SpawnTank", -70, 2.5, 0},
-    {"SpawnSwarm", -70, 2.5, -150},
-    {"SpawnTruck", -60, 2.5, -200},
-    {"SpawnJeep", -80, 2.5, -320},
-    {"SpawnHelicopter", -70, 60, -100},
-    {"SpawnTransport", -70, 80, -300},
-    {"SpawnMediumUFO", -70, 100, -250},
-    {"SpawnTank", -70, 2.5, -700},
-    {"SpawnTruck", -60, 2.5, -900},
-    {"SpawnHelicopter", -70, 60, -800},
-    {"SpawnMissile", -70, 40, -950},
+    {"CitizenSpawner", -29, 1, 99},
+    {"CitizenWalkSpawner", -19, 1, 79},
+    {"CitizenSpawner", -64, 1, 199},
+    {"CitizenWalkSpawner", -69, 1, 179},
+    {"SpawnTraffic", -34, 1.5, 149},
+    {"SpawnTraffic", -59, 1.5, 269},
+    {"SpawnTank", -44, 2.5, 319},
+    {"SpawnTank", -24, 2.5, 519},
+    {"SpawnTruck", -54, 2.5, 419},
+    {"SpawnJeep", -34, 2.5, 219},
+    {"SpawnSwarm", -44, 2.5, 619},
+    {"SpawnMissile", -44, 40, 469},
+    {"SpawnHelicopter", -14, 60, 369},
+    {"SpawnTransport", -44, 80, 669},
+    {"SpawnMediumUFO", -44, 100, 569},
+    {"CitizenSpawner", -34, 1, -361},
+    {"CitizenWalkSpawner", -49, 1, -341},
+    {"SpawnTraffic", -54, 1.5, -401},
+    {"SpawnTank", -44, 2.5, -551},
+    {"SpawnTruck", -34, 2.5, -731},
+    {"SpawnJeep", -54, 2.5, -801},
+    {"SpawnHelicopter", -74, 60, -581},
+    {"SpawnMissile", -44, 40, -781},
+    {"SpawnTank", -44, 2.5, -981},
+    {"SpawnSwarm", -44, 2.5, -1131},
+    {"SpawnTruck", -34, 2.5, -1181},
+    {"SpawnJeep", -54, 2.5, -1281},
+    {"SpawnHelicopter", -44, 60, -1081},
+    {"SpawnTransport", -44, 80, -1281},
+    {"SpawnMediumUFO", -44, 100, -1231},
+    {"SpawnTank", -44, 2.5, -1400},
+    {"SpawnTruck", -34, 2.5, -1530},
+    {"SpawnHelicopter", -44, 60, -1460},
+    {"SpawnMissile", -44, 40, -1540},
 }
 for _, s in ipairs(spawns) do
     Place(s[1], s[2], s[3], s[4])

@@ -216,9 +216,13 @@ Game::Game(GameEnvironment environment)
             m_process_manager.AddProcess(graphics);
             graphics->Bind(&m_router, HANDLER_GRAPHICS_PROCESS);
             graphics->SetCitizenHold(HoldRecordedCitizen);
-            // The renderer's debug keys work in play too, less the keys the robot is steered
-            // with.
-            graphics->SetPlayKeyBindings(&input->GetBindings());
+            // In play the renderer's debug keys belong to no one (a player would set them off
+            // by accident), unless the cheat keys are asked for: then they work there too,
+            // less the keys the robot is steered with. The graphic-input mode and the editor
+            // feed them their own snapshots.
+            if (m_environment.cheatKeys) {
+                graphics->SetPlayKeyBindings(&input->GetBindings());
+            }
         }
 
         SendStoredOptions();

@@ -32,6 +32,9 @@ namespace editor {
 
 namespace {
 
+// How long the question to leave the editor stands.
+constexpr float kLeaveQuestionSeconds = 5.0f;
+
 Float3 At(const GameObject& object) {
     return {object.position.x, object.position.y, object.position.z};
 }
@@ -107,8 +110,33 @@ void EditorControls::ShowStatus(float dt) {
     m_link.SendTo(status, HANDLER_GRAPHICS_PROCESS);
 }
 
+void EditorControls::LeaveKey(float dt) {
+    m_leave_asked = std::max(m_leave_asked - dt, 0.0f);
+    const u32 escape = input::key::Escape;
+    if (m_scene.GraphicsInput().m_keys[escape] != INPUT_PRESSED &&
+        m_scene.EditorInput().m_keys[escape] != INPUT_PRESSED) {
+        return;
+    }
+    if (m_leave_asked > 0.0f) {
+        m_leave_asked = 0.0f;
+        EndEditing();
+        if (!m_files.KeepAndLeave(m_keep_failed)) {
+            m_keep_failed = true;
+            m_status.Add("The level could not be kept in " + m_files.KeptPath() +
+                             ": Escape twice more leaves without keeping it",
+                         kLeaveQuestionSeconds);
+        }
+        return;
+    }
+    m_leave_asked = kLeaveQuestionSeconds;
+    m_status.Add("Leave the editor? Escape again goes back to the menu, keeping the level as it "
+                 "stands in its _temp copy",
+                 kLeaveQuestionSeconds);
+}
+
 void EditorControls::Frame(float dt) {
     ShowStatus(dt);
+    LeaveKey(dt);
     ToggleInputRouting();
     if (!m_editor_input) {
         m_manipulator.Stop();

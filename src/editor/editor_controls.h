@@ -43,6 +43,9 @@ class EditorControls {
     void ShowStatus(float dt);
     void Frame(float dt);
     bool ToggleInputRouting();
+    // Escape asks to leave for the menu, and a second Escape while the question stands
+    // leaves (EditorFiles::KeepAndLeave).
+    void LeaveKey(float dt);
     void CtrlShortcuts();
     void ModeAndCameraKeys(float dt);
     void Modifying();
@@ -72,6 +75,10 @@ class EditorControls {
     PanelFocus* m_panel_focus = nullptr;
     bool m_editor_input = false;
     bool m_panel_had_input = false;
+    // Seconds the question to leave still stands; 0 when it is not asked.
+    float m_leave_asked = 0.0f;
+    // The level could not be kept on the last try to leave: the next one leaves without it.
+    bool m_keep_failed = false;
     // The handle under the pointer when it was last logged (-1: none).
     const GameObject* m_logged_hover_object = nullptr;
     i32 m_logged_hover = -1;

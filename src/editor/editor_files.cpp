@@ -1,8 +1,11 @@
 #include "editor/editor_files.h"
 
+#include "core/globals.h"
+#include "core/handler_ids.h"
 #include "core/message.h"
 #include "core/message_payloads.h"
 #include "editor/editor_scene.h"
+#include "editor/level_editor_state.h"
 #include "editor/state_link.h"
 #include "editor/status_lines.h"
 
@@ -36,7 +39,26 @@ void EditorFiles::SaveLevel(bool quick) {
 }
 
 void EditorFiles::OnSaved(bool saved) {
+    m_last_saved = saved;
     m_status.Add((saved ? "Saved: " : "Save failed: ") + m_last_save_path, kFileStatusSeconds);
+}
+
+bool EditorFiles::KeepAndLeave(bool anyway) {
+    m_last_save_path = LevelEditorState::TempPath(LevelPath);
+    m_last_saved = false;
+    // The state answers at once (OnSaved).
+    MessageOf<MSG_EDITOR_SAVE, std::string> request(m_last_save_path);
+    m_link.Send(request);
+    if (!m_last_saved && !anyway) {
+        return false;
+    }
+    m_status.Add(m_last_saved
+                     ? "Back to the menu; the level as it stood is kept in " + m_last_save_path
+                     : std::string("Back to the menu; the level was not kept"),
+                 kFileStatusSeconds);
+    MessageOf<MSG_GAME_SWITCH_STATE> menu(std::string("Menu"));
+    m_link.SendTo(menu, HANDLER_GAME);
+    return true;
 }
 
 } // namespace editor

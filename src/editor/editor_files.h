@@ -24,6 +24,12 @@ class EditorFiles {
     void SaveLevel(bool quick);
     // The state's answer to a save.
     void OnSaved(bool saved);
+    // Leaving for the menu: the level as it stands is written to the level's "_temp" copy
+    // (the one a test run plays), so no change is lost and the level file itself is left as
+    // the user last saved it; then the game goes back to the menu. When the copy cannot be
+    // written the editor stays (false), unless anyway.
+    bool KeepAndLeave(bool anyway);
+    const std::string& KeptPath() const { return m_last_save_path; }
     const std::string& LastSavePath() const { return m_last_save_path; }
 
   private:
@@ -31,6 +37,7 @@ class EditorFiles {
     StatusLines& m_status;
     FileDialogService* m_dialogs;
     std::string m_last_save_path;
+    bool m_last_saved = false;
 };
 
 } // namespace editor

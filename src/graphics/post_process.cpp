@@ -82,6 +82,12 @@ void PostProcess::SetStageTexture(gfx::Device* device, u32 stage, gfx::Texture* 
     }
 }
 
+void PostProcess::SetDepthDecoding() const {
+    const f32 depthScale[2] = {m_frame.projection(2, 2), m_frame.projection(3, 2)};
+    m_effect->SetFloatArray("depthScale", depthScale, 2);
+    m_effect->SetFloat("depthFromPosition", m_frame.deferred ? 1.0f : 0.0f);
+}
+
 void MotionBlurState::Apply(gfx::Effect& effect, const PostFrame& frame, bool hold) {
     const Float4x4 viewProjection = frame.view * frame.projection;
     // On the frame of a toggle the last stored matrix is stale: no blur for that frame.
@@ -136,6 +142,7 @@ void ThreeDee::SetParameters(gfx::Device* device) {
     m_effect->SetFloat("pixel_width", 1.0f / static_cast<f32>(std::max(m_frame.width, 1u)));
     m_effect->SetMatrix("view_proj", ViewProjection().m);
     m_effect->SetFloat("focalDist", m_frame.focalDistance);
+    SetDepthDecoding();
     m_effect->SetFloat("color_mult", m_frame.threeDee == 2 ? 1.0f : m_frame.colourMultiplier);
     if (m_motion_technique) {
         m_motion.Apply(*m_effect, m_frame, m_hold);
@@ -228,11 +235,7 @@ void DepthOfField::SetParameters(gfx::Device* device) {
     m_effect->SetFloat("maxCoC", m_coc_base * 0.5f);
     m_effect->SetMatrix("view_proj", ViewProjection().m);
     m_effect->SetFloat("focalDist", m_frame.focalDistance + m_focal_offset);
-    // The depth image holds view distances, the focal distance is a depth buffer value.
-    const f32 depthScale[2] = {m_frame.projection(2, 2), m_frame.projection(3, 2)};
-    m_effect->SetFloatArray("depthScale", depthScale, 2);
-    // The deferred path's depth image is its position map: the distance is worked out.
-    m_effect->SetFloat("depthFromPosition", m_frame.deferred ? 1.0f : 0.0f);
+    SetDepthDecoding();
     m_effect->SetFloat("color_mult", m_frame.colourMultiplier);
     SetStageTexture(device, 2, m_frame.depthTexture);
     if (m_frame.secondTexture != nullptr) {

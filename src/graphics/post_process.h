@@ -79,6 +79,11 @@ class PostProcess {
     bool Pressed(u8 key) const;
     bool Held(u8 key) const;
     void SetStageTexture(gfx::Device* device, u32 stage, gfx::Texture* texture) const;
+    // How the effect reads the depth image (stage 2): view distances on the forward path, the
+    // G-buffer's packed view depth on the deferred one ("depthFromPosition"), and the
+    // projection's terms that take a distance to the depth buffer's 0..1 scale, on which the
+    // focal distance is given ("depthScale": z/w = x + y / distance).
+    void SetDepthDecoding() const;
     Float4x4 ViewProjection() const { return m_frame.view * m_frame.projection; }
 
     std::string m_name;

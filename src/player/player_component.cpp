@@ -175,6 +175,8 @@ void PlayerComponent::DeathStep(float dt) {
     if (owner != nullptr) {
         owner->SetPosition(Vector(-50.0f, 75.0f, -55.0f));
         owner->SetOrientation(Quaternion{});
+        sys::Log() << "PlayerComponent: the robot comes back at " << owner->position.x << ", "
+                   << owner->position.y << ", " << owner->position.z;
     }
     m_camera.ResetView();
     m_vitals.Respawn();

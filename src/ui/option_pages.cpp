@@ -206,6 +206,20 @@ void OptionPages::Default(const std::string& screen) {
 
 namespace {
 
+// Keys whose work is fixed in every mode: the screenshot, the pause and its controls page,
+// the console, the backspace, and Alt (with Enter, the window mode). A binding never takes
+// them from that work.
+bool IsFixedKey(i32 code) {
+    namespace key = input::key;
+    for (const u8 fixed :
+         {key::PrintScreen, key::F1, key::Grave, key::Backspace, key::LeftAlt, key::RightAlt}) {
+        if (code == fixed) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SetSlider(SliderUIComponent* slider, f32 value) {
     if (slider != nullptr) {
         slider->SetValue(value);
@@ -471,7 +485,8 @@ void OptionPages::CaptureKeyBinding(InputUIComponent& field, const InputSnapshot
         return;
     }
     const i32 code = key != 0 ? key : input.FirstPressedMouseButton();
-    if (code == 0) {
+    if (code == 0 || IsFixedKey(code)) {
+        // The field waits on for a key the robot may have.
         return;
     }
     const std::string bound = input::KeyNameFromCode(static_cast<u32>(code));

@@ -48,6 +48,24 @@ bool ShowsOptionPage(const std::string& element) {
                        [&](const OptionPage& page) { return element == page.m_button; });
 }
 
+bool IsOptionPage(const std::string& screen) {
+    return std::any_of(std::begin(kOptionPages), std::end(kOptionPages),
+                       [&](const OptionPage& page) { return screen == page.m_screen; });
+}
+
+// Each screen's way back, which Escape presses.
+struct BackButton {
+    const char* m_screen;
+    const char* m_element;
+};
+constexpr BackButton kBackButtons[] = {
+    {"Options", object_type::kOptionsReturnButton},
+    {"Main Play", object_type::kPlayReturnButton},
+    {"Main Quit", object_type::kDeconfirmQuitButton},
+    {"In-Game Quit", object_type::kDeconfirmQuitButton},
+    {"In-Game", object_type::kReturnToGameButton},
+};
+
 } // namespace
 
 void UIProcess::AdvanceOnInput(const std::string& next) {
@@ -58,6 +76,18 @@ void UIProcess::AdvanceOnInput(const std::string& next) {
 }
 
 // ---- Actions -----------------------------------------------------------------------------
+
+std::string UIProcess::BackElement(const std::string& screen) {
+    if (IsOptionPage(screen)) {
+        return object_type::kCancelButton;
+    }
+    for (const BackButton& back : kBackButtons) {
+        if (screen == back.m_screen) {
+            return back.m_element;
+        }
+    }
+    return {};
+}
 
 void UIProcess::SwitchToLevel(const std::string& levelPath) {
     LevelPath = levelPath;
@@ -109,10 +139,10 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
             ShowScreen(home);
         } else if (ShowsOptionPage(element)) {
             m_messenger.SetExposure(pageExposure);
+            m_page_return = "Options";
             ShowOptionPage(element);
         }
-    } else if (screen == "Graphics Options" || screen == "Controls Options" ||
-               screen == "Sound Options" || screen == "Highscore Display") {
+    } else if (IsOptionPage(screen)) {
         if (element == object_type::kCancelButton) {
             CancelPage(backExposure);
         } else if (element == object_type::kDefaultButton) {
@@ -128,7 +158,8 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
 
 void UIProcess::CancelPage(f32 backExposure) {
     m_messenger.SetExposure(backExposure);
-    ShowScreen("Options");
+    // Back to where the page was opened from: the options, or the pause menu's HOW TO PLAY.
+    ShowScreen(m_page_return);
 }
 
 void UIProcess::MenuAction(const std::string& element) {
@@ -169,6 +200,7 @@ void UIProcess::InGameAction(const std::string& element) {
             m_messenger.Send<MSG_GAME_SWITCH_STATE>(std::string(kMenuState), kGameId);
         } else if (element == object_type::kHowToPlayButton) {
             m_messenger.SetExposure(kInGameExposure);
+            m_page_return = "In-Game";
             ShowScreen("Controls Options");
             m_pages.ShowControls();
         }
@@ -182,12 +214,23 @@ void UIProcess::TogglePause(bool howToPlay) {
     if (m_state_name != kLevelState || screen == "Display Controls" || screen == "Highscore") {
         return;
     }
+    if (m_paused && m_focus.Edited() != nullptr) {
+        // A field that has the keyboard (a key binding being taken) takes the key itself.
+        return;
+    }
+    if (m_paused && screen != "In-Game") {
+        // Escape (or F1) on a screen of the pause menu goes one screen back, as its CANCEL,
+        // RETURN or STAY would; only the pause menu's first screen goes back to play.
+        InGameAction(BackElement(screen));
+        return;
+    }
     m_paused = !m_paused;
     if (m_paused) {
         HoldTheLevel(true);
         ShowInGameDisplay(false);
         if (howToPlay) {
             m_messenger.SetExposure(kInGameExposure);
+            m_page_return = "In-Game";
             ShowScreen("Controls Options");
             m_pages.ShowControls();
         } else {

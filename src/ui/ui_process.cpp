@@ -13,6 +13,7 @@
 #include "game/input_state.h"
 #include "game/shell_globals.h"
 #include "graphics/video_manager.h"
+#include "platform/input/keys.h"
 #include "platform/system/log.h"
 #include "platform/window/screen.h"
 #include "ui/ui_component.h"
@@ -166,9 +167,18 @@ void UIProcess::Update(float dt) {
         return;
     }
     if (!m_skip_input) {
+        // A field that had the keyboard before this frame takes Escape itself.
+        const bool fieldHadKeys = m_focus.Edited() != nullptr;
         const UIFocus::Cursor cursor = m_focus.ReadCursor();
         const bool justReleased = HandleFocus(dt, cursor);
-        RunState(dt, cursor, justReleased);
+        if (m_state_name == kMenuState && !fieldHadKeys &&
+            m_focus.Input().KeyPressed(input::key::Escape)) {
+            // Escape presses the screen's way back. (In a level the input process turns it
+            // into a pause trigger, which TogglePause takes.)
+            MenuAction(BackElement(m_screens.Current()));
+        } else {
+            RunState(dt, cursor, justReleased);
+        }
     }
     InitializeNewComponents();
     m_focus.LogChange();

@@ -1,9 +1,9 @@
 // The boss UFO's arrival played to without skipping an objective: the boss test level holds
 // the story's objective script with no objective in it, so play runs from the opening flight
 // to the power-down, which calls the boss to the needle at the street's end while its camera
-// sequence looks on. Frames are taken along the whole sequence; the boss must be framed, its
-// saucer's shaded hull filling the upper frame, in several of them, and the sequence must
-// hand the camera back to the robot.
+// sequence looks on. Frames are taken along the whole sequence, half a second of play apart;
+// the boss must be framed, its saucer's shaded hull filling the upper frame, in most of them,
+// and the sequence must hand the camera back to the robot.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ using game_process::InputScriptFile;
 using game_process::ScriptedPlayer;
 
 constexpr const char* kBossLevel = "./assets/levels/boss_test.lua";
+// A guard against a sequence that never ends: it lasts well under a minute.
+constexpr int kMostFrames = 200;
 
 TEST(BossShotsRun, TheBossUfoIsFramedAlongItsArrivalWithoutASkippedObjective) {
     const ScopedTempHome home;
@@ -30,31 +32,38 @@ TEST(BossShotsRun, TheBossUfoIsFramedAlongItsArrivalWithoutASkippedObjective) {
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
 
-    ASSERT_TRUE(player.StartLevel()) << game.Output();
-    ASSERT_TRUE(player.Reach(std::string(kBossLevel) + "\n")) << game.Output();
-    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence UFO starts\n")) << game.Output();
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    ASSERT_NE(game.Output().find(std::string("LevelState::StartPlay: ") + kBossLevel + "\n"),
+              std::string::npos)
+        << game.Output();
+    ASSERT_TRUE(player.SendAndHold("", "PlayerProcess: camera sequence UFO starts"))
+        << game.Output();
     const std::size_t from = player.Position();
 
-    // A frame every half second of the wall's clock until one taken after the sequence's end;
-    // a slow build takes more of them, a fast one fewer.
+    // A frame every half second of play from the sequence's start until one taken after its
+    // end, each taken while the game is held.
     const std::string end = "PlayerProcess: camera sequence UFO ends\n";
     int frames = 0;
     int framed = 0;
-    std::size_t at = from;
-    for (bool ended = false; !ended && frames < 80; ++frames) {
+    std::string shown;
+    for (bool ended = false; !ended && frames < kMostFrames; ++frames) {
         ended = game.Output().find(end, from) != std::string::npos;
         ScreenshotImage frame;
-        player.Send("0.5 tap PrintScreen\n");
-        ASSERT_TRUE(game_process::TakeScreenshot(game, &at, frame)) << game.Output();
-        framed += picture_checks::ShowsABossHull(frame) ? 1 : 0;
+        ASSERT_TRUE(player.HeldScreenshot(frame, "0.5")) << game.Output();
+        const bool boss = picture_checks::ShowsABossHull(frame);
+        framed += boss ? 1 : 0;
+        shown += boss ? '+' : '.';
     }
     EXPECT_NE(game.Output().find("GameLogicProcess: the boss UFO arrives at -50, ", from),
               std::string::npos)
         << game.Output();
     EXPECT_EQ(game.Output().find(" skipped at step ", from), std::string::npos);
-    // The boss hangs over the street through the sequence's long middle shots.
-    EXPECT_GE(framed, 2) << framed << " of " << frames << " frames show the boss";
-    ASSERT_TRUE(player.Reach("PlayerComponent: the player steers the robot")) << game.Output();
+    // The boss hangs over the street through the sequence's long middle shots: most frames
+    // of its arrival show it.
+    EXPECT_GT(2 * framed, frames) << framed << " of " << frames
+                                  << " frames show the boss: " << shown;
+    ASSERT_TRUE(player.SendAndHold("", "PlayerComponent: the player steers the robot"))
+        << game.Output();
 
     game.Signal(SIGTERM);
     game_process::ExpectACleanExit(game.Finish(), game.Output());

@@ -211,9 +211,12 @@ TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFall
 // Fires with the laser keys given and takes a frame that draws the beam; target gets what the
 // shot was fired at. The renderer has the beam's first update (a quick one's at no length) in
 // the frame of its creation and draws it from the next, and a screenshot holds the frame drawn
-// before its key was read: the key goes in with the second update after the creation.
+// before its key was read: the key goes in with the second update after the creation, or
+// `after` seconds later (a beam growing out of the robot's head in the camera's line is hidden
+// behind the head for its first frames).
 bool FrameTheBeam(GameProcess& game, ScriptedPlayer& player, const std::string& keys,
-                  const std::string& shot, ScreenshotImage& frame, std::string& target) {
+                  const std::string& shot, ScreenshotImage& frame, std::string& target,
+                  const std::string& after = "0") {
     if (!player.SendAndHold(keys, "MSG_GRAPHICS_LASER_BEAM_CREATION to ")) {
         return false;
     }
@@ -227,29 +230,38 @@ bool FrameTheBeam(GameProcess& game, ScriptedPlayer& player, const std::string& 
     target = output.substr(named, output.find('\n', named) - named);
     std::size_t at = player.Position();
     return player.SendAndHold("await MSG_GRAPHICS_LASER_BEAM_UPDATE to \n"
-                              "await MSG_GRAPHICS_LASER_BEAM_UPDATE to \n0 tap PrintScreen\n",
+                              "await MSG_GRAPHICS_LASER_BEAM_UPDATE to \n" +
+                                  after + " tap PrintScreen\n",
                               "Screenshot saved to: ") &&
            game_process::TakeScreenshot(game, &at, frame);
 }
 
-TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
-    const ScopedTempHome home;
-    const InputScriptFile keys(home.Path() + "/keys.txt");
-    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), "GORVANE_CHEATS=1",
-                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
-                      "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
-                      "MSG_GRAPHICS_LASER_BEAM_DELETION"});
-    ASSERT_TRUE(game.Started());
-    ScriptedPlayer player(game, keys);
-    StartTheEndlessLevel(player, game);
-    // The robot cannot die and the units stand still: nothing else is fired.
+// The traces by which the beam runs follow the cheats and the beams.
+constexpr const char* kBeamTraces =
+    "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI,MSG_DISABLE_DEALTH,"
+    "MSG_GRAPHICS_LASER_BEAM_CREATION,MSG_GRAPHICS_LASER_BEAM_UPDATE,"
+    "MSG_GRAPHICS_LASER_BEAM_DELETION";
+
+// The robot cannot die and the units stand still (F10, F11): nothing else is fired, and no
+// laser red is seen before the first shot.
+void StillAndNoBeam(ScriptedPlayer& player, GameProcess& game) {
     ASSERT_TRUE(player.SendAndHold("0 tap F10\nawait MSG_DISABLE_DEALTH to \n0 tap F11\n",
                                    "MSG_DISABLE_AI to "))
         << game.Output();
     ScreenshotImage before;
     ASSERT_TRUE(player.HeldScreenshot(before)) << game.Output();
     EXPECT_LT(LaserPixels(before), kBeamPixels / 10) << "laser red before any shot";
+}
+
+TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
+    const ScopedTempHome home;
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1", kBeamTraces});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    StartTheEndlessLevel(player, game);
+    ASSERT_NO_FATAL_FAILURE(StillAndNoBeam(player, game));
 
     // A tap of E: a quick beam at the unit in the aim or at a point 60 to 80 ahead, for 0.35 s.
     ScreenshotImage quick;
@@ -263,6 +275,40 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
     // the quick shot's clip to end and the cooldown of 6 s.
     ScreenshotImage charged;
     ASSERT_TRUE(FrameTheBeam(game, player, "7 down E\n1 up E\n", "charged", charged, target))
+        << game.Output();
+    EXPECT_EQ(target, "Empty");
+    EXPECT_GE(LaserPixels(charged), kBeamPixels) << "no charged beam";
+
+    game.Signal(SIGTERM);
+    game_process::ExpectACleanExit(game.Finish(), game.Output());
+}
+
+// The same two beams in the story's daylight, fired down the street from the start, where the
+// camera looks past the robot's head along them: each is seen in the frame that draws it.
+TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheStorysDaylight) {
+    const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1", kBeamTraces});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("", "PlayerComponent: the player steers the robot"))
+        << game.Output();
+    ASSERT_NO_FATAL_FAILURE(StillAndNoBeam(player, game));
+
+    // The frame is taken three steps on, as the quick beam (0.35 s) reaches its full length
+    // past the robot's head.
+    ScreenshotImage quick;
+    std::string target;
+    ASSERT_TRUE(FrameTheBeam(game, player, "1 tap E\n", "quick", quick, target, "0.1"))
+        << game.Output();
+    // Fired down the street the quick beam runs close to the camera's line past the robot's
+    // head, which hides much of it: a couple of hundred laser red pixels are seen.
+    EXPECT_GE(LaserPixels(quick), kBeamPixels / 3) << "no quick beam";
+    ScreenshotImage charged;
+    ASSERT_TRUE(FrameTheBeam(game, player, "7 down E\n1 up E\n", "charged", charged, target, "0.3"))
         << game.Output();
     EXPECT_EQ(target, "Empty");
     EXPECT_GE(LaserPixels(charged), kBeamPixels) << "no charged beam";

@@ -119,6 +119,7 @@ class ScriptedPlayer : public OutputCursor {
     }
 
     const std::string& Focus() const { return m_focus; }
+    const std::string& Output() const { return m_game.Output(); }
 
   private:
     const InputScriptFile& m_keys;

@@ -29,20 +29,20 @@ using game_process::Spot;
 using game_process::Where;
 
 constexpr const char* kStory = "./assets/levels/ubergold.lua";
-// The western apartment of the first district stands at x = -120, z = 740, 20 by 21 units:
-// its north face at z = 750.5, its east face at x = -110. The robot (about 4.7 units in
+// The western apartment of the first district stands at x = -94, z = -241, 20 by 21 units:
+// its north face at z = -230.5, its east face at x = -84. The robot (about 4.7 units in
 // radius, facing south, its start) punches it from the north: walking south from anywhere in
-// kPunchFrom's x span the face stops it at z = 755, and one of its fists (they alternate, the
+// kPunchFrom's x span the face stops it at z = -226, and one of its fists (they alternate, the
 // right one west of its middle, the left one east) lands on the face. Against the east face
-// (x = -114.7) its fists would pass the building, so that x is left out.
+// (x = -88.7) its fists would pass the building, so that x is left out.
 struct Area {
     float x0, x1, z0, z1;
 };
-constexpr Area kPunchFrom = {-130.0f, -116.0f, 745.0f, 760.0f};
+constexpr Area kPunchFrom = {-104.0f, -90.0f, -236.0f, -221.0f};
 // Where the robot crosses from the street westwards: north of the apartment and south of the
-// lamp post at (-100, 800).
-constexpr float kCrossFrom = 764.0f;
-constexpr float kCrossTo = 792.0f;
+// lamp post at (-74, -181).
+constexpr float kCrossFrom = -217.0f;
+constexpr float kCrossTo = -189.0f;
 
 // The movement key that brings the robot nearer to kPunchFrom, or "" when it is there.
 const char* NextStep(const Spot& at) {
@@ -61,13 +61,13 @@ const char* NextStep(const Spot& at) {
     return at.z < kPunchFrom.z0 ? "S" : "";
 }
 
-// The two guard tanks hold the street at the tank district's north end, at z = 470 and x = -45
-// and -95; they fire at a robot within 110 units. From the street's middle (between the lamp
-// posts at x = -40 and -100) at z = 565 the robot is within 100 of both, and north of the
+// The two guard tanks hold the street at the tank district's north end, at z = -511 and x = -19
+// and -69; they fire at a robot within 110 units. From the street's middle (between the lamp
+// posts at x = -14 and -74) at z = -416 the robot is within 100 of both, and north of the
 // district's tank triggers.
-constexpr float kGuardedX0 = -80.0f;
-constexpr float kGuardedX1 = -60.0f;
-constexpr float kGuardedZ = 565.0f;
+constexpr float kGuardedX0 = -54.0f;
+constexpr float kGuardedX1 = -34.0f;
+constexpr float kGuardedZ = -416.0f;
 
 // The movement key that brings the robot (facing south) into the guards' reach, or "".
 const char* NextStepToTheGuards(const Spot& at) {
@@ -88,7 +88,7 @@ const char* NextStepToTheGuards(const Spot& at) {
 // jitter up or down by chance (a loaded machine's frames each last several of its steps), and
 // on a slow build a punch may land too late for the next frame: where the first kBlurShots
 // show no blur, or no drop where one is expected, kMoreBlurShots more are taken, up to
-// kBlurRounds times, while the apartment stands (it falls to about the seventeenth punch). Not
+// kBlurRounds times, while the apartment stands (it falls to about the seventh punch). Not
 // without punches: a robot left standing a few seconds may shift the view by itself.
 constexpr int kBlurShots = 12;
 constexpr int kMoreBlurShots = 6;
@@ -252,7 +252,7 @@ TEST(StoryLevelRun, TriggersWakeOnceWhenTheOpeningFlightEnds) {
     PlayTheStoryLevel(false);
 }
 
-// The apartment has 300 health: it takes dozens of punches, and it stands where it stood
+// The apartment has 180 health: it takes some seven punches, and it stands where it stood
 // through all of them (the fists driven into its wall do not shove it aside). Under
 // ThreadSanitizer the game runs too slowly for that within the waits.
 TEST(StoryLevelRun, PunchesFellTheFirstApartments) {

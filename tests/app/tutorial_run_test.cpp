@@ -2,14 +2,13 @@
 // tutorial's practice ground, where play starts at once (no opening flight, no triggers, no
 // objective script) with the lessons and their signs in view, then its lessons one after
 // another: walking to the tower of blocks, punching it until a block breaks, grabbing and
-// throwing what lies about, firing the laser, and (in the shipped build) a ground pound that
-// starts the motion blur; and out through the pause screen, the tutorial having no ending of its
-// own. Each step waits for the log line of the one before.
+// throwing what lies about, firing the laser, and a ground pound that starts the motion blur;
+// and out through the pause screen, the tutorial having no ending of its own. Each step waits
+// for the log line of the one before, the game held there until the next step is sent.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -121,20 +120,19 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     ScriptedPlayer player(game, keys);
 
     // PLAY, then the play screen's third button.
-    ASSERT_TRUE(player.StartLevel("TutorialButton")) << game.Output();
-    ASSERT_TRUE(player.Reach(std::string(kTutorial) + "\n")) << game.Output();
-    const std::size_t playFrom = player.Position();
+    ASSERT_TRUE(player.StartLevel("TutorialButton", true)) << game.Output();
+    const std::size_t playFrom = game.Output().find(std::string(kTutorial) + "\n");
+    ASSERT_NE(playFrom, std::string::npos) << game.Output();
 
     // No opening flight: the player has the robot at once, where the level placed it, and a
-    // first step to its right moves it from there (a step lasts as long as its frame, and the
-    // first frames of play are long ones under the sanitizers: it may carry the robot far).
-    // The first view, from where the level places the robot: the practice ground lies ahead,
-    // the first sign (walking) on the left and the punching lesson's sign on the right, each
-    // a lit face with its writing, once the level has faded in from black.
-    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n"))
+    // first step to its right moves it from there. The first view, from where the level places
+    // the robot: the practice ground lies ahead, the first sign (walking) on the left and the
+    // punching lesson's sign on the right, each a lit face with its writing, once the level has
+    // faded in from black.
+    ASSERT_TRUE(player.SendAndHold("", "PostProcessChain: the picture has faded in"))
         << game.Output().substr(playFrom);
     ScreenshotImage start;
-    ASSERT_TRUE(player.Screenshot(start)) << game.Output().substr(playFrom);
+    ASSERT_TRUE(player.HeldScreenshot(start)) << game.Output().substr(playFrom);
     game_process::ExpectALitTexturedScene(start, "the tutorial's start");
     picture_checks::ExpectSkyAbove(start, "the tutorial's start");
     picture_checks::ExpectTexturedGround(start, "the tutorial's start");
@@ -148,8 +146,7 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     EXPECT_NEAR(robot.At().z, 0.0f, 2.0f) << Where(robot.At());
     EXPECT_EQ(game.Output().find("PlayerProcess: camera sequence", playFrom), std::string::npos);
 
-    // Walking to the tower's north face. A step moves the robot by as much as its frame
-    // lasted, so on a slow machine it may overshoot and step back.
+    // Walking to the tower's north face.
     const std::string broke = "MSG_BUILDING_DESTRUCTION to 16: {BuildingBlock, ";
     for (int i = 0; i < 300 && game.Output().find(broke, playFrom) == std::string::npos; ++i) {
         const Spot& at = robot.At();
@@ -168,83 +165,69 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     // the keys before it have been read), the grab key takes hold of what lies within reach,
     // and a second tap throws it. An arm still punching takes no grab.
     ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
-    keys.Send("2 tap Mouse Left\n");
-    ASSERT_TRUE(player.Reach("PlayerComponent: grabs ")) << game.Output().substr(playFrom);
-    keys.Send("1 tap Mouse Left\n");
-    ASSERT_TRUE(player.Reach("PlayerComponent: throws ")) << game.Output().substr(playFrom);
+    ASSERT_TRUE(player.SendAndHold("2 tap Mouse Left\n", "PlayerComponent: grabs "))
+        << game.Output().substr(playFrom);
+    ASSERT_TRUE(player.SendAndHold("1 tap Mouse Left\n", "PlayerComponent: throws "))
+        << game.Output().substr(playFrom);
 
     // A rocket punch: with Left Control held as the punch starts, the arm charges for over a
     // second and flies off, and the robot's own arm is hidden while it flies (as the renderer
     // draws it).
-    keys.Send("1 down Left Ctrl\n0.3 tap P\n0.3 up Left Ctrl\n");
-    const std::string fired = player.LineAfter("PlayerComponent: fires the ");
+    std::string fired;
+    ASSERT_TRUE(player.SendAndHold("1 down Left Ctrl\n0.3 tap P\n0.3 up Left Ctrl\n",
+                                   "PlayerComponent: fires the ", fired))
+        << game.Output().substr(playFrom);
     EXPECT_NE(fired.find(" arm as a rocket, the arm on the robot hidden, from "), std::string::npos)
         << fired << "\n"
         << game.Output().substr(playFrom);
 
-    // The laser. A tap while the thrown head is about to grow back fires nothing (the last
-    // second and a half before it is whole again): the key is tapped again until a shot goes.
-    bool laserFired = false;
-    for (int i = 0; i < 5 && !laserFired; ++i) {
-        keys.Send("1 tap E\n");
-        laserFired = player.Reach("PlayerComponent: fires a ", std::chrono::seconds(20));
-    }
-    ASSERT_TRUE(laserFired) << game.Output().substr(playFrom);
+    // The laser, once a head the robot may have thrown has grown back (four seconds after it
+    // came off: a tap while it grows fires nothing).
+    ASSERT_TRUE(player.SendAndHold("3.5 tap E\n", "PlayerComponent: fires a "))
+        << game.Output().substr(playFrom);
     // After all that the robot still stands by the tower.
     ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
     EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
     ScreenshotImage later;
-    ASSERT_TRUE(player.Screenshot(later)) << game.Output().substr(playFrom);
+    ASSERT_TRUE(player.HeldScreenshot(later)) << game.Output().substr(playFrom);
     game_process::ExpectALitTexturedScene(later, "the tutorial after the tower");
     picture_checks::ExpectTexturedGround(later, "the tutorial after the tower");
 
     // A ground pound by the tower: jump, and the jump key again in the air. Its landing pushes
     // the blocks about by the full push, the robot's own parts (a hundred times a block's
     // weight) barely, and the robot stays on the practice ground; and it starts the
-    // renderer's motion blur for a second (the timer's line: the few frames drawn in that
-    // second are too few to catch the view's jitter in screenshots). At the sanitizers' few
-    // frames a second a jump often lands on the contact it took off from, and no press in the
-    // air drives it down: the shipped build's run checks it.
-    if (!game_process::kUnderAddressSanitizer) {
-        for (int i = 0; i < 60 && *NextStep(robot.At()) != '\0'; ++i) {
-            ASSERT_TRUE(robot.Step(NextStep(robot.At()))) << game.Output().substr(playFrom);
-        }
-        // Two steps back from the face: a jump right by it brushes the tower, and a touch of
-        // a building ends the jump as a landing would.
-        ASSERT_TRUE(robot.Step("S") && robot.Step("S")) << game.Output().substr(playFrom);
-        const std::size_t jumping = player.Position();
-        // A jump may still land early on a piece of the broken tower, where the presses in the
-        // air come too late: the jump and its presses are tried again (three times at most).
-        const std::string strikes = "PlayerComponent: the ground pound strikes at ";
-        std::string struck;
-        for (int attempt = 0; attempt < 3 && struck.empty(); ++attempt) {
-            keys.Send("0.3 tap Space\n");
-            for (int i = 0; i < 12; ++i) {
-                keys.Send("0.25 tap Space\n");
-            }
-            if (player.Reach(strikes, std::chrono::seconds(30)) &&
-                game.WaitFor("\n", player.Position(), nullptr)) {
-                const std::string& output = game.Output();
-                const std::size_t at = player.Position();
-                struck = output.substr(at, output.find('\n', at) - at);
-            }
-        }
-        ASSERT_FALSE(struck.empty()) << game.Output().substr(playFrom);
-        EXPECT_TRUE(game.WaitFor(std::string(game_process::kBlurStarts) + "1 s\n", jumping))
-            << game.Output().substr(jumping);
-        const std::string pounded = player.LineAfter("PhysXProcess: a push of 150 over 40 at ");
-        const std::vector<std::string> moved = ExpectPushedByWeight(pounded);
-        // By the tower (the jumps may carry the robot a little way off) blocks are in reach.
-        float x = 0.0f;
-        float z = 0.0f;
-        if (std::sscanf(struck.c_str(), "%f, %*f, %f", &x, &z) == 2 &&
-            std::hypot(x - kTowerX, z - kTowerZ) < 40.0f) {
-            EXPECT_NE(std::find(moved.begin(), moved.end(), "BuildingBlock"), moved.end())
-                << pounded;
-        }
-        ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
-        EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
+    // renderer's motion blur for a second.
+    for (int i = 0; i < 60 && *NextStep(robot.At()) != '\0'; ++i) {
+        ASSERT_TRUE(robot.Step(NextStep(robot.At()))) << game.Output().substr(playFrom);
     }
+    // Two steps back from the face: a jump right by it brushes the tower, and a touch of a
+    // building ends the jump as a landing would.
+    ASSERT_TRUE(robot.Step("S") && robot.Step("S")) << game.Output().substr(playFrom);
+    const std::size_t jumping = player.Position();
+    std::string jump = "0.3 tap Space\n";
+    for (int i = 0; i < 12; ++i) {
+        jump += "0.25 tap Space\n";
+    }
+    const std::string strikes = "PlayerComponent: the ground pound strikes at ";
+    std::string struck;
+    ASSERT_TRUE(player.SendAndHold(jump, strikes, struck)) << game.Output().substr(playFrom);
+    struck = struck.substr(struck.find(strikes) + strikes.size());
+    EXPECT_NE(game.Output().find(std::string(game_process::kBlurStarts) + "1 s\n", jumping),
+              std::string::npos)
+        << game.Output().substr(jumping);
+    const std::size_t push = game.Output().find("PhysXProcess: a push of 150 over 40 at ", jumping);
+    ASSERT_NE(push, std::string::npos) << game.Output().substr(jumping);
+    const std::string pounded = game.Output().substr(push, game.Output().find('\n', push) - push);
+    const std::vector<std::string> moved = ExpectPushedByWeight(pounded);
+    // By the tower (the jumps may carry the robot a little way off) blocks are in reach.
+    float x = 0.0f;
+    float z = 0.0f;
+    if (std::sscanf(struck.c_str(), "%f, %*f, %f", &x, &z) == 2 &&
+        std::hypot(x - kTowerX, z - kTowerZ) < 40.0f) {
+        EXPECT_NE(std::find(moved.begin(), moved.end(), "BuildingBlock"), moved.end()) << pounded;
+    }
+    ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
+    EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
 
     ExpectPunchesToGlow(game.Output().substr(playFrom));
 

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "animation/graphics_animation.h"
 #include "editor_fixture.h"
@@ -498,6 +501,60 @@ TEST_F(LevelEditorTest, AFailedSaveSaysSo) {
     m_dialogs.m_answers = {"./no-such-folder/level.lua"};
     m_editor->SaveLevel(false);
     EXPECT_EQ(StatusTexts().back(), "Save failed: ./no-such-folder/level.lua");
+}
+
+// ---- Leaving for the menu ------------------------------------------------------------------
+
+// Whether the Game was asked to switch to the menu.
+bool AskedForTheMenu(const editor_test::Recorder& game) {
+    return std::find(game.m_texts.begin(), game.m_texts.end(),
+                     std::pair<u32, std::string>{MSG_GAME_SWITCH_STATE, "Menu"}) !=
+           game.m_texts.end();
+}
+
+// Escape asks; a second Escape while the question stands keeps the level as it stands in its
+// _temp copy and leaves for the menu, the level file left as it was saved.
+TEST_F(LevelEditorTest, EscapeTwiceKeepsTheLevelInItsTempCopyAndLeavesForTheMenu) {
+    PlaceThree();
+    Tap(input::key::Escape);
+    EXPECT_FALSE(AskedForTheMenu(m_game));
+    EXPECT_EQ(StatusTexts().back().rfind("Leave the editor?", 0), 0u) << StatusTexts().back();
+    Tap(input::key::Escape);
+    EXPECT_TRUE(AskedForTheMenu(m_game));
+    std::ifstream kept("./assets/levels/small_temp.lua");
+    const std::string text((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_NE(text.find("BuildingBlock"), std::string::npos) << text;
+    std::ifstream level(kLevel);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(level)), {}), "");
+}
+
+// The question lapses after five seconds: the next Escape asks again. The graphics input's
+// Escape asks as the editor's does.
+TEST_F(LevelEditorTest, TheQuestionToLeaveLapses) {
+    Tap(input::key::Escape);
+    for (int i = 0; i < 320; ++i) {
+        Frame();
+    }
+    m_scene->m_graphics_input.m_keys[input::key::Escape] = INPUT_PRESSED;
+    Frame();
+    EXPECT_FALSE(AskedForTheMenu(m_game));
+    EXPECT_EQ(StatusTexts().back().rfind("Leave the editor?", 0), 0u) << StatusTexts().back();
+}
+
+// A copy that cannot be written keeps the editor open and says so; asked twice more, it leaves
+// without the copy.
+TEST_F(LevelEditorTest, ACopyThatCannotBeWrittenKeepsTheEditorUntilAskedAgain) {
+    LevelPath = "./no-such-folder/level.lua";
+    Tap(input::key::Escape);
+    Tap(input::key::Escape);
+    EXPECT_FALSE(AskedForTheMenu(m_game));
+    EXPECT_NE(StatusTexts().back().find("could not be kept in ./no-such-folder/level_temp.lua"),
+              std::string::npos)
+        << StatusTexts().back();
+    Tap(input::key::Escape);
+    Tap(input::key::Escape);
+    EXPECT_TRUE(AskedForTheMenu(m_game));
+    EXPECT_EQ(StatusTexts().back(), "Back to the menu; the level was not kept");
 }
 
 TEST_F(LevelEditorTest, TopViewAndBack) {

@@ -256,6 +256,30 @@ TEST_F(KeyCapture, EscapeKeepsTheBinding) {
     EXPECT_FALSE(ui->Focus()->IsActive());
 }
 
+// The keys whose work is fixed (the screenshot, the pause's controls page, the console, the
+// backspace, Alt of Alt+Enter) are passed over: the field waits on and takes the next key.
+TEST_F(KeyCapture, TheFixedKeysAreNotTaken) {
+    StartCapture("LaserInput");
+    for (const u8 fixed : {input::key::PrintScreen, input::key::F1, input::key::Grave,
+                           input::key::Backspace, input::key::LeftAlt, input::key::RightAlt}) {
+        SCOPED_TRACE(static_cast<int>(fixed));
+        Press(fixed);
+        EXPECT_TRUE(ui->Focus()->IsActive());
+        EXPECT_EQ(Text("LaserInput"), "E");
+    }
+    Press(input::key::L);
+    EXPECT_EQ(Text("LaserInput"), "L");
+    EXPECT_FALSE(ui->Focus()->IsActive());
+}
+
+// Escape, which the field takes, leaves the page where it is.
+TEST_F(KeyCapture, EscapeWhileTakingAKeyStaysOnThePage) {
+    StartCapture("JumpInput");
+    Press(input::key::Escape);
+    EXPECT_FALSE(ui->Focus()->IsActive());
+    EXPECT_EQ(ui->CurrentScreen(), "Controls Options");
+}
+
 TEST_F(KeyCapture, AMouseButtonIsCaptured) {
     StartCapture("JumpInput");
     Frame(); // nothing pressed: still waiting

@@ -407,6 +407,26 @@ TEST_F(MenuRows, ButtonsThatShowAScreen) {
     }
 }
 
+// Escape presses each screen's way back; on the first screen there is none.
+TEST_F(MenuRows, EscapeGoesOneScreenBack) {
+    struct Case {
+        const char* screen;
+        const char* shows;
+    };
+    Start("Menu");
+    for (const Case& c : {Case{"Graphics Options", "Options"}, Case{"Controls Options", "Options"},
+                          Case{"Sound Options", "Options"}, Case{"Highscore Display", "Options"},
+                          Case{"Options", "Main"}, Case{"Main Play", "Main"},
+                          Case{"Main Quit", "Main"}, Case{"Main", "Main"}}) {
+        SCOPED_TRACE(c.screen);
+        ui->ShowScreen(c.screen);
+        Frame();
+        Press(input::key::Escape);
+        EXPECT_EQ(ui->CurrentScreen(), c.shows);
+    }
+    EXPECT_EQ(LastSwitch(), "");
+}
+
 TEST_F(MenuRows, PlayButtonsStartTheirLevelAndQuitEndsTheGame) {
     struct Case {
         const char* element;
@@ -589,6 +609,10 @@ TEST_F(Pause, TheScoreStepsAsideWhileThePauseScreensAreUp) {
     Message<std::string> count(MSG_BUILDING_COUNT, "$5.00");
     game.SendMessage(&count, UIProcess::kHandlerId);
     EXPECT_FALSE(score->IsDisplayed());
+    // Escape leads from the page back to the pause menu, and from there back to play.
+    Trigger();
+    EXPECT_EQ(ui->CurrentScreen(), "In-Game");
+    EXPECT_FALSE(score->IsDisplayed());
     Trigger();
     EXPECT_TRUE(score->IsDisplayed());
     EXPECT_EQ(score->Text(), "$5.00");
@@ -649,6 +673,48 @@ TEST_F(Pause, TheInGameButtons) {
     // The return button closes the pause menu through the pause trigger.
     ui->ShowScreen("In-Game");
     Press(input::key::Enter);
+    EXPECT_FALSE(ui->IsPaused());
+}
+
+// Escape in the pause menu (the input process's pause trigger) goes one screen back; only
+// the pause menu's first screen goes back to play. The controls page that F1 or HOW TO PLAY
+// opened leads back to the pause menu, by Escape and by CANCEL alike.
+TEST_F(Pause, EscapeStepsBackThroughThePauseScreensToPlay) {
+    Start("Level", 6);
+    Trigger(true);
+    ASSERT_EQ(ui->CurrentScreen(), "Controls Options");
+    Trigger();
+    EXPECT_EQ(ui->CurrentScreen(), "In-Game");
+    EXPECT_TRUE(ui->IsPaused());
+    struct Case {
+        const char* screen;
+        const char* element; // pressed before Escape
+        const char* shows;
+    };
+    for (const Case& c :
+         {Case{"In-Game", "HowToPlayButton", "In-Game"},
+          Case{"In-Game", "OptionsButton", "In-Game"}, Case{"In-Game", "QuitButton", "In-Game"},
+          Case{"Options", "GraphicsOptionsButton", "Options"}}) {
+        SCOPED_TRACE(std::string(c.screen) + " / " + c.element);
+        ui->ShowScreen(c.screen);
+        Frame();
+        const window::Point at = CentreOf(c.element);
+        ClickAt(at.x, at.y);
+        Trigger();
+        EXPECT_EQ(ui->CurrentScreen(), c.shows);
+        EXPECT_TRUE(ui->IsPaused());
+    }
+    // HOW TO PLAY's page left by its CANCEL.
+    ui->ShowScreen("In-Game");
+    Frame();
+    const window::Point how = CentreOf("HowToPlayButton");
+    ClickAt(how.x, how.y);
+    ASSERT_EQ(ui->CurrentScreen(), "Controls Options");
+    Frame();
+    const window::Point cancel = CentreOf("CancelButton");
+    ClickAt(cancel.x, cancel.y);
+    EXPECT_EQ(ui->CurrentScreen(), "In-Game");
+    Trigger();
     EXPECT_FALSE(ui->IsPaused());
 }
 
