@@ -95,9 +95,9 @@ foreach(dir IN LISTS test_folders)
   if(folder STREQUAL "app")
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                          TEST_FILTER ${GORVANE_SHORT_GAME_RUN}.*
-                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 PROCESSORS 2 COST 10000)
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800 PROCESSORS 2 COST 10000)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER ${long_game_runs}
-                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 PROCESSORS 2 COST 10000
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800 PROCESSORS 2 COST 10000
                                                          LABELS long_game_run)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER -${game_runs}
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

@@ -50,51 +50,38 @@ struct BlurShot {
     std::size_t at = 0;
 };
 
-// The next count screenshots of keys already sent, each with whether a blur ran when it was
-// taken; running says whether one runs before the first. False when a frame could not be read.
-inline bool TakeBlurShots(ScriptedPlayer& player, int count, bool running,
-                          std::vector<BlurShot>& shots) {
-    for (int i = 0; i < count; ++i) {
-        BlurShot shot;
-        std::string before;
-        if (!player.NextScreenshot(shot.frame, before)) {
-            return false;
-        }
-        shot.still = FollowTheBlurToAStillFrame(before, running);
-        shot.blurring = running;
-        shot.at = player.Position();
-        shots.push_back(std::move(shot));
+// A frame taken while the game is held (see ScriptedPlayer::HeldScreenshot), lines going in
+// first, with whether a blur ran when it was taken; running follows the blur from shot to
+// shot. False when a frame could not be read.
+inline bool TakeBlurShot(ScriptedPlayer& player, const std::string& lines, const std::string& after,
+                         bool& running, std::vector<BlurShot>& shots) {
+    const std::size_t from = player.Position();
+    BlurShot shot;
+    if (!player.HeldScreenshot(shot.frame, after, lines)) {
+        return false;
     }
+    shot.still =
+        FollowTheBlurToAStillFrame(player.Output().substr(from, player.Position() - from), running);
+    shot.blurring = running;
+    shot.at = player.Position();
+    shots.push_back(std::move(shot));
     return true;
 }
 
 // A frame of the view while no blur runs, to hold the frames taken while one runs against
 // (a robot leaning on a wall blurs the picture each time a part of it touches the wall anew):
-// screenshots a quarter second apart until one is taken with no blur run since the one
+// screenshots a quarter second of play apart until one is taken with no blur run since the one
 // before, at most tries.
-// A slow build's frames each last up to a quarter second of play, within which a leaning
-// robot's parts often touch the wall anew: a frame between touches may take a minute to come.
-inline bool TakeAStillShot(ScriptedPlayer& player, const GameProcess& game, ScreenshotImage& still,
-                           int tries = 60) {
+inline bool TakeAStillShot(ScriptedPlayer& player, ScreenshotImage& still, int tries = 60) {
     bool running = false;
-    FollowTheBlur(game.Output().substr(0, player.Position()), running);
+    FollowTheBlur(player.Output().substr(0, player.Position()), running);
+    std::vector<BlurShot> shots;
     for (int i = 0; i < tries; ++i) {
-        player.Send("0.25 tap PrintScreen\n");
-        std::string before;
-        if (!player.NextScreenshot(still, before)) {
+        if (!TakeBlurShot(player, "", "0.25", running, shots)) {
             return false;
         }
-        if (FollowTheBlurToAStillFrame(before, running)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether some frame was taken while the blur ran.
-inline bool SomeShotBlurs(const std::vector<BlurShot>& shots) {
-    for (const BlurShot& shot : shots) {
-        if (shot.blurring) {
+        if (shots.back().still) {
+            still = std::move(shots.back().frame);
             return true;
         }
     }

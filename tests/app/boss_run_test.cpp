@@ -1,88 +1,133 @@
 // The mothership test level played headless: the run asks for it in place of the story
-// (GORVANE_LEVEL) and stores graphics options with motion blur off, so that the turrets
-// hanging under the base are drawn as still, separate shapes. The medium UFOs the hatches
-// release must live past their entry and fire at the robot, and the frame taken as the gun
-// fires must be a lit, textured scene.
+// (GORVANE_LEVEL). The medium UFOs the hatches release must live past their entry and fire at
+// the robot, and the frame taken as the gun fires must be a lit, textured scene. With "Motion
+// Blur" unticked in the stored options the attack is drawn without motion blur, the turrets
+// hanging under the base drawn as still, separate shapes: the same game is played twice, on
+// the game's clock from one seed, once with the option unticked and once ticked, and the robot
+// punches as the gun fires, which starts the renderer's blur; the frame taken while that blur
+// runs is sharp without the option and smeared with it.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <thread>
 
+#include "app/blur_shots.h"
 #include "app/game_run.h"
+#include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
 
 using game_process::GameProcess;
 using game_process::InputScriptFile;
-using game_process::TakeScreenshot;
+using game_process::ScriptedPlayer;
 
 constexpr const char* kMothershipLevel = "./assets/levels/mothership_test.lua";
 
-// The options screen's file with "Motion Blur" unticked.
-constexpr const char* kGraphicsWithoutMotionBlur =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-    "<GraphicsOptions>\n"
-    "    <OptionInt name=\"Resolution\" value=\"1\" />\n"
-    "    <OptionInt name=\"Shadow Map Size\" value=\"1\" />\n"
-    "    <OptionInt name=\"Shadow Map Count\" value=\"1\" />\n"
-    "    <OptionBool name=\"Shadows\" value=\"true\" />\n"
-    "    <OptionBool name=\"Motion Blur\" value=\"false\" />\n"
-    "    <OptionBool name=\"Depth of Field\" value=\"true\" />\n"
-    "    <OptionBool name=\"3D\" value=\"false\" />\n"
-    "    <OptionBool name=\"Fullscreen\" value=\"true\" />\n"
-    "</GraphicsOptions>\n";
+// The options screen's file, "Motion Blur" ticked or not.
+std::string GraphicsOptions(bool motionBlur) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                       "<GraphicsOptions>\n"
+                       "    <OptionInt name=\"Resolution\" value=\"1\" />\n"
+                       "    <OptionInt name=\"Shadow Map Size\" value=\"1\" />\n"
+                       "    <OptionInt name=\"Shadow Map Count\" value=\"1\" />\n"
+                       "    <OptionBool name=\"Shadows\" value=\"true\" />\n"
+                       "    <OptionBool name=\"Motion Blur\" value=\"") +
+           (motionBlur ? "true" : "false") +
+           "\" />\n"
+           "    <OptionBool name=\"Depth of Field\" value=\"true\" />\n"
+           "    <OptionBool name=\"3D\" value=\"false\" />\n"
+           "    <OptionBool name=\"Fullscreen\" value=\"true\" />\n"
+           "</GraphicsOptions>\n";
+}
 
-TEST(MothershipRun, ReleasedSaucersLiveAndFireAndTheAttackIsDrawnWithoutMotionBlur) {
+// How sharp a frame is: the mean difference of luma between neighbouring pixels, across and
+// down. A motion blur smears the view's movement and lowers it.
+float Sharpness(const ScreenshotImage& image) {
+    const float dx = 1.0f / static_cast<float>(image.Width());
+    const float dy = 1.0f / static_cast<float>(image.Height());
+    double sum = 0.0;
+    long count = 0;
+    for (float y = dy; y < 1.0f; y += dy) {
+        for (float x = dx; x < 1.0f; x += dx) {
+            const float luma = image.At(x, y).Luma();
+            sum += std::fabs(luma - image.At(x - dx, y).Luma()) +
+                   std::fabs(luma - image.At(x, y - dy).Luma());
+            ++count;
+        }
+    }
+    return count > 0 ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
+}
+
+// A frame with motion blur ticked is at least this much less sharp than the same frame without.
+constexpr float kSmeared = 0.9f;
+
+struct Attack {
+    ScreenshotImage frame;
+    std::string output;
+};
+
+// Plays the mothership level to its gun's first shot and takes the frame a tenth of a second
+// into the blur the robot's punch starts then, every step held on the game's clock.
+void PlayToTheAttack(bool motionBlur, Attack& attack) {
     const ScopedTempHome home;
-    home.WriteFile(home.SaveFolder() + "graphics_options.xml", kGraphicsWithoutMotionBlur);
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", GraphicsOptions(motionBlur));
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), std::string("GORVANE_LEVEL=") + kMothershipLevel,
                       "GORVANE_TRACE_MESSAGES=MSG_LEVEL_CREATE_OBJECT,"
                       "MSG_GRAPHICS_SET_MOTION_BLUR_SETTING"});
     ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
 
-    std::size_t at = 0;
     // The stored options reach the renderer before anything is drawn.
-    ASSERT_TRUE(game.WaitFor("MSG_GRAPHICS_SET_MOTION_BLUR_SETTING to ", 0, &at)) << game.Output();
-    ASSERT_TRUE(game.WaitFor("\n", at, nullptr)) << game.Output();
-    const std::string blur = game.Output().substr(at, game.Output().find('\n', at) - at);
-    EXPECT_EQ(blur.substr(blur.find(": ") + 2), "false") << blur;
-    ASSERT_TRUE(game.WaitFor("Game::PushState: Menu\n", 0, &at)) << game.Output();
+    const std::string setting = player.LineAfter("MSG_GRAPHICS_SET_MOTION_BLUR_SETTING to ");
+    EXPECT_EQ(setting.substr(setting.find(": ") + 2), motionBlur ? "true" : "false") << setting;
     // PLAY, then the feature film button, which plays the asked level.
-    keys.Send("10 tap Return\n10 tap Return\n");
-    ASSERT_TRUE(
-        game.WaitFor(std::string("LevelState::StartPlay: ") + kMothershipLevel + "\n", at, &at))
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    ASSERT_NE(game.Output().find(std::string("LevelState::StartPlay: ") + kMothershipLevel + "\n"),
+              std::string::npos)
         << game.Output();
+    const std::size_t playFrom = player.Position();
 
-    // The boss's entry takes a while of game time, which a slow build stretches: these waits
-    // allow a few of the usual spans.
-    const auto waitLong = [&game](const std::string& text, std::size_t from, std::size_t* found) {
-        for (int span = 0; span < 4; ++span) {
-            if (game.WaitFor(text, from, found)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    // A hatch releases a medium UFO; one of them, its entry over, fires its small pulses.
-    std::size_t released = at;
-    ASSERT_TRUE(waitLong(": AI-Fly-MediumUFO\n", at, &released)) << game.Output();
-    EXPECT_TRUE(waitLong(": LaserPulseSmall\n", released, nullptr)) << game.Output();
+    // The gun fires: the base is over the street, turned towards the robot. The robot punches
+    // (the right mouse button), which starts the renderer's blur.
+    ASSERT_TRUE(player.SendAndHold("", "Mothership gun fires with power")) << game.Output();
+    ASSERT_TRUE(player.HeldScreenshot(attack.frame, "0.1",
+                                      std::string("0 tap Mouse Right\nawait ") +
+                                          game_process::kBlurStarts + "\n"))
+        << game.Output().substr(playFrom);
+    game_process::ExpectALitTexturedScene(attack.frame, "the mothership");
 
-    // The gun fires: the base is over the street, turned towards the robot.
-    ASSERT_TRUE(waitLong("Mothership gun fires with power", at, &at)) << game.Output();
-    ScreenshotImage attack;
-    keys.Send("0 tap PrintScreen\n");
-    ASSERT_TRUE(TakeScreenshot(game, &at, attack)) << game.Output();
-    game_process::ExpectALitTexturedScene(attack, "the mothership");
+    // Released from its hatch, a medium UFO lives past its entry and fires its small pulses.
+    const std::string& output = game.Output();
+    const std::size_t released = output.find(": AI-Fly-MediumUFO\n", playFrom);
+    EXPECT_NE(released, std::string::npos) << output.substr(playFrom);
+    EXPECT_NE(output.find(": LaserPulseSmall\n", released), std::string::npos)
+        << output.substr(playFrom);
 
     // Escape opens the pause screen on RESUME; MAIN MENU is the next button down.
     keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(game.WaitFor("Game::PushState: Menu\n", at, &at)) << game.Output();
+    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << game.Output().substr(playFrom);
     const int status = game_process::QuitFromTheMenu(game, keys);
     game_process::ExpectACleanExit(status, game.Output());
+    attack.output = game.Output();
+}
+
+TEST(MothershipRun, ReleasedSaucersLiveAndFireAndTheAttackIsDrawnWithoutMotionBlur) {
+    Attack still;
+    Attack blurred;
+    // The two games play side by side.
+    std::thread ticked([&blurred] { PlayToTheAttack(true, blurred); });
+    PlayToTheAttack(false, still);
+    ticked.join();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const float sharp = Sharpness(still.frame);
+    const float smeared = Sharpness(blurred.frame);
+    EXPECT_LT(smeared, kSmeared * sharp)
+        << "the frame with motion blur ticked is not smeared: " << smeared << " against " << sharp;
 }
 
 } // namespace

@@ -43,25 +43,29 @@ TEST(BossShotsRun, TheBossUfoIsFramedAlongItsArrivalWithoutASkippedObjective) {
     // A frame every half second of play from the sequence's start until one taken after its
     // end, each taken while the game is held.
     const std::string end = "PlayerProcess: camera sequence UFO ends\n";
+    const std::string arrives = "GameLogicProcess: the boss UFO arrives at -50, ";
     int frames = 0;
+    int arriving = 0;
     int framed = 0;
     std::string shown;
     for (bool ended = false; !ended && frames < kMostFrames; ++frames) {
         ended = game.Output().find(end, from) != std::string::npos;
+        const bool arrived = game.Output().find(arrives, from) != std::string::npos;
         ScreenshotImage frame;
         ASSERT_TRUE(player.HeldScreenshot(frame, "0.5")) << game.Output();
         const bool boss = picture_checks::ShowsABossHull(frame);
-        framed += boss ? 1 : 0;
-        shown += boss ? '+' : '.';
+        arriving += arrived && !ended ? 1 : 0;
+        framed += arrived && !ended && boss ? 1 : 0;
+        shown += !arrived ? (boss ? '?' : '-') : boss ? '+' : '.';
     }
-    EXPECT_NE(game.Output().find("GameLogicProcess: the boss UFO arrives at -50, ", from),
-              std::string::npos)
-        << game.Output();
     EXPECT_EQ(game.Output().find(" skipped at step ", from), std::string::npos);
-    // The boss hangs over the street through the sequence's long middle shots: most frames
-    // of its arrival show it.
-    EXPECT_GT(2 * framed, frames) << framed << " of " << frames
-                                  << " frames show the boss: " << shown;
+    // From its arrival to the sequence's end the boss hangs over the street, framed in most of
+    // the frames.
+    EXPECT_GT(arriving, 0) << game.Output().substr(from);
+    EXPECT_GT(2 * framed, arriving)
+        << framed << " of " << arriving << " frames of the arrival show the boss (- before it, +"
+        << " the boss, . no boss): " << shown << "\n"
+        << game.Output().substr(from);
     ASSERT_TRUE(player.SendAndHold("", "PlayerComponent: the player steers the robot"))
         << game.Output();
 

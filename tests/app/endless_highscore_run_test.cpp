@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "app/screen_checks.h"
@@ -18,9 +17,6 @@ namespace {
 using game_process::GameProcess;
 using game_process::InputScriptFile;
 using game_process::ScriptedPlayer;
-
-// How long the units may take to wear the robot down.
-constexpr auto kFallWithin = std::chrono::minutes(5);
 
 // A short table of two, so that any score of the session earns a row: one far above what a
 // robot standing still scores, one at nothing.
@@ -41,13 +37,11 @@ float RowLetters(const ScreenshotImage& image) {
 
 // A screen of the high-score table over the scene: the scene lit and textured behind it, and
 // the table's rows. The texts are laid out a frame or two after the screen is logged and the
-// exposure eases to the screen's, so a picture is taken again, a few times at most, until the
-// rows show. The scene must show more than fewestColours (see ExpectALitTexturedScene).
+// exposure eases to the screen's: the picture is taken a second of play later. The scene must
+// show more than fewestColours (see ExpectALitTexturedScene).
 void ExpectATableScreen(ScriptedPlayer& player, const std::string& what, ScreenshotImage& image,
                         int fewestColours) {
-    for (int i = 0; i < 4 && (i == 0 || RowLetters(image) <= 0.03f); ++i) {
-        ASSERT_TRUE(player.Screenshot(image)) << what;
-    }
+    ASSERT_TRUE(player.HeldScreenshot(image, "1")) << what;
     game_process::ExpectALitTexturedScene(image, what, fewestColours);
     EXPECT_GT(RowLetters(image), 0.03f) << what << ": no rows of text";
 }
@@ -71,14 +65,18 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     const std::size_t playFrom = player.Position();
 
     // Left standing, the robot is shot down by the units that come for it; the game ends with
-    // its score and asks for a name. Within two minutes, mostly; longer where the buildings
-    // between stop the tanks' rockets.
-    ASSERT_TRUE(player.Reach("PlayerComponent: the robot falls at ", kFallWithin))
+    // its score and asks for a name, and is held there.
+    ASSERT_TRUE(player.SendAndHold("", "UIProcess::ShowScreen: Highscore"))
         << game.Output().substr(playFrom);
-    const std::string score = player.LineAfter("UIProcess::EndOfPlay: ");
-    ASSERT_FALSE(score.empty()) << game.Output().substr(playFrom);
-    ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: Highscore\n"))
-        << game.Output().substr(playFrom);
+    const std::string& played = game.Output();
+    const std::size_t fell = played.find("PlayerComponent: the robot falls at ", playFrom);
+    ASSERT_NE(fell, std::string::npos) << played.substr(playFrom);
+    const std::string ended = "UIProcess::EndOfPlay: ";
+    const std::size_t end = played.find(ended, fell);
+    ASSERT_NE(end, std::string::npos) << played.substr(playFrom);
+    const std::string score =
+        played.substr(end + ended.size(), played.find('\n', end) - end - ended.size());
+    ASSERT_FALSE(score.empty()) << played.substr(playFrom);
     // Behind the name entry the fallen robot's camera may look out over the plain at the sky,
     // a view of few colours (60 to 67 seen): the scene need only be more than a flat fill.
     ScreenshotImage entry;

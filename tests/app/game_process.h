@@ -55,7 +55,7 @@ class GameProcess {
     // Only a guard against a game that hangs: the game's clock paces a run, and a slow build
     // plays the same frames more slowly. ThreadSanitizer runs the game several times slower
     // than the other builds.
-    static constexpr auto kTimeout = std::chrono::seconds(kUnderThreadSanitizer ? 800 : 400);
+    static constexpr auto kTimeout = std::chrono::seconds(kUnderThreadSanitizer ? 1200 : 600);
 
     // extraEnvironment holds "NAME=value" entries added to the game's environment.
     GameProcess(const std::string& workingDirectory, const std::string& home,

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -31,12 +30,8 @@ using game_process::ScriptedPlayer;
 using game_process::Spot;
 using game_process::Where;
 
-// Every run plays the same frames on any machine.
-constexpr const char* kFixedStep = "GORVANE_FIXED_STEP=0.0333";
+// The seed these runs play from (the game's clock is every run's, GameProcess::kFixedStep).
 constexpr const char* kSeed = "GORVANE_SEED=67";
-// The fence kills a robot that leans on it in some thirty game seconds: a sanitized build
-// draws that many frames in a few minutes.
-constexpr auto kLongWait = std::chrono::seconds(600);
 
 // A game with the WASD bindings, the fixed step, the seed and the extra variables.
 struct NewcomerGame {
@@ -48,19 +43,21 @@ struct NewcomerGame {
         return true;
     }
     std::vector<std::string> Environment(const std::vector<std::string>& extra) const {
-        std::vector<std::string> all{keys.Variable(), kFixedStep, kSeed};
+        std::vector<std::string> all{keys.Variable(), kSeed};
         all.insert(all.end(), extra.begin(), extra.end());
         return all;
     }
-    // The robot's next halt after keys were sent; false when none comes.
-    bool Halt(Spot& at) {
-        const std::string line = player.LineAfter("PlayerComponent: halts at ");
-        return std::sscanf(line.c_str(), "%f, %f, %f", &at.x, &at.y, &at.z) == 3;
+    // Sends keys and reads where the robot halts after them, the game held there.
+    bool Halt(const std::string& keys, Spot& at) {
+        const std::string halts = "PlayerComponent: halts at ";
+        std::string line;
+        return player.SendAndHold(keys, halts, line) &&
+               std::sscanf(line.c_str() + line.find(halts) + halts.size(), "%f, %f, %f", &at.x,
+                           &at.y, &at.z) == 3;
     }
     // Holds key for seconds of game time and reads where the robot halts.
-    bool Hold(const std::string& key, float seconds, Spot& at) {
-        player.Send("0.1 down " + key + "\n" + std::to_string(seconds) + " up " + key + "\n");
-        return Halt(at);
+    bool Walk(const std::string& key, float seconds, Spot& at) {
+        return Halt("0.1 down " + key + "\n" + std::to_string(seconds) + " up " + key + "\n", at);
     }
     std::string From(std::size_t from) const { return game.Output().substr(from); }
 
@@ -82,25 +79,19 @@ bool WalkInto(NewcomerGame& run, Spot& at, bool alongX, float low, float high) {
         const bool down = v > high;
         const std::string key = alongX ? (down ? "D" : "A") : (down ? "W" : "S");
         const float gap = down ? v - high : low - v;
-        if (gap > 12.0f) {
-            if (!run.Hold(key, gap / 45.0f, at)) {
-                return false;
-            }
-        } else {
-            run.player.Send("0.1 tap " + key + "\n");
-            if (!run.Halt(at)) {
-                return false;
-            }
+        if (!(gap > 12.0f ? run.Walk(key, gap / 45.0f, at)
+                          : run.Halt("0.1 tap " + key + "\n", at))) {
+            return false;
         }
     }
     return false;
 }
 
-// The story level, started from the menu's first play button; true once the player steers.
+// The story level, started from the menu's first play button; true once the player steers,
+// the game held there.
 bool StartTheStory(NewcomerGame& run, RobotDriver& robot) {
-    return run.player.StartLevel() &&
-           run.player.Reach("PlayerProcess: camera sequence Intro ends\n", kLongWait) &&
-           robot.TakeOver();
+    return run.player.StartLevel("", true) &&
+           run.player.HoldAt("PlayerProcess: camera sequence Intro ends\n") && robot.TakeOver();
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -124,37 +115,40 @@ TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildin
 
     // The units stand still (F11), the apartments are skipped (F9): the high-class buildings
     // are the objective now, and the first barrier falls.
-    run.player.Send("0.2 tap F11\n0.2 tap F9\n");
-    ASSERT_TRUE(run.player.Reach("MSG_DISABLE_AI to ")) << run.From(from);
-    ASSERT_TRUE(run.player.Reach("objective step 1 (the high-class buildings)")) << run.From(from);
+    ASSERT_TRUE(run.player.SendAndHold("0.2 tap F11\nawait MSG_DISABLE_AI to \n0.2 tap F9\n",
+                                       "objective step 1 (the high-class buildings)"))
+        << run.From(from);
 
     // West, out of the city: the fence at x = -189 stops the robot (about 4.7 in radius, the
     // fence 5 thick each side of its line) and hurts it until it falls there.
-    run.player.Send("0.5 down D\n");
     const std::string fallen = "PlayerComponent: the robot falls at ";
-    ASSERT_TRUE(run.game.WaitFor(fallen, run.player.Position(), nullptr, kLongWait))
-        << run.From(from);
-    const std::string fell = run.player.LineAfter(fallen);
-    run.player.Send("0 up D\n");
+    std::string fell;
+    ASSERT_TRUE(run.player.SendAndHold("0.5 down D\n", fallen, fell)) << run.From(from);
     Spot at;
-    ASSERT_EQ(std::sscanf(fell.c_str(), "%f, %f, %f", &at.x, &at.y, &at.z), 3) << run.From(from);
+    ASSERT_EQ(std::sscanf(fell.c_str() + fell.find(fallen) + fallen.size(), "%f, %f, %f", &at.x,
+                          &at.y, &at.z),
+              3)
+        << run.From(from);
     EXPECT_GT(at.x, -186.0f) << fell;
     EXPECT_LT(at.x, -169.0f) << fell;
     ASSERT_TRUE(
-        run.player.Reach("PlayerComponent: the robot comes back at -50, 75, -55\n", kLongWait))
+        run.player.SendAndHold("0 up D\n", "PlayerComponent: the robot comes back at -50, 75, -55"))
         << run.From(from);
 
     // From there the way south is open past the fallen barrier (z = -291) to the high-class
     // buildings (their north faces at z = -371 and -411), up to the second barrier (z = -481),
-    // which stands while they do.
-    // It lands and walks on south. (It halts in the air as it comes back: that line is not
-    // where the walk ends.)
-    ASSERT_TRUE(run.player.Reach("PlayerComponent: on the ground at ", kLongWait))
-        << run.From(from);
-    run.player.Send("0.5 down W\n16 up W\n");
-    for (int i = 0; i < 4 && (at.y > 8.0f || at.z > -60.0f); ++i) {
-        ASSERT_TRUE(run.Halt(at)) << run.From(from);
-    }
+    // which stands while they do. It lands and walks on south; where it halts at last says
+    // where the walk ended (it halts in the air as it comes back too).
+    ASSERT_TRUE(run.player.SendAndHold("", "PlayerComponent: on the ground at ")) << run.From(from);
+    const std::size_t walkFrom = run.player.Position();
+    ASSERT_TRUE(run.player.Hold("0.5 down W\n16 up W\n2 wait\n")) << run.From(from);
+    const std::string halts = "PlayerComponent: halts at ";
+    const std::size_t halted = run.game.Output().rfind(halts);
+    ASSERT_TRUE(halted != std::string::npos && halted > walkFrom) << run.From(walkFrom);
+    ASSERT_EQ(std::sscanf(run.game.Output().c_str() + halted + halts.size(), "%f, %f, %f", &at.x,
+                          &at.y, &at.z),
+              3)
+        << run.From(walkFrom);
     EXPECT_LT(at.z, -420.0f) << Where(at);
     EXPECT_GT(at.z, -481.0f) << Where(at);
     EXPECT_NEAR(at.x, -50.0f, 8.0f) << Where(at);
@@ -200,19 +194,18 @@ int PunchDown(NewcomerGame& run, Spot at, const PunchTarget& target, ScreenshotI
         !WalkInto(run, at, false, target.z0, target.z1)) {
         return -1;
     }
-    if (before != nullptr && !run.player.Screenshot(*before, "1")) {
+    if (before != nullptr && !run.player.HeldScreenshot(*before, "1")) {
         return -1;
     }
     const std::size_t punchFrom = run.player.Position();
     if (struck != nullptr) {
         // One punch at a time until three have landed; the frame is taken as the third lands.
         for (int i = 0; i < 3; ++i) {
-            run.player.Send("0.5 tap P\n");
-            if (!run.player.Reach(" fist lands ")) {
+            if (!run.player.SendAndHold("0.5 tap P\n", " fist lands ")) {
                 return -1;
             }
         }
-        if (!run.player.Screenshot(*struck, "0.2")) {
+        if (!run.player.HeldScreenshot(*struck, "0.2")) {
             return -1;
         }
     }
@@ -224,10 +217,10 @@ int PunchDown(NewcomerGame& run, Spot at, const PunchTarget& target, ScreenshotI
             return -1;
         }
     }
-    if (!run.game.WaitFor(target.fell, punchFrom)) {
+    const std::size_t fellAt = run.game.Output().find(target.fell, punchFrom);
+    if (fellAt == std::string::npos) {
         return -1;
     }
-    const std::size_t fellAt = run.game.Output().find(target.fell, punchFrom);
     return Count(run.game.Output().substr(punchFrom, fellAt - punchFrom),
                  "PlayerComponent: punches with the ");
 }
@@ -240,13 +233,12 @@ TEST(NewcomerRun, AnObjectiveApartmentFallsToAFewPunchesAndDarkensAsItTakesThem)
     RobotDriver robot(run.player);
     ASSERT_TRUE(StartTheStory(run, robot)) << run.game.Output();
     const std::size_t from = run.player.Position();
-    run.player.Send("0.2 tap F11\n");
-    ASSERT_TRUE(run.player.Reach("MSG_DISABLE_AI to ")) << run.From(from);
+    ASSERT_TRUE(run.player.SendAndHold("0.2 tap F11\n", "MSG_DISABLE_AI to ")) << run.From(from);
 
     // With the testing aid the renderer's keys work in play: 5 starts the nuke's script (the
     // other runs show that without it nothing does).
-    run.player.Send("0.2 tap 5\n");
-    ASSERT_TRUE(run.player.Reach("MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR to "))
+    ASSERT_TRUE(run.player.SendAndHold("0.2 tap 5\n",
+                                       "MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR to "))
         << run.From(from);
 
     // Down the street first, then across it north of the apartment (the stores of the west
@@ -312,20 +304,22 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
     ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: Main\n")) << run.game.Output();
 
     // The tutorial: walked straight south, the robot stops at the fence (z = -330).
-    ASSERT_TRUE(player.StartLevel("TutorialButton")) << run.game.Output();
-    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n")) << run.game.Output();
+    ASSERT_TRUE(player.StartLevel("TutorialButton", true)) << run.game.Output();
+    ASSERT_TRUE(player.HoldAt("PostProcessChain: the picture has faded in\n")) << run.game.Output();
     const std::size_t from = player.Position();
     Spot at;
-    ASSERT_TRUE(run.Hold("W", 14.0f, at)) << run.From(from);
+    ASSERT_TRUE(run.Walk("W", 14.0f, at)) << run.From(from);
     EXPECT_GT(at.z, -326.0f) << Where(at);
     EXPECT_LT(at.z, -312.0f) << Where(at);
 
     // The renderer's keys change nothing in play: neither the nuke (5) nor the boss's
     // explosion with its flash (N) starts, nor the effects of 1 to 4, nor Z.
     const std::size_t keysFrom = player.Position();
-    player.Send("0.3 tap 1\n0.3 tap 2\n0.3 tap 3\n0.3 tap 4\n0.3 tap 5\n0.3 tap N\n0.3 tap Z\n");
     ScreenshotImage after;
-    ASSERT_TRUE(player.Screenshot(after, "0.5")) << run.From(from);
+    ASSERT_TRUE(player.HeldScreenshot(
+        after, "0.5",
+        "0.3 tap 1\n0.3 tap 2\n0.3 tap 3\n0.3 tap 4\n0.3 tap 5\n0.3 tap N\n0.3 tap Z\n"))
+        << run.From(from);
     for (const char* trace : {"MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR to ",
                               "MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE"}) {
         EXPECT_EQ(run.game.Output().find(trace, keysFrom), std::string::npos) << run.From(keysFrom);
@@ -412,26 +406,27 @@ TEST(NewcomerRun, TheEndlessLevelEndsAtItsFenceAndThreeDeeSplitsByDepth) {
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main Play\n")) << run.game.Output();
     ASSERT_TRUE(player.WaitForFocus() && player.MoveFocus("Down", "PlayEndlessButton"))
         << run.game.Output();
-    ASSERT_TRUE(player.Activate("LevelState::StartPlay: ")) << run.game.Output();
-    ASSERT_TRUE(player.Reach("PostProcessChain: the picture has faded in\n")) << run.game.Output();
+    ASSERT_TRUE(player.SendAndHold("0.1 tap Return\n", "LevelState::StartPlay: "))
+        << run.game.Output();
+    ASSERT_TRUE(player.HoldAt("PostProcessChain: the picture has faded in\n")) << run.game.Output();
     const std::size_t from = player.Position();
-    player.Send("0 tap F10\n0 tap F11\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << run.From(from);
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to ")) << run.From(from);
+    ASSERT_TRUE(player.SendAndHold("0 tap F10\nawait MSG_DISABLE_DEALTH to \n0 tap F11\n",
+                                   "MSG_DISABLE_AI to "))
+        << run.From(from);
 
     // The robot stands about at the focal plane and stays nearly whole; the ring's tower on
     // the left, far behind it, splits into red and cyan by several pixels more.
     ScreenshotImage view;
-    ASSERT_TRUE(player.Screenshot(view, "1")) << run.From(from);
+    ASSERT_TRUE(player.HeldScreenshot(view, "1")) << run.From(from);
     const int nearSplit = std::abs(ChannelSplit(view, 0.7f, 0.85f, 0.38f, 0.62f, 24));
     const int farSplit = std::abs(ChannelSplit(view, 0.2f, 0.6f, 0.0f, 0.12f, 24));
     EXPECT_GT(farSplit, nearSplit + 3) << nearSplit << " near, " << farSplit << " far";
 
     // Walked straight south past the kiosk's side, the robot stops at the fence (z = -450).
     Spot at;
-    ASSERT_TRUE(run.Hold("A", 0.6f, at)) << run.From(from);
+    ASSERT_TRUE(run.Walk("A", 0.6f, at)) << run.From(from);
     EXPECT_GT(at.x, 15.0f) << Where(at);
-    ASSERT_TRUE(run.Hold("W", 18.0f, at)) << run.From(from);
+    ASSERT_TRUE(run.Walk("W", 18.0f, at)) << run.From(from);
     EXPECT_GT(at.z, -446.0f) << Where(at);
     EXPECT_LT(at.z, -432.0f) << Where(at);
 

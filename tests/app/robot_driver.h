@@ -29,8 +29,12 @@ class RobotDriver {
         return Held("0.1 tap " + key + "\n", "PlayerComponent: halts");
     }
 
-    // Reads where the robot stands when the player takes it over.
-    bool TakeOver() { return Read("PlayerComponent: the player steers the robot"); }
+    // Reads where the robot stands when the player takes it over, the game held there if it
+    // had not come yet.
+    bool TakeOver() {
+        std::string line;
+        return m_player.HoldAt("PlayerComponent: the player steers the robot", line) && Parse(line);
+    }
 
     // Taps Punch (P in the WASD bindings) three times (an arm may still be busy) and reads
     // where the robot stood at the first punch that came; false when none did.
@@ -53,8 +57,6 @@ class RobotDriver {
         std::string line;
         return m_player.SendAndHold(keys, head, line) && Parse(line);
     }
-
-    bool Read(const std::string& head) { return Parse(m_player.LineAfter(head)); }
 
     bool Parse(const std::string& line) {
         const std::size_t place = line.find("at ");

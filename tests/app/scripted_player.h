@@ -50,6 +50,24 @@ class ScriptedPlayer : public OutputCursor {
         return SendAndHold(lines, until, line);
     }
 
+    // The next log line holding text after the player's place; when the game has not written
+    // it yet, the game is held once it has (see SendAndHold). False when none comes.
+    bool HoldAt(const std::string& text, std::string& line) {
+        const std::string& output = m_game.Output();
+        const std::size_t found = output.find(text, m_at);
+        if (found == std::string::npos) {
+            return SendAndHold("", text, line);
+        }
+        const std::size_t start = output.rfind('\n', found);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        line = output.substr(from, output.find('\n', found) - from);
+        return Reach(text);
+    }
+    bool HoldAt(const std::string& text) {
+        std::string line;
+        return HoldAt(text, line);
+    }
+
     // Taps key until the UI's focus lands on element, at most tries times; each tap must move
     // the focus (the UI writes every change to its log). Nothing is tapped when the focus is
     // there already.

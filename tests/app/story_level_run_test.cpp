@@ -3,8 +3,8 @@
 // beams over the marked apartments, and walks the robot down the street to the first
 // district's apartments and punches one down, its punches blurring the picture, then on down
 // the street until the guard tanks fire at it. The robot is steered by where it says it halts
-// after each step and stands at each punch, never by how long a key is held, so a slow build
-// walks the same way.
+// after each step and stands at each punch, the game held at each point the run decides from,
+// so every build walks the same way.
 
 #include <gtest/gtest.h>
 
@@ -83,16 +83,10 @@ const char* NextStepToTheGuards(const Spot& at) {
     return at.z > kGuardedZ ? "W" : "";
 }
 
-// Screenshots taken while the robot punches, one every half second, the keys sent ahead so
-// that the shots keep their pace. Each frame taken while the blur runs catches the view's
-// jitter up or down by chance (a loaded machine's frames each last several of its steps), and
-// on a slow build a punch may land too late for the next frame: where the first kBlurShots
-// show no blur, or no drop where one is expected, kMoreBlurShots more are taken, up to
-// kBlurRounds times, while the apartment stands (it falls to about the seventh punch). Not
-// without punches: a robot left standing a few seconds may shift the view by itself.
-constexpr int kBlurShots = 12;
-constexpr int kMoreBlurShots = 6;
-constexpr int kBlurRounds = 4;
+// The punches taken with frames: each with a frame a tenth of a second into the blur its
+// landing starts, one a moment after that blur has ended and one a moment later, while the
+// apartment stands (it falls to about the seventh punch).
+constexpr int kPunchesFramed = 5;
 
 // The line that says an apartment of the first district fell.
 constexpr const char* kApartmentFell =
@@ -104,33 +98,26 @@ constexpr const char* kApartmentFell =
 void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std::size_t from) {
     const auto output = [&game, from] { return game.Output().substr(from); };
     ScreenshotImage still;
-    ASSERT_TRUE(game_process::TakeAStillShot(player, game, still)) << output();
-    const bool expectADrop = !game_process::kUnderAddressSanitizer;
+    ASSERT_TRUE(game_process::TakeAStillShot(player, still)) << output();
     std::vector<game_process::BlurShot> shots;
-    for (int round = 0; round < kBlurRounds; ++round) {
-        if (round > 0 && game_process::SomeShotBlurs(shots) &&
-            (!expectADrop || game_process::SomeBlurredShotDrops(shots, still))) {
-            break;
-        }
-        const int count = round == 0 ? kBlurShots : kMoreBlurShots;
-        std::string keys;
-        for (int i = 0; i < count; ++i) {
-            keys += "0.25 tap P\n0.25 tap PrintScreen\n";
-        }
-        player.Send(keys);
-        const bool running = !shots.empty() && shots.back().blurring;
-        ASSERT_TRUE(game_process::TakeBlurShots(player, count, running, shots)) << output();
-        // A falling apartment changes the view: its frames are not held against the still one.
-        const std::size_t fell = game.Output().find(kApartmentFell, from);
-        if (fell != std::string::npos) {
-            shots.erase(std::remove_if(
-                            shots.begin(), shots.end(),
-                            [fell](const game_process::BlurShot& shot) { return shot.at > fell; }),
-                        shots.end());
-            break;
-        }
+    bool running = false;
+    const std::string blurs = std::string("await ") + game_process::kBlurStarts + "\n";
+    const std::string ends = std::string("await ") + game_process::kBlurEnds + "\n";
+    for (int i = 0;
+         i < kPunchesFramed && game.Output().find(kApartmentFell, from) == std::string::npos; ++i) {
+        ASSERT_TRUE(
+            game_process::TakeBlurShot(player, "0.25 tap P\n" + blurs, "0.1", running, shots))
+            << output();
+        ASSERT_TRUE(game_process::TakeBlurShot(player, ends, "0.2", running, shots)) << output();
+        ASSERT_TRUE(game_process::TakeBlurShot(player, "", "0.1", running, shots)) << output();
     }
-    game_process::ExpectTheBlurToMoveTheScene(shots, still, expectADrop, "the punches");
+    // A falling apartment changes the view: its frames are not held against the still one.
+    const std::size_t fell = game.Output().find(kApartmentFell, from);
+    shots.erase(
+        std::remove_if(shots.begin(), shots.end(),
+                       [fell](const game_process::BlurShot& shot) { return shot.at > fell; }),
+        shots.end());
+    game_process::ExpectTheBlurToMoveTheScene(shots, still, true, "the punches");
     if (::testing::Test::HasNonfatalFailure()) {
         std::printf("%s", output().c_str());
     }
@@ -151,22 +138,27 @@ void PlayTheStoryLevel(bool punchDown) {
     ScriptedPlayer player(game, keys);
 
     // PLAY, then the play screen's first button, the feature film.
-    ASSERT_TRUE(player.StartLevel()) << game.Output();
-    ASSERT_TRUE(player.Reach(std::string(kStory) + "\n")) << game.Output();
-    const std::size_t playFrom = player.Position();
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    const std::size_t playFrom = game.Output().find(std::string(kStory) + "\n");
+    ASSERT_NE(playFrom, std::string::npos) << game.Output();
 
-    // The opening flight ends, and with it the triggers wake: once, at its end.
-    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Intro ends\n"))
-        << game.Output().substr(playFrom);
-    const std::string woke = player.LineAfter("PlayerProcess: triggers activated ");
-    EXPECT_GT(std::strtod(woke.c_str(), nullptr), 15.5) << woke;
-    ASSERT_TRUE(player.Reach("MSG_TRIGGERS_ACTIVATE to ")) << game.Output().substr(playFrom);
+    // The opening flight ends, and with it the triggers wake: once, at its end, before the
+    // player takes the robot over.
     RobotDriver robot(player);
     ASSERT_TRUE(robot.TakeOver()) << game.Output().substr(playFrom);
+    const std::string& output = game.Output();
+    const std::size_t ended = output.find("PlayerProcess: camera sequence Intro ends\n", playFrom);
+    const std::string activated = "PlayerProcess: triggers activated ";
+    const std::size_t woke = output.find(activated, ended);
+    ASSERT_NE(woke, std::string::npos) << output.substr(playFrom);
+    EXPECT_GT(std::strtod(output.c_str() + woke + activated.size(), nullptr), 15.5)
+        << output.substr(woke, 80);
+    EXPECT_NE(output.find("MSG_TRIGGERS_ACTIVATE to ", woke), std::string::npos)
+        << output.substr(playFrom);
     // The player's first view down the street: the first barrier's signs stand behind the
     // apartments, saying what opens it, and a beam of light rises over each marked apartment.
     ScreenshotImage street;
-    ASSERT_TRUE(player.Screenshot(street)) << game.Output().substr(playFrom);
+    ASSERT_TRUE(player.HeldScreenshot(street)) << game.Output().substr(playFrom);
     game_process::ExpectALitTexturedScene(street, "the street at the start");
     picture_checks::ExpectASign(street, 0.2f, 0.8f, 4, "the first barrier");
     picture_checks::ExpectABeacon(street, "the marked apartments");
@@ -174,12 +166,11 @@ void PlayTheStoryLevel(bool punchDown) {
     if (punchDown) {
         // Cheat: the units stop thinking (F11), so that no car or citizen comes between the
         // fists and the wall while the robot walks and punches.
-        player.Send("0.2 tap F11\n");
-        ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.SendAndHold("0.2 tap F11\n", "MSG_DISABLE_AI to 12"))
+            << game.Output().substr(playFrom);
         // Steps bring the robot south down the street to the band north of the apartment,
         // west across it and then south until the face stops it; then it punches until one
-        // apartment falls. A step moves the robot by as much as its frame lasted, so on a slow
-        // machine it may overshoot: it then steps back.
+        // apartment falls.
         const std::string fell = kApartmentFell;
         bool blurChecked = false;
         for (int i = 0; i < 300 && game.Output().find(fell, playFrom) == std::string::npos; ++i) {
@@ -201,12 +192,12 @@ void PlayTheStoryLevel(bool punchDown) {
             << game.Output().substr(playFrom);
         // The apartment comes down in front of the robot: the frame is still a drawn scene.
         ScreenshotImage collapsing;
-        ASSERT_TRUE(player.Screenshot(collapsing)) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.HeldScreenshot(collapsing)) << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(collapsing, "a collapsing apartment");
         // Its blocks fly and fall; the robot, whose punches pushed it too, still stands where
         // it punched (a step back north, away from the falling blocks, says where).
         ScreenshotImage falling;
-        ASSERT_TRUE(player.Screenshot(falling)) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.HeldScreenshot(falling)) << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(falling, "a fallen apartment's blocks");
         ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
         const Spot& after = robot.At();
@@ -218,11 +209,10 @@ void PlayTheStoryLevel(bool punchDown) {
         // On to the guard tanks: the cheat key F9 skips the other apartment (the first
         // district's barrier falls), F11 has the units think again, and the robot walks down
         // the street into the guards' reach, where they fire at it from their places.
-        player.Send("0.2 tap F9\n");
-        ASSERT_TRUE(player.Reach("GameLogicProcess: objective step 1 "))
+        ASSERT_TRUE(player.SendAndHold("0.2 tap F9\n", "GameLogicProcess: objective step 1 "))
             << game.Output().substr(playFrom);
-        player.Send("0.2 tap F11\n");
-        ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.SendAndHold("0.2 tap F11\n", "MSG_DISABLE_AI to 12"))
+            << game.Output().substr(playFrom);
         const std::size_t walkFrom = player.Position();
         const std::string guardFires = "AI unit \"AI-Ground-TankGuard\": fires a ";
         for (int i = 0; i < 200 && game.Output().find(guardFires, walkFrom) == std::string::npos;
@@ -237,7 +227,6 @@ void PlayTheStoryLevel(bool punchDown) {
             << game.Output().substr(walkFrom);
     }
     // No trigger wakes a second time.
-    const std::string& output = game.Output();
     const std::size_t first = output.find("MSG_TRIGGERS_ACTIVATE to ", playFrom);
     EXPECT_EQ(output.find("MSG_TRIGGERS_ACTIVATE to ", first + 1), std::string::npos);
 
@@ -253,8 +242,8 @@ TEST(StoryLevelRun, TriggersWakeOnceWhenTheOpeningFlightEnds) {
 }
 
 // The apartment has 180 health: it takes some seven punches, and it stands where it stood
-// through all of them (the fists driven into its wall do not shove it aside). Under
-// ThreadSanitizer the game runs too slowly for that within the waits.
+// through all of them (the fists driven into its wall do not shove it aside). ThreadSanitizer
+// runs the game too slowly for the minutes of play it takes.
 TEST(StoryLevelRun, PunchesFellTheFirstApartments) {
     if (game_process::kUnderThreadSanitizer) {
         GTEST_SKIP() << "too slow under ThreadSanitizer";

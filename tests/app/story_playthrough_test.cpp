@@ -1,6 +1,7 @@
 // The feature film played through by keys: from the menu into the story level, objective by
 // objective to the boss UFO and the mothership, the ending's "Win" camera and the credits,
-// back to the menu and out. Each step waits for the game's own log lines, never for a time.
+// back to the menu and out. Each step waits for the game's own log lines, the game held at each
+// point the run decides from, never for a time.
 //
 // Cheats (GORVANE_CHEATS): a scripted player cannot fight the story's battles in any
 // reasonable time, so the run turns the robot invulnerable (F10) and skips each objective
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "app/picture_checks.h"
@@ -50,41 +50,32 @@ std::string StepLine(const Step& step) {
 }
 
 // Skips the objective at hand with F9 until the script enters step; an objective that falls
-// by itself meanwhile needs no skip. False when the step never comes.
+// by itself meanwhile needs no skip. The script takes a skip on its next frame, and the skips
+// count objectives, not steps: when the objective at hand falls by itself while the key is on
+// its way, the skip goes to the one already done. False when the step never comes.
 bool SkipTo(GameProcess& game, ScriptedPlayer& player, const Step& step) {
     const std::string line = StepLine(step);
     const std::size_t from = player.Position();
     for (int press = 0; press < 3; ++press) {
-        if (game.Output().find(line, player.Position()) != std::string::npos) {
-            return player.Reach(line);
+        if (game.Output().find(line, from) != std::string::npos) {
+            return true;
         }
-        player.Send("0.2 tap F9\n");
-        if (!player.Reach("GameLogicProcess: objective ") || !player.Reach(" skipped at step ")) {
+        if (!player.SendAndHold("0.2 tap F9\n", " skipped at step ") || !player.Hold("1 wait\n")) {
             return false;
         }
-        // The script takes the skip on its next frame; on a loaded machine that can be many
-        // seconds away. The skips count objectives, not steps: when the objective at hand
-        // falls by itself while the key is on its way, the skip goes to the one already done
-        // and the step is entered before the skip's line.
-        std::size_t at = 0;
-        if (game.WaitFor(line, from, &at, std::chrono::seconds(90))) {
-            return at < player.Position() || player.Reach(line);
-        }
     }
-    return false;
+    return game.Output().find(line, from) != std::string::npos;
 }
 
-// Takes frames while a boss's camera sequence runs until one shows the boss's hull, or until a
-// frame taken after the sequence's end line; where the camera stands at a frame depends on how
-// fast the build runs, how long the boss stays in view does not. False when a frame could not
-// be read.
-bool FrameTheBoss(GameProcess& game, const ScriptedPlayer& player, const std::string& end,
+// Takes frames a quarter second of play apart while a boss's camera sequence runs until one
+// shows the boss's hull, or until a frame taken after the sequence's end line. False when a
+// frame could not be read.
+bool FrameTheBoss(GameProcess& game, ScriptedPlayer& player, const std::string& end,
                   ScreenshotImage& frame) {
-    std::size_t at = player.Position();
+    const std::size_t from = player.Position();
     for (int i = 0; i < 100; ++i) {
-        const bool ended = game.Output().find(end, player.Position()) != std::string::npos;
-        player.Send("0.25 tap PrintScreen\n");
-        if (!game_process::TakeScreenshot(game, &at, frame)) {
+        const bool ended = game.Output().find(end, from) != std::string::npos;
+        if (!player.HeldScreenshot(frame, "0.25")) {
             return false;
         }
         if (ended || picture_checks::ShowsABossHull(frame)) {
@@ -108,29 +99,30 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
 
-    // PLAY, then the play screen's first button, the feature film.
-    ASSERT_TRUE(player.StartLevel()) << game.Output();
-    ASSERT_TRUE(player.Reach(std::string(kStory) + "\n")) << game.Output();
-    const std::size_t playFrom = player.Position();
+    // PLAY, then the play screen's first button, the feature film. From here on the game is
+    // held at each point the run decides from, so it plays the same in every build.
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    const std::size_t playFrom = game.Output().find(std::string(kStory) + "\n");
+    ASSERT_NE(playFrom, std::string::npos) << game.Output();
     const auto played = [&game, playFrom] { return game.Output().substr(playFrom); };
+    const auto holdAt = [&player](const std::string& text) { return player.HoldAt(text); };
 
     // The opening flight ends behind the robot, in the sunny street.
-    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Intro ends\n")) << played();
-    ASSERT_TRUE(player.Reach("PlayerComponent: the player steers the robot")) << played();
+    ASSERT_TRUE(holdAt("PlayerProcess: camera sequence Intro ends\n")) << played();
+    ASSERT_TRUE(holdAt("PlayerComponent: the player steers the robot")) << played();
     ScreenshotImage start;
-    ASSERT_TRUE(player.Screenshot(start)) << played();
+    ASSERT_TRUE(player.HeldScreenshot(start)) << played();
     ExpectALitTexturedScene(start, "the level's start");
     picture_checks::ExpectSkyAbove(start, "the level's start");
 
     // Cheat: the robot cannot die.
-    player.Send("0.2 tap F10\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to 11")) << played();
+    ASSERT_TRUE(player.SendAndHold("0.2 tap F10\n", "MSG_DISABLE_DEALTH to 11")) << played();
 
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.what);
         if (step.number == 10) {
             // The boss UFO comes down over the needle while the camera looks on.
-            ASSERT_TRUE(player.Reach("GameLogicProcess: the boss UFO arrives")) << played();
+            ASSERT_TRUE(holdAt("GameLogicProcess: the boss UFO arrives")) << played();
             const std::size_t arrives = player.Position();
             // The camera looks up at it from the street as the needle bursts below it: its
             // saucer hangs in the sky.
@@ -139,12 +131,13 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
             ASSERT_TRUE(FrameTheBoss(game, player, end, boss)) << played();
             ExpectALitTexturedScene(boss, "the boss UFO");
             picture_checks::ExpectABossHull(boss, "the boss UFO");
-            ASSERT_TRUE(player.Reach(end)) << played();
+            ASSERT_TRUE(holdAt(end)) << played();
             // It came down shaken and blurred all the way (its entry holds both timers far
             // ahead); read after the frames, which must not wait for it.
             for (const char* effect : {"camera shake", "motion blur"}) {
-                EXPECT_TRUE(
-                    game.WaitFor(std::string("FrameRenderer: ") + effect + " for 100 s\n", arrives))
+                EXPECT_NE(game.Output().find(
+                              std::string("FrameRenderer: ") + effect + " for 100 s\n", arrives),
+                          std::string::npos)
                     << effect << "\n"
                     << played();
             }
@@ -160,8 +153,8 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     }
 
     // The UFO falls: the camera watches the mothership come.
-    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Mothership starts\n")) << played();
-    ASSERT_TRUE(player.Reach("GameLogicProcess: the mothership arrives")) << played();
+    ASSERT_TRUE(holdAt("PlayerProcess: camera sequence Mothership starts\n")) << played();
+    ASSERT_TRUE(holdAt("GameLogicProcess: the mothership arrives")) << played();
     // It flies in high from the north over the camera, which looks up from the street, and on
     // to the south: its underside fills the upper frame. (Back with the robot, the camera sees
     // it only far off, faded into the fog.)
@@ -170,36 +163,33 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     ASSERT_TRUE(FrameTheBoss(game, player, end, mothership)) << played();
     ExpectALitTexturedScene(mothership, "the mothership");
     picture_checks::ExpectABossHull(mothership, "the mothership");
-    ASSERT_TRUE(player.Reach(end)) << played();
+    ASSERT_TRUE(holdAt(end)) << played();
     // Then it stops over the city and attacks.
-    ASSERT_TRUE(player.Reach("Mothership over the city at ")) << played();
+    ASSERT_TRUE(holdAt("Mothership over the city at ")) << played();
 
     // The core falls: the ending, the "Win" camera, then the credits.
     const std::size_t fought = player.Position();
-    player.Send("0.2 tap F9\n");
-    ASSERT_TRUE(player.Reach("GameLogicProcess: the story is won")) << played();
+    ASSERT_TRUE(player.SendAndHold("0.2 tap F9\n", "GameLogicProcess: the story is won"))
+        << played();
     // The ending blurs the picture for its first sixteen seconds, before the "Win" camera.
     const std::string ending = game.Output().substr(fought, player.Position() - fought);
     const std::size_t blurStarts = ending.find("FrameRenderer: motion blur for 8 s\n");
     EXPECT_NE(blurStarts, std::string::npos) << ending;
     EXPECT_NE(ending.find("FrameRenderer: motion blur ends", blurStarts), std::string::npos)
         << ending;
-    ASSERT_TRUE(player.Reach("MSG_CAMERA_PLAYER_WIN to 11")) << played();
-    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Win starts\n")) << played();
-    ASSERT_TRUE(player.Reach("Game::PushState: Credits\n")) << played();
-    ASSERT_TRUE(player.Reach("MSG_GRAPHICS_PLAY_CREDITS to 1")) << played();
+    ASSERT_TRUE(holdAt("MSG_CAMERA_PLAYER_WIN to 11")) << played();
+    ASSERT_TRUE(holdAt("PlayerProcess: camera sequence Win starts\n")) << played();
+    ASSERT_TRUE(holdAt("Game::PushState: Credits\n")) << played();
+    ASSERT_TRUE(holdAt("MSG_GRAPHICS_PLAY_CREDITS to 1")) << played();
     // The names roll up from the bottom: some seconds of the film in they fill the lower
-    // frame. The film runs on the game's clock, slower than the wall's on a loaded machine, so
-    // the frame is taken again, every two seconds, until the names are up; the credits last
-    // about half a minute of the game's clock, and a shot after them (the menu's city) says so.
+    // frame. A frame every two seconds of the film until the names are up; the credits last
+    // about half a minute, and a shot after them (the menu's city) says so.
     const std::size_t creditsFrom = player.Position();
     ScreenshotImage credits;
-    std::size_t at = creditsFrom;
     std::string shots;
     std::string faults;
     for (int i = 0; i < 16 && (i == 0 || !faults.empty()); ++i) {
-        player.Send("2 tap PrintScreen\n");
-        ASSERT_TRUE(game_process::TakeScreenshot(game, &at, credits)) << played();
+        ASSERT_TRUE(player.HeldScreenshot(credits, "2")) << played();
         faults = picture_checks::CreditsFaults(credits);
         const bool over = game.Output().find(kMenuBack, creditsFrom) != std::string::npos;
         shots += "shot " + std::to_string(i + 1) + (over ? " (the credits over)" : "") + ": " +
@@ -212,7 +202,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
                           << shots << game.Output().substr(creditsFrom);
 
     // When the credits have run, the menu comes back.
-    ASSERT_TRUE(player.Reach(kMenuBack)) << played();
+    ASSERT_TRUE(holdAt(kMenuBack)) << played();
     const int status = game_process::QuitFromTheMenu(game, keys);
     game_process::ExpectACleanExit(status, game.Output());
 }

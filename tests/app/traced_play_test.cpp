@@ -2,12 +2,11 @@
 // fall traced: walking into the small kiosk ahead brings it down, its fall is reported to the game
 // logic, which turns it into experience for the robot, which shows it as money. The units stop
 // thinking first (the cheat key F11), so that no shot knocks the robot off its way to the kiosk.
-// The robot is walked in steps, by where it says it halts, never by how long a key is held.
-// The kiosk may not fall at the first meeting: the robot's body shoves it on ahead while its
-// legs kick it, or the legs carry the robot through it (both more often at a slow build's few
-// frames a second, when fewer of the kicks are told apart). So the robot walks on to the
-// apartment beyond, where a shoved kiosk comes to rest, backs out behind where the kiosk stood
-// and walks in again. Leaving by the pause screen ends the run cleanly.
+// The robot is walked in steps, by where it says it halts, the game held after each. The kiosk
+// may not fall at the first meeting: the robot's body shoves it on ahead while its legs kick
+// it, or the legs carry the robot through it. So the robot walks on to the apartment beyond,
+// where a shoved kiosk comes to rest, backs out behind where the kiosk stood and walks in
+// again. Leaving by the pause screen ends the run cleanly.
 
 #include <gtest/gtest.h>
 
@@ -38,8 +37,8 @@ constexpr const char* kEndless = "./assets/levels/endless_mode.lua";
 // past kFarthest the robot has come up to it, behind kOutOfTheKiosk it has backed out.
 constexpr float kFarthest = -90.0f;
 constexpr float kOutOfTheKiosk = -18.0f;
-// Steps before the run gives up. On a quiet machine the shipped build's robot takes 20 units
-// and more a step forward, a unit or two a step back, and the kiosk falls within a few passes.
+// Steps before the run gives up. The robot takes 20 units and more a step forward, a unit or
+// two a step back, and the kiosk falls within a few passes.
 constexpr int kMostSteps = 400;
 
 // The payload of the first traced line that starts with head at or after *at; *at moves past
@@ -56,13 +55,6 @@ std::string TracedPayload(GameProcess& game, const std::string& head, std::size_
 }
 
 TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
-    // The robot's parts are set where its walk puts them once a frame: at the sanitizers' few
-    // frames a second its legs jump past the kiosk between the physics steps far more often
-    // than they kick it, and its body shoves the kiosk off its line (against the apartment,
-    // aside). The shipped build's run checks the kiosk's fall and its reward.
-    if (game_process::kUnderThreadSanitizer || game_process::kUnderAddressSanitizer) {
-        GTEST_SKIP() << "too slow under the sanitizers";
-    }
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
@@ -74,10 +66,9 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
 
     ScriptedPlayer player(game, keys);
     // PLAY, then ENDLESS, the second button of the play screen.
-    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
-    ASSERT_TRUE(player.Reach(std::string(kEndless) + "\n")) << game.Output();
-    player.Send("0.5 tap F11\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_AI to 12")) << game.Output();
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton", true)) << game.Output();
+    ASSERT_NE(game.Output().find(std::string(kEndless) + "\n"), std::string::npos) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("0.5 tap F11\n", "MSG_DISABLE_AI to 12")) << game.Output();
     std::size_t at = player.Position();
     // Up to the kiosk and into it until it falls.
     const std::string fallen = "MSG_BUILDING_DESTRUCTION to 16: {BuildingKiosk, false}\n";
@@ -93,6 +84,8 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
     }
     // Loose blocks may fall first; the kiosk stands anchored, so it is no loose one.
     ASSERT_TRUE(down) << game.Output();
+    // A second more of play, for the reward to reach the robot and its money the screen.
+    ASSERT_TRUE(player.Hold("1 wait\n")) << game.Output();
     const std::string xp = TracedPayload(game, "MSG_PLAYER_XP to 11: ", &at);
     EXPECT_GT(std::atof(xp.c_str()), 0.0) << game.Output();
     const std::string money = TracedPayload(game, "MSG_BUILDING_COUNT to 10: ", &at);

@@ -208,10 +208,13 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     for (int i = 0; i < 12; ++i) {
         jump += "0.25 tap Space\n";
     }
+    // The jump and the presses in the air, and a second more of play, the game then held.
+    ASSERT_TRUE(player.Hold(jump + "1 wait\n")) << game.Output().substr(playFrom);
     const std::string strikes = "PlayerComponent: the ground pound strikes at ";
-    std::string struck;
-    ASSERT_TRUE(player.SendAndHold(jump, strikes, struck)) << game.Output().substr(playFrom);
-    struck = struck.substr(struck.find(strikes) + strikes.size());
+    const std::size_t struckAt = game.Output().find(strikes, jumping);
+    ASSERT_NE(struckAt, std::string::npos) << game.Output().substr(jumping);
+    const std::string struck = game.Output().substr(
+        struckAt + strikes.size(), game.Output().find('\n', struckAt) - struckAt - strikes.size());
     EXPECT_NE(game.Output().find(std::string(game_process::kBlurStarts) + "1 s\n", jumping),
               std::string::npos)
         << game.Output().substr(jumping);

@@ -2,11 +2,11 @@
 // behind it, tanks and helicopters fire at it, their first hit blurs the picture, and
 // screenshots taken at their shots show the bursts around it. The endless level and the
 // feature film's level, each left under random input for a minute of play with the robot
-// invulnerable: the unit families each sends come out of
-// the spawn points, the armed ones fire, units die and no death is reported more often than
-// its type spawned, and nothing faults; in the endless level calm citizens stroll and the flying
-// boss comes down to fight. Play time counts by the game's own health lines, so a
-// slow build plays the same minute; what it waits for has a longer allowance.
+// invulnerable: the unit families each sends come out of the spawn points, the armed ones
+// fire, units die and no death is reported more often than its type spawned, and nothing
+// faults; in the endless level calm citizens stroll and the flying boss comes down to fight.
+// Play counts by the game's own clock, the game held at each health line while the run
+// decides, so every build and every machine plays the same minute.
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,13 @@ constexpr double kLongestSeconds = 180.0;
 constexpr int kMostRaisesOfOneBuilding = 8;
 // How far from the middle, in x or z, the robot may stand in either level.
 constexpr float kCityReach = 2500.0f;
-// When, in the story level's minute, the districts are skipped up to the ambush.
-constexpr double kAmbushAfter = 30.0;
+// When, in the story level's minute, the districts are skipped up to the ambush at the latest.
+constexpr double kSkipBy = 90.0;
 // Screenshots taken while tanks and helicopters fire, one a burst, at most.
 constexpr int kScreenshots = 8;
 constexpr float kFireShare = 0.003f;
+// Three frames of the runs' clock (GameProcess::kFixedStep), as a script line's delay.
+constexpr const char* kThreeFrames = "0.09";
 // A shot's burst, as the sound it makes says.
 constexpr const char* kBurst = "SoundProcess: plays assets/sound fx/medium_explosion.mp3 once at ";
 
@@ -121,52 +123,37 @@ int Starting(const std::map<std::string, int>& counts, const std::string& prefix
 }
 
 // What a level's minute at random must show: the families that spawn (as prefixes of their
-// types), those among them that fire, and lines the units must log; and the families the run
-// plays on for but that random play may keep away (recorded when they never came).
+// types), those among them that fire, and lines the units must log.
 struct Expected {
     std::vector<std::string> families;
     std::vector<std::string> armed;
     std::vector<std::string> told = {};
-    std::vector<std::string> awaited = {};
 };
+
+// Starts and ends of camera sequences logged in text.
+int Sequences(const std::string& text) {
+    return Occurrences(text, "PlayerProcess: camera sequence ");
+}
 
 // What the log of a stretch of play counts of each type.
 struct Tally {
     explicit Tally(const std::string& played)
         : spawned(Payloads(played, "MSG_OBJECT_LEVEL_SPAWN")),
-          died(Payloads(played, "MSG_AGENT_DIED")), shots(Shots(played)),
-          aiSwitchedOff(Occurrences(played, " switches the AI as the robot walks in\n") % 2 == 1) {}
-
-    // An armed family has done its part once it fired, or once random play killed every unit
-    // of it before it could (a wave may bring a single jeep): then none is left that should
-    // have.
-    bool FiredOrAllKilled(const std::string& family) const {
-        return Starting(shots, family) > 0 || Starting(died, family) >= Starting(spawned, family);
-    }
-
-    // Or once the units stopped thinking: a tank trigger that the robot walks into switches
-    // the AI (the level woke its triggers, each switching it once, before the stretch played),
-    // so after an odd number of such walks no unit acts again.
-    bool DidItsPart(const std::string& family) const {
-        return FiredOrAllKilled(family) || aiSwitchedOff;
-    }
+          died(Payloads(played, "MSG_AGENT_DIED")), shots(Shots(played)) {}
 
     std::map<std::string, int> spawned;
     std::map<std::string, int> died;
     std::map<std::string, int> shots;
-    bool aiSwitchedOff;
 };
 
 bool AllDone(const std::string& played, const Expected& expected) {
     const Tally tally(played);
     bool done = !tally.died.empty();
-    for (const auto* list : {&expected.families, &expected.awaited}) {
-        for (const std::string& family : *list) {
-            done = done && Starting(tally.spawned, family) > 0;
-        }
+    for (const std::string& family : expected.families) {
+        done = done && Starting(tally.spawned, family) > 0;
     }
     for (const std::string& family : expected.armed) {
-        done = done && tally.DidItsPart(family);
+        done = done && Starting(tally.shots, family) > 0;
     }
     for (const std::string& line : expected.told) {
         done = done && played.find(line) != std::string::npos;
@@ -174,29 +161,37 @@ bool AllDone(const std::string& played, const Expected& expected) {
     return done;
 }
 
-// Records of a family what the run let pass, under the property key, and prints it beside
-// the run's tally.
-void Note(const char* key, const std::string& family, const char* what) {
-    ::testing::Test::RecordProperty(key, family);
-    std::printf("%s %s\n", family.c_str(), what);
-}
-
-// Plays on at random from playFrom for the minute, and on past it until every family has
-// done its part or kLongestSeconds have gone; at(seconds played) at each health line. Then
-// ends the game and checks the minute: units spawned, fired and died, no unit's death was
-// reported more often than its type spawned, and nothing faulted.
+// Plays on at random from playFrom for the minute, and on past it until every family has done
+// its part or kLongestSeconds have gone. The game is held at each health line, where at(seconds
+// played) may send keys. A tank trigger the robot walks into switches the units' thinking off:
+// the run switches it on again there (F11), so that every family keeps acting. Then ends the
+// game and checks the minute: units spawned, fired and died, no unit's death was reported more
+// often than its type spawned, and nothing faulted.
 void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFrom,
                    const Expected& expected, const std::function<void(double)>& at) {
     double first = -1.0;
     double reached = 0.0;
-    while (
-        first < 0.0 || reached - first < kPlaySeconds ||
-        (reached - first < kLongestSeconds && !AllDone(game.Output().substr(playFrom), expected))) {
-        const std::string line = player.LineAfter("Health: seconds=");
-        ASSERT_FALSE(line.empty()) << game.Output().substr(playFrom);
-        reached = std::strtod(line.c_str(), nullptr);
+    int walkedIn = 0;
+    const auto sequencePlays = [&game, playFrom] {
+        return Sequences(game.Output().substr(playFrom)) % 2 == 1;
+    };
+    // On past the minute while a family has not done its part, and to the end of a camera
+    // sequence that plays, which switches the units' thinking as it ends.
+    while (first < 0.0 || reached - first < kPlaySeconds ||
+           (reached - first < kLongestSeconds &&
+            (!AllDone(game.Output().substr(playFrom), expected) || sequencePlays()))) {
+        std::string line;
+        ASSERT_TRUE(player.SendAndHold("", "Health: seconds=", line))
+            << game.Output().substr(playFrom);
+        reached = std::strtod(line.c_str() + line.find('=') + 1, nullptr);
         if (first < 0.0) {
             first = reached;
+        }
+        const int walks =
+            Occurrences(game.Output().substr(playFrom), " switches the AI as the robot walks in\n");
+        for (; walkedIn < walks; ++walkedIn) {
+            ASSERT_TRUE(player.SendAndHold("0 tap F11\n", "MSG_DISABLE_AI to "))
+                << game.Output().substr(playFrom);
         }
         at(reached - first);
     }
@@ -214,29 +209,16 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
     // Nothing flung the robot out of the city (both levels lie within 2000 of the middle).
     EXPECT_LT(FarthestRobotSpot(played), kCityReach);
     const Tally tally(played);
-    const std::map<std::string, int>& spawned = tally.spawned;
-    const std::map<std::string, int>& died = tally.died;
-    const std::map<std::string, int>& shots = tally.shots;
     for (const std::string& family : expected.families) {
-        EXPECT_GT(Starting(spawned, family), 0) << family << " never spawned";
-    }
-    for (const std::string& family : expected.awaited) {
-        if (Starting(spawned, family) == 0) {
-            Note("never_came", family, "never came");
-        }
+        EXPECT_GT(Starting(tally.spawned, family), 0) << family << " never spawned";
     }
     for (const std::string& family : expected.armed) {
-        EXPECT_TRUE(tally.DidItsPart(family))
-            << family << " never fired, and not all of it was killed";
-        if (!tally.FiredOrAllKilled(family)) {
-            Note("never_fired_ai_off", family,
-                 "never fired: the robot walked into a trigger that switched the AI off");
-        }
+        EXPECT_GT(Starting(tally.shots, family), 0) << family << " never fired";
     }
     for (const std::string& line : expected.told) {
         EXPECT_NE(played.find(line), std::string::npos) << "never told: " << line;
     }
-    EXPECT_FALSE(died.empty()) << "no unit died";
+    EXPECT_FALSE(tally.died.empty()) << "no unit died";
     // A unit's death reaches the game logic once: never more deaths of a type than units of
     // it, counted from the level's start (units placed by its script or spawned before the
     // minute die in it too).
@@ -245,12 +227,12 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
         EXPECT_LE(count, everSpawned.count(name) != 0 ? everSpawned.at(name) : 0) << name;
     }
     std::string record;
-    for (const auto& [name, count] : spawned) {
-        record += name + ": " + std::to_string(count) + " spawned, " +
-                  std::to_string(died.count(name) != 0 ? died.at(name) : 0) + " died, " +
-                  std::to_string(shots.count(name) != 0 ? shots.at(name) : 0) + " shots\n";
+    for (const auto& [name, count] : tally.spawned) {
+        record +=
+            name + ": " + std::to_string(count) + " spawned, " +
+            std::to_string(tally.died.count(name) != 0 ? tally.died.at(name) : 0) + " died, " +
+            std::to_string(tally.shots.count(name) != 0 ? tally.shots.at(name) : 0) + " shots\n";
     }
-    ::testing::Test::RecordProperty("units", record);
     std::printf("%s", record.c_str());
     if (::testing::Test::HasFailure()) {
         std::printf("%s", played.c_str());
@@ -260,10 +242,7 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
 // A game's environment for a minute at random with the cheat keys on, its health line every
 // five seconds, tracing spawns, deaths and the messages named in traced.
 std::vector<std::string> RandomPlay(const InputScriptFile& keys, const std::string& traced) {
-    return {keys.Variable(),
-            GameProcess::kLongPlayStep,
-            "GORVANE_RANDOM_INPUT=1",
-            "GORVANE_CHEATS=1",
+    return {keys.Variable(), "GORVANE_RANDOM_INPUT=1", "GORVANE_CHEATS=1",
             "GORVANE_HEALTH_SECONDS=5",
             "GORVANE_TRACE_MESSAGES=MSG_OBJECT_LEVEL_SPAWN,MSG_AGENT_DIED," + traced};
 }
@@ -272,17 +251,17 @@ std::vector<std::string> RandomPlay(const InputScriptFile& keys, const std::stri
 void PlayAMinuteOfTheEndlessLevel() {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
-    GameProcess game(GORVANE_BINARY_DIR, home.Path(), RandomPlay(keys, "MSG_DISABLE_DEALTH"));
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     RandomPlay(keys, "MSG_DISABLE_DEALTH,MSG_DISABLE_AI"));
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
 
     // The endless level: PLAY, then the play screen's second button.
-    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton", true)) << game.Output();
     // The cheat key F10 makes the robot invulnerable: the robot's death ends an endless
     // level's play (the score screen stops every process), and the minute would go on with
     // nothing left to come.
-    keys.Send("0.5 tap F10\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("0.5 tap F10\n", "MSG_DISABLE_DEALTH to ")) << game.Output();
     const std::size_t playFrom = player.Position();
     // Besides the waves: the calm citizens stroll out of their own spawners, and the flying
     // boss comes once, diving from high up to fight.
@@ -330,12 +309,12 @@ void PlayAMinuteOfTheEndlessLevel() {
 // The feature film's level. Its enemies come with the story: the waves begin when the first
 // district's apartments fall. The cheat keys take the run there: F10 makes the robot
 // invulnerable (random play would otherwise lose it within the minute), F9 skips the
-// apartments, and the first district's
-// wave sends tanks, helicopters, trucks, jeeps, and the spawners citizens and cars. Half a
-// minute on, F9 four times more skips the districts up to the headquarters: the ambush
-// follows, with transports carrying the swarm tanks in (the citizens have left by then);
-// dropped, the swarm tanks land and fire. The run checks that nothing put the units to sleep
-// on the way.
+// apartments, and the first district's wave sends tanks, helicopters, trucks and jeeps, and
+// the spawners citizens and cars. Once each armed family of the wave has fired (or at the
+// latest kSkipBy into the run), F9 four times more skips the districts up to the headquarters:
+// the ambush follows, with transports carrying the swarm tanks in (the citizens have left by
+// then); dropped, the swarm tanks land and fire. The run checks that nothing put the units to
+// sleep on the way.
 void PlayAMinuteOfTheStoryLevel() {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
@@ -344,57 +323,50 @@ void PlayAMinuteOfTheStoryLevel() {
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
 
-    // PLAY, then the play screen's first button, the feature film.
-    ASSERT_TRUE(player.StartLevel()) << game.Output();
-    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Intro ends\n")) << game.Output();
-    // The cheats, each once and in this order.
-    ASSERT_TRUE(player.Reach("PlayerProcess: triggers activated ")) << game.Output();
-    keys.Send("0.5 tap F10\n0.5 tap F9\n");
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();
-    ASSERT_TRUE(player.Reach("MSG_DISABLE_OBJECTIVE to ")) << game.Output();
+    // PLAY, then the play screen's first button, the feature film; the cheats, each once and
+    // in this order, once the triggers have woken at the opening flight's end.
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("", "PlayerProcess: triggers activated ")) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("0.5 tap F10\nawait MSG_DISABLE_DEALTH to \n0.5 tap F9\n",
+                                   "MSG_DISABLE_OBJECTIVE to "))
+        << game.Output();
     const std::size_t playFrom = player.Position();
 
-    // The jeeps, a few of the first wave, are left behind when the skips take the fight on to
-    // the headquarters, at times before any came within reach of the robot: they must spawn,
-    // not fire. The ambush's transports come from two far spawn points, each only while the
-    // robot does not face it, and random play may keep it facing them the whole run: the run
-    // plays on for them, and the swarm tanks they bring must fire, but the ambush need only
-    // begin.
+    const std::vector<std::string> firstWave = {"AI-Ground-Tank", "AI-Fly-Helicopter",
+                                                "AI-Ground-Truck", "AI-Ground-Jeep"};
     const Expected expected = {{"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Truck",
-                                "AI-Ground-Jeep", "AI-Ground-Citizen", "AI-Ground-CarGame"},
-                               {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Tank-Swarm"},
-                               {"GameLogicProcess: objective step 6 (the ambush)\n"},
-                               {"AI-Fly-Transport", "AI-Ground-Tank-Swarm"}};
-    // One skip at a time: two taps within one slow frame would count once.
+                                "AI-Ground-Jeep", "AI-Ground-Citizen", "AI-Ground-CarGame",
+                                "AI-Fly-Transport", "AI-Ground-Tank-Swarm"},
+                               {"AI-Ground-Tank", "AI-Fly-Helicopter", "AI-Ground-Truck",
+                                "AI-Ground-Jeep", "AI-Ground-Tank-Swarm"},
+                               {"GameLogicProcess: objective step 6 (the ambush)\n"}};
     int skipped = 0;
     PlayTheMinute(game, player, playFrom, expected, [&](double seconds) {
-        for (; seconds >= kAmbushAfter && skipped < 4; ++skipped) {
-            keys.Send("0.5 tap F9\n");
-            if (!player.Reach("MSG_DISABLE_OBJECTIVE to ")) {
-                break;
-            }
+        const Tally tally(game.Output().substr(playFrom));
+        const bool waveFired =
+            std::all_of(firstWave.begin(), firstWave.end(), [&tally](const std::string& family) {
+                return Starting(tally.shots, family) > 0;
+            });
+        for (; (waveFired || seconds >= kSkipBy) && skipped < 4; ++skipped) {
+            ASSERT_TRUE(player.SendAndHold("0.5 tap F9\n", "MSG_DISABLE_OBJECTIVE to "))
+                << game.Output().substr(playFrom);
         }
     });
     EXPECT_EQ(skipped, 4);
     // The units stayed awake: nothing left them asleep. The switch toggles, and the level
     // flips it by design: a tank trigger as it wakes (its tanks wait; the triggers woke before
-    // this play) and again when the robot walks into it, whenever random play takes it there,
-    // and a camera sequence as it starts and ends (on a loaded machine the run goes on to the
-    // boss's arrival). The triggers log each switch; the others leave it as they found it: an
-    // even count, unless a sequence still plays.
+    // this play) and again when the robot walks into it, whenever random play takes it there
+    // (the run switched it back on each time, F11), and a camera sequence as it starts and
+    // ends (the run ended with none playing). The triggers log each switch; the others leave
+    // it as they found it: an even count.
     const std::string played = game.Output().substr(playFrom);
-    const auto lines = [&played](const char* pattern) {
-        const std::regex line(pattern);
-        return static_cast<int>(std::distance(
-            std::sregex_iterator(played.begin(), played.end(), line), std::sregex_iterator()));
-    };
     const int switches = Occurrences(played, "MSG_DISABLE_AI to ");
-    const int triggered = lines("TriggerComponent: [^\n]* switches the AI ");
-    const int started = lines("PlayerProcess: camera sequence [^\n]* starts\n");
-    const int ended = lines("PlayerProcess: camera sequence [^\n]* ends\n");
-    EXPECT_TRUE((switches - triggered) % 2 == 0 || started > ended)
-        << switches << " switches, " << triggered << " of them by triggers, " << started
-        << " sequences started, " << ended << " ended" << LeadUps(played, "MSG_DISABLE_AI to ");
+    const int triggered = Occurrences(played, " switches the AI as ");
+    const int walkedIn = Occurrences(played, " switches the AI as the robot walks in\n");
+    EXPECT_EQ(Sequences(played) % 2, 0) << "a camera sequence still plays";
+    EXPECT_EQ((switches - triggered - walkedIn) % 2, 0)
+        << switches << " switches, " << triggered << " of them by triggers, " << walkedIn
+        << " switched back by the run" << LeadUps(played, "MSG_DISABLE_AI to ");
     EXPECT_EQ(Occurrences(played, "MSG_DISABLE_OBJECTIVE to "), skipped);
 }
 
@@ -434,10 +406,12 @@ void WatchTheFight() {
         "", "PlayerComponent: the robot flashes, its body drawn at brightness ", flash))
         << game.Output().substr(playFrom);
     EXPECT_NE(flash.find(" at brightness 1.8, highlighted"), std::string::npos) << flash;
-    // Pictures of the flash: it blinks every other frame, so two frames one after the other.
+    // Pictures of the flash: it blinks every other frame, so two frames an odd number of frames
+    // apart, three (Print Screen must be let go a frame before it is pressed again).
     for (int i = 0; i < 2; ++i) {
         ScreenshotImage frame;
-        ASSERT_TRUE(player.HeldScreenshot(frame, "0")) << game.Output().substr(playFrom);
+        ASSERT_TRUE(player.HeldScreenshot(frame, i == 0 ? "0" : kThreeFrames))
+            << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(frame, "the robot flashing");
     }
     EXPECT_NE(game.Output().find("SoundProcess: plays assets/sound fx/medium_explosion.mp3 once "
