@@ -43,26 +43,36 @@ std::string GraphicsOptions(bool motionBlur) {
            "</GraphicsOptions>\n";
 }
 
-// How sharp a frame is: the mean difference of luma between neighbouring pixels, across and
-// down. A motion blur smears the view's movement and lowers it.
+// How sharp a frame is up and down: the mean difference of luma between vertically
+// neighbouring blocks of 2 x 2 pixels (the blocks smooth the film grain away). The motion blur
+// smears the view's jitter, which runs up and down, and lowers it.
 float Sharpness(const ScreenshotImage& image) {
-    const float dx = 1.0f / static_cast<float>(image.Width());
-    const float dy = 1.0f / static_cast<float>(image.Height());
+    const int width = image.Width() / 2;
+    const int height = image.Height() / 2;
+    const auto block = [&image](int x, int y) {
+        const float dx = 1.0f / static_cast<float>(image.Width());
+        const float dy = 1.0f / static_cast<float>(image.Height());
+        const float x0 = (2.0f * static_cast<float>(x) + 0.5f) * dx;
+        const float y0 = (2.0f * static_cast<float>(y) + 0.5f) * dy;
+        return (image.At(x0, y0).Luma() + image.At(x0 + dx, y0).Luma() +
+                image.At(x0, y0 + dy).Luma() + image.At(x0 + dx, y0 + dy).Luma()) *
+               0.25f;
+    };
     double sum = 0.0;
     long count = 0;
-    for (float y = dy; y < 1.0f; y += dy) {
-        for (float x = dx; x < 1.0f; x += dx) {
-            const float luma = image.At(x, y).Luma();
-            sum += std::fabs(luma - image.At(x - dx, y).Luma()) +
-                   std::fabs(luma - image.At(x, y - dy).Luma());
+    // The letterbox's black bars are left out.
+    for (int y = height / 20 + 1; y < height - height / 20; ++y) {
+        for (int x = 0; x < width; ++x) {
+            sum += std::fabs(block(x, y) - block(x, y - 1));
             ++count;
         }
     }
     return count > 0 ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
 }
 
-// A frame with motion blur ticked is at least this much less sharp than the same frame without.
-constexpr float kSmeared = 0.9f;
+// A frame with motion blur ticked is at least this much less sharp than the same frame without
+// (about an eighth seen).
+constexpr float kSmeared = 0.92f;
 
 struct Attack {
     ScreenshotImage frame;

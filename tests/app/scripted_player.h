@@ -28,7 +28,8 @@ class ScriptedPlayer : public OutputCursor {
     }
 
     // Appends lines and holds the game once it has logged `until` after them (see Hold);
-    // line gets that log line.
+    // line gets that log line, and the player's place is just after it (the rest of the frame
+    // that saw it may have logged more before the game stopped).
     bool SendAndHold(const std::string& lines, const std::string& until, std::string& line) {
         // The await matches within one line: a line end closing until is left out.
         const std::string text = until.substr(0, until.find('\n'));
@@ -42,7 +43,9 @@ class ScriptedPlayer : public OutputCursor {
         }
         const std::size_t start = output.rfind('\n', found);
         const std::size_t from = start == std::string::npos ? 0 : start + 1;
-        line = output.substr(from, output.find('\n', found) - from);
+        const std::size_t end = output.find('\n', found);
+        line = output.substr(from, end - from);
+        m_at = end + 1;
         return true;
     }
     bool SendAndHold(const std::string& lines, const std::string& until) {

@@ -391,9 +391,9 @@ void ExpectTheHitToBlur(const std::string& output, std::size_t hit) {
 void WatchTheFight() {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
-    GameProcess game(
-        GORVANE_BINARY_DIR, home.Path(),
-        {keys.Variable(), "GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH"});
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1", "GORVANE_HEALTH_SECONDS=5",
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_OBJECT_LEVEL_SPAWN"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
     // The endless level: PLAY, then the play screen's second button.
