@@ -18,7 +18,9 @@ template <class Options> struct OptionEntry {
     std::string element;
     std::string keyAttribute;
     std::string key;
-    std::function<void(Options&, const ticpp::Element&)> read;
+    // Returns, for a value read but not taken as written, the words the log gives it: the
+    // setting, the value as written and the one used instead. Empty for a value taken as is.
+    std::function<std::string(Options&, const ticpp::Element&)> read;
     std::function<std::string(const Options&)> write;
     std::function<void(Options&)> reset;
     // Where set, the element is written only when this says so.
@@ -41,6 +43,7 @@ OptionEntry<Options> FloatOption(const char* element, const char* keyAttribute, 
             key,
             [field](Options& options, const ticpp::Element& e) {
                 options.*field = settings::ReadFinite(e);
+                return std::string();
             },
             [field](const Options& options) { return ticpp::ToString(options.*field); },
             Reset(field),
@@ -63,6 +66,7 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Sav
                                                                   " is no key or mouse button");
                                        }
                                        keys.m_codes[index] = static_cast<u32>(code);
+                                       return std::string();
                                    },
                                    nullptr,
                                    [index](KeyBindings& keys) {
@@ -83,6 +87,25 @@ OptionEntry<KeyBindings> ControlOption(const char* name, ControlIndex index, Sav
     return entry;
 }
 
+// How the log names a value the setting did not take as written, now that `options` holds
+// the one used instead.
+template <class Options>
+std::string NotTakenAsWritten(const settings::Setting<Options>& setting, const std::string& written,
+                              const Options& options) {
+    const std::string name = std::string("\"") + setting.m_name + "\" is ";
+    const std::string used = setting.Write(options);
+    switch (setting.m_type) {
+    case settings::Type::kIndex:
+        return name + written + ", out of 0 to " + std::to_string(setting.m_count - 1) +
+               "; the default " + used + " is used";
+    case settings::Type::kFlag:
+        return name + "\"" + written + "\", neither \"true\" nor \"false\"; " + used + " is used";
+    case settings::Type::kLevel:
+        break;
+    }
+    return name + written + ", below 0; " + used + " is used";
+}
+
 // The graphics and sound files hold their settings as the registry declares them.
 template <class Options>
 OptionTable<Options> SettingsTable(std::span<const settings::Setting<Options>> declared) {
@@ -90,7 +113,10 @@ OptionTable<Options> SettingsTable(std::span<const settings::Setting<Options>> d
     for (const settings::Setting<Options>& setting : declared) {
         table.push_back({setting.ElementName(), "name", setting.m_name,
                          [&setting](Options& options, const ticpp::Element& element) {
-                             setting.Read(options, element);
+                             return setting.Read(options, element)
+                                        ? std::string()
+                                        : NotTakenAsWritten(setting, element.GetAttribute("value"),
+                                                            options);
                          },
                          [&setting](const Options& options) { return setting.Write(options); },
                          [&setting](Options& options) { setting.SetDefault(options); }, nullptr});
@@ -138,7 +164,9 @@ const OptionTable<KeyBindings>& ControlsTable() {
 
 // A file that cannot be read at all gives every default. In one that can, an element whose
 // value cannot be read leaves that field at its default and the others as read; every such
-// element is one line in the log.
+// element is one line in the log. A value read but not taken as written (an index out of its
+// range, a flag neither "true" nor "false", a negative volume) is one line too, and the file
+// still counts as read whole: the next save writes it as any other, keeping no copy aside.
 template <class Options>
 bool ReadOptionFile(const std::string& path, const char* root, const OptionTable<Options>& table,
                     Options& options) {
@@ -167,8 +195,9 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
         }
     }
     bool clean = true;
-    const auto report = [&path, &clean](const std::string& what) {
-        sys::LogLine(path + ": " + what);
+    const auto note = [&path](const std::string& what) { sys::LogLine(path + ": " + what); };
+    const auto report = [&note, &clean](const std::string& what) {
+        note(what);
         clean = false;
     };
     for (const auto* kind : kinds) {
@@ -190,7 +219,10 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
                     continue;
                 }
                 try {
-                    entry.read(options, element);
+                    const std::string replaced = entry.read(options, element);
+                    if (!replaced.empty()) {
+                        note(replaced);
+                    }
                 } catch (const ticpp::Exception& failure) {
                     entry.reset(options);
                     report(std::string(failure.what()) + "; \"" + key + "\" keeps its default");

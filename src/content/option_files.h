@@ -4,10 +4,11 @@
 // (missing, not XML, no root) is reported and gives every field of that file its default;
 // in one that can, a value that cannot be read (missing, not a number, not finite) is
 // reported and gives that field alone its default, as does a control code that is no key or
-// mouse button. Either way the read returns false. Values used as indices that are out of
-// range read as that field's default. A key bound to two controls is reported (the punch and
-// the rocket punch share theirs by design). A failed write is reported, leaves the old file as
-// it was and returns false.
+// mouse button. Either way the read returns false. A value read but not taken as written is
+// reported and the read still returns true: an index out of range reads as that field's
+// default, a flag neither "true" nor "false" as false, a negative volume as 0. A key bound
+// to two controls is reported (the punch and the rocket punch share theirs by design). A
+// failed write is reported, leaves the old file as it was and returns false.
 #include <string>
 
 #include "content/options.h"

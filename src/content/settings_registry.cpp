@@ -2,6 +2,7 @@
 // them, the pages store them and the game applies them.
 #include "content/settings_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -190,8 +191,12 @@ bool Setting<Options>::Read(Options& options, const ticpp::Element& element) con
     case Type::kLevel:
         break;
     }
-    options.*m_level = ReadFinite(element);
-    return true;
+    // The sound process marks a muted group by a negative volume: one read from the file would
+    // be heard once the group is unmuted, and a negative master volume would sound while the
+    // groups are muted.
+    const f32 level = ReadFinite(element);
+    options.*m_level = std::max(level, 0.0f);
+    return level >= 0.0f;
 }
 
 template <class Options> std::string Setting<Options>::Write(const Options& options) const {

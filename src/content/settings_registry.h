@@ -63,9 +63,9 @@ template <class Options> struct Setting {
     void Set(Options& options, f64 value) const;
     void SetDefault(Options& options) const { Set(options, m_default); }
     // Every value of the file is read and checked here. Reads the element's "value" into the
-    // options and returns whether it was taken as written: a value out of range gives the
-    // default, a flag other than "true" reads as false. Throws ticpp::Exception when there
-    // is no value or it is not a number (or not a finite one).
+    // options and returns whether it was taken as written: an index out of range gives the
+    // default, a flag other than "true" reads as false, a level below 0 reads as 0. Throws
+    // ticpp::Exception when there is no value or it is not a number (or not a finite one).
     bool Read(Options& options, const ticpp::Element& element) const;
     std::string Write(const Options& options) const;
     // Sends the value on when the setting's target is a message; nothing otherwise.

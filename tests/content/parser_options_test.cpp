@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/parser_process.h"
+#include "content/settings_registry.h"
 #include "support/scoped_file_size_limit.h"
 #include "support/scoped_temp_home.h"
 
@@ -157,10 +158,13 @@ TEST_F(ParserOptions, OnlyTheExactTextTrueIsTrue) {
                   Graphics("<OptionBool name=\"Fullscreen\" value=\"True\"/>"
                            "<OptionBool name=\"Shadows\" value=\"1\"/>"
                            "<OptionBool name=\"3D\" value=\"true\"/>"));
+    ::testing::internal::CaptureStdout();
     const GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, true);
+    const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(g->m_fullscreen);
     EXPECT_FALSE(g->m_shadows);
     EXPECT_TRUE(g->m_three_dee);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "True and 1 are named: " << log;
 }
 
 TEST_F(ParserOptions, APartialFileKeepsTheOtherValues) {
@@ -300,11 +304,16 @@ TEST_F(ParserOptions, IndicesAndControlCodesOutOfRangeReadAsDefaults) {
     for (const Case& c : graphics) {
         WriteSaveFile("graphics_options.xml", Graphics(std::string("<OptionInt name=\"") + c.name +
                                                        "\" value=\"" + c.value + "\"/>"));
+        ::testing::internal::CaptureStdout();
         const GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, false);
+        const std::string log = ::testing::internal::GetCapturedStdout();
         const i32 read = std::string(c.name) == "Resolution"        ? g->m_resolution
                          : std::string(c.name) == "Shadow Map Size" ? g->m_shadow_map_size
                                                                     : g->m_shadow_map_count;
         EXPECT_EQ(read, c.expected) << c.name << " = " << c.value;
+        const bool replaced = std::to_string(c.expected) != c.value;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), replaced ? 1 : 0)
+            << c.name << " = " << c.value << ": " << log;
     }
 
     // A code that is no key or mouse button is named with its file.
@@ -330,6 +339,81 @@ TEST_F(ParserOptions, IndicesAndControlCodesOutOfRangeReadAsDefaults) {
             << log;
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+}
+
+// A value read but not taken as written is named in one line: the file, the setting, the value
+// as written and the one used. The file still counts as read whole: a change writes it anew
+// and keeps no copy aside, and the new file reads without a word.
+TEST_F(ParserOptions, AValueNotTakenAsWrittenIsNamedInOneLine) {
+    struct Case {
+        const char* element;
+        const char* name;
+        const char* written;
+        f64 used;
+        const char* line; // after "<path>: "; nullptr for a value taken as written
+    } const cases[] = {
+        {"OptionInt", "Resolution", "9", 1.0,
+         "\"Resolution\" is 9, out of 0 to 5; the default 1 is used"},
+        {"OptionInt", "Shadow Map Count", "-1", 1.0,
+         "\"Shadow Map Count\" is -1, out of 0 to 2; the default 1 is used"},
+        {"OptionBool", "Fullscreen", "yes", 0.0,
+         "\"Fullscreen\" is \"yes\", neither \"true\" nor \"false\"; false is used"},
+        {"OptionFloat", "Master Volume", "-0.5", 0.0,
+         "\"Master Volume\" is -0.5, below 0; 0 is used"},
+        {"OptionFloat", "Music Volume", "-1e-30", 0.0,
+         "\"Music Volume\" is -1e-30, below 0; 0 is used"},
+        {"OptionInt", "Resolution", "5", 5.0, nullptr},
+        {"OptionBool", "Fullscreen", "false", 0.0, nullptr},
+        {"OptionFloat", "Sound FX Volume", "0", 0.0, nullptr},
+        // Volumes have no top: the sound process scales by them and clamps each sound.
+        {"OptionFloat", "Master Volume", "1.5", 1.5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.written);
+        const bool sound = std::string(c.element) == "OptionFloat";
+        const std::string file = sound ? "sound_options.xml" : "graphics_options.xml";
+        const std::string root = sound ? "SoundOptions" : "GraphicsOptions";
+        WriteSaveFile(file, "<" + root + "><" + c.element + " name=\"" + c.name + "\" value=\"" +
+                                c.written + "\"/></" + root + ">");
+        // What the copy held before differs from the value the read should give.
+        const f64 stale = c.used == 0.0 ? 1.0 : 0.0;
+        f64 used = -99.0;
+        ::testing::internal::CaptureStdout();
+        if (sound) {
+            const auto& setting =
+                *std::find_if(settings::SoundSettings().begin(), settings::SoundSettings().end(),
+                              [&c](const auto& s) { return std::string(s.m_name) == c.name; });
+            setting.Set(parser.m_sound, stale);
+            used = setting.Get(*ParserProcess::LoadSoundOptions(&parser, false));
+        } else {
+            const auto& setting = *std::find_if(
+                settings::GraphicsSettings().begin(), settings::GraphicsSettings().end(),
+                [&c](const auto& s) { return std::string(s.m_name) == c.name; });
+            setting.Set(parser.m_graphics, stale);
+            used = setting.Get(*ParserProcess::LoadGraphicsOptions(&parser, false));
+        }
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(log, c.line != nullptr ? home.SaveFolder() + file + ": " + c.line + "\n" : "");
+        EXPECT_TRUE(parser.m_graphics_as_read == std::nullopt);
+        EXPECT_TRUE(parser.m_sound_as_read == std::nullopt);
+    }
+
+    // A change after such a read writes the file anew, the value as used, with nothing kept.
+    WriteSaveFile("graphics_options.xml", Graphics("<OptionInt name=\"Resolution\" value=\"9\"/>"
+                                                   "<OptionBool name=\"Shadows\" value=\"on\"/>"));
+    ::testing::internal::CaptureStdout();
+    GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, false);
+    g->m_motion_blur = false;
+    ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
+    ParserProcess next;
+    const GraphicsOptions* reread = ParserProcess::LoadGraphicsOptions(&next, true);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_FALSE(fs::exists(home.SaveFolder() + "graphics_options.xml.unreadable"));
+    EXPECT_EQ(reread->m_resolution, 1);
+    EXPECT_FALSE(reread->m_shadows);
+    EXPECT_FALSE(reread->m_motion_blur);
 }
 
 // A key bound to two controls does both at every press: the file and the code are named, the
