@@ -48,12 +48,16 @@ test: deps
 	cd $(TEST_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The shipped configuration (RelWithDebInfo: the pools' per-thread caches are compiled in)
-# with its tests. The benchmarks and the content generator are compiled in the same build
-# (not run), so they keep building with the code they use.
+# with its tests and the short game run. The long game runs (label long_game_run) play the
+# same frames in every build, so they are played once, in the sanitized build of `make test`;
+# LONG_GAME_RUNS=1 plays them here too. The benchmarks and the content generator are compiled
+# in the same build (not run), so they keep building with the code they use.
+LONG_GAME_RUNS ?=
+RELEASE_CTEST_FILTER = $(if $(LONG_GAME_RUNS),,--label-exclude long_game_run)
 test-release: deps
 	$(CMAKE_CONFIGURE) -B $(REL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_BENCH=ON
 	cmake --build $(REL_BUILD) -j $(JOBS)
-	cd $(REL_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(REL_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(RELEASE_CTEST_FILTER)
 
 # ThreadSanitizer over the tests and one short game run, the end-to-end one (logo screens,
 # menu, a level, back and quit: every thread of the game at work); the long game runs are

@@ -1,11 +1,19 @@
 #include "app/health_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "core/memory_allocator.h"
 #include "platform/system/log.h"
 #include "platform/system/process_memory.h"
+
+namespace {
+
+// How far below a whole interval (or second) a sum of fixed steps may fall by rounding alone.
+constexpr double kSlack = 1e-6;
+
+} // namespace
 
 void HealthReport::AddShare(const std::string& name, double seconds) {
     for (auto& [shareName, total] : m_shares) {
@@ -36,9 +44,13 @@ void HealthReport::Frame(double realSeconds, double clockSeconds) {
     m_interval_real += realSeconds;
     m_longest = std::max(m_longest, realSeconds);
     ++m_frames;
-    if (m_interval_time >= m_interval) {
+    // A line at each whole interval of the clock: a fixed step that does not divide the
+    // interval leaves its remainder to the next one (so the lines keep to the interval's
+    // multiples), and the sum of a step that does (fifty tenths) is taken as the whole it
+    // stands for. A frame longer than the interval gives one line.
+    if (m_interval_time >= m_interval - kSlack) {
         sys::LogLine(Line());
-        m_interval_time = 0.0;
+        m_interval_time = std::fmod(std::max(m_interval_time - m_interval, 0.0), m_interval);
         m_interval_real = 0.0;
         m_longest = 0.0;
         m_frames = 0;
@@ -60,7 +72,7 @@ std::string HealthReport::Line() const {
     const double meanMs =
         m_frames > 0 ? m_interval_real * 1000.0 / static_cast<double>(m_frames) : 0.0;
     std::ostringstream line;
-    line << "Health: seconds=" << static_cast<u64>(m_total) << " frames=" << m_frames
+    line << "Health: seconds=" << static_cast<u64>(m_total + kSlack) << " frames=" << m_frames
          << " frame_ms=" << meanMs << " frame_max_ms=" << m_longest * 1000.0
          << " rss_kb=" << sys::ResidentBytes() / 1024 << " pool_live=" << live
          << " pool_high=" << highWater << " pool_pages=" << pages

@@ -47,12 +47,17 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// The object type a runaway script asks for just before its endless loop.
+constexpr const char* kRunawayBegins = "RunawayLoopBegins";
+
 void BreakFile(const fs::path& file, Break how) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     if (how == Break::Runaway) {
-        bytes = "while true do end\n" + bytes;
+        // The unknown type is named in the log as the loop is entered.
+        bytes = std::string("CreateGameObject('") + kRunawayBegins + "')\nwhile true do end\n" +
+                bytes;
     } else {
         bytes =
             broken_file::Broken(std::move(bytes), how == Break::Third ? broken_file::Break::Third
@@ -189,7 +194,8 @@ TEST(BrokenFilesRun, ClosingTheGameWhileARunawayLevelLoadsEndsIt) {
                 player.WaitForFocus())
         << game.Output();
     player.Send("0.1 tap Return\n");
-    ASSERT_TRUE(player.Reach("GameStateLoaderProcess::Initialize: Start script")) << game.Output();
+    ASSERT_TRUE(player.Reach(std::string("CreateGameObject(\"") + kRunawayBegins + "\")"))
+        << game.Output();
     game.Signal(SIGTERM);
     const int status = game.Finish();
     // The script is stopped by the close, or (on a slow machine that took long to take the

@@ -86,9 +86,11 @@ class GameProcess {
         variables.push_back("HOME=" + home);
         // An extra entry replaces a default of the same name (the first one found counts). Every
         // run plays on the game's own clock from one seed, so a run plays the same frames
-        // whatever else the machine is doing.
-        for (const char* fixed :
-             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", kFixedStep, kSeed}) {
+        // whatever else the machine is doing. The software renderer draws on as many threads
+        // as ctest gives a game run slots (cmake/tests.cmake): with one per core in each of
+        // several games at once, its threads wait on one another at every frame.
+        for (const char* fixed : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                  "LP_NUM_THREADS=2", kFixedStep, kSeed}) {
             const std::string variable = fixed;
             const std::string name = variable.substr(0, variable.find('=') + 1);
             bool replaced = false;

@@ -33,6 +33,31 @@ TEST(HealthReport, OneLinePerFullIntervalWithFiguresTheSoakReadsBack) {
     EXPECT_NE(output.find("frame_max_ms=500"), std::string::npos) << output;
 }
 
+// Under a fixed step the lines keep to the interval's multiples on the game's clock: fifty
+// tenths of a second fill five seconds (their sum falls short by rounding), and a step that
+// does not divide the interval leaves its remainder to the next, so the run's seconds read
+// 5, 10, ... and never drift past a multiple a run waits for.
+TEST(HealthReport, FixedStepsGiveALineAtEveryMultipleOfTheInterval) {
+    const struct {
+        double step;
+        int frames;
+    } cases[] = {{0.1, 3000}, {0.0333, 9010}, {1.0 / 30.0, 9000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step));
+        testing::internal::CaptureStdout();
+        HealthReport report(5.0);
+        for (int i = 0; i < c.frames; ++i) {
+            report.Frame(0.01, c.step);
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        const std::vector<HealthSample> samples = game_process::ReadHealthLines(output);
+        ASSERT_EQ(samples.size(), 60u) << output;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(samples[i].seconds, 5.0 * static_cast<double>(i + 1));
+        }
+    }
+}
+
 // Readings stand as last set, each once and in the order first set, on every line after.
 TEST(HealthReport, ReadingsStandAsLastSetOnEveryLine) {
     testing::internal::CaptureStdout();

@@ -66,7 +66,8 @@ TEST(HostileInputRun, ALevelOfMoreOverlappingBodiesThanTheSceneHoldsStartsAndNam
     EXPECT_NE(output.find("Game::PopState: " + script), std::string::npos) << output;
 }
 
-// The nuke's particle script, run every frame once the debug key 5 starts it, here loops on
+// The nuke's particle script, run every frame once the debug key 5 starts it (the cheat aid
+// wakes the debug keys in play), here loops on
 // one costly library call (upper-casing fifty megabytes) without end. A close asked for while
 // it holds the frame stops it at its next call, and the game goes as from any other frame.
 TEST(HostileInputRun, ACloseAskedForWhileAScriptHoldsTheFrameEndsTheGame) {
@@ -83,7 +84,7 @@ TEST(HostileInputRun, ACloseAskedForWhileAScriptHoldsTheFrameEndsTheGame) {
                    "end\n";
         });
     const InputScriptFile keys(home.Path() + "/keys.txt");
-    GameProcess game(folder, home.Path(), {keys.Variable()});
+    GameProcess game(folder, home.Path(), {keys.Variable(), "GORVANE_CHEATS=1"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
     ASSERT_TRUE(player.StartLevel()) << game.Output();

@@ -355,6 +355,8 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
     EXPECT_TRUE(std::filesystem::exists(kept)) << run.From(from);
     std::remove(kept.c_str());
 
+    // Closed once the menu is up (its level script has run).
+    ASSERT_TRUE(player.WaitForFocus()) << run.From(from);
     run.game.Signal(SIGTERM);
     game_process::ExpectACleanExit(run.game.Finish(), run.game.Output());
 }

@@ -52,19 +52,27 @@ std::string StepLine(const Step& step) {
 // Skips the objective at hand with F9 until the script enters step; an objective that falls
 // by itself meanwhile needs no skip. The script takes a skip on its next frame, and the skips
 // count objectives, not steps: when the objective at hand falls by itself while the key is on
-// its way, the skip goes to the one already done. False when the step never comes.
-bool SkipTo(GameProcess& game, ScriptedPlayer& player, const Step& step) {
+// its way, the skip goes to the one already done. The step's line is looked for from `from`,
+// the end of the step before (a step may be entered while the run waits after the last skip),
+// and from is then moved past it. False when the step never comes.
+bool SkipTo(GameProcess& game, ScriptedPlayer& player, const Step& step, std::size_t& from) {
     const std::string line = StepLine(step);
-    const std::size_t from = player.Position();
+    const auto entered = [&] {
+        const std::size_t at = game.Output().find(line, from);
+        if (at != std::string::npos) {
+            from = at + line.size();
+        }
+        return at != std::string::npos;
+    };
     for (int press = 0; press < 3; ++press) {
-        if (game.Output().find(line, from) != std::string::npos) {
+        if (entered()) {
             return true;
         }
         if (!player.SendAndHold("0.2 tap F9\n", " skipped at step ") || !player.Hold("1 wait\n")) {
             return false;
         }
     }
-    return game.Output().find(line, from) != std::string::npos;
+    return entered();
 }
 
 // Takes frames a quarter second of play apart while a boss's camera sequence runs until one
@@ -118,6 +126,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     // Cheat: the robot cannot die.
     ASSERT_TRUE(player.SendAndHold("0.2 tap F10\n", "MSG_DISABLE_DEALTH to 11")) << played();
 
+    std::size_t stepFrom = player.Position();
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.what);
         if (step.number == 10) {
@@ -142,8 +151,8 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
                     << played();
             }
         }
-        const std::size_t before = player.Position();
-        ASSERT_TRUE(SkipTo(game, player, step)) << played();
+        const std::size_t before = stepFrom;
+        ASSERT_TRUE(SkipTo(game, player, step, stepFrom)) << played();
         if (step.number == 9) {
             // The power-down calls the boss and turns the camera to where it will come.
             EXPECT_NE(game.Output().find("PlayerProcess: camera sequence UFO starts\n", before),
