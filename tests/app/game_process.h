@@ -45,12 +45,14 @@ class GameProcess {
     // second of game time, and every random draw from one seed, so a run plays the same frames
     // in every build and on any machine.
     static constexpr const char* kFixedStep = "GORVANE_FIXED_STEP=0.0333";
-    // For the runs that play minutes at random and check what happens, not how it looks: the
-    // sanitized builds, whose frames cost several times as much, play a tenth of a second a
-    // frame there.
-    static constexpr const char* kLongPlayStep = kUnderAddressSanitizer || kUnderThreadSanitizer
-                                                     ? "GORVANE_FIXED_STEP=0.1"
-                                                     : "GORVANE_FIXED_STEP=0.0333";
+    // For the runs that play minutes and check what happens more than how it moves from frame
+    // to frame: the sanitized builds, whose frames cost several times as much, play a tenth of
+    // a second a frame there.
+    static constexpr bool kCoarseLongPlay = kUnderAddressSanitizer || kUnderThreadSanitizer;
+    static constexpr const char* kLongPlayStep =
+        kCoarseLongPlay ? "GORVANE_FIXED_STEP=0.1" : "GORVANE_FIXED_STEP=0.0333";
+    // Three frames of kLongPlayStep, as a script line's delay.
+    static constexpr const char* kLongPlayThreeFrames = kCoarseLongPlay ? "0.3" : "0.09";
     static constexpr const char* kSeed = "GORVANE_SEED=1";
     // Only a guard against a game that hangs: the game's clock paces a run, and a slow build
     // plays the same frames more slowly. ThreadSanitizer runs the game several times slower

@@ -132,7 +132,6 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
         if (step.number == 10) {
             // The boss UFO comes down over the needle while the camera looks on.
             ASSERT_TRUE(holdAt("GameLogicProcess: the boss UFO arrives")) << played();
-            const std::size_t arrives = player.Position();
             // The camera looks up at it from the street as the needle bursts below it: its
             // saucer hangs in the sky.
             const std::string end = "PlayerProcess: camera sequence UFO ends\n";
@@ -141,12 +140,10 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
             ExpectALitTexturedScene(boss, "the boss UFO");
             picture_checks::ExpectABossHull(boss, "the boss UFO");
             ASSERT_TRUE(holdAt(end)) << played();
-            // It came down shaken and blurred all the way (its entry holds both timers far
-            // ahead); read after the frames, which must not wait for it.
+            // Then it comes down shaken and blurred all the way: its entry holds both timers
+            // far ahead.
             for (const char* effect : {"camera shake", "motion blur"}) {
-                EXPECT_NE(game.Output().find(
-                              std::string("FrameRenderer: ") + effect + " for 100 s\n", arrives),
-                          std::string::npos)
+                EXPECT_TRUE(holdAt(std::string("FrameRenderer: ") + effect + " for 100 s\n"))
                     << effect << "\n"
                     << played();
             }

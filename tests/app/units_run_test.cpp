@@ -6,7 +6,8 @@
 // fire, units die and no death is reported more often than its type spawned, and nothing
 // faults; in the endless level calm citizens stroll and the flying boss comes down to fight.
 // Play counts by the game's own clock, the game held at each health line while the run
-// decides, so every build and every machine plays the same minute.
+// decides, so every machine plays the same minute (the sanitized builds at the coarser step
+// of GameProcess::kLongPlayStep).
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,6 @@ constexpr double kSkipBy = 90.0;
 // Screenshots taken while tanks and helicopters fire, one a burst, at most.
 constexpr int kScreenshots = 8;
 constexpr float kFireShare = 0.003f;
-// Three frames of the runs' clock (GameProcess::kFixedStep), as a script line's delay.
-constexpr const char* kThreeFrames = "0.09";
 // A shot's burst, as the sound it makes says.
 constexpr const char* kBurst = "SoundProcess: plays assets/sound fx/medium_explosion.mp3 once at ";
 
@@ -242,8 +241,8 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
 // A game's environment for a minute at random with the cheat keys on, its health line every
 // five seconds, tracing spawns, deaths and the messages named in traced.
 std::vector<std::string> RandomPlay(const InputScriptFile& keys, const std::string& traced) {
-    return {keys.Variable(), "GORVANE_RANDOM_INPUT=1", "GORVANE_CHEATS=1",
-            "GORVANE_HEALTH_SECONDS=5",
+    return {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",
+            "GORVANE_CHEATS=1", "GORVANE_HEALTH_SECONDS=5",
             "GORVANE_TRACE_MESSAGES=MSG_OBJECT_LEVEL_SPAWN,MSG_AGENT_DIED," + traced};
 }
 
@@ -392,7 +391,8 @@ void WatchTheFight() {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), "GORVANE_CHEATS=1", "GORVANE_HEALTH_SECONDS=5",
+                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_CHEATS=1",
+                      "GORVANE_HEALTH_SECONDS=5",
                       "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_OBJECT_LEVEL_SPAWN"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
@@ -410,7 +410,7 @@ void WatchTheFight() {
     // apart, three (Print Screen must be let go a frame before it is pressed again).
     for (int i = 0; i < 2; ++i) {
         ScreenshotImage frame;
-        ASSERT_TRUE(player.HeldScreenshot(frame, i == 0 ? "0" : kThreeFrames))
+        ASSERT_TRUE(player.HeldScreenshot(frame, i == 0 ? "0" : GameProcess::kLongPlayThreeFrames))
             << game.Output().substr(playFrom);
         game_process::ExpectALitTexturedScene(frame, "the robot flashing");
     }
