@@ -92,23 +92,11 @@ inline bool TakeAStillShot(ScriptedPlayer& player, ScreenshotImage& still, int t
 // beside the robot, at least, to count as jittered.
 inline constexpr int kBlurredDrop = 2;
 
-// Whether some frame taken while the blur ran shows the scene lower than still.
-inline bool SomeBlurredShotDrops(const std::vector<BlurShot>& shots, const ScreenshotImage& still) {
-    for (const BlurShot& shot : shots) {
-        if (shot.blurring && picture_checks::SceneDrop(shot.frame, still) >= kBlurredDrop) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Against a still frame of the same view: some frame taken while the blur ran shows the scene
-// lower (with expectADrop: where the build draws enough frames for the jitter's phase to
-// spread over the shots), and none taken with no blur run since the shot before moved the
-// scene. what names the blur's cause in failures.
+// lower, and none taken with no blur run since the shot before moved the scene. what names
+// the blur's cause in failures.
 inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
-                                        const ScreenshotImage& still, bool expectADrop,
-                                        const std::string& what) {
+                                        const ScreenshotImage& still, const std::string& what) {
     int blurred = 0;
     int dropped = 0;
     std::string drops;
@@ -124,9 +112,7 @@ inline void ExpectTheBlurToMoveTheScene(const std::vector<BlurShot>& shots,
         }
     }
     EXPECT_GT(blurred, 0) << what << ": " << drops;
-    if (expectADrop) {
-        EXPECT_GT(dropped, 0) << what << ": " << drops;
-    }
+    EXPECT_GT(dropped, 0) << what << ": " << drops;
 }
 
 } // namespace game_process

@@ -56,8 +56,8 @@ void BreakFile(const fs::path& file, Break how) {
     in.close();
     if (how == Break::Runaway) {
         // The unknown type is named in the log as the loop is entered.
-        bytes = std::string("CreateGameObject('") + kRunawayBegins + "')\nwhile true do end\n" +
-                bytes;
+        bytes =
+            std::string("CreateGameObject('") + kRunawayBegins + "')\nwhile true do end\n" + bytes;
     } else {
         bytes =
             broken_file::Broken(std::move(bytes), how == Break::Third ? broken_file::Break::Third

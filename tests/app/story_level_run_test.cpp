@@ -117,7 +117,7 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
         std::remove_if(shots.begin(), shots.end(),
                        [fell](const game_process::BlurShot& shot) { return shot.at > fell; }),
         shots.end());
-    game_process::ExpectTheBlurToMoveTheScene(shots, still, true, "the punches");
+    game_process::ExpectTheBlurToMoveTheScene(shots, still, "the punches");
     if (::testing::Test::HasNonfatalFailure()) {
         std::printf("%s", output().c_str());
     }

@@ -241,8 +241,11 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
 // A game's environment for a minute at random with the cheat keys on, its health line every
 // five seconds, tracing spawns, deaths and the messages named in traced.
 std::vector<std::string> RandomPlay(const InputScriptFile& keys, const std::string& traced) {
-    return {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",
-            "GORVANE_CHEATS=1", "GORVANE_HEALTH_SECONDS=5",
+    return {keys.Variable(),
+            GameProcess::kLongPlayStep,
+            "GORVANE_RANDOM_INPUT=1",
+            "GORVANE_CHEATS=1",
+            "GORVANE_HEALTH_SECONDS=5",
             "GORVANE_TRACE_MESSAGES=MSG_OBJECT_LEVEL_SPAWN,MSG_AGENT_DIED," + traced};
 }
 
