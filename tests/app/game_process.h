@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -226,6 +227,9 @@ class OutputCursor {
     }
 
     std::size_t Position() const { return m_at; }
+    // Moves the place back to at (no further than it is): what the game logged after at is
+    // looked for again, as when a wait ran past lines a run still means to find.
+    void ResumeFrom(std::size_t at) { m_at = std::min(m_at, at); }
 
   protected:
     GameProcess& m_game;

@@ -54,13 +54,15 @@ std::string StepLine(const Step& step) {
 // count objectives, not steps: when the objective at hand falls by itself while the key is on
 // its way, the skip goes to the one already done. The step's line is looked for from `from`,
 // the end of the step before (a step may be entered while the run waits after the last skip),
-// and from is then moved past it. False when the step never comes.
+// and from, and the player's place, are then just past it: what the step set going is found
+// from there. False when the step never comes.
 bool SkipTo(GameProcess& game, ScriptedPlayer& player, const Step& step, std::size_t& from) {
     const std::string line = StepLine(step);
     const auto entered = [&] {
         const std::size_t at = game.Output().find(line, from);
         if (at != std::string::npos) {
             from = at + line.size();
+            player.ResumeFrom(from);
         }
         return at != std::string::npos;
     };
