@@ -43,7 +43,7 @@ class UIProcess : public ComponentListProcess {
     UIProcess(std::string stateName, u32 stateHandlerId, ParserProcess* options);
 
     void Update(float dt) override;
-    void Initialize();
+    void Initialize() override;
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
     // "UIDropDown" has no widget and gives null, like any type not listed.
     Component* CreateComponent(StreamMap* parameters) override;

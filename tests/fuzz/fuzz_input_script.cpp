@@ -26,10 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int reading = 0; reading < 64; ++reading) {
         for (const input::InputScript::Event& event : script.TakeDue(now)) {
             fuzz::Check(std::isfinite(event.delay) && event.delay >= 0.0, "an endless delay");
-            fuzz::Check(event.action == input::InputScript::Action::Cursor ||
-                            event.action == input::InputScript::Action::Move || event.code != 0 ||
-                            event.mouseButton,
-                        "an event of no key");
+            using Action = input::InputScript::Action;
+            // Only the key lines name a key; a wait, an await and a hold press none.
+            const bool keyed = event.action == Action::Down || event.action == Action::Up ||
+                               event.action == Action::Tap;
+            fuzz::Check(!keyed || event.code != 0 || event.mouseButton, "a key event of no key");
+            fuzz::Check(event.action != Action::Await || !event.text.empty(),
+                        "an await of no text");
             ++taken;
         }
         now += 1e6;
