@@ -197,9 +197,8 @@ TEST(BloomRun, TheNeonSignsHaveAHaloThatComesAndGoesWithTheBloom) {
     // With the bloom on again the halo is back: it is the bloom's, not a change of the view.
     EXPECT_LT(std::abs(haloAgain.light - halo.light), 5.0f) << figures;
 
-    keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << game.Output();
-    const int status = game_process::QuitFromTheMenu(game, keys);
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output();
+    const int status = player.QuitFromTheMenu();
     game_process::ExpectACleanExit(status, game.Output());
 }
 

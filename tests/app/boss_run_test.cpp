@@ -118,10 +118,8 @@ void PlayToTheAttack(bool motionBlur, Attack& attack) {
     EXPECT_NE(output.find(": LaserPulseSmall\n", released), std::string::npos)
         << output.substr(playFrom);
 
-    // Escape opens the pause screen on RESUME; MAIN MENU is the next button down.
-    keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << game.Output().substr(playFrom);
-    const int status = game_process::QuitFromTheMenu(game, keys);
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output().substr(playFrom);
+    const int status = player.QuitFromTheMenu();
     game_process::ExpectACleanExit(status, game.Output());
     attack.output = game.Output();
 }

@@ -220,11 +220,7 @@ TEST(BrokenFilesRun, ARunawayLevelScriptEndsAtItsBudgetAndTheMenuIsReachedAgain)
     const std::size_t error = output.find("LUA ERROR: [string \"./assets/levels/ubergold.lua\"]");
     ASSERT_NE(error, std::string::npos) << output;
     EXPECT_NE(output.find("instruction budget of", error), std::string::npos) << output;
-    // Escape opens the pause screen on RESUME; MAIN MENU is below it.
-    run.player.Send("0.1 tap Escape\n");
-    ASSERT_TRUE(run.player.WaitForFocus() && run.player.MoveFocus("Down", "ReturnToMenuButton") &&
-                run.player.Activate("Game::PushState: Menu\n") && run.player.WaitForFocus())
-        << output;
+    ASSERT_TRUE(run.player.LeaveForTheMenu() && run.player.WaitForFocus()) << output;
     run.game.Signal(SIGTERM);
     ExpectNoFault(run.game.Finish(), output, 0);
     EXPECT_EQ(output.find("LUA ERROR", error + 1), std::string::npos) << output;

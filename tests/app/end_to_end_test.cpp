@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "app/game_run.h"
 #include "app/picture_checks.h"
 #include "app/screen_checks.h"
+#include "app/scripted_player.h"
 #include "app/shadow_probe.h"
 #include "core/globals.h"
 #include "support/scoped_temp_home.h"
@@ -25,6 +27,7 @@ namespace {
 using game_process::ExpectALitTexturedScene;
 using game_process::GameProcess;
 using game_process::InputScriptFile;
+using game_process::ScriptedPlayer;
 using game_process::TakeScreenshot;
 
 // The "Game::PushState: " and "Game::PopState: " lines, in order, as "push X" and "pop X".
@@ -45,44 +48,46 @@ TEST(EndToEnd, LogoScreensToMenuIntoALevelBackToTheMenuAndQuit) {
     ASSERT_TRUE(game.Started());
     const std::string level = DEFAULT_LEVEL_PATH;
 
-    std::size_t at = 0;
-    ASSERT_TRUE(game.WaitFor("Game::PushState: Menu\n", 0, &at)) << game.Output();
+    ScriptedPlayer player(game, keys);
+    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n") && player.WaitForFocus()) << game.Output();
     ScreenshotImage menu;
-    keys.Send("10 tap PrintScreen\n");
-    ASSERT_TRUE(TakeScreenshot(game, &at, menu)) << game.Output();
+    ASSERT_TRUE(player.Screenshot(menu, "10")) << game.Output();
     ExpectALitTexturedScene(menu, "the menu");
     picture_checks::ExpectMenuPicture(menu);
     screen_checks::ExpectAButtonColumnWithTheFocusHighlighted(menu, {1, 2, 3, 4, 5, 6}, 2, "menu");
-    // PLAY shows the play screen, whose first button starts the feature film. The screens
-    // take a frame to appear, so the keys wait a few.
-    keys.Send("10 tap Return\n10 tap Return\n");
-    ASSERT_TRUE(game.WaitFor("Game::PushState: " + level + "\n", at, &at)) << game.Output();
-    ASSERT_TRUE(game.WaitFor("GameState::HandleMessage: Loading complete\n", at, &at))
+    // PLAY shows the play screen, whose first button starts the feature film.
+    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main Play\n") && player.WaitForFocus() &&
+                player.Activate("Game::PushState: " + level + "\n") &&
+                player.Reach("GameState::HandleMessage: Loading complete\n") &&
+                player.Reach("LevelState::StartPlay: " + level + "\n"))
         << game.Output();
-    ASSERT_TRUE(game.WaitFor("LevelState::StartPlay: " + level + "\n", at, &at)) << game.Output();
+    const std::size_t playFrom = player.Position();
     ScreenshotImage street;
-    keys.Send("10 tap PrintScreen\n");
-    ASSERT_TRUE(TakeScreenshot(game, &at, street)) << game.Output();
+    ASSERT_TRUE(player.Screenshot(street, "10")) << game.Output();
     ExpectALitTexturedScene(street, "the level");
     shadow_probe::ExpectAShadowOnTheGround(street, "the level");
-    // Once the opening camera flight has ended the camera stands behind the robot.
-    ASSERT_TRUE(game.WaitFor("PlayerProcess: camera sequence Intro ends\n")) << game.Output();
+    // Once the opening camera flight has ended the camera stands behind the robot. The flight
+    // may end before the street's screenshot or after it.
+    std::size_t at = player.Position();
+    player.ResumeFrom(playFrom);
+    ASSERT_TRUE(player.Reach("PlayerProcess: camera sequence Intro ends\n")) << game.Output();
+    at = std::max(at, player.Position());
     ScreenshotImage settled;
     keys.Send("1 tap PrintScreen\n");
     ASSERT_TRUE(TakeScreenshot(game, &at, settled)) << game.Output();
     picture_checks::ExpectLevelPicture(settled);
     picture_checks::ExpectSmokeAboveTheStack(settled, "the level");
     // Escape opens the pause screen on RESUME; MAIN MENU is the next button down.
-    keys.Send("0 tap Escape\n");
-    ASSERT_TRUE(game.WaitFor("UIProcess::Focus: ReturnToGameButton\n", at, &at)) << game.Output();
+    keys.Send("0.1 tap Escape\n");
+    ASSERT_TRUE(player.Reach("UIProcess::Focus: ReturnToGameButton\n")) << game.Output();
     ScreenshotImage pause;
-    keys.Send("1 tap PrintScreen\n");
-    ASSERT_TRUE(TakeScreenshot(game, &at, pause)) << game.Output();
+    ASSERT_TRUE(player.Screenshot(pause, "1")) << game.Output();
     screen_checks::ExpectAButtonColumnWithTheFocusHighlighted(pause, {0, 1, 2, 3, 4, 5, 6}, 0,
                                                               "pause screen");
-    keys.Send("10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(game.WaitFor("Game::PushState: Menu\n", at, &at)) << game.Output();
-    const int status = game_process::QuitFromTheMenu(game, keys);
+    ASSERT_TRUE(player.MoveFocus("Down", "ReturnToMenuButton") &&
+                player.Activate("Game::PushState: Menu\n"))
+        << game.Output();
+    const int status = player.QuitFromTheMenu();
     const std::string& output = game.Output();
     game_process::ExpectACleanExit(status, output);
     const std::vector<std::string> expected = {

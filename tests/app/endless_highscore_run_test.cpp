@@ -128,14 +128,7 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
     ASSERT_TRUE(player.WaitForFocus()) << game.Output().substr(playFrom);
     ASSERT_TRUE(player.MoveFocus("Down", "OptionsReturnButton")) << game.Output().substr(playFrom);
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main\n")) << game.Output().substr(playFrom);
-    ASSERT_TRUE(player.WaitForFocus()) << game.Output().substr(playFrom);
-    ASSERT_TRUE(player.MoveFocus("Down", "QuitButton")) << game.Output().substr(playFrom);
-    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main Quit\n"))
-        << game.Output().substr(playFrom);
-    ASSERT_TRUE(player.WaitForFocus()) << game.Output().substr(playFrom);
-    ASSERT_TRUE(player.MoveFocus("Up", "ConfirmQuitButton")) << game.Output().substr(playFrom);
-    keys.Send("0.2 tap Return\n");
-    game_process::ExpectACleanExit(game.Finish(), game.Output());
+    game_process::ExpectACleanExit(player.QuitFromTheMenu(), game.Output());
 }
 
 } // namespace

@@ -85,15 +85,6 @@ inline void ExpectALitTexturedScene(const ScreenshotImage& image, const std::str
     EXPECT_GT(image.DistinctColours(), fewestColours) << what;
 }
 
-// From the menu's main screen: QUIT is the fourth button below PLAY, and REALLY QUIT stands
-// above the focused STAY. The menu's screens take a while to take keys after a level, hence
-// the first wait. Returns the game's exit status.
-inline int QuitFromTheMenu(GameProcess& game, const InputScriptFile& keys) {
-    keys.Send("10 tap Down\n5 tap Down\n5 tap Down\n5 tap Down\n5 tap Return\n"
-              "10 tap Up\n5 tap Return\n");
-    return game.Finish();
-}
-
 // A run that ended by itself with status 0 and whose output holds no sanitizer report, no
 // undefined behaviour, no fault of the scripted keys, no script error and no pool leak.
 inline void ExpectACleanExit(int status, const std::string& output) {

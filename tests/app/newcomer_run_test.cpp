@@ -339,11 +339,7 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
 
     // Back to the menu, into the editor, and out of it by Escape twice: the level is kept in
     // its _temp copy.
-    player.Send("0.3 tap Escape\n");
-    ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: In-Game\n")) << run.From(from);
-    ASSERT_TRUE(player.WaitForFocus() && player.MoveFocus("Down", "ReturnToMenuButton"))
-        << run.From(from);
-    ASSERT_TRUE(player.Activate("Game::PushState: Menu\n")) << run.From(from);
+    ASSERT_TRUE(player.LeaveForTheMenu()) << run.From(from);
     ASSERT_TRUE(player.WaitForFocus() && player.MoveFocus("Up", "LevelEditorButton"))
         << run.From(from);
     ASSERT_TRUE(player.Activate("Game::PushState: Level Editor\n")) << run.From(from);

@@ -4,6 +4,8 @@
 // for a time, so a slow (sanitized, loaded) build plays the same path as a fast one.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 
 #include "app/game_run.h"
@@ -111,6 +113,34 @@ class ScriptedPlayer : public OutputCursor {
         }
         return hold ? SendAndHold("0.1 tap Return\n", "LevelState::StartPlay: ")
                     : Activate("LevelState::StartPlay: ");
+    }
+
+    // From a level's play to the menu: Escape opens the pause screen on RESUME, and MAIN MENU
+    // is below it. True once the menu is pushed; the player's place is then just after that.
+    bool LeaveForTheMenu() {
+        Send("0.1 tap Escape\n");
+        return Reach("UIProcess::ShowScreen: In-Game\n") && WaitForFocus() &&
+               MoveFocus("Down", "ReturnToMenuButton") && Activate("Game::PushState: Menu\n");
+    }
+
+    // From the menu's main screen, its place at or before the screen's first focus: QUIT, then
+    // REALLY QUIT above the focused STAY. Each key waits for the focus line of the one before
+    // it, so the walk takes a few frames in every build. Returns the game's exit status; a
+    // game the keys do not lead out is killed, and the failure says where the walk stopped.
+    int QuitFromTheMenu() {
+        // A game held at the menu (see Hold) goes on first: its focus line may be yet to come.
+        Send("0 wait\n");
+        const bool walked = WaitForFocus() && MoveFocus("Down", "QuitButton") &&
+                            Activate("UIProcess::ShowScreen: Main Quit\n") && WaitForFocus() &&
+                            MoveFocus("Up", "ConfirmQuitButton");
+        if (walked) {
+            Send("0.1 tap Return\n");
+        } else {
+            ADD_FAILURE() << "the menu's keys did not reach REALLY QUIT; the focus was at \""
+                          << m_focus << "\"";
+            m_game.Signal(SIGKILL);
+        }
+        return m_game.Finish();
     }
 
     // A screenshot taken `after` seconds from now (a script line's delay).

@@ -118,13 +118,7 @@ TEST_F(SoundOptionsRun, TheMasterVolumeLoweredInTheMenuIsSavedAndShownAtTheNextS
     ExpectTheFullscreenBox(page, false, "in a window");
     ASSERT_TRUE(player.MoveFocus("Up", "OptionsReturnButton")) << game.Output();
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main\n")) << game.Output();
-    ASSERT_TRUE(player.WaitForFocus()) << game.Output();
-    ASSERT_TRUE(player.MoveFocus("Down", "QuitButton")) << game.Output();
-    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Main Quit\n")) << game.Output();
-    ASSERT_TRUE(player.WaitForFocus()) << game.Output();
-    ASSERT_TRUE(player.MoveFocus("Up", "ConfirmQuitButton")) << game.Output();
-    player.Send("0.1 tap Return\n");
-    const int status = game.Finish();
+    const int status = player.QuitFromTheMenu();
     game_process::ExpectACleanExit(status, game.Output());
 
     // The file the next start reads holds the volume the slider was left at.

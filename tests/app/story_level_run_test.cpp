@@ -230,10 +230,8 @@ void PlayTheStoryLevel(bool punchDown) {
     const std::size_t first = output.find("MSG_TRIGGERS_ACTIVATE to ", playFrom);
     EXPECT_EQ(output.find("MSG_TRIGGERS_ACTIVATE to ", first + 1), std::string::npos);
 
-    // Escape opens the pause screen on RESUME; MAIN MENU is the next button down.
-    keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << game.Output().substr(playFrom);
-    const int status = game_process::QuitFromTheMenu(game, keys);
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output().substr(playFrom);
+    const int status = player.QuitFromTheMenu();
     game_process::ExpectACleanExit(status, game.Output());
 }
 

@@ -211,7 +211,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
 
     // When the credits have run, the menu comes back.
     ASSERT_TRUE(holdAt(kMenuBack)) << played();
-    const int status = game_process::QuitFromTheMenu(game, keys);
+    const int status = player.QuitFromTheMenu();
     game_process::ExpectACleanExit(status, game.Output());
 }
 

@@ -91,10 +91,8 @@ TEST(TracedPlay, AKioskTheRobotWalksIntoFallsAndTheRobotIsPaidForIt) {
     const std::string money = TracedPayload(game, "MSG_BUILDING_COUNT to 10: ", &at);
     EXPECT_EQ(money.rfind("$", 0), 0u) << game.Output();
 
-    // Escape opens the pause screen on RESUME; MAIN MENU is the next button down.
-    keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(game.WaitFor("Game::PushState: Menu\n", at, &at)) << game.Output();
-    const int status = game_process::QuitFromTheMenu(game, keys);
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output();
+    const int status = player.QuitFromTheMenu();
     game_process::ExpectACleanExit(status, game.Output());
 }
 

@@ -234,13 +234,12 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
 
     ExpectPunchesToGlow(game.Output().substr(playFrom));
 
-    // The robot never loses health here, and nothing ends the tutorial by itself: Escape
-    // opens the pause screen on RESUME; MAIN MENU is the next button down.
+    // The robot never loses health here, and nothing ends the tutorial by itself: the pause
+    // screen leads back to the menu.
     EXPECT_EQ(game.Output().find("PlayerComponent: the robot falls at ", playFrom),
               std::string::npos);
-    keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << game.Output().substr(playFrom);
-    game_process::ExpectACleanExit(game_process::QuitFromTheMenu(game, keys), game.Output());
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output().substr(playFrom);
+    game_process::ExpectACleanExit(player.QuitFromTheMenu(), game.Output());
 }
 
 } // namespace

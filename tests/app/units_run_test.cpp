@@ -459,9 +459,8 @@ void WatchTheFight() {
         fire = std::max(fire, picture_checks::FireShare(fight));
     }
     EXPECT_GE(fire, kFireShare);
-    keys.Send("1 tap Escape\n10 tap Down\n5 tap Return\n");
-    ASSERT_TRUE(player.Reach("Game::PushState: Menu\n")) << game.Output().substr(playFrom);
-    game_process::ExpectACleanExit(game_process::QuitFromTheMenu(game, keys), game.Output());
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output().substr(playFrom);
+    game_process::ExpectACleanExit(player.QuitFromTheMenu(), game.Output());
 }
 
 TEST(EndlessLevelUnits, TanksAndHelicoptersFireAndTheirShotsBurstAroundTheRobot) {
