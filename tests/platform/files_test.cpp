@@ -156,7 +156,9 @@ TEST(ReadFile, TakesRegularFilesOfABoundedSizeOnly) {
         std::string error;
         bool missing = !row.missing;
         bool read = false;
-        EXPECT_TRUE(fifo.ReturnsWithoutAWriter([&] {
+        // Stopped at the first reader that waits: the next would be /dev/zero's, which never
+        // ends.
+        ASSERT_TRUE(fifo.ReturnsWithoutAWriter([&] {
             read = sys::ReadFile(row.path, contents, &error, row.maxBytes, &missing);
         })) << row.path;
         EXPECT_EQ(read, row.read) << row.path;

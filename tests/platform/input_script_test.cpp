@@ -311,7 +311,9 @@ TEST_F(InputScriptTest, AScriptThatIsNoFileToReadIsNamedOnceAndNotRead) {
         std::vector<std::string> lines;
         const sys::LogListener listener(
             [&lines](std::string_view line) { lines.emplace_back(line); });
-        EXPECT_TRUE(fifo.ReturnsWithoutAWriter([&script] {
+        // Stopped at the first reading that waits: the next would be /dev/zero's, which never
+        // ends.
+        ASSERT_TRUE(fifo.ReturnsWithoutAWriter([&script] {
             for (int reading = 0; reading < 3; ++reading) {
                 EXPECT_TRUE(script.TakeDue(reading).empty());
             }
