@@ -2,6 +2,7 @@
 // line is not read.
 
 #include "app/game.h"
+#include "platform/system/log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's driver leaves a few bytes that LeakSanitizer reports from an unknown module once
@@ -12,6 +13,9 @@ extern "C" int dlclose(void*) {
 #endif
 
 int main() {
+    // Before the first line is written: a reader of the log that goes away must not end the
+    // game.
+    sys::GuardStandardStreams();
     Game game;
     if (game.CheckContent()) {
         while (game.Update()) {

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -120,9 +121,22 @@ bool GameEnvironment::CheatKeysRequested() {
     return std::getenv("GORVANE_CHEATS") != nullptr;
 }
 
+double GameEnvironment::HealthSecondsFrom(const char* text) {
+    if (text == nullptr || *text == '\0') {
+        return 0.0;
+    }
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end != text && *end == '\0' && std::isfinite(seconds) && seconds > 0.0) {
+        return seconds;
+    }
+    sys::Log() << "GORVANE_HEALTH_SECONDS: \"" << sys::Excerpt(text)
+               << "\" is no number of seconds above 0; no health lines are written";
+    return 0.0;
+}
+
 double GameEnvironment::HealthSecondsRequested() {
-    const char* const seconds = std::getenv("GORVANE_HEALTH_SECONDS");
-    return seconds != nullptr ? std::strtod(seconds, nullptr) : 0.0;
+    return HealthSecondsFrom(std::getenv("GORVANE_HEALTH_SECONDS"));
 }
 
 std::string GameEnvironment::LevelRequested() {

@@ -101,6 +101,10 @@ struct GameEnvironment {
     static bool RandomPlayRequested();
     static bool CheatKeysRequested();
     static double HealthSecondsRequested();
+    // The interval a value of GORVANE_HEALTH_SECONDS asks for; 0 (no health lines) for no value
+    // (null or empty), and for one that is no number of seconds above 0, after one log line
+    // that names it.
+    static double HealthSecondsFrom(const char* text);
     static std::string LevelRequested();
 
     static std::shared_ptr<input::Device> PlatformInputDevice(window::Window& window);

@@ -1,7 +1,9 @@
 #include "content/file_package.h"
-#include "platform/system/log.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -9,6 +11,9 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+
+#include "platform/system/files.h"
+#include "platform/system/log.h"
 
 namespace {
 
@@ -19,6 +24,20 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void Log(const std::string& text) {
     sys::LogLine(text);
+}
+
+// The package file opened for reading when it is a regular file: a folder or a FIFO under its
+// name is refused at once (a FIFO would hold the reader until something writes to it).
+File OpenPackageFile(const std::string& path, std::string* error, bool* missing) {
+    const int fd = sys::OpenFileToRead(path, UINT64_MAX, error, nullptr, missing);
+    if (fd < 0) {
+        return nullptr;
+    }
+    File file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+    }
+    return file;
 }
 
 // The file's length in bytes, or -1 when it cannot be told.
@@ -91,9 +110,11 @@ bool FilePackage::Open(const std::string& path) {
     if (path.empty()) {
         return false;
     }
-    const File file(std::fopen(path.c_str(), "rb"));
+    std::string error;
+    bool missing = false;
+    const File file = OpenPackageFile(path, &error, &missing);
     if (!file) {
-        Log("FilePackage: cannot open package " + path);
+        Log("FilePackage: " + (missing ? "cannot open package " + path : path + ": " + error));
         return false;
     }
 
@@ -159,7 +180,7 @@ std::unique_ptr<u8[]> FilePackage::GetFile(const std::string& name, u32& size) c
     const std::string lower = kzp::LowerCase(name);
     // Every failure names the file and the package, so a broken package can be found.
     const std::string which = ": " + lower + " in " + m_asked_path;
-    const File file(m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "rb"));
+    const File file = m_path.empty() ? nullptr : OpenPackageFile(m_path, nullptr, nullptr);
     if (!file) {
         Log("FilePackage: file package not opened" + which);
         return nullptr;

@@ -213,7 +213,7 @@ class StrayTextReport {
             return;
         }
         m_reported = true;
-        sys::LogLine(m_source + ": text \"" + text.substr(0, 40) + "\" on line " +
+        sys::LogLine(m_source + ": text \"" + sys::Excerpt(text, 40) + "\" on line " +
                      std::to_string(row) + " is no element and is passed over, with what it hides");
     }
 

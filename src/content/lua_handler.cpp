@@ -411,7 +411,6 @@ GameObject* LuaHandler::RequestGameObject(const std::string& typeName) {
 void LuaHandler::ReportNoObject(lua_State* L, const std::string& typeName) {
     // A script that asks for names of its own making must not fill the log with them.
     constexpr std::size_t kNamedTypes = 8;
-    constexpr std::size_t kShownLength = 64;
     std::string script;
     {
         const std::lock_guard<std::mutex> lock(m_report_mutex);
@@ -427,9 +426,7 @@ void LuaHandler::ReportNoObject(lua_State* L, const std::string& typeName) {
             return;
         }
     }
-    const std::string shown =
-        typeName.size() > kShownLength ? typeName.substr(0, kShownLength) + "..." : typeName;
-    WriteLine(script + ": CreateGameObject(\"" + shown +
+    WriteLine(script + ": CreateGameObject(\"" + sys::Excerpt(typeName) +
               "\") made no object (no object type of that name); the script gets a null object");
 }
 

@@ -277,7 +277,8 @@ void Document::LoadFile(const std::string& path, const Limits& limits) {
     }
     std::string text;
     std::string error;
-    if (!sys::ReadFile(path, text, &error)) {
+    // A folder or a FIFO under the file's name is refused, not read (a FIFO would wait).
+    if (!sys::ReadFile(path, text, &error, limits.bytes)) {
         throw Exception(error);
     }
     Parse(text.data(), text.size(), "'" + path + "'", limits);

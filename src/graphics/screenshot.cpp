@@ -1,5 +1,7 @@
 #include "graphics/screenshot.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <set>
 
@@ -12,12 +14,10 @@ namespace {
 constexpr const char* kFolder = "Screenshots";
 constexpr int kNameCount = 999;
 
-bool FileOpens(const std::string& name) {
-    if (std::FILE* file = std::fopen(name.c_str(), "r")) {
-        std::fclose(file);
-        return true;
-    }
-    return false;
+// Anything under the name takes it; nothing is opened, so a FIFO there holds nothing up.
+bool NameTaken(const std::string& name) {
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -34,7 +34,7 @@ std::string NextScreenshotName(const std::function<bool(const std::string&)>& ex
 }
 
 std::string NextScreenshotName() {
-    return NextScreenshotName(FileOpens);
+    return NextScreenshotName(NameTaken);
 }
 
 std::string SaveScreenshot(const std::vector<u8>& rgba, i32 width, i32 height) {
@@ -48,7 +48,7 @@ std::string SaveScreenshot(const std::vector<u8>& rgba, i32 width, i32 height) {
     // goes under the next one, and neither is lost.
     std::set<std::string> taken;
     const auto exists = [&taken](const std::string& name) {
-        return taken.count(name) != 0 || FileOpens(name);
+        return taken.count(name) != 0 || NameTaken(name);
     };
     for (std::string name = NextScreenshotName(exists); !name.empty();
          name = NextScreenshotName(exists)) {

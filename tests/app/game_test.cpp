@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "graphics/graphics_process.h"
 #include "graphics/render_settings.h"
 #include "platform/gfx/device.h"
+#include "platform/system/log.h"
 #include "platform/system/message_box.h"
 #include "support/component_fixture.h"
 #include "support/package_fixture.h"
@@ -709,6 +711,34 @@ TEST_F(GameFixture, RealRendererAndSoundGetTheOptionsAndSkippedFramesStillPump) 
     EXPECT_FALSE(Frame());
     EXPECT_EQ(log.events, (std::vector<std::string>{"init Vantrel", "update Vantrel",
                                                     "exit Vantrel", "destroy Vantrel"}));
+}
+
+// An interval of no health lines is not taken in silence: the value is named, and that no line
+// is written.
+TEST(GameEnvironment, TheHealthAidTakesSecondsAboveZeroAndNamesAnyOtherValue) {
+    const struct {
+        const char* text;
+        double seconds;
+        bool named;
+    } rows[] = {{"10", 10.0, false}, {"0.5", 0.5, false}, {"0", 0.0, true},
+                {"-1", 0.0, true},   {"nan", 0.0, true},  {"inf", 0.0, true},
+                {"ten", 0.0, true},  {"", 0.0, false},    {nullptr, 0.0, false}};
+    for (const auto& row : rows) {
+        const std::string shown = row.text != nullptr ? row.text : "unset";
+        std::vector<std::string> lines;
+        {
+            const sys::LogListener listener(
+                [&lines](std::string_view line) { lines.emplace_back(line); });
+            EXPECT_EQ(GameEnvironment::HealthSecondsFrom(row.text), row.seconds) << shown;
+        }
+        if (row.named) {
+            EXPECT_EQ(lines, std::vector<std::string>{"GORVANE_HEALTH_SECONDS: \"" + shown +
+                                                      "\" is no number of seconds above 0; no "
+                                                      "health lines are written"});
+        } else {
+            EXPECT_TRUE(lines.empty()) << shown;
+        }
+    }
 }
 
 } // namespace

@@ -240,9 +240,11 @@ TEST(Definitions, AStrayByteBetweenElementsIsNamedAndPassedOverOrRefusesTheFile)
         const char* said;
     } cases[] = {
         {"", "\x01", empty, {"A", "B"}, "\\x01"}, // a control byte reaches the log escaped
-        {"", "\xC3", full, {"A", "B"}, "\xC3"},   // no declaration: bytes read as they stand
+        // No declaration: bytes read as they stand; a byte of no UTF-8 character reaches the
+        // log escaped.
+        {"", "\xC3", full, {"A", "B"}, "\\xC3"},
         {declaration, "x", full, {"A", "B"}, "\"x\""},
-        {declaration, "\x80", full, {"A", "B"}, "\x80"},
+        {declaration, "\x80", full, {"A", "B"}, "\\x80"},
         {declaration, "\xC3", empty, {"A"}, "GameObject name=\"B\"/>"},
         {declaration, "\xF0", empty, {"A"}, "meObject name=\"B\"/>"},
         {declaration, "\xC3", full, {}, "Error reading end tag"},

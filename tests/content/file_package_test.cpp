@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "content/package_format.h"
+#include "platform/system/log.h"
+#include "support/fifo_fixture.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -47,8 +49,11 @@ std::string Fetch(const FilePackage& package, const std::string& name, std::stri
 
 // The one line of a failed GetFile: what failed, the file asked for (lowercased) and the
 // package.
+// As the log writes it: a byte of no UTF-8 character in the name escaped.
 std::string FailureLine(const std::string& what, const std::string& name, const fs::path& package) {
-    return "FilePackage: " + what + ": " + kzp::LowerCase(name) + " in " + package.string() + "\n";
+    return sys::EscapeControlBytes("FilePackage: " + what + ": " + kzp::LowerCase(name) + " in " +
+                                   package.string()) +
+           "\n";
 }
 
 class FilePackageTest : public testing::Test {
@@ -216,6 +221,28 @@ TEST_F(FilePackageTest, MissingPackageStaysRegisteredAndEmpty) {
     WriteFile(path, BuildRaw({{"anything.lua", Bytes("late")}}));
     EXPECT_EQ(FilePackage::Get(path), package);
     EXPECT_EQ(Fetch(*package, "anything.lua"), "<null>");
+}
+
+// What stands under a package's name but is no file is named as such, not as a package too
+// short; a FIFO is refused without waiting for a writer.
+TEST_F(FilePackageTest, APackageThatIsNoFileIsNamedSo) {
+    fs::create_directory(m_folder / "folder.kzp");
+    const fifo_fixture::Fifo fifo(m_folder / "pipe.kzp");
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        std::string path;
+        const char* reason;
+    } rows[] = {{(m_folder / "folder.kzp").string(), "a folder, not a file"},
+                {fifo.Path(), "a FIFO (named pipe), not a file"}};
+    for (const auto& row : rows) {
+        FilePackage package;
+        bool opened = true;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(fifo.ReturnsWithoutAWriter([&] { opened = package.Open(row.path); }));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(log, "FilePackage: " + row.path + ": " + row.reason + "\n");
+    }
 }
 
 TEST_F(FilePackageTest, RegistryKeysOnThePathAsSpelled) {

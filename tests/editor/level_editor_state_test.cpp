@@ -1,9 +1,14 @@
+#include <filesystem>
 #include <fstream>
 
 #include "content/level_files.h"
 #include "core/component.h"
 #include "editor_fixture.h"
 #include "game/component_index.h"
+#include "platform/system/file_report.h"
+#include "support/fifo_fixture.h"
+#include "support/package_fixture.h"
+#include "support/scoped_temp_home.h"
 
 namespace {
 
@@ -210,6 +215,44 @@ TEST(LevelFiles, AFileOnDiskIsReadBeforeThePackagedCopy) {
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), size),
               "-- saved by the editor\n");
+}
+
+// A level named by the player or GORVANE_LEVEL that is no file (a FIFO that would hold the
+// loader's thread and with it the game's close, a folder) is named once and the packaged copy
+// is read instead.
+TEST(LevelFiles, WhatIsNoFileIsNamedOnceAndThePackagedCopyRead) {
+    const ScopedTempHome home;
+    sys::ForgetReportedFiles();
+    const std::string packagePath =
+        package_fixture::MakePackage(
+            home.Path(), "levels",
+            {{"pipe.lua", "-- packaged pipe"}, {"folder.lua", "-- packaged folder"}})
+            .string();
+    std::filesystem::create_directories("assets/levels/folder.lua");
+    const fifo_fixture::Fifo fifo("assets/levels/pipe.lua");
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        std::string path;
+        const char* reason;
+        const char* packaged;
+    } rows[] = {{"./assets/levels/pipe.lua", "a FIFO (named pipe), not a file", "-- packaged pipe"},
+                {"./assets/levels/folder.lua", "a folder, not a file", "-- packaged folder"}};
+    for (const auto& row : rows) {
+        testing::internal::CaptureStdout();
+        for (int read = 0; read < 2; ++read) {
+            std::unique_ptr<u8[]> bytes;
+            u32 size = 0;
+            EXPECT_TRUE(fifo.ReturnsWithoutAWriter([&] {
+                bytes = ReadLevelFile(packagePath, row.path, size);
+            })) << row.path;
+            ASSERT_NE(bytes, nullptr) << row.path;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), size), row.packaged);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Cannot open '" + row.path + "': " + row.reason +
+                      "; the packaged copy is read instead\n");
+    }
+    sys::ForgetReportedFiles();
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 #include "platform/input/input_script.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Every line that cannot be read is reported on stderr, where the run's own report goes.
-    std::cerr.rdbuf(nullptr);
+    // Every line that cannot be read is named in the log, a line per faulty line.
+    std::cout.rdbuf(nullptr);
     return 0;
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/video_manager.h"
 #include "platform/video/clip.h"
 #include "support/avi_fixture.h"
+#include "support/fifo_fixture.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -119,7 +121,8 @@ TEST_F(VideoManagerTest, MissingAndUnreadableFilesLoadNothingAndSaySo) {
 
 // A video cut short would open and play its first pictures, then hold the last one for the
 // length its header promises; one that is no AVI file at all could send FFmpeg's other
-// readers after further files. Both are refused with why, and skipped as if they had ended.
+// readers after further files, and a FIFO would hold the game. Each is refused with why, and
+// skipped as if it had ended.
 TEST_F(VideoManagerTest, ACutOrForeignVideoIsRefusedWithWhy) {
     const std::string whole = Avi("whole.avi", {10});
     std::vector<u8> bytes = package_fixture::ReadFile(whole);
@@ -128,14 +131,23 @@ TEST_F(VideoManagerTest, ACutOrForeignVideoIsRefusedWithWhy) {
     package_fixture::WriteFile(cut, std::string(bytes.begin(), bytes.begin() + bytes.size() / 3));
     const auto playlist = m_folder / "list.avi";
     package_fixture::WriteFile(playlist, std::string("#EXTM3U\n#EXTINF:1,\nfile:///etc/passwd\n"));
+    const fifo_fixture::Fifo fifo(m_folder / "pipe.avi");
+    ASSERT_TRUE(fifo.Made());
     const struct {
         std::string path;
         const char* reason;
-    } cases[] = {{cut.string(), "is cut short"}, {playlist.string(), "is no AVI file"}};
+    } cases[] = {{cut.string(), "is cut short"},
+                 {playlist.string(), "is no AVI file"},
+                 {fifo.Path(), "a FIFO (named pipe), not a file"}};
     for (const auto& c : cases) {
         video::OpenError error = video::OpenError::None;
         std::string reason;
-        EXPECT_EQ(video::Clip::Open(c.path, &error, &reason), nullptr) << c.path;
+        // A FIFO under a video's name is refused without waiting for a writer.
+        std::unique_ptr<video::Clip> clip;
+        ASSERT_TRUE(fifo.ReturnsWithoutAWriter([&] {
+            clip = video::Clip::Open(c.path, &error, &reason);
+        })) << c.path;
+        EXPECT_EQ(clip, nullptr) << c.path;
         EXPECT_EQ(error, video::OpenError::BadFormat) << c.path;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         testing::internal::CaptureStdout();

@@ -1,8 +1,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <string>
 
 #include "platform/system/files.h"
+#include "support/fifo_fixture.h"
 #include "support/scoped_file_size_limit.h"
 #include "support/scoped_temp_home.h"
 
@@ -121,4 +125,62 @@ TEST(WriteNewFile, CreatesButNeverReplacesAndSaysWhenTheNameIsTaken) {
     EXPECT_FALSE(sys::WriteNewFile("nowhere/a.xml", "x", &error, &taken));
     EXPECT_FALSE(taken);
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// What a player or a testing aid names is read only when it is a regular file of a bounded
+// size: a FIFO without a writer would hold the reader for good and /dev/zero never ends, so
+// both are refused at once, as are a folder and a larger file, each with its reason.
+TEST(ReadFile, TakesRegularFilesOfABoundedSizeOnly) {
+    ScopedTempHome home;
+    fs::create_directory("folder");
+    ASSERT_TRUE(sys::WriteFileAtomic("small.txt", "twelve bytes"));
+    const fifo_fixture::Fifo fifo("pipe");
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        const char* path;
+        std::uint64_t maxBytes;
+        bool read;
+        bool missing;
+        const char* reason; // in the error, after the file's name
+    } rows[] = {
+        {"small.txt", 12, true, false, ""},
+        {"small.txt", 11, false, false, "': 12 bytes long, more than the 11 it may be"},
+        {"folder", sys::kReadLimit, false, false, "': a folder, not a file"},
+        {"pipe", sys::kReadLimit, false, false, "': a FIFO (named pipe), not a file"},
+        {"/dev/zero", sys::kReadLimit, false, false, "': a device, not a file"},
+        {"nowhere.txt", sys::kReadLimit, false, true, "': No such file or directory"},
+        {"nowhere/a.txt", sys::kReadLimit, false, true, "': No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        std::string contents = "untouched";
+        std::string error;
+        bool missing = !row.missing;
+        bool read = false;
+        // Stopped at the first reader that waits: the next would be /dev/zero's, which never
+        // ends.
+        ASSERT_TRUE(fifo.ReturnsWithoutAWriter([&] {
+            read = sys::ReadFile(row.path, contents, &error, row.maxBytes, &missing);
+        })) << row.path;
+        EXPECT_EQ(read, row.read) << row.path;
+        EXPECT_EQ(missing, row.missing) << row.path;
+        if (row.read) {
+            EXPECT_EQ(contents, "twelve bytes");
+        } else {
+            EXPECT_EQ(contents, "untouched") << row.path;
+            EXPECT_EQ(error, std::string("Cannot open '") + row.path + row.reason) << row.path;
+        }
+    }
+}
+
+TEST(OpenFileToRead, GivesADescriptorAndTheSizeOfARegularFile) {
+    ScopedTempHome home;
+    ASSERT_TRUE(sys::WriteFileAtomic("small.txt", "twelve bytes"));
+    std::uint64_t size = 0;
+    const int fd = sys::OpenFileToRead("small.txt", 100, nullptr, &size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 12u);
+    char first = 0;
+    EXPECT_EQ(::read(fd, &first, 1), 1);
+    EXPECT_EQ(first, 't');
+    ::close(fd);
 }

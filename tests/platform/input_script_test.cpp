@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "platform/system/log.h"
 #include "platform/system/sleep.h"
 #include "platform/window/window.h"
+#include "support/fifo_fixture.h"
 #include "support/package_fixture.h"
 
 namespace {
@@ -125,16 +128,22 @@ TEST_F(InputScriptTest, EventsComeDueTheirDelayAfterThePreviousOne) {
 
 TEST_F(InputScriptTest, FollowsTheFileAsItGrowsAndWaitsForWholeLines) {
     InputScript script(m_path);
-    // No file yet: nothing, and it is looked for again.
+    // No file yet: nothing, said once, and it is looked for again.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(script.TakeDue(0.5).empty());
     EXPECT_TRUE(script.TakeDue(1.0).empty());
+    const std::string missing = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(missing, "input script " + m_path +
+                           ": No such file or directory; it is looked for again at every "
+                           "reading\n");
     Append("# written while the game runs\n1 tap E\n0 tap ");
     EXPECT_TRUE(script.TakeDue(2.0).empty());
     EXPECT_EQ(script.TakeDue(3.0).size(), 1u);
     EXPECT_TRUE(script.TakeDue(4.0).empty());
     Append("R\nbad line\n0 tap T\n");
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     const auto due = script.TakeDue(5.0);
-    const std::string report = testing::internal::GetCapturedStderr();
+    const std::string report = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Names(due), (std::vector<std::string>{"tap:" + std::to_string(input::key::R),
                                                     "tap:" + std::to_string(input::key::T)}));
     EXPECT_NE(report.find(m_path + ":4:"), std::string::npos) << report;
@@ -276,6 +285,107 @@ TEST_F(InputScriptTest, UnderTheFixedStepDelaysCountTheFramesGameSeconds) {
     sys::SetFixedStep(0.0);
     // Down at 0.5 s (frame 5), up 0.2 s later (frame 7).
     EXPECT_EQ(downFrames, (std::vector<int>{5, 6}));
+}
+
+// A script that is no file to read (a FIFO that would hold the game before its menu, a device
+// that never ends, a folder) or one larger than a script may be is named once and never read;
+// the reading returns at once.
+TEST_F(InputScriptTest, AScriptThatIsNoFileToReadIsNamedOnceAndNotRead) {
+    const fifo_fixture::Fifo fifo(m_scratch / "pipe");
+    ASSERT_TRUE(fifo.Made());
+    std::filesystem::create_directory(m_scratch / "folder");
+    const std::string large = (m_scratch / "large.txt").string();
+    std::ofstream(large) << std::string(InputScript::kMaxBytes + 1, '#');
+    const struct {
+        std::string path;
+        std::string reason;
+    } rows[] = {
+        {fifo.Path(), "a FIFO (named pipe), not a file"},
+        {"/dev/zero", "a device, not a file"},
+        {(m_scratch / "folder").string(), "a folder, not a file"},
+        {large, std::to_string(InputScript::kMaxBytes + 1) + " bytes long, more than the " +
+                    std::to_string(InputScript::kMaxBytes) + " it may be"},
+    };
+    for (const auto& row : rows) {
+        InputScript script(row.path);
+        std::vector<std::string> lines;
+        const sys::LogListener listener(
+            [&lines](std::string_view line) { lines.emplace_back(line); });
+        // Stopped at the first reading that waits: the next would be /dev/zero's, which never
+        // ends.
+        ASSERT_TRUE(fifo.ReturnsWithoutAWriter([&script] {
+            for (int reading = 0; reading < 3; ++reading) {
+                EXPECT_TRUE(script.TakeDue(reading).empty());
+            }
+        })) << row.path;
+        EXPECT_EQ(lines, std::vector<std::string>{"input script " + row.path + ": " + row.reason +
+                                                  "; no keys are read from it"});
+    }
+}
+
+// A line that cannot be read is quoted in the log by the start of its words, escaped: a file
+// of random bytes sends no control byte to the terminal, a line of megabytes is named in a
+// short line and never held whole, and the lines after it are read as before.
+TEST_F(InputScriptTest, AFaultyLineIsNamedEscapedAndCut) {
+    Append("\x1B[2J\x07\xFF tap Q\n");
+    Append("0 tap Q\x1B]0;title\x07\n");
+    Append(std::string(3 * InputScript::kMaxLineBytes, 'x') + " tap Q\n");
+    Append("0 " + std::string(50'000, 'y') + "\n");
+    Append("0 tap T\n");
+    InputScript script(m_path);
+    std::vector<std::string> lines;
+    const sys::LogListener listener([&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(Names(script.TakeDue(0.0)),
+              std::vector<std::string>{"tap:" + std::to_string(input::key::T)});
+    const std::string at = "input script " + m_path + ":";
+    const std::string cut = std::string(sys::kExcerptBytes, 'x') + "...";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         at + "1: '\\x1B[2J\\x07\\xFF' is no delay in seconds; line skipped",
+                         at + "2: 'Q\\x1B]0;title\\x07' is no key the game reads; line skipped",
+                         at + "3: longer than " + std::to_string(InputScript::kMaxLineBytes) +
+                             " bytes (\"" + cut + "\"); line skipped",
+                         at + "4: longer than " + std::to_string(InputScript::kMaxLineBytes) +
+                             " bytes (\"0 " + std::string(sys::kExcerptBytes - 2, 'y') +
+                             "...\"); line skipped"}));
+}
+
+// A file of nothing but faulty lines fills no log: the first few are named, then that the rest
+// go unnamed.
+TEST_F(InputScriptTest, FaultyLinesPastTheFirstFewAreSkippedWithoutAWord) {
+    for (u32 i = 0; i < 3 * InputScript::kReportedLines; ++i) {
+        Append("bad line\n");
+    }
+    Append("0 tap T\n");
+    InputScript script(m_path);
+    std::vector<std::string> lines;
+    const sys::LogListener listener([&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(script.TakeDue(0.0).size(), 1u);
+    ASSERT_EQ(lines.size(), InputScript::kReportedLines + 1);
+    EXPECT_EQ(lines.back(), "input script " + m_path + ": " +
+                                std::to_string(InputScript::kReportedLines) +
+                                " lines skipped; any more are skipped without a word");
+}
+
+// A script that grows past the most a script may hold is read no further.
+TEST_F(InputScriptTest, NothingPastTheLargestScriptIsRead) {
+    InputScript script(m_path);
+    // Comment lines up to 8 bytes short of the most, then 8 bytes of a key.
+    std::string full;
+    while (full.size() < InputScript::kMaxBytes - 8) {
+        const std::size_t line =
+            std::min<std::size_t>(1000, InputScript::kMaxBytes - 8 - full.size());
+        full += "#" + std::string(line - 2, 'x') + "\n";
+    }
+    Append(full + "0 tap R\n");
+    std::vector<std::string> lines;
+    const sys::LogListener listener([&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(script.TakeDue(0.0).size(), 1u);
+    Append("0 tap T\n");
+    EXPECT_TRUE(script.TakeDue(1.0).empty());
+    EXPECT_TRUE(script.TakeDue(2.0).empty());
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"input script " + m_path + ": nothing past its first " +
+                                       std::to_string(InputScript::kMaxBytes) + " bytes is read"});
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/system/clock.h"
 #include "platform/system/game_clock.h"
+#include "platform/system/log.h"
 #include "platform/system/sleep.h"
 
 namespace {
@@ -54,18 +58,40 @@ TEST(GameClock, FixedStepCountsFramesNotTheWallClock) {
     EXPECT_GT(sys::GameSeconds(), wall);
 }
 
-TEST(GameClock, TheStepAidReadsAPositiveNumberOnly) {
+// A step outside a thousandth of a second to one second is refused, and every value refused is
+// named with what is used instead: none falls back to the wall clock without a word.
+TEST(GameClock, TheStepAidTakesASaneStepAndNamesAnyOtherValue) {
     const struct {
         const char* text;
         double step;
-    } rows[] = {{"0.0333", 0.0333}, {"1", 1.0}, {"0", 0.0},    {"-0.1", 0.0},
-                {"fast", 0.0},      {"", 0.0},  {"0.1s", 0.0}, {"inf", 0.0}};
+        bool named;
+    } rows[] = {{"0.0333", 0.0333, false}, {"1", 1.0, false},  {"0.001", 0.001, false},
+                {"0", 0.0, true},          {"-1", 0.0, true},  {"-0.1", 0.0, true},
+                {"nan", 0.0, true},        {"abc", 0.0, true}, {"0.1s", 0.0, true},
+                {"inf", 0.0, true},        {"1e9", 0.0, true}, {"1.5", 0.0, true},
+                {"0.0005", 0.0, true},     {"", 0.0, false},   {nullptr, 0.0, false}};
     for (const auto& row : rows) {
-        setenv(sys::kFixedStepVariable, row.text, 1);
-        EXPECT_EQ(sys::FixedStepRequested(), row.step) << row.text;
+        const std::string shown = row.text != nullptr ? row.text : "unset";
+        if (row.text != nullptr) {
+            setenv(sys::kFixedStepVariable, row.text, 1);
+        } else {
+            unsetenv(sys::kFixedStepVariable);
+        }
+        std::vector<std::string> lines;
+        {
+            const sys::LogListener listener(
+                [&lines](std::string_view line) { lines.emplace_back(line); });
+            EXPECT_EQ(sys::FixedStepRequested(), row.step) << shown;
+        }
+        if (row.named) {
+            EXPECT_EQ(lines, std::vector<std::string>{"GORVANE_FIXED_STEP: \"" + shown +
+                                                      "\" is no number of seconds from 0.001 to "
+                                                      "1; frames follow the wall clock instead"});
+        } else {
+            EXPECT_TRUE(lines.empty()) << shown;
+        }
     }
     unsetenv(sys::kFixedStepVariable);
-    EXPECT_EQ(sys::FixedStepRequested(), 0.0);
 }
 
 } // namespace

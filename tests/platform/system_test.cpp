@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -85,20 +89,47 @@ TEST(CrtRand, AScopedStateKeepsItsDrawsApart) {
     EXPECT_EQ(own.state, fresh.state);
 }
 
-TEST(CrtRand, TheSeedAidReadsAWholeNumberOnly) {
+// A seed that cannot be read would leave a run meant to be repeatable to the clock: it is
+// named, with what seeds the draws instead.
+TEST(CrtRand, TheSeedAidReadsAWholeNumberOnlyAndNamesAnyOtherValue) {
     const struct {
         const char* text;
         std::optional<std::uint32_t> seed;
-    } rows[] = {{"7", 7u},          {"0", 0u},   {"4294967295", 4294967295u},
-                {"4294967296", {}}, {"-1", {}},  {"12abc", {}},
-                {"", {}},           {"0.5", {}}, {nullptr, {}}};
+        bool named;
+    } rows[] = {{"7", 7u, false},
+                {"0", 0u, false},
+                {"4294967295", 4294967295u, false},
+                {"4294967296", {}, true},
+                {"99999999999999999999", {}, true},
+                {"-1", {}, true},
+                {"+5", {}, true},
+                {" 5", {}, true},
+                {"12abc", {}, true},
+                {"abc", {}, true},
+                {"0.5", {}, true},
+                {"", {}, false},
+                {nullptr, {}, false}};
     for (const auto& row : rows) {
+        const std::string shown = row.text != nullptr ? row.text : "unset";
         if (row.text != nullptr) {
             setenv(crt::kSeedVariable, row.text, 1);
         } else {
             unsetenv(crt::kSeedVariable);
         }
-        EXPECT_EQ(crt::SeedRequested(), row.seed) << (row.text != nullptr ? row.text : "unset");
+        std::vector<std::string> lines;
+        {
+            const sys::LogListener listener(
+                [&lines](std::string_view line) { lines.emplace_back(line); });
+            EXPECT_EQ(crt::SeedRequested(), row.seed) << shown;
+        }
+        if (row.named) {
+            EXPECT_EQ(lines, std::vector<std::string>{
+                                 "GORVANE_SEED: \"" + shown +
+                                 "\" is no whole number from 0 to 4294967295; the clock seeds "
+                                 "the draws instead, so the run is not repeatable"});
+        } else {
+            EXPECT_TRUE(lines.empty()) << shown;
+        }
     }
     unsetenv(crt::kSeedVariable);
 }
@@ -153,4 +184,79 @@ TEST(Log, ControlBytesAreEscapedBeforeTheLogAndTheMessageBox) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "t\\x1B");
     EXPECT_EQ(boxes[0].text, "first line\nsecond\\x07 line");
+}
+
+// A broken file's bytes that are no UTF-8 (a stray continuation byte, a cut, overlong or
+// out-of-range form, a surrogate) are escaped one by one; whole characters stay as they are.
+TEST(Log, BytesOfNoUtf8CharacterAreEscaped) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } rows[] = {
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\x80"
+         "b",
+         "a\\x80b"},
+        {"\xFF\xFE", "\\xFF\\xFE"},
+        {"cut \xC3", "cut \\xC3"},
+        {"cut \xE2\x82", "cut \\xE2\\x82"},
+        {"\xE2\x82"
+         "A",
+         "\\xE2\\x82A"},
+        {"overlong \xC0\xAF \xE0\x80\xAF", "overlong \\xC0\\xAF \\xE0\\x80\\xAF"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"past \xF4\x90\x80\x80", "past \\xF4\\x90\\x80\\x80"},
+        {"\xC2\x85 and \xC2\xA0", "\\xC2\\x85 and \xC2\xA0"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(sys::EscapeControlBytes(row.text), row.escaped) << row.escaped;
+    }
+}
+
+// A quoted text is cut to its first bytes, never inside a character, with "..." when cut.
+TEST(Log, AnExcerptIsCutBeforeACharacter) {
+    EXPECT_EQ(sys::Excerpt("short"), "short");
+    EXPECT_EQ(sys::Excerpt(std::string(sys::kExcerptBytes, 'x')),
+              std::string(sys::kExcerptBytes, 'x'));
+    EXPECT_EQ(sys::Excerpt(std::string(50'000'000, 'x')),
+              std::string(sys::kExcerptBytes, 'x') + "...");
+    EXPECT_EQ(sys::Excerpt("ab\xE2\x82\xAC", 3), "ab...");
+    EXPECT_EQ(sys::Excerpt("ab\xE2\x82\xAC", 4), "ab...");
+    EXPECT_EQ(sys::Excerpt("ab\xE2\x82\xAC"
+                           "d",
+                           5),
+              "ab\xE2\x82\xAC...");
+}
+
+// A reader of the log that goes away (`gorvane | head -3`) must not end the game: the writes
+// fail and the game goes on. A stream the game was started without is opened on /dev/null,
+// so the next file opened does not take its number and receive the log.
+TEST(LogDeathTest, ALostReaderOrAClosedStreamDoesNotEndTheGame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0) {
+                std::_Exit(2);
+            }
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::dup2(ends[1], STDERR_FILENO);
+            ::close(ends[1]);
+            sys::GuardStandardStreams();
+            for (int i = 0; i < 3; ++i) {
+                sys::LogLine("nobody reads this");
+                std::cerr << "nor this" << std::endl;
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ::close(STDOUT_FILENO);
+            sys::GuardStandardStreams();
+            const int next = ::open("/dev/null", O_RDONLY);
+            std::_Exit(next > STDERR_FILENO ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }

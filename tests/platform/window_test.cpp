@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,17 @@ TEST_F(WindowTest, QuitEventSetsQuit) {
 
 // The quit flag is set in the handler itself, so a script that holds the frame's thread
 // stops at its next step; the window closes at the next pump. A second and third signal ask
-// for the same close (a close that takes long is not cut short into a kill).
+// for the same close (a close that takes long is not cut short into a kill). A terminal that
+// hangs up asks for it too.
 TEST_F(WindowTest, TerminationSignalsCloseLikeTheCloseButton) {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    std::vector<void (*)(int)> before;
+    for (const int sig : signals) {
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        before.push_back(now.sa_handler);
+    }
+    for (const int sig : signals) {
         window::g_quit = false;
         auto w = Make();
         ASSERT_NE(w, nullptr);
@@ -165,14 +174,18 @@ TEST_F(WindowTest, TerminationSignalsCloseLikeTheCloseButton) {
         for (int again = 0; again < 2; ++again) {
             ASSERT_EQ(std::raise(SIGTERM), 0);
             ASSERT_EQ(std::raise(SIGINT), 0);
+            ASSERT_EQ(std::raise(SIGHUP), 0);
         }
         w->PumpEvents();
         EXPECT_TRUE(window::g_quit) << sig;
         EXPECT_TRUE(w->IsClosed());
     }
-    struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL); // handed back once no window is left
+    // Handed back once no window is left.
+    for (std::size_t i = 0; i < std::size(signals); ++i) {
+        struct sigaction now {};
+        sigaction(signals[i], nullptr, &now);
+        EXPECT_EQ(now.sa_handler, before[i]) << signals[i];
+    }
 }
 
 TEST_F(WindowTest, HookSeesEventsFirstOnlyWhileInactive) {

@@ -1,16 +1,18 @@
 #include "platform/input/input_script.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <string_view>
 
 #include "platform/input/sdl_input.h"
+#include "platform/system/files.h"
 #include "platform/system/game_clock.h"
 #include "platform/system/log.h"
 #include "platform/system/sleep.h"
@@ -22,6 +24,8 @@ namespace {
 // The script's own lines: "InputScript: hold 3 begins" when a hold stops the game, with the
 // holds so far.
 constexpr std::string_view kOwnLines = "InputScript: ";
+// What starts the lines about the file and the lines it cannot read.
+constexpr const char* kReportPrefix = "input script ";
 
 // Applies the script's due events to the window's device just before the game reads it.
 class ScriptedDevice final : public Device {
@@ -118,8 +122,8 @@ class ScriptedDevice final : public Device {
 InputScript::InputScript(std::string path) : m_path(std::move(path)) {}
 
 InputScript::~InputScript() {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 
@@ -151,7 +155,7 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     char* end = nullptr;
     const double delay = std::strtod(first.c_str(), &end);
     if (end == first.c_str() || *end != '\0' || !(delay >= 0.0) || !std::isfinite(delay)) {
-        error = "'" + first + "' is no delay in seconds";
+        error = "'" + sys::Excerpt(first) + "' is no delay in seconds";
         return false;
     }
     std::string action;
@@ -171,7 +175,7 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
         i32 x = 0;
         i32 y = 0;
         if (!(in >> x >> y)) {
-            error = "'" + action + "' needs two whole numbers";
+            error = "'" + sys::Excerpt(action) + "' needs two whole numbers";
             return false;
         }
         event.action = action == "cursor" ? Action::Cursor : Action::Move;
@@ -180,7 +184,7 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
         event.y = y;
         return true;
     } else {
-        error = "'" + action + "' is not down, up, tap, cursor, move or wait";
+        error = "'" + sys::Excerpt(action) + "' is not down, up, tap, cursor, move or wait";
         return false;
     }
     std::string name;
@@ -200,7 +204,7 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     }
     const u8 code = KeyCodeFromScancode(SDL_GetScancodeFromName(name.c_str()));
     if (code == 0) {
-        error = "'" + name + "' is no key the game reads";
+        error = "'" + sys::Excerpt(name) + "' is no key the game reads";
         return false;
     }
     event.delay = delay;
@@ -208,35 +212,93 @@ bool InputScript::ParseLine(const std::string& line, Event& event, std::string& 
     return true;
 }
 
-void InputScript::ReadAppended(double now) {
-    if (m_file == nullptr) {
-        m_file = std::fopen(m_path.c_str(), "r");
-        if (m_file == nullptr) {
+bool InputScript::Open() {
+    if (m_fd >= 0) {
+        return true;
+    }
+    if (m_refused) {
+        return false;
+    }
+    std::string problem;
+    bool missing = false;
+    m_fd = sys::OpenFileToRead(m_path, kMaxBytes, &problem, nullptr, &missing);
+    if (m_fd >= 0) {
+        return true;
+    }
+    m_refused = !missing;
+    if (problem != m_open_problem) {
+        m_open_problem = problem;
+        sys::LogLine(
+            std::string(kReportPrefix) + m_path + ": " + problem +
+            (missing ? "; it is looked for again at every reading" : "; no keys are read from it"));
+    }
+    return false;
+}
+
+void InputScript::ReportLine(const std::string& error) {
+    if (++m_faulty_lines > kReportedLines) {
+        return;
+    }
+    sys::LogLine(std::string(kReportPrefix) + m_path + ":" + std::to_string(m_line) + ": " + error +
+                 "; line skipped");
+    if (m_faulty_lines == kReportedLines) {
+        sys::LogLine(std::string(kReportPrefix) + m_path + ": " + std::to_string(kReportedLines) +
+                     " lines skipped; any more are skipped without a word");
+    }
+}
+
+void InputScript::TakeBytes(std::string_view bytes, double now) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        if (!m_line_too_long) {
+            const std::size_t room = kMaxLineBytes - m_partial.size();
+            m_line_too_long = piece.size() > room;
+            m_partial.append(piece.substr(0, room));
+        }
+        if (end == std::string_view::npos) {
             return;
         }
-    }
-    char buffer[512];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), m_file)) > 0) {
-        m_partial.append(buffer, got);
-    }
-    // At the end for now; the next reading takes what the writer adds meanwhile.
-    std::clearerr(m_file);
-
-    std::size_t start = 0;
-    for (std::size_t end = m_partial.find('\n'); end != std::string::npos;
-         start = end + 1, end = m_partial.find('\n', start)) {
+        bytes.remove_prefix(end + 1);
         ++m_line;
         Event event;
         std::string error;
-        if (ParseLine(m_partial.substr(start, end - start), event, error)) {
+        if (m_line_too_long) {
+            ReportLine("longer than " + std::to_string(kMaxLineBytes) + " bytes (\"" +
+                       sys::Excerpt(m_partial) + "\")");
+        } else if (ParseLine(m_partial, event, error)) {
             m_pending.push_back({event, now});
         } else if (!error.empty()) {
-            std::cerr << "input script " << m_path << ":" << m_line << ": " << error
-                      << "; line skipped" << std::endl;
+            ReportLine(error);
+        }
+        m_partial.clear();
+        m_line_too_long = false;
+    }
+}
+
+void InputScript::ReadAppended(double now) {
+    if (!Open()) {
+        return;
+    }
+    // To the end for now; the next reading takes what the writer adds meanwhile.
+    char buffer[4096];
+    while (m_read <= kMaxBytes) {
+        const std::size_t wanted = std::min(sizeof(buffer), kMaxBytes - m_read + 1);
+        const ssize_t got = ::read(m_fd, buffer, wanted);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        const std::size_t taken = std::min(static_cast<std::size_t>(got), kMaxBytes - m_read);
+        m_read += static_cast<std::size_t>(got);
+        TakeBytes(std::string_view(buffer, taken), now);
+        if (m_read > kMaxBytes) {
+            sys::LogLine(std::string(kReportPrefix) + m_path + ": nothing past its first " +
+                         std::to_string(kMaxBytes) + " bytes is read");
         }
     }
-    m_partial.erase(0, start);
 }
 
 std::vector<InputScript::Event> InputScript::TakeDue(double now,

@@ -9,7 +9,11 @@
 // game_clock.h), and key is an SDL key name ("Return", "Escape", "F1", "Q", "Left Shift").
 // Blank lines and lines starting with '#' are skipped. The file is followed as it grows, so
 // a test can drive the game step by step by appending lines when it sees the game reach a
-// point. A line that cannot be read is reported on stderr and skipped.
+// point. A line that cannot be read is named in the log (its words cut and escaped) and
+// skipped, and so is a line longer than kMaxLineBytes; past the first kReportedLines faults
+// the rest are skipped without a word. Only a regular file is read, and no more than
+// kMaxBytes of it: a folder, a FIFO or a device is named once and never read, and a missing
+// file is named once and looked for again at every reading.
 //
 // The mouse: "Mouse Left", "Mouse Right" and "Mouse Middle" are keys for down, up and tap;
 // "<delay> cursor <x> <y>" puts the pointer at a client pixel of the window and
@@ -24,10 +28,11 @@
 // after it is appended, and writes "InputScript: hold <n> begins" (n counting the holds) as it
 // stops: a test that ends what it appends with an await and a hold decides each next step from
 // the log while the game waits for it.
-#include <cstdio>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/event_device.h"
@@ -38,6 +43,10 @@ namespace input {
 class InputScript {
   public:
     static constexpr const char* kVariable = "GORVANE_INPUT_SCRIPT";
+    // Far more than any run's keys take; a script is read no further.
+    static constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxLineBytes = 1024;
+    static constexpr u32 kReportedLines = 20;
 
     enum class Action { Down, Up, Tap, Cursor, Move, Wait, Await, Hold };
 
@@ -82,11 +91,24 @@ class InputScript {
     };
 
     void ReadAppended(double now);
+    // Opens the file when it is there to be read; false (said once per reason) when not.
+    bool Open();
+    // Takes appended bytes into lines, each whole line into an event or a report.
+    void TakeBytes(std::string_view bytes, double now);
+    void ReportLine(const std::string& error);
 
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
+    // Why the file could not be opened last, so each reason is said once.
+    std::string m_open_problem;
+    // Not a file: never read.
+    bool m_refused = false;
+    std::size_t m_read = 0;
+    // The line being read, at most kMaxLineBytes of it; the rest of a longer one is dropped.
     std::string m_partial;
+    bool m_line_too_long = false;
     u32 m_line = 0;
+    u32 m_faulty_lines = 0;
     std::deque<Pending> m_pending;
     double m_last_event = 0.0;
     // The first pending line is an await that was already waiting at the last call: the lines

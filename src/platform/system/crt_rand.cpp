@@ -1,8 +1,9 @@
 #include "platform/system/crt_rand.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
+
+#include "platform/system/log.h"
 
 namespace crt {
 namespace {
@@ -38,18 +39,27 @@ void SetThreadSeed(std::uint32_t seed) {
     s_thread_seed.store(seed);
 }
 
-std::optional<std::uint32_t> SeedRequested() {
-    const char* const text = std::getenv(kSeedVariable);
+std::optional<std::uint32_t> SeedFrom(const char* text) {
     if (text == nullptr || *text == '\0') {
         return std::nullopt;
     }
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long seed = std::strtoull(text, &end, 10);
-    if (*end != '\0' || errno != 0 || seed > 0xFFFFFFFFull || *text == '-') {
-        return std::nullopt;
+    // Digits only: strtoull would take a sign, a space or a value past 32 bits in its own way.
+    std::uint64_t seed = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9' && seed <= 0xFFFFFFFFull; ++p) {
+        seed = seed * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    return static_cast<std::uint32_t>(seed);
+    if (*p == '\0' && seed <= 0xFFFFFFFFull) {
+        return static_cast<std::uint32_t>(seed);
+    }
+    sys::Log() << kSeedVariable << ": \"" << sys::Excerpt(text)
+               << "\" is no whole number from 0 to 4294967295; the clock seeds the draws "
+                  "instead, so the run is not repeatable";
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> SeedRequested() {
+    return SeedFrom(std::getenv(kSeedVariable));
 }
 
 } // namespace crt

@@ -37,7 +37,11 @@ class ScopedRandState {
 // Where every thread's generator starts that has not drawn yet: a thread draws the same
 // numbers whichever thread ran first.
 void SetThreadSeed(std::uint32_t seed);
-// The seed of GORVANE_SEED (a whole number); none when unset or unreadable.
+// The seed a value of GORVANE_SEED asks for: a whole number from 0 to 4294967295 in decimal
+// digits. None for no value (null or empty), and none for any other value, after one log line
+// that names it and says the clock seeds the draws instead.
+std::optional<std::uint32_t> SeedFrom(const char* text);
+// The same for the variable as it is set.
 std::optional<std::uint32_t> SeedRequested();
 
 } // namespace crt

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace sys {
 namespace {
@@ -128,23 +128,127 @@ bool CreateFolder(const std::string& path) {
     return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ReadFile(const std::string& path, std::string& contents, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+namespace {
+
+// Why a file of this type is not read, in words that follow its name.
+std::string NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO (named pipe), not a file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device, not a file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket, not a file";
+    }
+    return "not a regular file";
+}
+
+// A read that goes on after an interruption: what read(2) returns.
+ssize_t ReadSome(int fd, char* into, std::size_t bytes) {
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, into, bytes);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+std::string TooLarge(std::uint64_t size, std::uint64_t maxBytes) {
+    return std::to_string(size) + " bytes long, more than the " + std::to_string(maxBytes) +
+           " it may be";
+}
+
+} // namespace
+
+int OpenFileToRead(const std::string& path, std::uint64_t maxBytes, std::string* error,
+                   std::uint64_t* size, bool* missing) {
+    if (missing != nullptr) {
+        *missing = false;
+    }
+    const auto fail = [error](const std::string& why) {
         if (error != nullptr) {
-            *error = ErrnoText("Cannot open", path);
+            *error = why;
+        }
+        return -1;
+    };
+    // Looked at before it is opened: opening a FIFO or a device may wait or act.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (missing != nullptr) {
+            *missing = errno == ENOENT || errno == ENOTDIR;
+        }
+        return fail(std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail(NotAFile(info.st_mode));
+    }
+    // Without waiting even if the name was swapped for a FIFO meanwhile; what was opened is
+    // looked at again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(std::strerror(errno));
+    }
+    std::string why;
+    if (::fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        why = NotAFile(info.st_mode);
+    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        why = TooLarge(static_cast<std::uint64_t>(info.st_size), maxBytes);
+    }
+    if (!why.empty()) {
+        ::close(fd);
+        return fail(why);
+    }
+    // Reads of a regular file never wait anyway; the flag is cleared for a caller that looks.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size != nullptr) {
+        *size = static_cast<std::uint64_t>(info.st_size);
+    }
+    return fd;
+}
+
+bool ReadFile(const std::string& path, std::string& contents, std::string* error,
+              std::uint64_t maxBytes, bool* missing) {
+    std::string why;
+    std::uint64_t size = 0;
+    const int fd = OpenFileToRead(path, maxBytes, &why, &size, missing);
+    if (fd < 0) {
+        if (error != nullptr) {
+            *error = "Cannot open '" + path + "': " + why;
         }
         return false;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t got = 0;
+    ssize_t n = 1;
+    while (got < bytes.size() && (n = ReadSome(fd, bytes.data() + got, bytes.size() - got)) > 0) {
+        got += static_cast<std::size_t>(n);
+    }
+    // A file cut short meanwhile ends where it now ends.
+    bytes.resize(got);
+    // One that grew since it was looked at: the rest, up to the limit.
+    char chunk[4096];
+    while (n > 0 && (n = ReadSome(fd, chunk, sizeof(chunk))) > 0 &&
+           bytes.size() + static_cast<std::size_t>(n) <= maxBytes) {
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (n < 0) {
+        why = std::strerror(errno);
+    } else if (n > 0) {
+        why = TooLarge(bytes.size() + static_cast<std::size_t>(n), maxBytes);
+    }
+    ::close(fd);
+    if (!why.empty()) {
         if (error != nullptr) {
-            *error = "Cannot read '" + path + "'";
+            *error = "Cannot read '" + path + "': " + why;
         }
         return false;
     }
-    contents = std::move(bytes).str();
+    contents = std::move(bytes);
     return true;
 }
 

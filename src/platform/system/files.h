@@ -1,6 +1,7 @@
 #pragma once
 // The few file operations the game needs: the user's documents folder, folders made one
 // level at a time, whole-file reads, and writes that never leave half a file behind.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,23 @@ std::string DocumentsFolder();
 // Creates one folder (its parent must exist). True when the folder exists afterwards.
 bool CreateFolder(const std::string& path);
 
-bool ReadFile(const std::string& path, std::string& contents, std::string* error = nullptr);
+// What the game reads whole unless a reader says otherwise: far more than any file of its
+// own, far less than a run can afford to hold.
+inline constexpr std::uint64_t kReadLimit = std::uint64_t{64} << 20;
+
+// Opens a file that the player or a testing aid names, for reading, when it is a regular file
+// of at most maxBytes. A folder, a FIFO, a device or a socket is refused without being opened
+// (a FIFO with no writer would hold the caller for good, /dev/zero never ends), and so is a
+// larger file. The descriptor (close-on-exec; the caller closes it), its size in `size`; or
+// -1, with `error` saying why in words that follow the file's name ("a folder, not a file")
+// and `missing` set when nothing is there at all.
+int OpenFileToRead(const std::string& path, std::uint64_t maxBytes, std::string* error = nullptr,
+                   std::uint64_t* size = nullptr, bool* missing = nullptr);
+
+// The whole of a file as OpenFileToRead takes it; a file that grows past maxBytes while it is
+// read fails too. `error` names the file ("Cannot open 'x': a folder, not a file").
+bool ReadFile(const std::string& path, std::string& contents, std::string* error = nullptr,
+              std::uint64_t maxBytes = kReadLimit, bool* missing = nullptr);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
 // over `path`, so a crash or a full disk leaves either the old file or the new one. On

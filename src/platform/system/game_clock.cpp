@@ -5,16 +5,28 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/system/log.h"
+
 namespace sys {
 
-double FixedStepRequested() {
-    const char* const text = std::getenv(kFixedStepVariable);
-    if (text == nullptr) {
+double FixedStepFrom(const char* text) {
+    if (text == nullptr || *text == '\0') {
         return 0.0;
     }
     char* end = nullptr;
     const double step = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(step) && step > 0.0 ? step : 0.0;
+    // Written so that NaN fails too.
+    if (end != text && *end == '\0' && step >= kShortestFixedStep && step <= kLongestFixedStep) {
+        return step;
+    }
+    Log() << kFixedStepVariable << ": \"" << Excerpt(text) << "\" is no number of seconds from "
+          << kShortestFixedStep << " to " << kLongestFixedStep
+          << "; frames follow the wall clock instead";
+    return 0.0;
+}
+
+double FixedStepRequested() {
+    return FixedStepFrom(std::getenv(kFixedStepVariable));
 }
 
 namespace {

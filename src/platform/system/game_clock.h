@@ -11,7 +11,18 @@ namespace sys {
 
 inline constexpr const char* kFixedStepVariable = "GORVANE_FIXED_STEP";
 
-// The step GORVANE_FIXED_STEP asks for in seconds, or 0 (unset, or not a number above 0).
+// The steps the aid takes: a thousandth of a second to one second. A smaller step would leave
+// a run crawling through game time, a larger one play frames of minutes that the game cuts to
+// a second anyway.
+inline constexpr double kShortestFixedStep = 0.001;
+inline constexpr double kLongestFixedStep = 1.0;
+
+// The step a value of GORVANE_FIXED_STEP asks for in seconds, or 0 (the wall clock) for no
+// value (null or empty). A value that is no number of seconds from kShortestFixedStep to
+// kLongestFixedStep is refused with one log line that names it and says the wall clock is
+// used instead.
+double FixedStepFrom(const char* text);
+// The same for the variable as it is set.
 double FixedStepRequested();
 
 // The step the clock runs at, 0 while frames follow the wall clock (until the Game sets one).

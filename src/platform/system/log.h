@@ -15,8 +15,24 @@ namespace sys {
 void LogLine(std::string_view text);
 
 // The text with every control byte but the tab (and the line feed, when kept) written as
-// "\xNN": the ASCII ones, DEL and the two-byte UTF-8 forms of the C1 controls.
+// "\xNN": the ASCII ones, DEL and the two-byte UTF-8 forms of the C1 controls; so is every
+// byte that does not belong to a well-formed UTF-8 character (a stray 0x80-0xFF of a
+// broken file), so what reaches a terminal or a log viewer is the text as it stood.
 std::string EscapeControlBytes(std::string_view text, bool keepLineFeeds = false);
+
+// How much of a file's text or a value a log line quotes: a line of megabytes is named by its
+// start, not copied whole.
+inline constexpr std::size_t kExcerptBytes = 64;
+
+// The text to quote in a log line: at most maxBytes of it, cut before a character rather than
+// inside one, with "..." after it when something was cut. LogLine escapes what it holds.
+std::string Excerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes);
+
+// Makes the standard streams safe for the rest of the run: writes to a reader that went away
+// (`gorvane | head -3`) fail with EPIPE instead of ending the game by SIGPIPE, and a stream the
+// game was started without is opened on /dev/null, so no file opened later takes its number
+// and receives log lines. The program calls it first thing.
+void GuardStandardStreams();
 
 // A line built with stream operators, written when the builder goes out of scope:
 //   sys::Log() << "Game::PushState: " << name;

@@ -8,11 +8,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "platform/system/files.h"
 
 namespace video {
 
@@ -134,13 +139,19 @@ std::unique_ptr<Clip> Clip::Open(const std::string& path, OpenError* error, std:
     };
 
     // FFmpeg says "invalid data" both for a missing file on some protocols and for junk, so
-    // whether the file is there at all is asked first.
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
-        result = OpenError::NotFound;
-        return nullptr;
+    // whether the file is there at all is asked first; a FIFO or a device under the name is
+    // refused before anything waits on it.
+    std::string notAFile;
+    bool missing = false;
+    const int fd = sys::OpenFileToRead(path, UINT64_MAX, &notAFile, nullptr, &missing);
+    if (fd < 0) {
+        if (missing) {
+            result = OpenError::NotFound;
+            return nullptr;
+        }
+        return bad(notAFile);
     }
+    ::close(fd);
     // A cut file opens and plays its first pictures, then shows the last one to the end of
     // the length its header promises.
     if (const std::string riff = CheckRiff(path); !riff.empty()) {

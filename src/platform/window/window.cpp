@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <iterator>
 
 #include "platform/system/message_box.h"
 #include "platform/window/video.h"
@@ -18,8 +19,9 @@ Window* g_current = nullptr;
 int g_live_windows = 0;
 
 volatile std::sig_atomic_t g_close_signal = 0;
-struct sigaction g_old_int;
-struct sigaction g_old_term;
+// A terminal that hangs up asks for the same close as an interrupt or a termination.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_old_actions[std::size(kCloseSignals)];
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the close signal sets the quit flag");
 
@@ -36,13 +38,15 @@ void InstallSignalHandlers() {
     // Every signal asks for the same clean close, the second as the first: a close that is
     // slow is let finish (SIGKILL still ends the game at once).
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &g_old_int);
-    sigaction(SIGTERM, &action, &g_old_term);
+    for (std::size_t i = 0; i < std::size(kCloseSignals); ++i) {
+        sigaction(kCloseSignals[i], &action, &g_old_actions[i]);
+    }
 }
 
 void RestoreSignalHandlers() {
-    sigaction(SIGINT, &g_old_int, nullptr);
-    sigaction(SIGTERM, &g_old_term, nullptr);
+    for (std::size_t i = 0; i < std::size(kCloseSignals); ++i) {
+        sigaction(kCloseSignals[i], &g_old_actions[i], nullptr);
+    }
 }
 
 void FailBox(const char* text) {

@@ -1,8 +1,8 @@
 #pragma once
 // The game's one window: borderless, centred on the primary screen, with an OpenGL 3.3 core
-// context, and the event pump that keeps the process-wide quit and focus flags. SIGINT and
-// SIGTERM close the window as its close button does, so the game ends through its normal
-// path.
+// context, and the event pump that keeps the process-wide quit and focus flags. SIGINT,
+// SIGTERM and SIGHUP close the window as its close button does, so the game ends through its
+// normal path.
 #include <atomic>
 #include <functional>
 #include <memory>
