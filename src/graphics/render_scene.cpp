@@ -30,6 +30,12 @@
 
 namespace {
 
+// The draw order: bump-mapped components first, then by their mesh record, highest first; equal
+// keys keep the order they were made in.
+bool SortsBefore(const GraphicComponent* a, const GraphicComponent* b) {
+    return a->SortKey() > b->SortKey();
+}
+
 // The nine "Graphic" parameters in stream order. A short stream leaves the rest empty,
 // false and zero.
 struct GraphicParameters {
@@ -192,8 +198,11 @@ Component* RenderScene::CreateGraphicComponent(const std::string& objectType, St
     component->SetSurfaceMapsByName(p.m_bump_map, p.m_specular_map);
     component->process = &m_process;
     component->m_render_red = p.m_render_red;
-    m_graphic_components.push_back(component);
-    SortGraphicComponents();
+    // Into its place in the sorted list: sorting the whole list again for every component
+    // made a level of many objects cost the square of their number.
+    const auto place = std::upper_bound(m_graphic_components.begin(), m_graphic_components.end(),
+                                        component, SortsBefore);
+    m_graphic_components.insert(place, component);
     if (citizen) {
         m_citizen_component = component;
     }
@@ -251,10 +260,7 @@ void RenderScene::UpdateGraphicComponents(const std::string& objectType, StreamM
 }
 
 void RenderScene::SortGraphicComponents() {
-    std::stable_sort(m_graphic_components.begin(), m_graphic_components.end(),
-                     [](const GraphicComponent* a, const GraphicComponent* b) {
-                         return a->SortKey() > b->SortKey();
-                     });
+    std::stable_sort(m_graphic_components.begin(), m_graphic_components.end(), SortsBefore);
 }
 
 void RenderScene::DeleteGraphicComponents() {
