@@ -198,11 +198,17 @@ Component* RenderScene::CreateGraphicComponent(const std::string& objectType, St
     component->SetSurfaceMapsByName(p.m_bump_map, p.m_specular_map);
     component->process = &m_process;
     component->m_render_red = p.m_render_red;
-    // Into its place in the sorted list: sorting the whole list again for every component
-    // made a level of many objects cost the square of their number.
-    const auto place = std::upper_bound(m_graphic_components.begin(), m_graphic_components.end(),
-                                        component, SortsBefore);
-    m_graphic_components.insert(place, component);
+    // Into its place while the list is in order, as sorting it again would put it, without
+    // sorting thousands of components again for each one made; a key changed since (a bump
+    // map set later) sorts the whole list again.
+    if (std::is_sorted(m_graphic_components.begin(), m_graphic_components.end(), SortsBefore)) {
+        const auto place = std::upper_bound(m_graphic_components.begin(),
+                                            m_graphic_components.end(), component, SortsBefore);
+        m_graphic_components.insert(place, component);
+    } else {
+        m_graphic_components.push_back(component);
+        SortGraphicComponents();
+    }
     if (citizen) {
         m_citizen_component = component;
     }
