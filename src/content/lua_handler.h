@@ -43,11 +43,11 @@ class LuaHandler : public MessageHandler {
     static constexpr const char* kLevelsPackage = asset_path::kLevelsPackage;
     static constexpr const char* kParticlesPackage = asset_path::kParticlesPackage;
     static constexpr const char* kErrorPrefix = "LUA ERROR: ";
-    // The objects the scripts of one state may make: five times the story level's 418. A
-    // script that loops on CreateGameObject would otherwise fill the memory and hold the
-    // level's start, and the software renderer draws a heap of this many at one point at
-    // about a frame a second.
-    static constexpr std::size_t kMaxObjectsPerState = 2048;
+    // The objects the scripts of one state may make: ten times the story level's 418, room
+    // for the levels of thousands the editor saves. A script that loops on CreateGameObject
+    // would otherwise fill the memory and hold the level's start for minutes, and the software
+    // renderer draws a heap of this many at one point at about a frame a second.
+    static constexpr std::size_t kMaxObjectsPerState = 4096;
 
     // Unbound; creates state 0, under these budgets like every later state, and makes it
     // current.

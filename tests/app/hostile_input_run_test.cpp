@@ -40,8 +40,8 @@ void ExpectACleanClose(int status, const std::string& output) {
     }
 }
 
-// Eight thousand blocks asked for at one point (a script gets the first 2048) would make a
-// pair of every two of them, some two million, which the physics scene cannot hold: the
+// Eight thousand blocks asked for at one point (a script gets the first 4096) would make a
+// pair of every two of them, some eight million, which the physics scene cannot hold: the
 // blocks past its bound get no body, one line names the level's script, play begins, and the
 // level goes quickly when the game closes (taken out one by one, each block once walked every
 // pair there was).
