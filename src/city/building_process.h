@@ -49,10 +49,11 @@ class BuildingProcess : public ComponentProcess {
     static constexpr i32 kOrdinaryCap = 45;
     static constexpr i32 kEndlessOrdinaryCap = 75;
     // The records under a record that it keeps: the nearest below it, those it rests on. The
-    // story's buildings lie on a handful at most; a heap of thousands at one point would
-    // otherwise keep a pair of every two. A record rises again only while those it keeps
-    // stand, and each of them only while its own stand, so the heap still comes back from
-    // the bottom up.
+    // shipped levels' buildings lie on one at most; a heap of thousands at one point would
+    // otherwise keep a pair of every two. Nothing seen is lost: one falling below the kept
+    // ones leaves them holding the record up, and a record rises again only while those it
+    // keeps stand, each of them only while its own stand, so a heap comes back from the
+    // bottom up.
     static constexpr std::size_t kMaxSupports = 16;
 
     // stateFlag is the creating game state's spare flag byte, passed on as it is.
