@@ -1,7 +1,7 @@
-// Level scripts of 5,000 objects with a few per-object values each. Saving is timed against
-// writing the same bytes in one write to a file renamed over the level; loading through the script
-// bindings into an editor state against making the same objects with the same calls from C++.
-// Prints both ratios.
+// Level scripts of 4,000 objects (a script makes at most 4,096) with a few per-object values each.
+// Saving is timed against writing the same bytes in one write to a file renamed over the level;
+// loading through the script bindings into an editor state against making the same objects with the
+// same calls from C++. Prints both ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kObjectCount = 5000;
+constexpr int kObjectCount = 4000;
 constexpr const char* kType = "BuildingBlock";
 
 // Where a level script of the game's lies, relative to the game's folder.

@@ -7,6 +7,7 @@
 #include "PhysX/physx_component.h"
 #include "city/building_component.h"
 #include "city/building_services.h"
+#include "city/support_search.h"
 #include "content/object_types.h"
 #include "content/particle_system_info.h"
 #include "core/asset_paths.h"
@@ -19,6 +20,7 @@
 #include "game/radial_force.h"
 #include "platform/system/crt_rand.h"
 #include "platform/system/log.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -73,7 +75,8 @@ BuildingServices& BuildingProcess::Services() const {
 
 BuildingProcess::BuildingProcess(bool stateFlag, bool endless)
     : m_state_flag(stateFlag), m_endless(endless),
-      m_quadtree(Vector(400.0f, 400.0f, 400.0f), Vector(0.0f, 0.0f, 0.0f), 0, nullptr) {
+      m_quadtree(Vector(400.0f, 400.0f, 400.0f), Vector(0.0f, 0.0f, 0.0f), 0, nullptr),
+      m_quit(&window::g_quit) {
     BuildingComponent::s_damage_multiplier = 1.0f;
 }
 
@@ -452,33 +455,16 @@ void BuildingProcess::BuildSpawnRecords() {
         ++index;
     }
 
-    std::vector<Vector> halves;
-    halves.reserve(m_spawn_records.size());
+    std::vector<SupportBox> boxes;
+    boxes.reserve(m_spawn_records.size());
     for (const BuildingSpawnRecord& r : m_spawn_records) {
         const Vector h = Math::RotateByQuaternion(r.extent * 0.95f, r.orientation);
-        halves.emplace_back(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
+        boxes.push_back(
+            {r.position, r.extent, Vector(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z))});
     }
-    for (std::size_t a = 0; a < m_spawn_records.size(); ++a) {
-        for (std::size_t b = a + 1; b < m_spawn_records.size(); ++b) {
-            BuildingSpawnRecord& ra = m_spawn_records[a];
-            BuildingSpawnRecord& rb = m_spawn_records[b];
-            if ((ra.position - rb.position).LengthSquared() >
-                (ra.extent + rb.extent).LengthSquared()) {
-                continue;
-            }
-            const bool overlapX =
-                std::fabs(ra.position.x - rb.position.x) <= halves[a].x + halves[b].x;
-            const bool overlapZ =
-                std::fabs(ra.position.z - rb.position.z) <= halves[a].z + halves[b].z;
-            if (!overlapX || !overlapZ) {
-                continue;
-            }
-            if (ra.position.y > rb.position.y) {
-                ra.supports.push_back(rb.index);
-            } else {
-                rb.supports.push_back(ra.index);
-            }
-        }
+    std::vector<std::vector<i32>> supports = FindSupports(boxes, kMaxSupports, m_quit);
+    for (std::size_t i = 0; i < m_spawn_records.size(); ++i) {
+        m_spawn_records[i].supports = std::move(supports[i]);
     }
     // The runs that count the buildings made again compare them with this.
     sys::Log() << "BuildingProcess: remembers " << m_spawn_records.size() << " buildings";

@@ -3,6 +3,8 @@
 // the anchored ones in a loose quadtree that the grab and the AI search, answers building
 // queries, removes finished buildings with their explosions, reports them to the game logic
 // and raises destroyed ones again out of the robot's sight.
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,13 @@ class BuildingProcess : public ComponentProcess {
     static constexpr u32 kHandlerId = HANDLER_BUILDING_PROCESS;
     static constexpr i32 kOrdinaryCap = 45;
     static constexpr i32 kEndlessOrdinaryCap = 75;
+    // The records under a record that it keeps: the nearest below it, those it rests on. The
+    // shipped levels' buildings lie on one at most; a heap of thousands at one point would
+    // otherwise keep a pair of every two. Nothing seen is lost: one falling below the kept
+    // ones leaves them holding the record up, and a record rises again only while those it
+    // keeps stand, each of them only while its own stand, so a heap comes back from the
+    // bottom up.
+    static constexpr std::size_t kMaxSupports = 16;
 
     // stateFlag is the creating game state's spare flag byte, passed on as it is.
     BuildingProcess(bool stateFlag, bool endless);
@@ -86,6 +95,9 @@ class BuildingProcess : public ComponentProcess {
     // the defaults.
     void SetServices(BuildingServices* services) { m_services = services; }
     BuildingServices& Services() const;
+    // Looked at by the long passes over the level's buildings, which end early once it is set
+    // (the game is closing): the window's quit flag unless a test gives its own.
+    void SetQuitFlag(const std::atomic<bool>* quit) { m_quit = quit; }
     const std::vector<BuildingComponent*>& Buildings() const { return m_buildings; }
     const std::vector<BuildingSpawnRecord>& SpawnRecords() const { return m_spawn_records; }
     std::vector<BuildingSpawnRecord>& SpawnRecords() { return m_spawn_records; }
@@ -128,4 +140,5 @@ class BuildingProcess : public ComponentProcess {
 
     bool m_first_update = true;
     BuildingServices* m_services = nullptr;
+    const std::atomic<bool>* m_quit = nullptr;
 };

@@ -365,9 +365,14 @@ int CreateGameObject(lua_State* L) {
     std::size_t length = 0;
     const char* const typeName = luaL_checklstring(L, 1, &length);
     LuaHandler* const handler = Handler(L);
-    GameObject* const object = handler != nullptr ? handler->RequestGameObject(typeName) : nullptr;
-    if (object == nullptr && handler != nullptr) {
-        handler->ReportNoObject(L, std::string(typeName, length));
+    GameObject* object = nullptr;
+    if (handler != nullptr && handler->MayMakeObject(L, std::string(typeName, length))) {
+        object = handler->RequestGameObject(typeName);
+        if (object != nullptr) {
+            handler->CountObject(L);
+        } else {
+            handler->ReportNoObject(L, std::string(typeName, length));
+        }
     }
     lua_pushlightuserdata(L, object);
     return 1;

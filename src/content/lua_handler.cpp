@@ -184,6 +184,7 @@ void LuaHandler::CloseState(lua_State* L) {
         const std::lock_guard<std::mutex> lock(m_report_mutex);
         m_scripts.erase(L);
         m_types_without_object.erase(L);
+        m_objects_made.erase(L);
     }
     if (m_call_depth > 0) {
         m_close_later.push_back(L);
@@ -428,6 +429,36 @@ void LuaHandler::ReportNoObject(lua_State* L, const std::string& typeName) {
     }
     WriteLine(script + ": CreateGameObject(\"" + sys::Excerpt(typeName) +
               "\") made no object (no object type of that name); the script gets a null object");
+}
+
+bool LuaHandler::MayMakeObject(lua_State* L, const std::string& typeName) {
+    std::string script;
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        std::size_t& made = m_objects_made[L];
+        if (made < kMaxObjectsPerState) {
+            return true;
+        }
+        if (made > kMaxObjectsPerState) {
+            return false;
+        }
+        // One past the bound marks the line written.
+        ++made;
+        const auto found = m_scripts.find(L);
+        script = found != m_scripts.end() ? found->second : "a script";
+    }
+    constexpr std::size_t kShownLength = 64;
+    const std::string shown =
+        typeName.size() > kShownLength ? typeName.substr(0, kShownLength) + "..." : typeName;
+    WriteLine(script + ": a script makes at most " + std::to_string(kMaxObjectsPerState) +
+              " objects; CreateGameObject(\"" + shown +
+              "\") and every later one get a null object");
+    return false;
+}
+
+void LuaHandler::CountObject(lua_State* L) {
+    const std::lock_guard<std::mutex> lock(m_report_mutex);
+    ++m_objects_made[L];
 }
 
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,

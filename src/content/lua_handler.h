@@ -43,6 +43,11 @@ class LuaHandler : public MessageHandler {
     static constexpr const char* kLevelsPackage = asset_path::kLevelsPackage;
     static constexpr const char* kParticlesPackage = asset_path::kParticlesPackage;
     static constexpr const char* kErrorPrefix = "LUA ERROR: ";
+    // The objects the scripts of one state may make: ten times the story level's 418, room
+    // for the levels of thousands the editor saves. A script that loops on CreateGameObject
+    // would otherwise fill the memory and hold the level's start for minutes, and the software
+    // renderer draws a heap of this many at one point at about a frame a second.
+    static constexpr std::size_t kMaxObjectsPerState = 4096;
 
     // Unbound; creates state 0, under these budgets like every later state, and makes it
     // current.
@@ -91,6 +96,11 @@ class LuaHandler : public MessageHandler {
     // A CreateGameObject of state L that made no object: one line naming the script and the
     // type, once per type (the first few types of a state; then one line that more follow).
     void ReportNoObject(lua_State* L, const std::string& typeName);
+    // Whether state L may make one more object: false once its scripts have made
+    // kMaxObjectsPerState, and then, the first time, one line names the script and the type
+    // refused. CountObject counts one made.
+    bool MayMakeObject(lua_State* L, const std::string& typeName);
+    void CountObject(lua_State* L);
     ParticleSystemCPU* RequestParticleSystem(const std::string& name, const Vector& position);
     bool ValidateParticleSystem(ParticleSystemCPU* system);
 
@@ -172,4 +182,5 @@ class LuaHandler : public MessageHandler {
     std::mutex m_report_mutex;
     std::map<lua_State*, std::string> m_scripts;
     std::map<lua_State*, std::set<std::string>> m_types_without_object;
+    std::map<lua_State*, std::size_t> m_objects_made;
 };

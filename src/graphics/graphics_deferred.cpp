@@ -27,6 +27,7 @@
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/texture.h"
 #include "platform/input/keys.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ void DrawListInFirstPass(gfx::Effect& effect, gfx::Device* device, const Float4x
     pass.m_device = device;
     pass.m_view_projection = viewProjection;
     for (GraphicComponent* c : list) {
+        // A frame the game closes in draws no more objects.
+        if (window::g_quit.load(std::memory_order_relaxed)) {
+            break;
+        }
         drawOne(*c, pass);
     }
     effect.EndPass();

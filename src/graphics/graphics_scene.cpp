@@ -25,6 +25,7 @@
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/texture.h"
 #include "platform/input/keys.h"
+#include "platform/window/window.h"
 
 WorkerPool& FrameRenderer::CullPool() {
     if (m_cull_pool == nullptr) {
@@ -187,6 +188,11 @@ void FrameRenderer::DrawComponentsLit(const std::vector<GraphicComponent*>& comp
     u32 record = 0;
     const GraphicComponent* last = nullptr;
     for (GraphicComponent* c : components) {
+        // A frame the game closes in draws no more objects: the software renderer takes
+        // seconds over a heap of thousands, and the close would wait for them.
+        if (window::g_quit.load(std::memory_order_relaxed)) {
+            break;
+        }
         if (!c->m_drawn || (mainPass && (!c->m_cast_shadow || c->m_excluded))) {
             continue;
         }
@@ -322,6 +328,9 @@ void FrameRenderer::RenderDepthObjects(const Float4x4& viewProjection) {
     }
     effect->BeginPass(0);
     for (GraphicComponent* c : m_visible) {
+        if (window::g_quit.load(std::memory_order_relaxed)) {
+            break;
+        }
         ++m_depth_objects_counted;
         if (!c->m_cast_shadow) {
             ++m_depth_objects_skipped;

@@ -30,6 +30,12 @@
 
 namespace {
 
+// The draw order: bump-mapped components first, then by their mesh record, highest first; equal
+// keys keep the order they were made in.
+bool SortsBefore(const GraphicComponent* a, const GraphicComponent* b) {
+    return a->SortKey() > b->SortKey();
+}
+
 // The nine "Graphic" parameters in stream order. A short stream leaves the rest empty,
 // false and zero.
 struct GraphicParameters {
@@ -192,8 +198,17 @@ Component* RenderScene::CreateGraphicComponent(const std::string& objectType, St
     component->SetSurfaceMapsByName(p.m_bump_map, p.m_specular_map);
     component->process = &m_process;
     component->m_render_red = p.m_render_red;
-    m_graphic_components.push_back(component);
-    SortGraphicComponents();
+    // Into its place while the list is in order, as sorting it again would put it, without
+    // sorting thousands of components again for each one made; a key changed since (a bump
+    // map set later) sorts the whole list again.
+    if (std::is_sorted(m_graphic_components.begin(), m_graphic_components.end(), SortsBefore)) {
+        const auto place = std::upper_bound(m_graphic_components.begin(),
+                                            m_graphic_components.end(), component, SortsBefore);
+        m_graphic_components.insert(place, component);
+    } else {
+        m_graphic_components.push_back(component);
+        SortGraphicComponents();
+    }
     if (citizen) {
         m_citizen_component = component;
     }
@@ -251,10 +266,7 @@ void RenderScene::UpdateGraphicComponents(const std::string& objectType, StreamM
 }
 
 void RenderScene::SortGraphicComponents() {
-    std::stable_sort(m_graphic_components.begin(), m_graphic_components.end(),
-                     [](const GraphicComponent* a, const GraphicComponent* b) {
-                         return a->SortKey() > b->SortKey();
-                     });
+    std::stable_sort(m_graphic_components.begin(), m_graphic_components.end(), SortsBefore);
 }
 
 void RenderScene::DeleteGraphicComponents() {

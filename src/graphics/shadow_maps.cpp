@@ -18,6 +18,7 @@
 #include "platform/gfx/effect.h"
 #include "platform/gfx/mesh.h"
 #include "platform/gfx/render_states.h"
+#include "platform/window/window.h"
 
 namespace shadow {
 
@@ -347,6 +348,10 @@ void ShadowMaps::RenderSplit(u32 split, const Float4x4& viewProjection,
         m_effect->BeginPass(0);
         const Float3 eye{};
         for (GraphicComponent* c : casters) {
+            // A frame the game closes in draws no more objects.
+            if (window::g_quit.load(std::memory_order_relaxed)) {
+                break;
+            }
             if (!shadow::DrawnIntoSplit(shadow::CasterStateOf(*c, eye), levelEditor)) {
                 continue;
             }

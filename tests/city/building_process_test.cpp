@@ -268,6 +268,25 @@ TEST_F(BuildingDestruction, WithSpawningStoppedRemovalGoesOnButNothingRises) {
     EXPECT_EQ(level.created.size(), 1u);
 }
 
+// A heap of blocks at one point: each record keeps the few made just before it, not every
+// block under it.
+TEST_F(BuildingDestruction, ARecordOfAHeapKeepsTheNearestBelowIt) {
+    constexpr std::size_t kBlocks = 200;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        MakeBuilding("BuildingBlock", Shape().At(Vector(0.0f, 5.0f, 300.0f)));
+    }
+    Frames(1);
+    ASSERT_EQ(buildings->m_spawn_records.size(), kBlocks);
+    std::vector<i32> nearest;
+    for (std::size_t i = kBlocks - 1 - BuildingProcess::kMaxSupports; i < kBlocks - 1; ++i) {
+        nearest.push_back(static_cast<i32>(i));
+    }
+    EXPECT_EQ(buildings->m_spawn_records.back().supports, nearest);
+    for (const BuildingSpawnRecord& record : buildings->m_spawn_records) {
+        EXPECT_LE(record.supports.size(), BuildingProcess::kMaxSupports);
+    }
+}
+
 TEST_F(BuildingDestruction, ABuildingOnTopRisesOnlyWhileTheOneBelowStands) {
     MakeRobot();
     GameObject* below = MakeBuilding("BuildingStore", Shape().At(Vector(0.0f, 0.0f, 300.0f)));

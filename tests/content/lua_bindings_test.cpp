@@ -109,6 +109,25 @@ TEST_F(LuaBindingsTest, CreateGameObjectOfAnUnknownTypeIsNamedOnceWithItsScript)
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9) << log;
 }
 
+// A script looping on CreateGameObject gets its objects up to the bound, then null objects
+// that ask the level for nothing, and one line names it with the first type refused.
+TEST_F(LuaBindingsTest, AScriptMakesObjectsUpToTheBoundAndIsNamedOnceBeyondIt) {
+    const std::size_t bound = LuaHandler::kMaxObjectsPerState;
+    const std::string log = Run("for i = 1, " + std::to_string(bound - 1) +
+                                " do CreateGameObject('Tank') end\n"
+                                "last = CreateGameObject('Tank')\n"
+                                "for i = 1, 100 do CreateGameObject('Tank') end\n"
+                                "beyond = CreateGameObject('Jeep')");
+    EXPECT_TRUE(lua_test::ErrorLines(log).empty()) << log;
+    EXPECT_EQ(m_state.m_objects.size(), bound);
+    EXPECT_EQ(m_state.m_requests.size(), bound);
+    EXPECT_NE(Pointer("last"), nullptr);
+    EXPECT_EQ(Pointer("beyond"), nullptr);
+    EXPECT_EQ(log, "test: a script makes at most " + std::to_string(bound) +
+                       " objects; CreateGameObject(\"Tank\") and every later one get a null "
+                       "object\n");
+}
+
 TEST_F(LuaBindingsTest, AnUnboundHandlerCreatesNothing) {
     LuaHandler alone;
     testing::internal::CaptureStdout();
