@@ -226,4 +226,59 @@ TEST(BrokenFilesRun, ARunawayLevelScriptEndsAtItsBudgetAndTheMenuIsReachedAgain)
     EXPECT_EQ(output.find("LUA ERROR", error + 1), std::string::npos) << output;
 }
 
+// A level script that holds nothing, or a folder where the script should be, is a start that
+// fails: one line says what is wrong with it, the player is told, and the menu comes back and
+// takes keys. The story's script emptied in its package is one; the others are scripts the
+// feature film button plays (GORVANE_LEVEL) in the game folder as the build writes it.
+TEST(BrokenFilesRun, AnEmptyLevelScriptOrAFolderIsAStartThatFailsBackToTheMenu) {
+    enum class Script { EmptyInPackage, EmptyFile, BlankFile, Folder };
+    const struct {
+        Script script;
+        const char* why;
+    } cases[] = {
+        {Script::EmptyInPackage, ": the script is empty; it is not run\n"},
+        {Script::EmptyFile, ": the script is empty; it is not run\n"},
+        {Script::BlankFile, ": the script is empty (blanks only); it is not run\n"},
+        {Script::Folder, ": is a folder, not a file; nothing is read from it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ScopedTempHome home;
+        std::string folder = GORVANE_BINARY_DIR;
+        std::string level = "./assets/levels/ubergold.lua";
+        if (c.script == Script::EmptyInPackage) {
+            folder =
+                game_process::PackedGameFolder(home, [](const fs::path& data, const fs::path&) {
+                    std::ofstream(data / "levels" / "ubergold.lua", std::ios::trunc);
+                });
+        } else if (c.script == Script::Folder) {
+            level = home.Path() + "/level.lua";
+            fs::create_directory(level);
+        } else {
+            level = home.Path() + "/level.lua";
+            std::ofstream(level, std::ios::binary)
+                << (c.script == Script::BlankFile ? " \n\t\r\n" : "");
+        }
+        const InputScriptFile keys(home.Path() + "/keys.txt");
+        GameProcess game(folder, home.Path(), {keys.Variable(), "GORVANE_LEVEL=" + level});
+        ASSERT_TRUE(game.Started());
+        ScriptedPlayer player(game, keys);
+        ASSERT_TRUE(player.WaitForFocus() &&
+                    player.Activate("UIProcess::ShowScreen: Main Play\n") &&
+                    player.WaitForFocus() && player.Activate("Game::PushState: " + level + "\n"))
+            << game.Output();
+        ASSERT_TRUE(player.Reach(level + c.why)) << game.Output();
+        ASSERT_TRUE(player.Reach("LevelState: The level script " + level +
+                                 " cannot be read or is empty, so the level cannot start.") &&
+                    player.Reach("Game::PushState: Menu\n") && player.WaitForFocus())
+            << game.Output();
+        game.Signal(SIGTERM);
+        const int status = game.Finish();
+        const std::string& output = game.Output();
+        ExpectNoFault(status, output, 0);
+        EXPECT_EQ(output.find("LevelState::StartPlay: "), std::string::npos) << output;
+        EXPECT_EQ(output.find("bad_alloc"), std::string::npos) << output;
+    }
+}
+
 } // namespace
