@@ -218,8 +218,11 @@ bool ReadTransform(lua_State* L, int base, lua_Number* out, int count, const cha
     std::string where = lua_tostring(L, -1);
     lua_pop(L, 1);
     const auto number = [](lua_Number value) {
+        if (std::isnan(value)) {
+            return std::string("nan"); // whatever its sign
+        }
         char text[32];
-        std::snprintf(text, sizeof(text), "%g", value);
+        std::snprintf(text, sizeof(text), "%.7g", value);
         return std::string(text);
     };
     std::string call = std::string(method) + "(";
