@@ -20,8 +20,9 @@ class UIMessenger;
 class HighscoreEntry {
   public:
     static constexpr const char* kInputElement = object_type::kHighscoreInput;
-    // In the screen's letters (capitals, digits and a few signs).
-    static constexpr const char* kNotSavedText = "NOT SAVED; PRESS A KEY";
+    // In the screen's letters (asset_path::LetterImage), and short enough to stay on the
+    // screen from where the player's score stands.
+    static constexpr const char* kNotSavedText = "NOT SAVED: ANY KEY";
 
     // options: where the table is read and saved (null: there is none).
     HighscoreEntry(const ComponentList& components, ParserProcess* options,

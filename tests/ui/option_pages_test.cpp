@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/parser_process.h"
+#include "core/asset_paths.h"
 #include "game/shell_globals.h"
 #include "platform/input/keys.h"
 #include "support/scoped_file_size_limit.h"
@@ -429,6 +430,12 @@ class UnsavedScore : public EndOfPlay {
         EXPECT_EQ(game.received.size(), sentBefore + 2);
     }
 };
+
+TEST(UnsavedScoreText, IsMadeOfTheScreensLetters) {
+    for (const char c : std::string(HighscoreEntry::kNotSavedText)) {
+        EXPECT_NE(asset_path::LetterImage(static_cast<unsigned char>(c)), "") << c;
+    }
+}
 
 TEST_F(UnsavedScore, OnAFullDisk) {
     Fill({300.0, 200.0});
