@@ -267,7 +267,19 @@ TEST(BrokenFilesRun, AnEmptyLevelScriptOrAFolderIsAStartThatFailsBackToTheMenu) 
                     player.Activate("UIProcess::ShowScreen: Main Play\n") &&
                     player.WaitForFocus() && player.Activate("Game::PushState: " + level + "\n"))
             << game.Output();
-        ASSERT_TRUE(player.Reach(level + c.why)) << game.Output();
+        // The loader's next line after its start says whether the level goes on; the script's
+        // own line comes before it, from the same thread.
+        const std::size_t pushed = player.Position();
+        const std::string loader = "GameStateLoaderProcess::Update: ";
+        ASSERT_TRUE(player.Reach(loader + "Start loading\n")) << game.Output();
+        ASSERT_EQ(player.LineAfter(loader), "the level script " + level +
+                                                " cannot be read or is empty; the level does not "
+                                                "start")
+            << game.Output().substr(pushed);
+        const std::size_t why = game.Output().find(level + c.why, pushed);
+        EXPECT_LT(why, player.Position()) << game.Output().substr(pushed);
+        EXPECT_EQ(game.Output().find(level + ":", why + 1), std::string::npos)
+            << "one line names the script" << game.Output().substr(pushed);
         ASSERT_TRUE(player.Reach("LevelState: The level script " + level +
                                  " cannot be read or is empty, so the level cannot start.") &&
                     player.Reach("Game::PushState: Menu\n") && player.WaitForFocus())
