@@ -256,8 +256,8 @@ void LevelState::Update(float dt) {
 
 void LevelState::FailStart() {
     const std::string text = "The level script " + m_name +
-                             " cannot be read, so the level cannot start. Please reinstall the "
-                             "game's content.";
+                             " cannot be read or is empty, so the level cannot start. Please "
+                             "reinstall the game's content.";
     sys::LogLine("LevelState: " + text + " Back to the menu.");
     sys::ShowMessageBox("Error", text, sys::MessageBoxIcon::Error);
     m_threaded_process_manager.RemoveAllProcesses();

@@ -92,8 +92,8 @@ void GameStateLoaderProcess::Update(float dt) {
         Log(kUpdate, "Start loading");
         Initialize();
         if (m_script_unreadable) {
-            Log(kUpdate,
-                "the level script " + m_script_path + " cannot be read; the level does not start");
+            Log(kUpdate, "the level script " + m_script_path +
+                             " cannot be read or is empty; the level does not start");
             Send(MessageOf<MSG_LEVEL_LOADING_FAILED>(m_script_path), kLevelStateId, kUpdate);
             m_first_update = false;
             killed = true;

@@ -19,10 +19,18 @@ std::unique_ptr<u8[]> ReadLevelFile(const std::string& packagePath, const std::s
         bytes[size] = 0;
         return bytes;
     }
+    FilePackage* const package = FilePackage::Get(packagePath);
+    const std::string name = FilePackage::SplitPath(path);
     if (!missing) {
         // Something under the name that is no file to read (a folder, a FIFO that would hold
-        // the loader for good, a file of gigabytes): said once, and the packaged copy is read.
+        // the loader for good, a file of gigabytes): said once, and the packaged copy of the
+        // name read where there is one; a level named only on disk is then not read at all.
+        if (package->FindEntry(kzp::LowerCase(name)) < 0) {
+            sys::ReportBrokenFileLine(path, error + "; nothing is read from it");
+            size = 0;
+            return nullptr;
+        }
         sys::ReportBrokenFileLine(path, error + "; the packaged copy is read instead");
     }
-    return FilePackage::Get(packagePath)->GetFile(FilePackage::SplitPath(path), size);
+    return package->GetFile(name, size);
 }

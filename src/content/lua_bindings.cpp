@@ -191,6 +191,66 @@ Vector CheckVector(lua_State* L, int base) {
     return Vector(x, y, z);
 }
 
+// Every number a script gives an object's transform lies within this of 0: a hundred times
+// beyond the farthest any level reaches, and far inside a float (1e308 becomes infinite as one).
+constexpr lua_Number kLargestTransformValue = 1e6;
+
+// The count numbers after base, read as the script gave them; true when each is finite and
+// within kLargestTransformValue. Otherwise one line (LuaHandler::ReportRefusedValue) names
+// where the script called, the call with its numbers, the object and what it keeps, and the
+// caller leaves the object as it was.
+bool ReadTransform(lua_State* L, int base, lua_Number* out, int count, const char* method,
+                   const GameObject& object, const char* keeps, const Vector* kept) {
+    bool fits = true;
+    for (int i = 0; i < count; ++i) {
+        out[i] = luaL_checknumber(L, base + 1 + i);
+        fits = fits && std::isfinite(out[i]) && std::fabs(out[i]) <= kLargestTransformValue;
+    }
+    if (fits) {
+        return true;
+    }
+    LuaHandler* const handler = LuaHandler::Owner(L);
+    if (handler == nullptr || !handler->WillReportRefusal(L)) {
+        return false;
+    }
+    // The script's place: the Lua function that called the method.
+    luaL_where(L, 1);
+    std::string where = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    const auto number = [](lua_Number value) {
+        if (std::isnan(value)) {
+            return std::string("nan"); // whatever its sign
+        }
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.7g", value);
+        return std::string(text);
+    };
+    std::string call = std::string(method) + "(";
+    for (int i = 0; i < count; ++i) {
+        call += (i == 0 ? "" : ", ") + number(out[i]);
+    }
+    std::string line = call + ") of the \"" + object.name + "\" object (id " +
+                       std::to_string(object.id) + ") refused: each number must be finite and " +
+                       "within " + number(kLargestTransformValue) + "; it keeps " + keeps;
+    if (kept != nullptr) {
+        line += " (" + number(kept->x) + ", " + number(kept->y) + ", " + number(kept->z) + ")";
+    }
+    handler->ReportRefusedValue(L, where, line);
+    return false;
+}
+
+// Three numbers for a vector of the object's transform; false (after the line) when refused.
+bool ReadTransformVector(lua_State* L, int base, const char* method, const GameObject& object,
+                         const char* keeps, const Vector& kept, Vector& read) {
+    lua_Number xyz[3];
+    if (!ReadTransform(L, base, xyz, 3, method, object, keeps, &kept)) {
+        return false;
+    }
+    read =
+        Vector(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+    return true;
+}
+
 // --- classes ---
 
 // A class's wrapper block is told from any other userdata by its metatable, which every
@@ -531,7 +591,11 @@ GameObject* LuaGameObject::Object(lua_State* L) {
 
 int LuaGameObject::SetPosition(lua_State* L) {
     GameObject* const object = Object(L);
-    object->SetPosition(CheckVector(L, Arguments(L, 3)));
+    Vector v;
+    if (ReadTransformVector(L, Arguments(L, 3), "SetPosition", *object, "its place",
+                            object->position, v)) {
+        object->SetPosition(v);
+    }
     return 0;
 }
 
@@ -542,7 +606,11 @@ int LuaGameObject::GetPosition(lua_State* L) {
 
 int LuaGameObject::SetVelocity(lua_State* L) {
     GameObject* const object = Object(L);
-    object->SetVelocity(CheckVector(L, Arguments(L, 3)));
+    Vector v;
+    if (ReadTransformVector(L, Arguments(L, 3), "SetVelocity", *object, "its velocity",
+                            object->velocity, v)) {
+        object->SetVelocity(v);
+    }
     return 0;
 }
 
@@ -553,10 +621,14 @@ int LuaGameObject::GetVelocity(lua_State* L) {
 
 int LuaGameObject::SetOrientation(lua_State* L) {
     GameObject* const object = Object(L);
-    const int base = Arguments(L, 9);
+    lua_Number read[9];
+    if (!ReadTransform(L, Arguments(L, 9), read, 9, "SetOrientation", *object, "its orientation",
+                       nullptr)) {
+        return 0;
+    }
     float m[9];
     for (int i = 0; i < 9; ++i) {
-        m[i] = CheckFloat(L, base + 1 + i);
+        m[i] = static_cast<float>(read[i]);
     }
     const Matrix rotation =
         Matrix::FromRotation(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
@@ -571,7 +643,11 @@ int LuaGameObject::GetOrientation(lua_State* L) {
 
 int LuaGameObject::SetScale(lua_State* L) {
     GameObject* const object = Object(L);
-    object->SetScale(CheckVector(L, Arguments(L, 3)));
+    Vector v;
+    if (ReadTransformVector(L, Arguments(L, 3), "SetScale", *object, "its scale", object->scale,
+                            v)) {
+        object->SetScale(v);
+    }
     return 0;
 }
 

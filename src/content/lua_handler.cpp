@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -44,6 +45,13 @@ bool HasPosition(std::string_view text) {
         }
     }
     return false;
+}
+
+// A script of no bytes, or of spaces, tabs and line ends alone.
+bool IsBlank(const u8* bytes, u32 size) {
+    return std::all_of(bytes, bytes + size, [](u8 c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    });
 }
 
 } // namespace
@@ -185,6 +193,7 @@ void LuaHandler::CloseState(lua_State* L) {
         m_scripts.erase(L);
         m_types_without_object.erase(L);
         m_objects_made.erase(L);
+        m_refusals.erase(L);
     }
     if (m_call_depth > 0) {
         m_close_later.push_back(L);
@@ -276,11 +285,24 @@ bool LuaHandler::DoScript(const std::string& path) {
     line << path << " : " << static_cast<const void*>(m_current);
     WriteLine(line.str());
     u32 size = 0;
-    if (const std::unique_ptr<u8[]> bytes = ReadScript(path, size)) {
+    std::unique_ptr<u8[]> bytes;
+    try {
+        bytes = ReadScript(path, size);
+    } catch (const std::exception& failure) {
+        WriteLine(path + ": cannot be read (" + failure.what() + ")");
+    }
+    if (bytes != nullptr && IsBlank(bytes.get(), size)) {
+        // Run, it would build nothing: a level of it would start with no robot and no city.
+        WriteLine(path + ": the script is empty" + (size == 0 ? "" : " (blanks only)") +
+                  "; it is not run");
+        bytes.reset();
+    }
+    if (bytes != nullptr) {
         CompileAndRun(reinterpret_cast<const char*>(bytes.get()), size, path);
         return true;
     }
-    // The package has said why; the functions the caller goes on calling are not there.
+    // Said why above, or by the package; the functions the caller goes on calling are not
+    // there.
     Stop(m_current);
     return false;
 }
@@ -459,6 +481,34 @@ bool LuaHandler::MayMakeObject(lua_State* L, const std::string& typeName) {
 void LuaHandler::CountObject(lua_State* L) {
     const std::lock_guard<std::mutex> lock(m_report_mutex);
     ++m_objects_made[L];
+}
+
+namespace {
+// Refused values of one state that are named before one line says that more follow.
+constexpr u32 kNamedRefusals = 8;
+} // namespace
+
+bool LuaHandler::WillReportRefusal(lua_State* L) {
+    const std::lock_guard<std::mutex> lock(m_report_mutex);
+    const auto found = m_refusals.find(L);
+    return found == m_refusals.end() || found->second <= kNamedRefusals;
+}
+
+void LuaHandler::ReportRefusedValue(lua_State* L, const std::string& where,
+                                    const std::string& what) {
+    u32 count = 0;
+    std::string script;
+    {
+        const std::lock_guard<std::mutex> lock(m_report_mutex);
+        count = ++m_refusals[L];
+        const auto found = m_scripts.find(L);
+        script = found != m_scripts.end() ? found->second : "a script";
+    }
+    if (count <= kNamedRefusals) {
+        WriteLine((where.empty() ? script + ": " : where) + what);
+    } else if (count == kNamedRefusals + 1) {
+        WriteLine(script + ": more values are refused; they are not named");
+    }
 }
 
 ParticleSystemCPU* LuaHandler::RequestParticleSystem(const std::string& name,

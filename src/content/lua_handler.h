@@ -74,8 +74,8 @@ class LuaHandler : public MessageHandler {
     void DeleteState(u32 id);
 
     // Compiles the script, keeps the chunk in the global named by the path and runs it. False
-    // when the script could not be read (by message: MSG_SCRIPTING_SCRIPT_UNREADABLE goes back
-    // to the sender).
+    // when the script could not be read or is empty (no bytes, or blanks alone), after a line
+    // that says so (by message: MSG_SCRIPTING_SCRIPT_UNREADABLE goes back to the sender).
     bool DoScript(const std::string& path);
     // The same for a script given as text; name is its chunk name and global.
     void DoString(const std::string& text, const std::string& name);
@@ -101,6 +101,12 @@ class LuaHandler : public MessageHandler {
     // refused. CountObject counts one made.
     bool MayMakeObject(lua_State* L, const std::string& typeName);
     void CountObject(lua_State* L);
+    // A number a script of state L gave an object's transform that was refused (not finite,
+    // or too large): one line of where (the script's place, "" for none) and what, for the
+    // first few of a state, then one line that more follow. WillReportRefusal says whether
+    // the next one gets a line, so a script refusing in a loop builds no line it does not log.
+    bool WillReportRefusal(lua_State* L);
+    void ReportRefusedValue(lua_State* L, const std::string& where, const std::string& what);
     ParticleSystemCPU* RequestParticleSystem(const std::string& name, const Vector& position);
     bool ValidateParticleSystem(ParticleSystemCPU* system);
 
@@ -183,4 +189,6 @@ class LuaHandler : public MessageHandler {
     std::map<lua_State*, std::string> m_scripts;
     std::map<lua_State*, std::set<std::string>> m_types_without_object;
     std::map<lua_State*, std::size_t> m_objects_made;
+    // How many values each state's script gave that were refused (ReportRefusedValue).
+    std::map<lua_State*, u32> m_refusals;
 };

@@ -75,7 +75,8 @@ void ParticleSystemManager::Render(RendererResources& resources, const f32* eye,
             effectName = kObjectiveLightEffect;
         }
         gfx::Effect* effect = resources.GetParticleEffect(effectName);
-        gfx::Texture* texture = resources.GetTexture(s.m_texture_name);
+        gfx::Texture* texture =
+            resources.GetTexture(s.m_texture_name, "particle effect", s.m_system_name);
         if (effect != bound) {
             if (bound != nullptr) {
                 bound->EndPass();

@@ -37,6 +37,12 @@ gfx::Texture* RendererResources::GetTexture(const std::string& name) {
     return m_textures.Get(name);
 }
 
+gfx::Texture* RendererResources::GetTexture(const std::string& name, std::string_view userKind,
+                                            std::string_view userName) {
+    const DeviceLock lock;
+    return m_textures.Get(name, userKind, userName);
+}
+
 gfx::Texture* RendererResources::GetBumpWithGloss(const std::string& bump,
                                                   const std::string& gloss) {
     const DeviceLock lock;

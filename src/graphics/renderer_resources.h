@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/asset_paths.h"
 #include "graphics/mesh_cache.h"
@@ -41,6 +42,10 @@ class RendererResources {
     AnimatedMeshRecord LoadAnimatedMeshInstance(const std::string& name);
     void UnloadMesh(const std::string& name);
     gfx::Texture* GetTexture(const std::string& name);
+    // The same for a user named in the line of a texture that cannot be loaded
+    // (TextureCache::Get): a particle effect drawn without its texture is named with it.
+    gfx::Texture* GetTexture(const std::string& name, std::string_view userKind,
+                             std::string_view userName);
     // The bump map with the gloss map in its alpha (TextureCache::GetBumpWithGloss).
     gfx::Texture* GetBumpWithGloss(const std::string& bump, const std::string& gloss);
     // Render thread: the texture drawn in place of `lit` on a building whose lights are out.

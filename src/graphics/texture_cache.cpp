@@ -85,16 +85,25 @@ void PutGlossInAlpha(gfx::Image& bump, const gfx::Image* gloss) {
     }
 }
 
-bool TextureCache::DecodeOnce(const std::string& name, gfx::Image& image) {
-    if (m_failed.count(name) != 0) {
+bool TextureCache::DecodeOnce(const std::string& name, gfx::Image& image, std::string_view userKind,
+                              std::string_view userName) {
+    auto failed = m_failed.find(name);
+    if (failed == m_failed.end()) {
+        if (Decode(m_package, name, gfx::ImageKind::Texture2D, image)) {
+            return true;
+        }
+        failed = m_failed.emplace(name, std::set<std::string, std::less<>>{}).first;
+    } else if (userName.empty() || failed->second.count(userName) != 0) {
+        // Asked for by many objects, or every frame by a particle system: said once, read
+        // once.
         return false;
     }
-    if (Decode(m_package, name, gfx::ImageKind::Texture2D, image)) {
-        return true;
+    std::string line = "Failed to load " + name;
+    if (!userName.empty()) {
+        failed->second.emplace(userName);
+        line += ", the texture of " + std::string(userKind) + " " + std::string(userName);
     }
-    // Asked for by many objects, or every frame by a particle system: said once, read once.
-    sys::LogLine("Failed to load " + name);
-    m_failed.insert(name);
+    sys::LogLine(line);
     return false;
 }
 
@@ -118,10 +127,11 @@ gfx::Texture* TextureCache::GetBumpWithGloss(const std::string& bump, const std:
     return Keep(key, std::move(image));
 }
 
-gfx::Texture* TextureCache::Get(const std::string& name) {
+gfx::Texture* TextureCache::Get(const std::string& name, std::string_view userKind,
+                                std::string_view userName) {
     if (const auto found = m_textures.find(name); found != m_textures.end()) {
         return found->second.get();
     }
     gfx::Image image;
-    return DecodeOnce(name, image) ? Keep(name, std::move(image)) : nullptr;
+    return DecodeOnce(name, image, userKind, userName) ? Keep(name, std::move(image)) : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/asset_paths.h"
 #include "platform/gfx/texture.h"
@@ -34,7 +35,11 @@ class TextureCache {
   public:
     explicit TextureCache(std::string package) : m_package(std::move(package)) {}
 
-    gfx::Texture* Get(const std::string& name);
+    // user, when given, names what the texture is for ("particle effect", "explosion"): a
+    // texture that cannot be loaded is then said once for each user too, so every particle
+    // effect drawn without it is named with it (the file is still read once).
+    gfx::Texture* Get(const std::string& name, std::string_view userKind = {},
+                      std::string_view userName = {});
     // The bump map with the gloss map in its alpha (PutGlossInAlpha): the object shaders read
     // both with one texture fetch. Null when the bump map cannot be had; a gloss map that
     // cannot be had (or none, "") leaves the alpha full, which shines as without one.
@@ -47,13 +52,15 @@ class TextureCache {
     }
 
   private:
-    // Decodes the named 2D texture unless it failed before; a failure is said once and
-    // remembered.
-    bool DecodeOnce(const std::string& name, gfx::Image& image);
+    // Decodes the named 2D texture unless it failed before; a failure is said once (and once
+    // more for each user named) and remembered.
+    bool DecodeOnce(const std::string& name, gfx::Image& image, std::string_view userKind = {},
+                    std::string_view userName = {});
     // The image as a texture kept under key.
     gfx::Texture* Keep(const std::string& key, gfx::Image image);
 
     std::string m_package;
     std::map<std::string, std::unique_ptr<gfx::Texture>> m_textures;
-    std::set<std::string> m_failed;
+    // The names that could not be loaded, each with the users it was said for.
+    std::map<std::string, std::set<std::string, std::less<>>> m_failed;
 };

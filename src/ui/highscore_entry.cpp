@@ -56,6 +56,7 @@ HighscoreEntry::HighscoreEntry(const ComponentList& components, ParserProcess* o
 void HighscoreEntry::Begin(f64 score) {
     m_final_score = score;
     m_name_entered = false;
+    m_showing_unsaved = false;
 }
 
 InputUIComponent* HighscoreEntry::Field() const {
@@ -101,8 +102,15 @@ void HighscoreEntry::Show() const {
 
 void HighscoreEntry::EnterName(InputUIComponent& field, const InputSnapshot& input) {
     if (m_name_entered) {
-        // The score is in; the game is on its way back to the menu.
-        field.Deactivate();
+        // The score is in; the game is on its way back to the menu, or waits for a key
+        // while the screen says that the score could not be saved.
+        if (!m_showing_unsaved || input.FirstPressedInput() != 0) {
+            field.Deactivate();
+        }
+        if (m_showing_unsaved && !field.IsActive()) {
+            m_showing_unsaved = false;
+            BackToTheMenu();
+        }
         return;
     }
     const i32 key = input.FirstPressedKey();
@@ -120,14 +128,33 @@ void HighscoreEntry::EnterName(InputUIComponent& field, const InputSnapshot& inp
     if (!done) {
         return;
     }
-    field.Deactivate();
     m_name_entered = true;
     sys::Log() << "UIProcess::HighscoreName: " << field.Text();
+    bool saved = true;
     if (HighscoreTable* table = Stored(m_options, false)) {
         if (table->Insert(field.Text(), m_final_score) >= 0) {
-            ParserProcess::SaveHighscores(m_options);
+            saved = ParserProcess::SaveHighscores(m_options);
         }
     }
+    if (!saved) {
+        // The log has said why; the player, who would otherwise find the score gone at the
+        // next start, reads it on the screen and goes on with any key. The table keeps the
+        // score while the game runs, so a later save may still write it.
+        sys::Log() << "UIProcess::HighscoreNotSaved: " << field.Text() << ' '
+                   << FormatMoney(m_final_score);
+        Show();
+        if (auto* text =
+                FindByObjectNameAs<TextUIComponent>(m_components, object_type::kHighscoreText)) {
+            text->SetText(kNotSavedText);
+        }
+        m_showing_unsaved = true;
+        return;
+    }
+    field.Deactivate();
+    BackToTheMenu();
+}
+
+void HighscoreEntry::BackToTheMenu() const {
     m_messenger.Send<MSG_GAME_DT_MODIFIER>(1.0f, HANDLER_GAME);
     m_messenger.Send<MSG_GAME_SWITCH_STATE>(std::string(kMenuState), HANDLER_GAME);
 }

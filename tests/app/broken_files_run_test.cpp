@@ -226,4 +226,71 @@ TEST(BrokenFilesRun, ARunawayLevelScriptEndsAtItsBudgetAndTheMenuIsReachedAgain)
     EXPECT_EQ(output.find("LUA ERROR", error + 1), std::string::npos) << output;
 }
 
+// A level script that holds nothing, or a folder where the script should be, is a start that
+// fails: one line says what is wrong with it, the player is told, and the menu comes back and
+// takes keys. The story's script emptied in its package is one; the others are scripts the
+// feature film button plays (GORVANE_LEVEL) in the game folder as the build writes it.
+TEST(BrokenFilesRun, AnEmptyLevelScriptOrAFolderIsAStartThatFailsBackToTheMenu) {
+    enum class Script { EmptyInPackage, EmptyFile, BlankFile, Folder };
+    const struct {
+        Script script;
+        const char* why;
+    } cases[] = {
+        {Script::EmptyInPackage, ": the script is empty; it is not run\n"},
+        {Script::EmptyFile, ": the script is empty; it is not run\n"},
+        {Script::BlankFile, ": the script is empty (blanks only); it is not run\n"},
+        {Script::Folder, ": a folder, not a file; nothing is read from it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ScopedTempHome home;
+        std::string folder = GORVANE_BINARY_DIR;
+        std::string level = "./assets/levels/ubergold.lua";
+        if (c.script == Script::EmptyInPackage) {
+            folder =
+                game_process::PackedGameFolder(home, [](const fs::path& data, const fs::path&) {
+                    std::ofstream(data / "levels" / "ubergold.lua", std::ios::trunc);
+                });
+        } else if (c.script == Script::Folder) {
+            level = home.Path() + "/level.lua";
+            fs::create_directory(level);
+        } else {
+            level = home.Path() + "/level.lua";
+            std::ofstream(level, std::ios::binary)
+                << (c.script == Script::BlankFile ? " \n\t\r\n" : "");
+        }
+        const InputScriptFile keys(home.Path() + "/keys.txt");
+        GameProcess game(folder, home.Path(), {keys.Variable(), "GORVANE_LEVEL=" + level});
+        ASSERT_TRUE(game.Started());
+        ScriptedPlayer player(game, keys);
+        ASSERT_TRUE(player.WaitForFocus() &&
+                    player.Activate("UIProcess::ShowScreen: Main Play\n") &&
+                    player.WaitForFocus() && player.Activate("Game::PushState: " + level + "\n"))
+            << game.Output();
+        // The loader's next line after its start says whether the level goes on; the script's
+        // own line comes before it, from the same thread.
+        const std::size_t pushed = player.Position();
+        const std::string loader = "GameStateLoaderProcess::Update: ";
+        ASSERT_TRUE(player.Reach(loader + "Start loading\n")) << game.Output();
+        ASSERT_EQ(player.LineAfter(loader), "the level script " + level +
+                                                " cannot be read or is empty; the level does not "
+                                                "start")
+            << game.Output().substr(pushed);
+        const std::size_t why = game.Output().find(level + c.why, pushed);
+        EXPECT_LT(why, player.Position()) << game.Output().substr(pushed);
+        EXPECT_EQ(game.Output().find(level + ":", why + 1), std::string::npos)
+            << "one line names the script" << game.Output().substr(pushed);
+        ASSERT_TRUE(player.Reach("LevelState: The level script " + level +
+                                 " cannot be read or is empty, so the level cannot start.") &&
+                    player.Reach("Game::PushState: Menu\n") && player.WaitForFocus())
+            << game.Output();
+        game.Signal(SIGTERM);
+        const int status = game.Finish();
+        const std::string& output = game.Output();
+        ExpectNoFault(status, output, 0);
+        EXPECT_EQ(output.find("LevelState::StartPlay: "), std::string::npos) << output;
+        EXPECT_EQ(output.find("bad_alloc"), std::string::npos) << output;
+    }
+}
+
 } // namespace

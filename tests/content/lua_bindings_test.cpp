@@ -162,6 +162,88 @@ TEST_F(LuaBindingsTest, PositionVelocityAndScaleRoundTrip) {
     EXPECT_FALSE(object->orientationChanged);
 }
 
+// A number an object's transform cannot hold (not finite, or far beyond any level) is
+// refused: one line names the script's place, the call, the object and what it keeps, the
+// object keeps it, and the script runs on. Numbers up to a million are taken as they are.
+TEST_F(LuaBindingsTest, ATransformNumberThatIsNotFiniteOrTooLargeIsRefusedByName) {
+    GameObject* const object = MakeObject();
+    ASSERT_NE(object, nullptr);
+    const struct {
+        const char* call;
+        const char* shown; // the call as the line gives it; empty: taken
+    } cases[] = {
+        {"SetPosition(0/0, 2, 3)", "SetPosition(nan, 2, 3)"},
+        {"SetPosition(1, math.huge, 3)", "SetPosition(1, inf, 3)"},
+        {"SetPosition(1, 2, -math.huge)", "SetPosition(1, 2, -inf)"},
+        {"SetPosition(1e308, 2, 3)", "SetPosition(1e+308, 2, 3)"},
+        {"SetPosition(-1000001, 2, 3)", "SetPosition(-1000001, 2, 3)"},
+        {"SetVelocity(1, 0/0, 3)", "SetVelocity(1, nan, 3)"},
+        {"SetScale(1e308, 1, 1)", "SetScale(1e+308, 1, 1)"},
+        {"SetOrientation(1, 0, 0, 0, 1, 0, 0, 0, 0/0)",
+         "SetOrientation(1, 0, 0, 0, 1, 0, 0, 0, nan)"},
+        {"SetOrientation(1, 0, 0, 0, 1e308, 0, 0, 0, 1)",
+         "SetOrientation(1, 0, 0, 0, 1e+308, 0, 0, 0, 1)"},
+        {"SetPosition(-1900.5, 1000000, -1000000)", ""},
+        {"SetScale(0.001, 100, 1e6)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        // Each case in a state of its own: a state names its first few refusals only.
+        m_handler.SwitchState(m_handler.CreateState());
+        SetPointer("obj", object);
+        RunClean("o = LuaGameObject(obj)");
+        object->SetPosition(Vector(7, 8, 9));
+        object->SetVelocity(Vector(0, 0, 0));
+        object->SetScale(Vector(1, 1, 1));
+        object->SetOrientation(Quaternion{});
+        object->positionChanged = object->velocityChanged = object->orientationChanged = false;
+        const std::string log = Run(std::string("before = 1\no:") + c.call + "\nafter = 2");
+        EXPECT_TRUE(lua_test::ErrorLines(log).empty()) << log;
+        EXPECT_EQ(Number("after"), 2.0) << "the script runs on";
+        if (*c.shown == '\0') {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        const std::string expectedStart = std::string("[string \"test\"]:2: ") + c.shown +
+                                          " of the \"Tank\" object (id " +
+                                          std::to_string(object->id) +
+                                          ") refused: each number must be finite and within "
+                                          "1000000; it keeps its ";
+        EXPECT_EQ(log.rfind(expectedStart, 0), 0u) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(object->position, Vector(7, 8, 9));
+        EXPECT_EQ(object->velocity, Vector(0, 0, 0));
+        EXPECT_EQ(object->scale, Vector(1, 1, 1));
+        EXPECT_EQ(object->orientation.w, 1.0f);
+        EXPECT_FALSE(object->positionChanged || object->velocityChanged ||
+                     object->orientationChanged);
+    }
+    m_handler.SwitchState(m_handler.CreateState());
+    SetPointer("obj", object);
+    RunClean("o = LuaGameObject(obj)");
+    object->SetPosition(Vector(7, 8, 9));
+    EXPECT_NE(Run("o:SetPosition(0/0, 0, 0)").find("; it keeps its place (7, 8, 9)\n"),
+              std::string::npos);
+    object->SetScale(Vector(2, 2, 0.5f));
+    EXPECT_NE(Run("o:SetScale(0/0, 0, 0)").find("; it keeps its scale (2, 2, 0.5)\n"),
+              std::string::npos);
+    EXPECT_NE(
+        Run("o:SetOrientation(0/0, 0, 0, 0, 1, 0, 0, 0, 1)").find("; it keeps its orientation\n"),
+        std::string::npos);
+}
+
+// A script refusing in a loop names its first eight refusals, then says that more follow.
+TEST_F(LuaBindingsTest, AScriptRefusedInALoopNamesAFewAndSaysMoreFollow) {
+    MakeObject();
+    const std::string log = Run("for i = 1, 1000 do o:SetPosition(i, 0/0, 0) end");
+    EXPECT_TRUE(lua_test::ErrorLines(log).empty()) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9) << log;
+    EXPECT_NE(log.find("SetPosition(8, nan, 0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SetPosition(9, nan, 0)"), std::string::npos) << log;
+    EXPECT_NE(log.find("test: more values are refused; they are not named\n"), std::string::npos)
+        << log;
+}
+
 TEST_F(LuaBindingsTest, OrientationRoundTripsThroughTheMatrix) {
     GameObject* const object = MakeObject();
     const Float4x4 turn =

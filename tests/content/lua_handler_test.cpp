@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 
@@ -148,6 +150,49 @@ TEST_F(LuaHandlerTest, DoScriptTakesParticleScriptsFromTheParticlesPackage) {
     const std::string output = Capture([&] { m_handler.DoScript("./assets/levels/missing.lua"); });
     EXPECT_TRUE(ErrorLines(output).empty()) << "the package reports a missing file itself";
     EXPECT_NE(output.find("FilePackage"), std::string::npos) << output;
+}
+
+// A level script of nothing (no bytes, or blanks alone) or a folder where it should be would
+// build a level of nothing: it is named in one line, not run, and the asker hears that it
+// cannot be read, as for a script that is not there. A script of a comment is a script.
+TEST_F(LuaHandlerTest, AnEmptyScriptOrAFolderIsNamedAndCountsAsUnreadable) {
+    const std::string folder = (m_folder.Path() / "folder.lua").string();
+    std::filesystem::create_directory(folder);
+    UsePackages({{"empty.lua", ""}, {"blank.lua", " \n\t\r\n"}, {"comment.lua", "-- later\n"}});
+    const struct {
+        std::string path;
+        const char* line; // empty: the script runs
+    } cases[] = {
+        {"./assets/levels/empty.lua",
+         "./assets/levels/empty.lua: the script is empty; it is not run\n"},
+        {"./assets/levels/blank.lua",
+         "./assets/levels/blank.lua: the script is empty (blanks only); it is not run\n"},
+        {folder, ": a folder, not a file; nothing is read from it\n"},
+        {"./assets/levels/comment.lua", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const u32 id = m_handler.CreateState();
+        m_handler.SwitchState(id);
+        m_asker.m_received.clear();
+        const std::string output =
+            Capture([&] { Send(Message<std::string>(MSG_SCRIPTING_DO_SCRIPT, c.path)); });
+        const bool unreadable = !m_asker.m_received.empty() &&
+                                m_asker.m_received.back().type == MSG_SCRIPTING_SCRIPT_UNREADABLE;
+        // The first line is DoScript's own header.
+        const std::string said = output.substr(output.find('\n') + 1);
+        if (*c.line == '\0') {
+            EXPECT_FALSE(unreadable);
+            EXPECT_EQ(said, "");
+            EXPECT_FALSE(m_handler.IsStopped(id));
+        } else {
+            EXPECT_TRUE(unreadable);
+            EXPECT_NE(said.find(c.line), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_TRUE(m_handler.IsStopped(id));
+        }
+        m_handler.SwitchState(0);
+    }
 }
 
 // The story level's script and the nuke's particle script, broken either way, are each named

@@ -137,6 +137,37 @@ TEST(GlossInAlphaTest, TheGlossMapsFirstChannelFillsTheBumpMapsAlpha) {
     EXPECT_EQ(cut.pixels[3], 90);
 }
 
+// A particle effect whose texture cannot be had is named with it: the first effect with the
+// package's own line, each further effect once in a line of its own, and none of them again
+// however often it is drawn. The file is read once.
+TEST_F(TextureCacheTest, AParticleEffectWithoutItsTextureIsNamedWithIt) {
+    sys::ForgetReportedFiles();
+    TextureCache cache(m_package.string());
+    const char* const kMissing = "assets/art/missing.png";
+    const auto draw = [&](const char* effect) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cache.Get(kMissing, "particle effect", effect), nullptr);
+        return testing::internal::GetCapturedStdout();
+    };
+    std::string out = draw("explosion");
+    EXPECT_NE(out.find("FilePackage: file not found in package: missing.png"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Failed to load assets/art/missing.png, the texture of particle effect "
+                       "explosion\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(draw("explosion"), "");
+    EXPECT_EQ(draw("smoke"),
+              "Failed to load assets/art/missing.png, the texture of particle effect smoke\n");
+    EXPECT_EQ(draw("smoke"), "");
+    EXPECT_EQ(draw("explosion"), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cache.Get(kMissing), nullptr);
+    EXPECT_NE(cache.Get("assets/art/wall.bmp", "particle effect", "dust"), nullptr);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "");
+}
+
 // A bump map paired with its gloss map is one texture per pair; without the bump map there is
 // none, and a gloss map that cannot be had is said once and leaves the bump map drawn alone.
 TEST_F(TextureCacheTest, ABumpMapWithItsGlossMapIsOneTexturePerPair) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,9 +12,12 @@
 #include <vector>
 
 #include "content/parser_process.h"
+#include "core/asset_paths.h"
 #include "game/shell_globals.h"
 #include "platform/input/keys.h"
+#include "support/scoped_file_size_limit.h"
 #include "support/scoped_temp_home.h"
+#include "ui/highscore_entry.h"
 #include "ui/option_pages.h"
 #include "ui_fixture.h"
 
@@ -386,6 +390,70 @@ TEST_F(EndOfPlay, ThreeCharactersEndTheEntryAndTheScoreIsSaved) {
     const HighscoreTable* table = ParserProcess::LoadHighscores(&again, true);
     EXPECT_EQ(std::count(table->m_names.begin(), table->m_names.end(), "A7C"), 1);
     EXPECT_EQ(std::count(table->m_names.begin(), table->m_names.end(), "XYZ"), 0);
+}
+
+// A score that cannot be saved, on a full disk or where the table's file is a folder (no
+// write replaces it, as none goes into a read-only folder), is said on the screen in place of
+// the player's score, with the table showing the entry; the game stays there until a key,
+// then goes back to the menu.
+class UnsavedScore : public EndOfPlay {
+  protected:
+    // Plays to the end with the score and enters NEW, the disk full for the last letter;
+    // the entry shows in the row.
+    void ExpectItSaidUntilAKey(f64 score, bool fullDisk, const std::string& row) {
+        Start("Level");
+        EndLevel(score);
+        Frame();
+        Type({input::key::N, input::key::E});
+        {
+            // The table is several times the size of the lines logged meanwhile.
+            const ScopedFileSizeLimit disk(fullDisk ? 64 : RLIM_INFINITY);
+            Press(input::key::W);
+        }
+        EXPECT_EQ(Text("HighscoreText"), HighscoreEntry::kNotSavedText);
+        EXPECT_EQ(Text(row), "NEW");
+        EXPECT_EQ(ui->CurrentScreen(), "Highscore");
+        EXPECT_TRUE(ui->Focus()->IsActive());
+        const std::size_t sentBefore = game.received.size();
+        for (int frame = 0; frame < 30; ++frame) {
+            Frame();
+        }
+        EXPECT_EQ(game.received.size(), sentBefore) << "the screen waits for the player";
+        Type({input::key::X});
+        EXPECT_EQ(Text("HighscoreInput"), "NEW") << "the name is entered once";
+        ASSERT_EQ(game.received.size(), sentBefore + 2);
+        EXPECT_EQ(game.Types()[sentBefore], MSG_GAME_DT_MODIFIER);
+        EXPECT_EQ(game.Types().back(), MSG_GAME_SWITCH_STATE);
+        EXPECT_EQ(*game.received.back().message->Payload<std::string>(), "Menu");
+        EXPECT_FALSE(ui->Focus()->IsActive());
+        Type({input::key::Y});
+        EXPECT_EQ(game.received.size(), sentBefore + 2);
+    }
+};
+
+TEST(UnsavedScoreText, IsMadeOfTheScreensLetters) {
+    for (const char c : std::string(HighscoreEntry::kNotSavedText)) {
+        EXPECT_NE(asset_path::LetterImage(static_cast<unsigned char>(c)), "") << c;
+    }
+}
+
+TEST_F(UnsavedScore, OnAFullDisk) {
+    Fill({300.0, 200.0});
+    ExpectItSaidUntilAKey(250.0, true, "HighscoreName2Text");
+    ParserProcess again;
+    EXPECT_EQ(ParserProcess::LoadHighscores(&again, true)->m_names,
+              (std::vector<std::string>{"OLD", "OLD"}))
+        << "the file as it was";
+}
+
+TEST_F(UnsavedScore, WhereTheFileIsAFolder) {
+    std::filesystem::create_directories(home.SaveFolder() + "highscores.xml");
+    testing::internal::CaptureStdout();
+    // Read, the folder gives the default table, whose lowest score is 39,062.50.
+    ExpectItSaidUntilAKey(50000.0, false, "HighscoreName10Text");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("UIProcess::HighscoreNotSaved: NEW $50,000.00\n"), std::string::npos)
+        << said;
 }
 
 TEST_F(EndOfPlay, AltEnterDoesNotEndTheEntryButEnterDoes) {
