@@ -82,8 +82,7 @@ TEST(ScreenFonts, LongStatusLinesAreWrappedAtTheRectangle) {
     EXPECT_EQ(printed(wrapped), printed(text)) << wrapped;
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = wrapped.find('\n', start)) != std::string::npos;
-         start = end + 1) {
+    for (std::size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(wrapped.substr(start, end - start));
     }
     lines.push_back(wrapped.substr(start));
