@@ -1,6 +1,7 @@
 # The package writer, and the game folder's assets: data/<name>/ is packed into
 # assets/packages/<name>.kzp and data/video/ is copied to assets/video/, beside the game
-# binary, as part of every default build.
+# binary, as part of every default build; assets/levels/ is made there too, empty, for the
+# files the game writes (the editor's levels, the object definitions).
 
 add_executable(kzpack ${CMAKE_SOURCE_DIR}/tools/kzpack/kzpack.cpp)
 target_link_libraries(kzpack PRIVATE gorvane_content)
@@ -44,7 +45,13 @@ add_custom_command(
   VERBATIM)
 list(APPEND asset_outputs ${video_stamp})
 
-add_custom_target(gorvane_assets ALL DEPENDS ${asset_outputs})
+# The levels folder is made on every build, so a game folder whose folder was removed gets it
+# back. Nothing is copied into it: scripts found there are read before the packaged ones.
+add_custom_target(gorvane_assets ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GORVANE_ASSETS_DIR}/levels
+  DEPENDS ${asset_outputs}
+  COMMENT "Making assets/levels for the levels the game writes"
+  VERBATIM)
 
 # The game, test and benchmark targets are made after this file is read, so they are tied
 # to the assets once the whole directory is known. Tests find the packer and the packed

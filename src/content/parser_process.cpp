@@ -114,11 +114,12 @@ void ParserProcess::HandleMessage(BaseMessage* msg, u32 fromId) {
     }
     case MSG_PARSER_SAVE_GAME_OBJECTS:
         if (const GameObjectDefinitionMap* edited =
-                PayloadFor<MSG_PARSER_SAVE_GAME_OBJECTS>(*msg)) {
+                PayloadFor<MSG_PARSER_SAVE_GAME_OBJECTS, GameObjectDefinitionMap>(*msg)) {
             if (edited != &m_definitions) {
                 m_definitions = *edited;
             }
-            SaveGameObjectDefinitions(this);
+            MessageOf<MSG_PARSER_SAVE_GAME_OBJECTS, bool> reply(SaveGameObjectDefinitions(this));
+            SendMessage(&reply, fromId);
         }
         break;
     default:

@@ -24,7 +24,8 @@ class ParserProcess : public Process {
     void Update(float dt) override {}
     void Initialize() override {}
     // MSG_PARSER_GAME_OBJECTS: answers the sender at once with a pointer to the definitions.
-    // MSG_PARSER_SAVE_GAME_OBJECTS: stores the map it carries and saves it.
+    // MSG_PARSER_SAVE_GAME_OBJECTS: stores the map it carries, saves it and answers the
+    // sender with whether the file was written.
     void HandleMessage(BaseMessage* msg, u32 fromId) override;
 
     static GraphicsOptions* LoadGraphicsOptions(ParserProcess* parser, bool useCache);

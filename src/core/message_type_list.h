@@ -87,15 +87,17 @@ MESSAGE_TYPE(MSG_REMOVE_COMPONENT, std::pair<std::string, ComponentIndex>)     /
 // 64
 MESSAGE_TYPE(MSG_ADD_GAME_OBJECT, std::pair<std::string, std::multimap<ComponentType, StreamMap>>)
 MESSAGE_TYPE(MSG_REMOVE_GAME_OBJECT, std::string)                              // 65
-MESSAGE_TYPE(MSG_SAVE_XML, NoPayload)                                          // 66
+// 66: asked bare, answered with whether the definitions were written
+MESSAGE_TYPE(MSG_SAVE_XML, OneOf<NoPayload, bool>)
 MESSAGE_TYPE(MSG_RESET_XML, NoPayload)                                         // 67
 // 68: asked bare, answered with the definitions
 MESSAGE_TYPE(MSG_PARSER_GAME_OBJECTS,
              OneOf<NoPayload,
                    std::unordered_map<std::string, std::multimap<ComponentType, StreamMap>>*>)
-// 69: GameObjectDefinitionMap
+// 69: asked with a GameObjectDefinitionMap, answered with whether it was written
 MESSAGE_TYPE(MSG_PARSER_SAVE_GAME_OBJECTS,
-             std::unordered_map<std::string, std::multimap<ComponentType, StreamMap>>)
+             OneOf<std::unordered_map<std::string, std::multimap<ComponentType, StreamMap>>,
+                   bool>)
 MESSAGE_TYPE(MSG_LEVEL_PAUSE_PROCESSES, std::vector<unsigned int>)             // 70
 MESSAGE_TYPE(MSG_LEVEL_UNPAUSE_PROCESSES, std::vector<unsigned int>)           // 71
 MESSAGE_TYPE(MSG_LEVEL_GET_OCTREE, NoPayload)                                  // 72
@@ -239,7 +241,8 @@ MESSAGE_TYPE(MSG_SOUND_UNMUTE_GROUP, unsigned int)                             /
 // 189: asked with the path, answered with whether it was saved
 MESSAGE_TYPE(MSG_EDITOR_SAVE, OneOf<std::string, bool>)
 MESSAGE_TYPE(MSG_EDITOR_LOAD, std::string)                                     // 190
-MESSAGE_TYPE(MSG_EDITOR_TEST, NoPayload)                                       // 191
+// 191: asked bare, answered with whether the run starts (its copy was written)
+MESSAGE_TYPE(MSG_EDITOR_TEST, OneOf<NoPayload, bool>)
 MESSAGE_TYPE(MSG_EDITOR_DISABLE_PLACEMENT, NoPayload)                          // 192
 MESSAGE_TYPE(MSG_SCRIPTING_CREATE_LUA_STATE, NoPayload)                        // 193
 MESSAGE_TYPE(MSG_SCRIPTING_LUA_STATE, unsigned int)                            // 194

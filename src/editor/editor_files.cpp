@@ -43,6 +43,21 @@ void EditorFiles::OnSaved(bool saved) {
     m_status.Add((saved ? "Saved: " : "Save failed: ") + m_last_save_path, kFileStatusSeconds);
 }
 
+void EditorFiles::OnDefinitionsSaved(bool saved) {
+    if (!saved) {
+        m_status.Add(std::string("Save failed: ") + asset_path::kGameObjectDefinitions,
+                     kFileStatusSeconds);
+    }
+}
+
+void EditorFiles::OnTestRun(bool started) {
+    if (!started) {
+        m_status.Add("Test run not started: " + LevelEditorState::TempPath(LevelPath) +
+                         " could not be written",
+                     kFileStatusSeconds);
+    }
+}
+
 bool EditorFiles::KeepAndLeave(bool anyway) {
     m_last_save_path = LevelEditorState::TempPath(LevelPath);
     m_last_saved = false;

@@ -24,6 +24,10 @@ class EditorFiles {
     void SaveLevel(bool quick);
     // The state's answer to a save.
     void OnSaved(bool saved);
+    // The state's answers to saving the object types and to a test run: a file that could
+    // not be written is named on the status lines.
+    void OnDefinitionsSaved(bool saved);
+    void OnTestRun(bool started);
     // Leaving for the menu: the level as it stands is written to the level's "_temp" copy
     // (the one a test run plays), so no change is lost and the level file itself is left as
     // the user last saved it; then the game goes back to the menu. When the copy cannot be

@@ -55,6 +55,18 @@ void LevelEditor::HandleMessage(BaseMessage* msg, u32) {
             m_files.OnSaved(*saved);
         }
         break;
+    case MSG_SAVE_XML:
+        // The state's answer to saving the object types.
+        if (const bool* saved = PayloadFor<MSG_SAVE_XML, bool>(*msg)) {
+            m_files.OnDefinitionsSaved(*saved);
+        }
+        break;
+    case MSG_EDITOR_TEST:
+        // The state's answer to a test run.
+        if (const bool* started = PayloadFor<MSG_EDITOR_TEST, bool>(*msg)) {
+            m_files.OnTestRun(*started);
+        }
+        break;
     case MSG_COMPONENT_LIST:
         if (const auto* components =
                 PayloadFor<MSG_COMPONENT_LIST, ComponentDefinitionList>(*msg)) {

@@ -282,10 +282,17 @@ bool LevelEditorState::HandleLevelRequest(BaseMessage* msg, u32 fromId) {
         break;
     }
     case MSG_EDITOR_TEST: {
+        if (msg->Holds<bool>()) {
+            break;
+        }
         MessageOf<MSG_EDITOR_DISABLE_PLACEMENT> disable;
         SendMessage(&disable, HANDLER_LEVEL_EDITOR);
-        // A run on a copy that was never written would start on an old or missing file.
-        if (!SaveLevelScript(TempPath(LevelPath))) {
+        // A run on a copy that was never written would start on an old or missing file. The
+        // asker hears which, so the editor can say so on its status lines.
+        const bool written = SaveLevelScript(TempPath(LevelPath));
+        MessageOf<MSG_EDITOR_TEST, bool> answer(written);
+        SendMessage(&answer, fromId);
+        if (!written) {
             sys::Log() << "Test run not started: " << TempPath(LevelPath) << " was not written";
             break;
         }
@@ -328,10 +335,26 @@ bool LevelEditorState::HandleTypeRequest(BaseMessage* msg, u32 fromId) {
         }
         break;
     case MSG_SAVE_XML: {
-        MessageOf<MSG_PARSER_SAVE_GAME_OBJECTS> save(m_definitions);
+        if (msg->Holds<bool>()) {
+            break;
+        }
+        // The parser answers during the send; the asker hears whether the file was written
+        // (nothing when no parser answered).
+        m_definitions_saved.reset();
+        MessageOf<MSG_PARSER_SAVE_GAME_OBJECTS, GameObjectDefinitionMap> save(m_definitions);
         SendMessage(&save, HANDLER_PARSER_PROCESS);
+        if (m_definitions_saved) {
+            MessageOf<MSG_SAVE_XML, bool> answer(*m_definitions_saved);
+            SendMessage(&answer, fromId);
+        }
+        m_definitions_saved.reset();
         break;
     }
+    case MSG_PARSER_SAVE_GAME_OBJECTS:
+        if (const bool* saved = PayloadFor<MSG_PARSER_SAVE_GAME_OBJECTS, bool>(*msg)) {
+            m_definitions_saved = *saved;
+        }
+        break;
     case MSG_RESET_XML: {
         MessageOf<MSG_PARSER_GAME_OBJECTS, NoPayload> reload;
         SendMessage(&reload, HANDLER_PARSER_PROCESS);

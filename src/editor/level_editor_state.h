@@ -5,6 +5,7 @@
 // another level, test-running it, and editing object types in its copy of the definitions.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,6 @@ class LevelEditorState : public GameState {
     // A scene handed in before Initialize keeps its own camera.
     bool m_own_scene_given = false;
     LevelEditor* m_editor = nullptr;
+    // The parser's answer to the last save of the definitions, while one is awaited.
+    std::optional<bool> m_definitions_saved;
 };

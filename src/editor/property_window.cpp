@@ -182,7 +182,7 @@ void PropertyWindow::ApplyUpdates() {
 
 void PropertyWindow::SaveUpdates() {
     m_component_page.ApplyComponentParameters();
-    MessageOf<MSG_SAVE_XML> save;
+    MessageOf<MSG_SAVE_XML, NoPayload> save;
     m_parts.m_link.Send(save);
 }
 

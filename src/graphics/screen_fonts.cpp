@@ -51,8 +51,11 @@ void ScreenFonts::Draw(gfx::Device& device, const std::string& text, bool window
         before[i] = RenderStateCache::Get(device, kStates[i]);
         RenderStateCache::Set(device, kStates[i], kValues[i]);
     }
-    m_large->Draw(device, text,
-                  Rectangle(windowed, device.BackBufferWidth(), device.BackBufferHeight()));
+    const gfx::TextRect rect =
+        Rectangle(windowed, device.BackBufferWidth(), device.BackBufferHeight());
+    // Wrapped rather than cut at the rectangle, so a long line (the editor's question on
+    // leaving, a long path) is read whole.
+    m_large->Draw(device, m_large->Wrap(text, static_cast<float>(rect.right - rect.left)), rect);
     for (int i = 0; i < 4; ++i) {
         RenderStateCache::Set(device, kStates[i], before[i]);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's two screen fonts (small and large) and the status line the building count
 // message sets, drawn last in every frame with the large font, white, in a fixed rectangle
-// of the 16:10 picture.
+// of the 16:10 picture, its lines wrapped at the rectangle's width.
 
 #include <memory>
 #include <string>

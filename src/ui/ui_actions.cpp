@@ -53,7 +53,8 @@ bool IsOptionPage(const std::string& screen) {
                        [&](const OptionPage& page) { return screen == page.m_screen; });
 }
 
-// Each screen's way back, which Escape presses.
+// Each menu screen's way back, which Escape presses. (In a level Escape is the pause
+// trigger.)
 struct BackButton {
     const char* m_screen;
     const char* m_element;
@@ -62,8 +63,6 @@ constexpr BackButton kBackButtons[] = {
     {"Options", object_type::kOptionsReturnButton},
     {"Main Play", object_type::kPlayReturnButton},
     {"Main Quit", object_type::kDeconfirmQuitButton},
-    {"In-Game Quit", object_type::kDeconfirmQuitButton},
-    {"In-Game", object_type::kReturnToGameButton},
 };
 
 } // namespace
@@ -139,7 +138,6 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
             ShowScreen(home);
         } else if (ShowsOptionPage(element)) {
             m_messenger.SetExposure(pageExposure);
-            m_page_return = "Options";
             ShowOptionPage(element);
         }
     } else if (IsOptionPage(screen)) {
@@ -158,8 +156,8 @@ bool UIProcess::SharedAction(const std::string& element, const char* home, const
 
 void UIProcess::CancelPage(f32 backExposure) {
     m_messenger.SetExposure(backExposure);
-    // Back to where the page was opened from: the options, or the pause menu's HOW TO PLAY.
-    ShowScreen(m_page_return);
+    // The options list, also for the controls page that HOW TO PLAY or F1 opened.
+    ShowScreen("Options");
 }
 
 void UIProcess::MenuAction(const std::string& element) {
@@ -200,7 +198,6 @@ void UIProcess::InGameAction(const std::string& element) {
             m_messenger.Send<MSG_GAME_SWITCH_STATE>(std::string(kMenuState), kGameId);
         } else if (element == object_type::kHowToPlayButton) {
             m_messenger.SetExposure(kInGameExposure);
-            m_page_return = "In-Game";
             ShowScreen("Controls Options");
             m_pages.ShowControls();
         }
@@ -215,22 +212,18 @@ void UIProcess::TogglePause(bool howToPlay) {
         return;
     }
     if (m_paused && m_focus.Edited() != nullptr) {
-        // A field that has the keyboard (a key binding being taken) takes the key itself.
+        // A field that has the keyboard (a key binding being taken) takes the key itself:
+        // Escape there ends the taking and keeps the old binding.
         return;
     }
-    if (m_paused && screen != "In-Game") {
-        // Escape (or F1) on a screen of the pause menu goes one screen back, as its CANCEL,
-        // RETURN or STAY would; only the pause menu's first screen goes back to play.
-        InGameAction(BackElement(screen));
-        return;
-    }
+    // From every other screen of the pause menu, an option page included, the trigger goes
+    // back to play.
     m_paused = !m_paused;
     if (m_paused) {
         HoldTheLevel(true);
         ShowInGameDisplay(false);
         if (howToPlay) {
             m_messenger.SetExposure(kInGameExposure);
-            m_page_return = "In-Game";
             ShowScreen("Controls Options");
             m_pages.ShowControls();
         } else {

@@ -130,8 +130,8 @@ class UIProcess : public ComponentListProcess {
     // Any key or button pressed this frame moves the intro screen on to the next state.
     void AdvanceOnInput(const std::string& next);
     void TogglePause(bool howToPlay);
-    // Escape on a screen presses its way back (CANCEL, RETURN, STAY): the element that does,
-    // empty on a screen with none (the menu's and the pause menu's first screens).
+    // Escape on a menu screen presses its way back (CANCEL, RETURN, STAY): the element that
+    // does, empty on a screen with none (the first screen).
     static std::string BackElement(const std::string& screen);
     // The in-game display (the score) steps aside while a pause screen is up, so the pages
     // are never drawn over it.
@@ -161,9 +161,6 @@ class UIProcess : public ComponentListProcess {
     f32 m_level_exposure = 0.0f;
     bool m_components_added = false;
     bool m_paused = false;
-    // Where an option page's CANCEL leads: the options list, or the pause menu for the
-    // controls page HOW TO PLAY and F1 open.
-    std::string m_page_return = "Options";
     bool m_first_update = true;
     // The next frame handles no input (the one after a pause or the start).
     bool m_skip_input = true;

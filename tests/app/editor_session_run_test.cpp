@@ -2,8 +2,9 @@
 // menu opens it on a small level, a click selects a block (its move arrows, rotation rings and
 // scaling bars drawn in turn, the hovered one picked out), the block is moved and turned by
 // its handles, copied, pasted, the paste undone and pasted again, the copy moved aside and
-// grouped with the block; the level is saved, loaded back with its group, and played from the
-// menu in a second run.
+// grouped with the block; the level is saved, loaded back with its group, kept on leaving the
+// editor by Escape, and played from the menu in a second run. The game folder is the one the
+// build writes: its assets/levels is where the level is saved and kept.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,13 +20,14 @@
 #include <vector>
 
 #include "app/game_run.h"
+#include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
 
 using game_process::GameProcess;
 using game_process::InputScriptFile;
-using game_process::OutputCursor;
+using game_process::ScriptedPlayer;
 using game_process::TakeScreenshot;
 
 struct Pixel {
@@ -138,25 +140,27 @@ Place("BuildingBlock", 40, 5, -20)
 
 TEST(EditorSessionRun, ADesignerEditsSavesLoadsAndPlaysALevel) {
     const ScopedTempHome home;
+    // The session's level goes into the folder the build made (not made here: a run finds
+    // the game folder as a player does).
     const std::string levels = std::string(GORVANE_BINARY_DIR) + "/assets/levels";
-    std::filesystem::create_directories(levels);
+    ASSERT_TRUE(std::filesystem::is_directory(levels)) << "the build writes " << levels;
     const std::string name = "editor_session_" + std::to_string(getpid()) + ".lua";
     const std::string saved = "./assets/levels/level_temp.lua";
-    const LevelFiles files({levels + "/" + name, levels + "/level_temp.lua"});
+    const std::string kept = "./assets/levels/level_temp_temp.lua";
+    const LevelFiles files(
+        {levels + "/" + name, levels + "/level_temp.lua", levels + "/level_temp_temp.lua"});
     std::ofstream(levels + "/" + name) << kSessionLevel;
 
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_LEVEL=./assets/levels/" + name});
     ASSERT_TRUE(game.Started());
-    OutputCursor out(game);
+    ScriptedPlayer out(game, keys);
 
     // The editor's button stands above PLAY, where the menu's focus starts.
     ASSERT_TRUE(out.Reach("Game::PushState: Menu\n")) << game.Output();
-    keys.Send("5 tap Up\n");
-    ASSERT_TRUE(out.Reach("UIProcess::Focus: LevelEditorButton\n")) << game.Output();
-    keys.Send("1 tap Return\n");
-    ASSERT_TRUE(out.Reach("Game::PushState: Level Editor\n")) << game.Output();
+    ASSERT_TRUE(out.WaitForFocus() && out.MoveFocus("Up", "LevelEditorButton")) << game.Output();
+    ASSERT_TRUE(out.Activate("Game::PushState: Level Editor\n")) << game.Output();
     const std::string opened = out.LineAfter("LevelEditorState: ./assets/levels/" + name + ": ");
     EXPECT_EQ(opened, "6 objects, 0 groups") << game.Output();
     const std::string camera = out.LineAfter("LevelEditorState: camera at ");
@@ -289,6 +293,17 @@ TEST(EditorSessionRun, ADesignerEditsSavesLoadsAndPlaysALevel) {
     ASSERT_TRUE(out.Reach("Game::PushState: Level Editor\n")) << game.Output();
     EXPECT_EQ(out.LineAfter("LevelEditorState: " + saved + ": "), "8 objects, 1 groups")
         << game.Output();
+    // Escape twice leaves for the menu, the level as it stands kept in its _temp copy.
+    keys.Send("0.5 tap Escape\n");
+    ASSERT_TRUE(out.Reach("LevelEditor: Leave the editor?")) << game.Output();
+    keys.Send("0.3 tap Escape\n");
+    ASSERT_TRUE(
+        out.Reach("LevelEditor: Back to the menu; the level as it stood is kept in " + kept + "\n"))
+        << game.Output();
+    ASSERT_TRUE(out.Reach("Game::PushState: Menu\n")) << game.Output();
+    EXPECT_TRUE(std::filesystem::exists(levels + "/level_temp_temp.lua"));
+    EXPECT_EQ(game.Output().find("Save failed"), std::string::npos) << game.Output();
+    ASSERT_TRUE(out.WaitForFocus()) << game.Output();
     game.Signal(SIGTERM);
     game_process::ExpectACleanExit(game.Finish(), game.Output());
 
@@ -298,10 +313,10 @@ TEST(EditorSessionRun, ADesignerEditsSavesLoadsAndPlaysALevel) {
     GameProcess play(GORVANE_BINARY_DIR, home.Path(),
                      {playKeys.Variable(), "GORVANE_LEVEL=" + saved});
     ASSERT_TRUE(play.Started());
-    OutputCursor played(play);
+    ScriptedPlayer played(play, playKeys);
     ASSERT_TRUE(played.Reach("Game::PushState: Menu\n")) << play.Output();
-    playKeys.Send("5 tap Return\n3 tap Return\n");
-    ASSERT_TRUE(played.Reach("LevelState::StartPlay: " + saved + "\n")) << play.Output();
+    ASSERT_TRUE(played.StartLevel()) << play.Output();
+    EXPECT_EQ(played.LineAfter(""), saved) << play.Output();
     std::size_t playAt = played.Position();
     ScreenshotImage picture;
     playKeys.Send("2 tap PrintScreen\n");

@@ -1,7 +1,7 @@
 #pragma once
 // A game folder of its own in a temporary home, for the runs that change the game's content:
-// the game, its packages packed from a copy of data/ that the run may change first, and its
-// videos.
+// the game, its packages packed from a copy of data/ that the run may change first, its
+// videos, and the empty levels folder, as the build writes them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +24,7 @@ inline std::string PackedGameFolder(
     const fs::path copy = fs::path(home.Path()) / "data";
     const fs::path game = fs::path(home.Path()) / "game";
     fs::create_directories(game / "assets" / "packages");
+    fs::create_directories(game / "assets" / "levels");
     fs::copy(data, copy, fs::copy_options::recursive);
     fs::create_symlink(fs::path(GORVANE_BINARY_DIR) / "gorvane", game / "gorvane");
     fs::rename(copy / "video", game / "assets" / "video");

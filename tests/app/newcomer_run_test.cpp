@@ -1,8 +1,9 @@
 // What a newcomer meets, played in the built game on the fixed-step clock: a death in the
 // story leaves the way to the current objective open; an objective apartment falls to a few
 // punches and darkens as it takes them; each playable level ends at a fence that stops a robot
-// walking straight out; Escape leads back from every page, from HOW TO PLAY to the pause menu
-// and from the editor to the menu; the renderer's debug keys do nothing in play; and the 3D
+// walking straight out; Escape leads back from every page of the menu, back to play from every
+// screen of the pause menu, and from the editor to the menu; the renderer's debug keys do
+// nothing in play; and the 3D
 // option splits near things more than far ones. The robot is steered by the lines where it
 // halts and punches and by game-time key delays, never by wall-clock time.
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/picture_checks.h"
@@ -276,14 +278,48 @@ bool EscapeFromAPage(ScriptedPlayer& player, const std::string& button, const st
            player.WaitForFocus();
 }
 
+// Moves the focus down to the page's row of buttons, then right to its CANCEL. False when
+// the focus stops moving first.
+bool FocusCancel(ScriptedPlayer& player) {
+    const auto onAButton = [&player] {
+        const std::string& focus = player.Focus();
+        return focus.size() > 6 && focus.compare(focus.size() - 6, 6, "Button") == 0;
+    };
+    for (int tap = 0; tap < 16 && !onAButton(); ++tap) {
+        if (!player.Step("Down")) {
+            return false;
+        }
+    }
+    return player.MoveFocus("Right", "CancelButton", 4);
+}
+
+// In play: Escape opens the pause menu, the buttons walk to a screen of it (each a button on
+// the screen before and the screen it shows), and Escape there goes back to play.
+bool EscapeBackToPlay(ScriptedPlayer& player,
+                      const std::vector<std::pair<std::string, std::string>>& walk) {
+    player.Send("0.3 tap Escape\n");
+    if (!(player.Reach("UIProcess::ShowScreen: In-Game\n") && player.WaitForFocus())) {
+        return false;
+    }
+    for (const auto& [button, screen] : walk) {
+        if (!(player.MoveFocus("Down", button) &&
+              player.Activate("UIProcess::ShowScreen: " + screen + "\n") &&
+              player.WaitForFocus())) {
+            return false;
+        }
+    }
+    player.Send("0.3 tap Escape\n");
+    return player.Reach("MSG_INPUT_SWITCH_GAME to ");
+}
+
 // The traces of what the renderer's keys 5 and N start.
 constexpr const char* kKeyTraces =
     "MSG_PARTICLE_SYSTEM_SCRIPT_CREATE_SCRIPT_VECTOR,MSG_GRAPHICS_EXPOSURE_TEMP_CHANGE";
 
 TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
-    const std::string levels = std::string(GORVANE_BINARY_DIR) + "/assets/levels";
-    std::filesystem::create_directories(levels);
-    const std::string kept = levels + "/tutorial_extended_temp.lua";
+    // The build makes the levels folder the editor keeps the level in.
+    const std::string kept =
+        std::string(GORVANE_BINARY_DIR) + "/assets/levels/tutorial_extended_temp.lua";
     std::remove(kept.c_str());
     NewcomerGame run({std::string("GORVANE_TRACE_MESSAGES=MSG_INPUT_SWITCH_GAME,") + kKeyTraces});
     ASSERT_TRUE(run.game.Started());
@@ -325,15 +361,24 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
         EXPECT_EQ(run.game.Output().find(trace, keysFrom), std::string::npos) << run.From(keysFrom);
     }
 
-    // The pause menu's HOW TO PLAY opens the controls page; Escape leads back to the pause
-    // menu, and there Escape goes back to play.
-    player.Send("0.3 tap Escape\n");
-    ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: In-Game\n")) << run.From(from);
-    ASSERT_TRUE(player.WaitForFocus() && player.MoveFocus("Down", "HowToPlayButton"))
-        << run.From(from);
-    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Controls Options\n")) << run.From(from);
-    player.Send("0.3 tap Escape\n");
-    ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: In-Game\n")) << run.From(from);
+    // Escape goes back to play from every screen of the pause menu: its first, the controls
+    // page of HOW TO PLAY, the quit question, the options list and each page behind it.
+    using Walk = std::vector<std::pair<std::string, std::string>>;
+    const std::pair<std::string, std::string> options{"OptionsButton", "Options"};
+    for (const Walk& walk : {Walk{}, Walk{{"HowToPlayButton", "Controls Options"}},
+                             Walk{{"QuitButton", "In-Game Quit"}}, Walk{options},
+                             Walk{options, {"GraphicsOptionsButton", "Graphics Options"}},
+                             Walk{options, {"ControlsOptionsButton", "Controls Options"}},
+                             Walk{options, {"SoundOptionsButton", "Sound Options"}},
+                             Walk{options, {"HighscoreButton", "Highscore Display"}}}) {
+        const std::string to = walk.empty() ? "In-Game" : walk.back().second;
+        ASSERT_TRUE(EscapeBackToPlay(player, walk)) << to << "\n" << run.From(from);
+    }
+    // The controls page that F1 opens cancels to the options list.
+    player.Send("0.3 tap F1\n");
+    ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: Controls Options\n")) << run.From(from);
+    ASSERT_TRUE(player.WaitForFocus() && FocusCancel(player)) << run.From(from);
+    ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Options\n")) << run.From(from);
     player.Send("0.3 tap Escape\n");
     ASSERT_TRUE(player.Reach("MSG_INPUT_SWITCH_GAME to ")) << run.From(from);
 

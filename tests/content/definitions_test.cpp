@@ -457,7 +457,11 @@ class Asker : public MessageHandler {
         if (GameObjectDefinitionMap* const* map = msg->Payload<GameObjectDefinitionMap*>()) {
             received = *map;
         }
+        if (const bool* written = msg->Payload<bool>()) {
+            saved.push_back(*written);
+        }
     }
+    std::vector<bool> saved;
     int replies = 0;
     u32 from = 0;
     GameObjectDefinitionMap* received = nullptr;
@@ -493,10 +497,32 @@ TEST(Definitions, ParserAnswersRequestsAndStoresAndSavesEditedMaps) {
     GameObjectDefinitionMap saved;
     ASSERT_TRUE(Read(home.ReadFile(kGameObjectDefinitionsPath), saved));
     ExpectSameDefinitions(saved, edited);
+    // The saver hears that the file was written.
+    EXPECT_EQ(asker.replies, 2);
+    EXPECT_EQ(asker.saved, std::vector<bool>{true});
 
     BaseMessage other(MSG_NULL);
     asker.SendMessage(&other, ParserProcess::kHandlerId);
     Message<GameObjectDefinitionMap*> stray(MSG_PARSER_GAME_OBJECTS, &edited);
     asker.SendMessage(&stray, ParserProcess::kHandlerId);
-    EXPECT_EQ(asker.replies, 1);
+    Message<bool> strayAnswer(MSG_PARSER_SAVE_GAME_OBJECTS, true);
+    asker.SendMessage(&strayAnswer, ParserProcess::kHandlerId);
+    EXPECT_EQ(asker.replies, 2);
+}
+
+// Where the levels folder cannot be made (a file stands in its place), the saver hears that
+// nothing was written.
+TEST(Definitions, ASaveThatCannotBeWrittenIsAnsweredSo) {
+    ScopedTempHome home;
+    home.WriteFile("assets", "not a folder");
+    MessageRouter router;
+    ParserProcess parser;
+    parser.Bind(&router, ParserProcess::kHandlerId);
+    Asker asker;
+    asker.Bind(&router, 7);
+    GameObjectDefinitionMap edited;
+    edited["New"];
+    Message<GameObjectDefinitionMap> save(MSG_PARSER_SAVE_GAME_OBJECTS, edited);
+    asker.SendMessage(&save, ParserProcess::kHandlerId);
+    EXPECT_EQ(asker.saved, std::vector<bool>{false});
 }

@@ -18,8 +18,8 @@ using editor_test::EditorTest;
 class Asker : public MessageHandler {
   public:
     void HandleMessage(BaseMessage* msg, u32) override {
-        if (const bool* saved = msg->Payload<bool>()) {
-            m_saved.push_back(*saved);
+        if (const bool* answer = msg->Payload<bool>()) {
+            (msg->type == MSG_EDITOR_TEST ? m_started : m_saved).push_back(*answer);
         }
         if (const auto* names = msg->Payload<std::vector<std::string>>()) {
             m_names = *names;
@@ -29,6 +29,8 @@ class Asker : public MessageHandler {
         }
     }
     std::vector<bool> m_saved;
+    // The answers to test runs: whether each started.
+    std::vector<bool> m_started;
     std::vector<std::string> m_names;
     ComponentDefinitionList m_list;
 };
@@ -96,6 +98,7 @@ TEST_F(LevelEditorStateTest, ATestRunSavesTheTempCopyAndStartsTheLevelItself) {
     m_asker.SendMessage(&test, HANDLER_LEVEL_EDITOR_STATE);
     EXPECT_TRUE(std::ifstream("./assets/levels/level_temp.lua").good());
     EXPECT_TRUE(g_editor_test);
+    EXPECT_EQ(m_asker.m_started, std::vector<bool>{true});
     ASSERT_EQ(m_game.m_texts.size(), 1u);
     EXPECT_EQ(m_game.m_texts[0].first, static_cast<u32>(MSG_GAME_SWITCH_STATE));
     EXPECT_EQ(m_game.m_texts[0].second, "./assets/levels/level.lua");
@@ -108,6 +111,7 @@ TEST_F(LevelEditorStateTest, AFailedSaveIsAnsweredAndStartsNoTestRun) {
     BaseMessage test(MSG_EDITOR_TEST);
     m_asker.SendMessage(&test, HANDLER_LEVEL_EDITOR_STATE);
     EXPECT_EQ(m_asker.m_saved, std::vector<bool>{false});
+    EXPECT_EQ(m_asker.m_started, std::vector<bool>{false});
     EXPECT_FALSE(g_editor_test);
     EXPECT_TRUE(m_game.m_texts.empty());
 

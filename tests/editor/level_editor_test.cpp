@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "animation/graphics_animation.h"
+#include "content/parser_process.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -501,6 +503,36 @@ TEST_F(LevelEditorTest, AFailedSaveSaysSo) {
     m_dialogs.m_answers = {"./no-such-folder/level.lua"};
     m_editor->SaveLevel(false);
     EXPECT_EQ(StatusTexts().back(), "Save failed: ./no-such-folder/level.lua");
+}
+
+// The object types saved where they cannot be written (a folder stands in the file's place)
+// and a test run whose copy cannot be written say so on the status lines, on screen, not only
+// in the log; what could be written says nothing more.
+TEST_F(LevelEditorTest, ObjectTypesAndATestRunThatCannotBeWrittenSaySoOnScreen) {
+    ParserProcess parser;
+    parser.Bind(&m_root, ParserProcess::kHandlerId);
+    std::filesystem::create_directories("./assets/levels/game_objects.xml");
+    const std::size_t before = StatusTexts().size();
+    m_editor->Properties().OnPropertyCommand(LevelEditor::ID_SAVE_UPDATES);
+    Frame();
+    ASSERT_EQ(StatusTexts().size(), before + 1);
+    EXPECT_EQ(StatusTexts().back(), "Save failed: ./assets/levels/game_objects.xml");
+    EXPECT_NE(LastShownStatus().find("Save failed: ./assets/levels/game_objects.xml\n"),
+              std::string::npos)
+        << LastShownStatus();
+    std::filesystem::remove("./assets/levels/game_objects.xml");
+    m_editor->Properties().OnPropertyCommand(LevelEditor::ID_SAVE_UPDATES);
+    EXPECT_TRUE(std::ifstream("./assets/levels/game_objects.xml").good());
+    EXPECT_EQ(StatusTexts().size(), before + 1);
+
+    LevelPath = "./no-such-folder/level.lua";
+    BaseMessage test(MSG_EDITOR_TEST);
+    m_editor->SendMessage(&test, HANDLER_LEVEL_EDITOR_STATE);
+    Frame();
+    EXPECT_EQ(StatusTexts().back(),
+              "Test run not started: ./no-such-folder/level_temp.lua could not be written");
+    EXPECT_NE(LastShownStatus().find("Test run not started"), std::string::npos);
+    EXPECT_TRUE(m_game.m_texts.empty());
 }
 
 // ---- Leaving for the menu ------------------------------------------------------------------

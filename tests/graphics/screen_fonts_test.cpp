@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,54 @@ TEST(ScreenFonts, BothFontsLoadAndTextIsCutAtTheRectangle) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[1].y0 - lines[0].y0, 12.0f);
     EXPECT_FALSE(gfx::Font::Create({1, 2, 3}, 12.0f));
+}
+
+// The status text is wrapped at the rectangle's width, never cut: the level editor's longer
+// lines (its question on leaving, a long path) are read whole.
+TEST(ScreenFonts, LongStatusLinesAreWrappedAtTheRectangle) {
+    ScreenFonts status;
+    ASSERT_TRUE(status.Load(kArt));
+    const gfx::Font& large = *status.Large();
+    const gfx::TextRect rect = ScreenFonts::Rectangle(true, 1024, 640);
+    const float width = static_cast<float>(rect.right - rect.left);
+    const std::string path = "./assets/levels/" + std::string(60, 'x') + "_temp.lua";
+    const std::string text = "Leave the editor? Escape again goes back to the menu, keeping the "
+                             "level as it stands in its _temp copy\nSaved: " +
+                             path + "\nShort";
+    const auto printed = [](const std::string& s) {
+        std::string kept;
+        std::copy_if(s.begin(), s.end(), std::back_inserter(kept),
+                     [](char c) { return c != ' ' && c != '\n'; });
+        return kept;
+    };
+    ASSERT_GT(large.Advance("Leave the editor? Escape again goes back to the menu, keeping the "
+                            "level as it stands in its _temp copy"),
+              width);
+    ASSERT_LT(large.Layout(text, rect).size(), printed(text).size()) << "cut as it stands";
+
+    const std::string wrapped = large.Wrap(text, width);
+    EXPECT_EQ(printed(wrapped), printed(text)) << wrapped;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(wrapped.substr(start, end - start));
+    }
+    lines.push_back(wrapped.substr(start));
+    for (const std::string& line : lines) {
+        EXPECT_LE(large.Advance(line), width) << line;
+        EXPECT_FALSE(line.empty());
+    }
+    // The question breaks at a space, the path (one word) inside it; lines that fit stay.
+    ASSERT_GE(lines.size(), 5u) << wrapped;
+    EXPECT_EQ(lines[0].back(), 'e') << lines[0]; // "... keeping the"
+    EXPECT_EQ(lines[1].rfind("level as it stands", 0), 0u) << lines[1];
+    EXPECT_EQ(lines.back(), "Short");
+    // Every character is drawn whole inside the rectangle.
+    const auto quads = large.Layout(wrapped, rect);
+    EXPECT_EQ(quads.size(), printed(text).size());
+    for (const auto& q : quads) {
+        EXPECT_LE(q.x1, static_cast<float>(rect.right));
+    }
 }
 
 // The font reader underneath trusts every offset of the file: a font cut short, or whose

@@ -519,6 +519,14 @@ class Pause : public UIFixture {
         Message<bool> msg(MSG_PAUSE_TRIGGER, howToPlay);
         input.SendMessage(&msg, UIProcess::kHandlerId);
     }
+    float LastExposure() const {
+        for (auto it = renderer.received.rbegin(); it != renderer.received.rend(); ++it) {
+            if (it->message->type == MSG_GRAPHICS_SET_EXPOSURE_VALUE) {
+                return *it->message->Payload<float>();
+            }
+        }
+        return -1.0f;
+    }
     // The log without the object requests to the state and the text messages.
     std::vector<Delivery> Sequence(std::size_t from) const {
         std::vector<Delivery> out;
@@ -609,11 +617,9 @@ TEST_F(Pause, TheScoreStepsAsideWhileThePauseScreensAreUp) {
     Message<std::string> count(MSG_BUILDING_COUNT, "$5.00");
     game.SendMessage(&count, UIProcess::kHandlerId);
     EXPECT_FALSE(score->IsDisplayed());
-    // Escape leads from the page back to the pause menu, and from there back to play.
+    // Escape goes back to play from the page itself.
     Trigger();
-    EXPECT_EQ(ui->CurrentScreen(), "In-Game");
-    EXPECT_FALSE(score->IsDisplayed());
-    Trigger();
+    EXPECT_FALSE(ui->IsPaused());
     EXPECT_TRUE(score->IsDisplayed());
     EXPECT_EQ(score->Text(), "$5.00");
 }
@@ -676,46 +682,70 @@ TEST_F(Pause, TheInGameButtons) {
     EXPECT_FALSE(ui->IsPaused());
 }
 
-// Escape in the pause menu (the input process's pause trigger) goes one screen back; only
-// the pause menu's first screen goes back to play. The controls page that F1 or HOW TO PLAY
-// opened leads back to the pause menu, by Escape and by CANCEL alike.
-TEST_F(Pause, EscapeStepsBackThroughThePauseScreensToPlay) {
+// Escape or F1 in the pause menu (the input process's pause trigger) goes back to play from
+// every screen of it, the option pages included, with the level's own exposure back.
+TEST_F(Pause, EscapeGoesBackToPlayFromEveryPauseScreen) {
     Start("Level", 6);
-    Trigger(true);
-    ASSERT_EQ(ui->CurrentScreen(), "Controls Options");
-    Trigger();
-    EXPECT_EQ(ui->CurrentScreen(), "In-Game");
-    EXPECT_TRUE(ui->IsPaused());
     struct Case {
         const char* screen;
-        const char* element; // pressed before Escape
+        const char* element; // pressed before the trigger, on screen
         const char* shows;
     };
-    for (const Case& c :
-         {Case{"In-Game", "HowToPlayButton", "In-Game"},
-          Case{"In-Game", "OptionsButton", "In-Game"}, Case{"In-Game", "QuitButton", "In-Game"},
-          Case{"Options", "GraphicsOptionsButton", "Options"}}) {
-        SCOPED_TRACE(std::string(c.screen) + " / " + c.element);
-        ui->ShowScreen(c.screen);
-        Frame();
-        const window::Point at = CentreOf(c.element);
-        ClickAt(at.x, at.y);
-        Trigger();
-        EXPECT_EQ(ui->CurrentScreen(), c.shows);
-        EXPECT_TRUE(ui->IsPaused());
+    for (const Case& c : {Case{"In-Game", "HowToPlayButton", "Controls Options"},
+                          Case{"In-Game", "OptionsButton", "Options"},
+                          Case{"In-Game", "QuitButton", "In-Game Quit"},
+                          Case{"Options", "GraphicsOptionsButton", "Graphics Options"},
+                          Case{"Options", "ControlsOptionsButton", "Controls Options"},
+                          Case{"Options", "SoundOptionsButton", "Sound Options"},
+                          Case{"Options", "HighscoreButton", "Highscore Display"}}) {
+        for (const bool howToPlay : {false, true}) {
+            SCOPED_TRACE(std::string(c.screen) + " / " + c.element + (howToPlay ? ", F1" : ""));
+            Trigger();
+            ASSERT_TRUE(ui->IsPaused());
+            ui->ShowScreen(c.screen);
+            Frame();
+            const window::Point at = CentreOf(c.element);
+            ClickAt(at.x, at.y);
+            ASSERT_EQ(ui->CurrentScreen(), c.shows);
+            const std::size_t from = log.size();
+            Trigger(howToPlay);
+            EXPECT_FALSE(ui->IsPaused());
+            EXPECT_TRUE(ui->ScreenObjects().empty());
+            ASSERT_FALSE(Sequence(from).empty());
+            EXPECT_EQ(Sequence(from).front(), (Delivery{6, MSG_LEVEL_UNPAUSE_PROCESSES}));
+            EXPECT_FLOAT_EQ(LastExposure(), 0.9f);
+        }
     }
-    // HOW TO PLAY's page left by its CANCEL.
-    ui->ShowScreen("In-Game");
-    Frame();
-    const window::Point how = CentreOf("HowToPlayButton");
-    ClickAt(how.x, how.y);
-    ASSERT_EQ(ui->CurrentScreen(), "Controls Options");
-    Frame();
-    const window::Point cancel = CentreOf("CancelButton");
-    ClickAt(cancel.x, cancel.y);
-    EXPECT_EQ(ui->CurrentScreen(), "In-Game");
-    Trigger();
-    EXPECT_FALSE(ui->IsPaused());
+}
+
+// Every option page's CANCEL leads to the options list, the controls page that HOW TO PLAY
+// or F1 opened as well.
+TEST_F(Pause, TheControlsPageOfHowToPlayCancelsToTheOptions) {
+    Start("Level", 6);
+    for (const bool f1 : {false, true}) {
+        SCOPED_TRACE(f1 ? "F1" : "HOW TO PLAY");
+        if (f1) {
+            Trigger(true);
+        } else {
+            Trigger();
+            Frame();
+            const window::Point how = CentreOf("HowToPlayButton");
+            ClickAt(how.x, how.y);
+        }
+        ASSERT_EQ(ui->CurrentScreen(), "Controls Options");
+        Frame();
+        const window::Point cancel = CentreOf("CancelButton");
+        ClickAt(cancel.x, cancel.y);
+        ASSERT_EQ(ui->CurrentScreen(), "Options");
+        EXPECT_TRUE(ui->IsPaused());
+        // RETURN there leads to the pause menu's first screen.
+        Frame();
+        const window::Point back = CentreOf("OptionsReturnButton");
+        ClickAt(back.x, back.y);
+        EXPECT_EQ(ui->CurrentScreen(), "In-Game");
+        Trigger();
+        ASSERT_FALSE(ui->IsPaused());
+    }
 }
 
 TEST_F(Pause, TheDisplayedControlsGoBackToThePauseMenuOnAnyKey) {

@@ -94,6 +94,67 @@ std::unique_ptr<Font> Font::Create(const std::vector<u8>& ttf, float pixelHeight
 
 Font::~Font() = default;
 
+float Font::Advance(char c) const {
+    const int index = static_cast<unsigned char>(c) - kFirstGlyph;
+    return index >= 0 && index < kGlyphCount ? m_glyphs[index].advance : 0.0f;
+}
+
+float Font::Advance(const std::string& line) const {
+    float width = 0.0f;
+    for (const char c : line) {
+        width += Advance(c);
+    }
+    return width;
+}
+
+std::string Font::Wrap(const std::string& text, float width) const {
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        WrapLine(text.substr(start, end - start), width, out);
+        if (end == text.size()) {
+            return out;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+}
+
+void Font::WrapLine(const std::string& line, float width, std::string& out) const {
+    float pen = 0.0f;
+    bool empty = true; // nothing on the current output line yet
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t wordStart = std::min(line.find_first_not_of(' ', at), line.size());
+        const std::size_t wordEnd = std::min(line.find(' ', wordStart), line.size());
+        const std::string spaces = line.substr(at, wordStart - at);
+        const std::string word = line.substr(wordStart, wordEnd - wordStart);
+        at = wordEnd;
+        const float spaceWidth = Advance(spaces);
+        const float wordWidth = Advance(word);
+        if (!empty && pen + spaceWidth + wordWidth > width) {
+            out += '\n';
+            pen = 0.0f;
+            empty = true;
+        } else {
+            // Spaces that lead the text's line are kept; those at a break are not.
+            out += spaces;
+            pen += spaceWidth;
+        }
+        for (const char c : word) {
+            const float advance = Advance(c);
+            if (!empty && pen + advance > width) {
+                out += '\n';
+                pen = 0.0f;
+            }
+            out += c;
+            pen += advance;
+            empty = false;
+        }
+    }
+}
+
 std::vector<Font::Quad> Font::Layout(const std::string& text, const TextRect& rect) const {
     std::vector<Quad> quads;
     const float left = static_cast<float>(rect.left);

@@ -47,6 +47,11 @@ class Font {
         float u0, v0, u1, v1;
     };
     std::vector<Quad> Layout(const std::string& text, const TextRect& rect) const;
+    // The text with line breaks put in so no line is wider than width: at the spaces between
+    // words (the spaces there dropped), and inside a word that is wider alone.
+    std::string Wrap(const std::string& text, float width) const;
+    // How far the pen moves over the text (one line).
+    float Advance(const std::string& line) const;
     // Draws the text's quads with the atlas on stage 0.
     void Draw(Device& device, const std::string& text, const TextRect& rect);
 
@@ -54,6 +59,10 @@ class Font {
     Texture* Atlas() const { return m_atlas.get(); }
 
   private:
+    float Advance(char c) const;
+    // One line of text (no '\n') wrapped onto out.
+    void WrapLine(const std::string& line, float width, std::string& out) const;
+
     struct Glyph {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         float xoff = 0, yoff = 0, width = 0, height = 0, advance = 0;
