@@ -7,7 +7,8 @@
 // faults; in the endless level calm citizens stroll and the flying boss comes down to fight.
 // Play counts by the game's own clock, the game held at each health line while the run
 // decides, so every machine plays the same minute (the sanitized builds at the coarser step
-// of GameProcess::kLongPlayStep).
+// of GameProcess::kLongPlayStep). In the feature film's first district, with the robot standing
+// in their line, the trucks fire their bursts of three as their rules say.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,9 @@ constexpr int kTruckBurstShots = 3;
 // mark off meanwhile. With the robot standing in their line two trucks fired 12 rockets in it.
 constexpr double kTruckWatch = 20.0;
 constexpr double kTruckClock = 0.25;
+// How long the trucks of the first district's wave may take to come and fire, in game seconds
+// from the robot's turn: some 30 have been seen.
+constexpr double kTruckWaveBy = 90.0;
 // A shot's burst, as the sound it makes says.
 constexpr const char* kBurst = "SoundProcess: plays assets/sound fx/medium_explosion.mp3 once at ";
 
@@ -397,6 +401,16 @@ struct TruckShot {
     double at = 0.0;
 };
 
+// The game time the health lines in text mark off.
+double TruckClock(const std::string& text) {
+    int ticks = 0;
+    for (std::size_t at = text.find("\nHealth: seconds="); at != std::string::npos;
+         at = text.find("\nHealth: seconds=", at + 1)) {
+        ++ticks;
+    }
+    return ticks * kTruckClock;
+}
+
 std::vector<TruckShot> TruckShots(const std::string& watched) {
     static const std::regex line(R"(AI unit "AI-Ground-Truck": fires a Rocket \(unit ([0-9]+), )"
                                  R"(its weapon timer at ([-0-9.e+]+) s\)|\nHealth: seconds=)");
@@ -425,12 +439,14 @@ void WatchTheTrucksFire() {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_CHEATS=1",
+                     {keys.Variable(), "GORVANE_CHEATS=1",
                       "GORVANE_HEALTH_SECONDS=" + std::to_string(kTruckClock),
                       "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_DISABLE_OBJECTIVE"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
-    const float frame = GameProcess::kCoarseLongPlay ? 0.1f : 0.0333f;
+    // Every build plays a thirtieth of a second a frame here: at the coarser step of the
+    // sanitized builds' long runs no truck fired in a minute of the robot standing there.
+    const float frame = 0.0333f;
 
     // PLAY, then the feature film; once the triggers have woken, F10 makes the robot
     // invulnerable and F9 skips the apartments, which brings the first district's wave.
@@ -441,16 +457,28 @@ void WatchTheTrucksFire() {
         << game.Output();
     // The robot turns half round, three mouse moves of a sixth of a turn, to face the spawn
     // points behind its start (a point sends nothing while the robot's back is to it), and
-    // stands there.
+    // stands there. The game goes on a second at a time (a sanitized build takes minutes over
+    // the wave's arrival) until a truck has fired, and then until kTruckWatch seconds have
+    // passed since.
     const std::size_t turned = player.Position();
-    std::string first;
-    ASSERT_TRUE(player.SendAndHold("0.2 move 272 0\n0.2 move 272 0\n0.2 move 272 0\n",
-                                   "AI unit \"AI-Ground-Truck\": fires a ", first))
+    const std::string fires = "AI unit \"AI-Ground-Truck\": fires a ";
+    ASSERT_TRUE(player.Hold("0.2 move 272 0\n0.2 move 272 0\n0.2 move 272 0\n"))
         << game.Output().substr(turned);
-    const std::size_t from = player.Position() - first.size() - 1;
-    ASSERT_TRUE(player.Hold(std::to_string(kTruckWatch) + " wait\n")) << game.Output().substr(from);
-    const std::string watched = game.Output().substr(from, player.Position() - from);
-    const std::vector<TruckShot> shots = TruckShots(watched);
+    for (double played = 0.0;
+         played < kTruckWaveBy && game.Output().find(fires, turned) == std::string::npos;
+         ++played) {
+        ASSERT_TRUE(player.Hold("1 wait\n")) << game.Output().substr(turned);
+    }
+    std::size_t from = game.Output().find(fires, turned);
+    ASSERT_NE(from, std::string::npos) << "no truck fired in " << kTruckWaveBy << " s";
+    from = game.Output().rfind('\n', from) + 1;
+    while (TruckClock(game.Output().substr(from)) < kTruckWatch) {
+        ASSERT_TRUE(player.Hold("1 wait\n")) << game.Output().substr(from);
+    }
+    std::vector<TruckShot> shots = TruckShots(game.Output().substr(from));
+    shots.erase(std::remove_if(shots.begin(), shots.end(),
+                               [](const TruckShot& shot) { return shot.at >= kTruckWatch; }),
+                shots.end());
 
     std::map<int, const TruckShot*> last;
     std::map<int, int> burstOf;
@@ -482,8 +510,9 @@ void WatchTheTrucksFire() {
         bursts += burstOf[shot.unit] == kTruckBurstShots ? 1 : 0;
         last[shot.unit] = &shot;
     }
-    // Two whole bursts at least: the first truck's next one comes 7.5 s after its first, and
-    // another truck of the wave is in line by then.
+    // Two whole bursts at least. A truck rolls on as it arrives and may come within its inner
+    // band, backing off and lining up again with its timer started over, so not every truck
+    // fires every 7.5 s; the wave's two trucks have fired two or three bursts in the watch.
     EXPECT_GE(bursts, 2) << shots.size() << " rockets in " << kTruckWatch << " s:" << seen;
     std::printf("%zu truck rockets in %g game s:%s\n", shots.size(), kTruckWatch, seen.c_str());
     testing::Test::RecordProperty("truck_rockets", static_cast<int>(shots.size()));
