@@ -1,5 +1,8 @@
 #include "ai/enemy_conduct.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "core/asset_paths.h"
 
 namespace {
@@ -25,14 +28,34 @@ const EnemyConduct kConducts[] = {
 #undef ENEMY_KIND
 };
 
-// By Weapon. The sound paths here are loaded on first use, apart from the preloaded "./" ones.
-const WeaponRule kWeapons[] = {
-    {},
-    {object_type::kRocket, asset_path::kTankShotSoundUnprefixed, 0.5f, 2.0f, 1.75f},
-    {object_type::kRocket, asset_path::kHelicopterShotSoundUnprefixed, 0.25f, 2.5f},
-    {object_type::kRocket},
-    {object_type::kBullet, asset_path::kMinigunSound, 0.25f},
+// By Weapon, each row naming its own so that the build checks the order. The sound paths here
+// are loaded on first use, apart from the preloaded "./" ones.
+struct WeaponRow {
+    Weapon weapon;
+    WeaponRule rule;
 };
+
+constexpr WeaponRow kWeapons[] = {
+    {Weapon::kNoWeapon, {}},
+    {Weapon::kTankCannon,
+     {object_type::kRocket, asset_path::kTankShotSoundUnprefixed, 0.5f, 2.0f, 1.75f}},
+    {Weapon::kHelicopterRockets,
+     {object_type::kRocket, asset_path::kHelicopterShotSoundUnprefixed, 0.25f, 2.5f}},
+    {Weapon::kTruckRockets, {object_type::kRocket}},
+    {Weapon::kJeepGun, {object_type::kBullet, asset_path::kMinigunSound, 0.25f}},
+};
+
+constexpr bool RowsInWeaponOrder() {
+    for (std::size_t i = 0; i < std::size(kWeapons); ++i) {
+        if (kWeapons[i].weapon != static_cast<Weapon>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(std::size(kWeapons) == static_cast<std::size_t>(Weapon::kCount),
+              "every Weapon has its row in kWeapons");
+static_assert(RowsInWeaponOrder(), "kWeapons' rows are in Weapon's order");
 
 } // namespace
 
@@ -46,5 +69,5 @@ const EnemyConduct* FindConduct(const ObjectKind& kind) {
 }
 
 const WeaponRule& RuleOf(Weapon weapon) {
-    return kWeapons[static_cast<int>(weapon)];
+    return kWeapons[static_cast<int>(weapon)].rule;
 }

@@ -6,7 +6,9 @@
 #include "content/object_types.h"
 #include "core/types.h"
 
-enum class Weapon { kNoWeapon, kTankCannon, kHelicopterRockets, kTruckRockets, kJeepGun };
+// Each value has its WeaponRule in enemy_conduct.cpp's table, in this order; the build fails on
+// a value without its row or a row out of place.
+enum class Weapon { kNoWeapon, kTankCannon, kHelicopterRockets, kTruckRockets, kJeepGun, kCount };
 
 // A weapon: the projectile it asks the level for, the shot's sound and when it fires.
 struct WeaponRule {

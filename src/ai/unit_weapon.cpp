@@ -15,8 +15,12 @@
 
 namespace {
 
-void RequestProjectile(AIViewComponent& unit, const char* type) {
-    sys::Log() << "AI unit \"" << unit.Name() << "\": fires a " << type;
+// The line names the unit and its weapon timer as it fires, so that a log tells one unit's
+// shots from another's and shows the bursts' rhythm.
+void RequestProjectile(AIViewComponent& unit, const char* type, f32 weaponTimer) {
+    sys::Log() << "AI unit \"" << unit.Name() << "\": fires a " << type << " (unit "
+               << (unit.owner != nullptr ? unit.owner->id : 0u) << ", its weapon timer at "
+               << weaponTimer << " s)";
     MessageOf<MSG_LEVEL_CREATE_OBJECT> create(type);
     unit.SendMessage(&create, HANDLER_LEVEL_STATE);
 }
@@ -60,7 +64,7 @@ void FireUnitWeapon(bool* shootAnimPlayed, State* state, float* weaponTimer) {
     if (weapon.m_clip_at > 0.0f) {
         *shootAnimPlayed = false;
     }
-    RequestProjectile(unit, weapon.m_projectile);
+    RequestProjectile(unit, weapon.m_projectile, *weaponTimer);
     if (weapon.m_sound != nullptr) {
         PlayShot(unit, weapon.m_sound, weapon.m_volume);
     }

@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/game_process.h"
@@ -20,6 +24,34 @@
 namespace {
 
 using game_process::GameProcess;
+
+// A second of the mix as the game opens the device: 44100 frames of two 16-bit samples.
+constexpr std::uintmax_t kSecondOfMix = 44100 * 2 * 2;
+
+// Waits until the file at path holds at least size bytes, woken by the file system each time
+// it is written to (the audio thread writes the mix as it plays it); false when the game's
+// time runs out first.
+bool WaitForFileSize(const std::string& path, std::uintmax_t size) {
+    const int notices = inotify_init1(IN_CLOEXEC);
+    if (notices < 0) {
+        return false;
+    }
+    bool reached = inotify_add_watch(notices, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE) >= 0;
+    const GameProcess::Clock::time_point deadline =
+        GameProcess::Clock::now() + GameProcess::kTimeout;
+    std::error_code error;
+    while (reached && std::filesystem::file_size(path, error) < size && !error) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - GameProcess::Clock::now());
+        pollfd written{notices, POLLIN, 0};
+        char events[4096];
+        reached = left.count() > 0 &&
+                  poll(&written, 1, static_cast<int>(std::max<long long>(left.count(), 1))) > 0 &&
+                  read(notices, events, sizeof events) > 0;
+    }
+    close(notices);
+    return reached && !error;
+}
 
 TEST(HeadlessRun, ShowsTheFirstStateAndQuitsCleanlyOnSigterm) {
     const ScopedTempHome home;
@@ -41,7 +73,8 @@ TEST(HeadlessRun, ShowsTheFirstStateAndQuitsCleanlyOnSigterm) {
 }
 
 // With SDL's disk audio driver the mix is written to a file: once the menu is up, what is
-// written holds the menu's music, not silence.
+// written holds the menu's music, not silence. The mix is read once the audio thread has written
+// a second more of it.
 TEST(HeadlessRun, TheMenuMusicReachesTheMix) {
     const ScopedTempHome home;
     const std::string mix = home.Path() + "/mix.raw";
@@ -52,7 +85,8 @@ TEST(HeadlessRun, TheMenuMusicReachesTheMix) {
     std::error_code error;
     const auto before = std::filesystem::file_size(mix, error);
     ASSERT_FALSE(error) << game.Output();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A second of what the menu plays.
+    ASSERT_TRUE(WaitForFileSize(mix, before + kSecondOfMix)) << game.Output();
     game.Signal(SIGTERM);
     game.Finish();
 

@@ -40,6 +40,8 @@ constexpr float kTowerX = -28.0f;
 constexpr float kTowerZ = -115.0f;
 constexpr float kFacingX = 6.0f;
 constexpr float kNearTheFace = -90.0f;
+// How far from the tower's middle a ground pound reaches its blocks: its push spreads 40 units.
+constexpr float kPoundReach = 40.0f;
 
 // The practice ground: the robot never leaves it. (Its own punches once flung it millions of
 // units away through the blocks they sent flying into it.)
@@ -222,13 +224,13 @@ TEST(TutorialRun, TheLessonsPlayByKeysAndThePauseScreenLeavesIt) {
     ASSERT_NE(push, std::string::npos) << game.Output().substr(jumping);
     const std::string pounded = game.Output().substr(push, game.Output().find('\n', push) - push);
     const std::vector<std::string> moved = ExpectPushedByWeight(pounded);
-    // By the tower (the jumps may carry the robot a little way off) blocks are in reach.
+    // Two steps from the face the robot struck within the push's reach of the tower (the
+    // jumps carry it a few units at most), and blocks are among what the push moved.
     float x = 0.0f;
     float z = 0.0f;
-    if (std::sscanf(struck.c_str(), "%f, %*f, %f", &x, &z) == 2 &&
-        std::hypot(x - kTowerX, z - kTowerZ) < 40.0f) {
-        EXPECT_NE(std::find(moved.begin(), moved.end(), "BuildingBlock"), moved.end()) << pounded;
-    }
+    ASSERT_EQ(std::sscanf(struck.c_str(), "%f, %*f, %f", &x, &z), 2) << struck;
+    EXPECT_LT(std::hypot(x - kTowerX, z - kTowerZ), kPoundReach) << struck;
+    EXPECT_NE(std::find(moved.begin(), moved.end(), "BuildingBlock"), moved.end()) << pounded;
     ASSERT_TRUE(robot.Step("S")) << game.Output().substr(playFrom);
     EXPECT_TRUE(OnTheGround(robot.At())) << Where(robot.At());
 

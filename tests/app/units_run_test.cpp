@@ -7,7 +7,8 @@
 // faults; in the endless level calm citizens stroll and the flying boss comes down to fight.
 // Play counts by the game's own clock, the game held at each health line while the run
 // decides, so every machine plays the same minute (the sanitized builds at the coarser step
-// of GameProcess::kLongPlayStep).
+// of GameProcess::kLongPlayStep). In the feature film's first district, with the robot standing
+// in their line, the trucks fire their bursts of three as their rules say.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,24 @@ constexpr float kCityReach = 2500.0f;
 constexpr double kSkipBy = 90.0;
 // Screenshots taken while tanks and helicopters fire, one a burst, at most.
 constexpr int kScreenshots = 8;
+// The share of a frame a rocket's burst by the robot covers a tenth of a second after it is
+// heard: its fire has put out 30 of its 100 flames by then, each some 4 units across and
+// within a couple of units of the blast, a patch of some 7 units, a few tenths of a percent of
+// the frame at the robot's distance from the camera (and less where the robot's body hides
+// part of it). A few percent is what a burst covers half a second on, fully grown; one far
+// off or out of view covers none.
 constexpr float kFireShare = 0.003f;
+// A truck's burst: once its weapon timer passes 5.5 s it fires a rocket, and again each second
+// after, three in all, the third starting the timer over.
+constexpr float kTruckBurstStart = 5.5f;
+constexpr int kTruckBurstShots = 3;
+// How long the trucks are watched once the first has fired, and the game time the health lines
+// mark off meanwhile. With the robot standing in their line two trucks fired 12 rockets in it.
+constexpr double kTruckWatch = 20.0;
+constexpr double kTruckClock = 0.25;
+// How long the trucks of the first district's wave may take to come and fire, in game seconds
+// from the robot's turn: some 30 have been seen.
+constexpr double kTruckWaveBy = 90.0;
 // A shot's burst, as the sound it makes says.
 constexpr const char* kBurst = "SoundProcess: plays assets/sound fx/medium_explosion.mp3 once at ";
 
@@ -375,6 +393,134 @@ void PlayAMinuteOfTheStoryLevel() {
     EXPECT_EQ(Occurrences(played, "MSG_DISABLE_OBJECTIVE to "), skipped);
 }
 
+// A truck's rocket as the log tells it: which truck fired it, the truck's weapon timer then and
+// when, in game seconds from the start of what was watched (by the health lines before it).
+struct TruckShot {
+    int unit = 0;
+    float timer = 0.0f;
+    double at = 0.0;
+};
+
+// The game time the health lines in text mark off.
+double TruckClock(const std::string& text) {
+    int ticks = 0;
+    for (std::size_t at = text.find("\nHealth: seconds="); at != std::string::npos;
+         at = text.find("\nHealth: seconds=", at + 1)) {
+        ++ticks;
+    }
+    return ticks * kTruckClock;
+}
+
+std::vector<TruckShot> TruckShots(const std::string& watched) {
+    static const std::regex line(R"(AI unit "AI-Ground-Truck": fires a Rocket \(unit ([0-9]+), )"
+                                 R"(its weapon timer at ([-0-9.e+]+) s\)|\nHealth: seconds=)");
+    std::vector<TruckShot> shots;
+    int ticks = 0;
+    for (auto it = std::sregex_iterator(watched.begin(), watched.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        if (!(*it)[1].matched) {
+            ++ticks;
+            continue;
+        }
+        shots.push_back(
+            {std::atoi((*it)[1].str().c_str()), std::stof((*it)[2].str()), ticks * kTruckClock});
+    }
+    return shots;
+}
+
+// The robot stands still, invulnerable, in the feature film's first district once its wave has
+// come: trucks drive up, line up with it (nose or tail) and fire their bursts. From the first
+// rocket, for kTruckWatch game seconds: each rocket leaves as the truck's weapon timer passes
+// 5.5, 6.5 or 7.5 s (within a frame), a truck's shots follow one another a second apart in
+// that order, and a burst that ended (or a truck that left its line and came back) fires again
+// only 5.5 s later at the soonest, by the game's clock as well as by the timer. The trucks fire
+// whole bursts of three while the robot stands in their line.
+void WatchTheTrucksFire() {
+    const ScopedTempHome home;
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), "GORVANE_CHEATS=1",
+                      "GORVANE_HEALTH_SECONDS=" + std::to_string(kTruckClock),
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_DISABLE_OBJECTIVE"});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+    // Every build plays a thirtieth of a second a frame here: at the coarser step of the
+    // sanitized builds' long runs no truck fired in a minute of the robot standing there.
+    const float frame = 0.0333f;
+
+    // PLAY, then the feature film; once the triggers have woken, F10 makes the robot
+    // invulnerable and F9 skips the apartments, which brings the first district's wave.
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("", "PlayerProcess: triggers activated ")) << game.Output();
+    ASSERT_TRUE(player.SendAndHold("0.5 tap F10\nawait MSG_DISABLE_DEALTH to \n0.5 tap F9\n",
+                                   "MSG_DISABLE_OBJECTIVE to "))
+        << game.Output();
+    // The robot turns half round, three mouse moves of a sixth of a turn, to face the spawn
+    // points behind its start (a point sends nothing while the robot's back is to it), and
+    // stands there. The game goes on a second at a time (a sanitized build takes minutes over
+    // the wave's arrival) until a truck has fired, and then until kTruckWatch seconds have
+    // passed since.
+    const std::size_t turned = player.Position();
+    const std::string fires = "AI unit \"AI-Ground-Truck\": fires a ";
+    ASSERT_TRUE(player.Hold("0.2 move 272 0\n0.2 move 272 0\n0.2 move 272 0\n"))
+        << game.Output().substr(turned);
+    for (double played = 0.0;
+         played < kTruckWaveBy && game.Output().find(fires, turned) == std::string::npos;
+         ++played) {
+        ASSERT_TRUE(player.Hold("1 wait\n")) << game.Output().substr(turned);
+    }
+    std::size_t from = game.Output().find(fires, turned);
+    ASSERT_NE(from, std::string::npos) << "no truck fired in " << kTruckWaveBy << " s";
+    from = game.Output().rfind('\n', from) + 1;
+    while (TruckClock(game.Output().substr(from)) < kTruckWatch) {
+        ASSERT_TRUE(player.Hold("1 wait\n")) << game.Output().substr(from);
+    }
+    std::vector<TruckShot> shots = TruckShots(game.Output().substr(from));
+    shots.erase(std::remove_if(shots.begin(), shots.end(),
+                               [](const TruckShot& shot) { return shot.at >= kTruckWatch; }),
+                shots.end());
+
+    std::map<int, const TruckShot*> last;
+    std::map<int, int> burstOf;
+    int bursts = 0;
+    std::string seen;
+    for (const TruckShot& shot : shots) {
+        seen += "\n  truck " + std::to_string(shot.unit) + " at " + std::to_string(shot.at) +
+                " s, timer " + std::to_string(shot.timer);
+        // Which of the burst's shots: its threshold lies within a frame below the timer.
+        const int k = static_cast<int>(std::floor(shot.timer - kTruckBurstStart));
+        EXPECT_TRUE(k >= 0 && k < kTruckBurstShots &&
+                    shot.timer - (kTruckBurstStart + k) <= frame + 1e-3f)
+            << "truck " << shot.unit << " fired at a weapon timer of " << shot.timer;
+        const auto before = last.find(shot.unit);
+        if (before != last.end()) {
+            const int previous =
+                static_cast<int>(std::floor(before->second->timer - kTruckBurstStart));
+            const double gap = shot.at - before->second->at;
+            // The clock's marks are kTruckClock apart, and each shot waits for a frame.
+            const double slack = kTruckClock + frame + 1e-3;
+            if (k == previous + 1) {
+                EXPECT_NEAR(gap, 1.0, slack) << "truck " << shot.unit << "'s shot " << k + 1;
+            } else {
+                EXPECT_EQ(k, 0) << "truck " << shot.unit << " after its shot " << previous + 1;
+                EXPECT_GE(gap, kTruckBurstStart - slack) << "truck " << shot.unit;
+            }
+        }
+        burstOf[shot.unit] = k == 0 ? 1 : (burstOf[shot.unit] == k ? k + 1 : 0);
+        bursts += burstOf[shot.unit] == kTruckBurstShots ? 1 : 0;
+        last[shot.unit] = &shot;
+    }
+    // Two whole bursts at least. A truck rolls on as it arrives and may come within its inner
+    // band, backing off and lining up again with its timer started over, so not every truck
+    // fires every 7.5 s; the wave's two trucks have fired two or three bursts in the watch.
+    EXPECT_GE(bursts, 2) << shots.size() << " rockets in " << kTruckWatch << " s:" << seen;
+    std::printf("%zu truck rockets in %g game s:%s\n", shots.size(), kTruckWatch, seen.c_str());
+    testing::Test::RecordProperty("truck_rockets", static_cast<int>(shots.size()));
+    testing::Test::RecordProperty("truck_bursts", bursts);
+    ASSERT_TRUE(player.LeaveForTheMenu()) << game.Output().substr(from);
+    game_process::ExpectACleanExit(player.QuitFromTheMenu(), game.Output());
+}
+
 // A shot's hit blurs the picture as it lands: the robot names the shot, and the renderer's
 // blur timer starts at once, for half a second after a rocket or a laser pulse, a quarter after
 // a bullet. The line after the hit's must say so: a blur that was running already (the flying
@@ -448,8 +594,7 @@ void WatchTheFight() {
             << game.Output().substr(playFrom);
     }
     // Their rockets burst around the robot: at least one of the frames taken just after a burst
-    // is heard shows the fire of an explosion over a fair part of the frame (a burst in view
-    // covers a few percent).
+    // is heard shows the fire of an explosion (see kFireShare).
     float fire = 0.0f;
     for (int i = 0; i < kScreenshots && fire < kFireShare; ++i) {
         ScreenshotImage fight;
@@ -469,6 +614,10 @@ TEST(EndlessLevelUnits, TanksAndHelicoptersFireAndTheirShotsBurstAroundTheRobot)
 
 TEST(EndlessLevelUnits, SpawnFireAndDieUnderRandomPlayWithoutAFault) {
     PlayAMinuteOfTheEndlessLevel();
+}
+
+TEST(StoryLevelUnits, TrucksFireWholeBurstsAtARobotInTheirLine) {
+    WatchTheTrucksFire();
 }
 
 TEST(StoryLevelUnits, SpawnFireAndDieUnderRandomPlayWithoutAFault) {
