@@ -152,8 +152,12 @@ std::vector<RobotReadings> PlayTheEndlessLevelAtRandom(bool busy, const std::str
                       "GORVANE_HEALTH_SECONDS=1"});
     ScriptedPlayer player(game, keys);
     std::vector<RobotReadings> readings;
-    keys.Send(lingerSeconds + " wait\n");
-    if (game.Started() && player.StartLevel("PlayEndlessButton", true)) {
+    // PLAY once the menu has been up lingerSeconds, then the endless level, held as it starts.
+    if (game.Started() && player.WaitForFocus() &&
+        (keys.Send(lingerSeconds + " wait\n"),
+         player.Activate("UIProcess::ShowScreen: Main Play\n")) &&
+        player.WaitForFocus() && player.MoveFocus("Down", "PlayEndlessButton") &&
+        player.SendAndHold("0.1 tap Return\n", "LevelState::StartPlay: ")) {
         const std::size_t start = player.Position();
         keys.Send("0 wait\n");
         double first = -1.0;
