@@ -48,10 +48,11 @@ test: deps
 	cd $(TEST_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The shipped configuration (RelWithDebInfo: the pools' per-thread caches are compiled in)
-# with its tests and the short game run. The long game runs (label long_game_run) play the
-# same frames in every build, so they are played once, in the sanitized build of `make test`;
-# LONG_GAME_RUNS=1 plays them here too. The benchmarks and the content generator are compiled
-# in the same build (not run), so they keep building with the code they use.
+# with its tests and the short game run. LONG_GAME_RUNS=1 plays the long game runs (label
+# long_game_run) here too, as CI does: the game as it ships runs its threads at other paces
+# than the sanitized build, so a run that repeats there is not thereby checked here. The
+# benchmarks and the content generator are compiled in the same build (not run), so they
+# keep building with the code they use.
 LONG_GAME_RUNS ?=
 RELEASE_CTEST_FILTER = $(if $(LONG_GAME_RUNS),,--label-exclude long_game_run)
 test-release: deps

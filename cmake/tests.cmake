@@ -55,7 +55,7 @@ set(GORVANE_GAME_RUN_SUITES EndToEnd TracedPlay MothershipRun StoryLevelRun Stor
     NewcomerRun
     EndlessLevelUnits StoryLevelUnits Soak HeadlessRun SoundOptionsRun BloomRun TutorialRun
     EndlessHighscoreRun EditorSessionRun BrokenFilesRun RobotUnderRandomPlay RobotSightsRun
-    MenuPagesRun BossShotsRun SameGameRun HostileInputRun)
+    MenuPagesRun BossShotsRun SameGameRun HostileInputRun FenceRun)
 list(JOIN GORVANE_GAME_RUN_SUITES ".*:" game_runs)
 set(game_runs "${game_runs}.*")
 # The one short game run ThreadSanitizer plays too (`make tsan` leaves out the label

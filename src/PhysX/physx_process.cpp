@@ -5,12 +5,14 @@
 #include <sstream>
 #include <utility>
 
+#include "PhysX/fence_hold.h"
 #include "PhysX/physx_component.h"
 #include "PhysX/physx_explosion.h"
 #include "core/bounds.h"
 #include "core/component_header.h"
 #include "core/component_type.h"
 #include "core/game_object.h"
+#include "core/math_functions.h"
 #include "core/message.h"
 #include "core/message_payloads.h"
 #include "core/message_trace.h"
@@ -76,8 +78,10 @@ void PhysXProcess::Update(float dt) {
         static_cast<PhysXComponent*>(m_components.At(i))->SyncToActor();
     }
     UpdateExplosions(dt);
+    NoteRobotStarts();
     m_scene->Simulate(dt);
     m_scene->Fetch();
+    HoldRobotsAtFence();
     m_components.Update(0.0f);
     ReportFullScene();
     if (m_contact_report.m_contact_this_step) {
@@ -88,6 +92,65 @@ void PhysXProcess::Update(float dt) {
             }
             MessageOf<MSG_PHYSICS_UPDATE> stepped;
             SendMessage(&stepped, listener->id);
+        }
+    }
+}
+
+void PhysXProcess::NoteRobotStarts() {
+    m_robot_starts.clear();
+    for (const PhysXComponent* robot : m_robots) {
+        const physics::Actor* const actor = robot->GetActor();
+        const physics::Vec3 p = actor != nullptr ? actor->GetPosition() : physics::Vec3{};
+        m_robot_starts.emplace_back(p.x, p.y, p.z);
+    }
+}
+
+void PhysXProcess::HoldRobotsAtFence() {
+    if (m_fence.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_robots.size() && i < m_robot_starts.size(); ++i) {
+        physics::Actor* const actor = m_robots[i]->GetActor();
+        if (actor == nullptr || !actor->IsDynamic() || actor->IsKinematic()) {
+            continue;
+        }
+        const Vector extents = m_robots[i]->GetExtents();
+        const f32 reach = std::sqrt(extents.x * extents.x + extents.z * extents.z);
+        const physics::Vec3 p = actor->GetPosition();
+        const Vector carried(p.x, p.y, p.z);
+        Vector at = carried;
+        for (const PhysXComponent* fence : m_fence) {
+            const physics::Actor* const body = fence->GetActor();
+            if (body == nullptr) {
+                continue;
+            }
+            // The section's box as its body holds it, its length along the body's own x.
+            const physics::Vec3 centre = body->GetPosition();
+            const physics::Quat turn = body->GetOrientation();
+            const Vector axis = Math::RotateByQuaternion(
+                Vector(1.0f, 0.0f, 0.0f), Quaternion{turn.x, turn.y, turn.z, turn.w});
+            const std::optional<FenceHold> hold = HoldAtFence(
+                FenceSectionOf(Vector(centre.x, centre.y, centre.z), axis, fence->GetExtents()),
+                m_robot_starts[i], at, reach);
+            if (!hold) {
+                continue;
+            }
+            at = hold->place;
+            // What carried it on towards the section is spent against it.
+            physics::Vec3 v = actor->GetLinearVelocity();
+            const f32 towards = v.x * hold->inward.x + v.z * hold->inward.z;
+            if (towards < 0.0f) {
+                v.x -= hold->inward.x * towards;
+                v.z -= hold->inward.z * towards;
+                actor->SetLinearVelocity(v);
+            }
+            sys::Log() << "PhysXProcess: the fence at " << centre.x << ", " << centre.z
+                       << " holds the robot at " << at.x << ", " << at.y << ", " << at.z
+                       << " (carried to " << carried.x << ", " << carried.y << ", " << carried.z
+                       << ")";
+        }
+        if (at.x != carried.x || at.z != carried.z) {
+            actor->SetPosition(ToVec3(at));
         }
     }
 }
@@ -126,10 +189,17 @@ Component* PhysXProcess::CreateComponent(StreamMap* parameters) {
     const PhysicsParams params = PhysicsParams::Read(*parameters);
     auto* component = m_components.Create<PhysXComponent>(this, header.m_object_type, params, this);
     component->SetId(++m_last_id);
+    if (component->Kind().Is(ObjectTypeId::kGateBlockerFence)) {
+        m_fence.push_back(component);
+    } else if (component->Kind().Is(ObjectTypeId::kRobotBase)) {
+        m_robots.push_back(component);
+    }
     return component;
 }
 
 void PhysXProcess::RemoveComponent(Component* component) {
+    std::erase(m_fence, component);
+    std::erase(m_robots, component);
     m_components.Remove(component);
 }
 

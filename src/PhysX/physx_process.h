@@ -6,11 +6,13 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PhysX/physx_reports.h"
 #include "PhysX/user_allocator.h"
 #include "core/component_list_process.h"
 #include "core/handler_ids.h"
+#include "core/vector.h"
 
 namespace physics {
 class Scene;
@@ -70,6 +72,11 @@ class PhysXProcess : public ComponentListProcess {
     };
 
     void SetCollidable(GameObject* a, GameObject* b, bool collidable);
+    // Where each robot's body starts the step, for HoldRobotsAtFence.
+    void NoteRobotStarts();
+    // A robot a step carried over or through a section of the level's fence stands beside it
+    // again, on its own side, no longer moving towards it; each such hold is one log line.
+    void HoldRobotsAtFence();
     // The one line each of a full scene: bodies left out, and pairs left out in a step.
     void ReportFullScene();
     // The object of the component with this id, or null.
@@ -84,6 +91,11 @@ class PhysXProcess : public ComponentListProcess {
     PhysXTriggerCallback m_trigger_report;
     u32 m_last_id = kFirstComponentId - 1;
     std::list<GameObject*> m_listeners;
+    // The level's fence sections and the robots' bodies it holds (with where each started the
+    // step), kept as their components are made and removed.
+    std::vector<const PhysXComponent*> m_fence;
+    std::vector<PhysXComponent*> m_robots;
+    std::vector<Vector> m_robot_starts;
     std::string m_source_name = "the level";
     std::string m_first_refused_type;
     u64 m_refused_bodies = 0;

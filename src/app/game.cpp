@@ -457,6 +457,10 @@ void Game::PushState(std::unique_ptr<GameState> state) {
         // long the menus before it took.
         crt::SeedRand(*m_environment.seed);
     }
+    // And its health lines count from its start, so they read it at the same frames of its
+    // play: counted from the game's start, they read a level at frames that moved with the
+    // menus' length, which a run steered by the log does not fix.
+    m_health.Restart();
     m_states.push_back(std::move(state));
 }
 

@@ -60,6 +60,18 @@ void HealthReport::Frame(double realSeconds, double clockSeconds) {
     }
 }
 
+void HealthReport::Restart() {
+    m_total = 0.0;
+    m_interval_time = 0.0;
+    m_interval_real = 0.0;
+    m_longest = 0.0;
+    m_frames = 0;
+    for (auto& share : m_shares) {
+        share.second = 0.0;
+    }
+    m_readings.clear();
+}
+
 std::string HealthReport::Line() const {
     u64 live = 0;
     u64 highWater = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // A testing aid for long unattended runs: every so many seconds of the game's clock (wall
-// seconds, or game seconds under the fixed step of platform/system/game_clock.h) the Game
-// writes one "Health: " line with the frames of the interval, their mean and longest time, the
-// resident memory and the object pools' live, high-water and page counts, so a soak can
-// tell a leak or a slowdown from the log alone.
+// seconds, or game seconds under the fixed step of platform/system/game_clock.h), counted from
+// the start of the screen or level in play, the Game writes one "Health: " line with the frames of
+// the interval, their mean and longest time, the resident memory and the object pools' live,
+// high-water and page counts, so a soak can tell a leak or a slowdown from the log alone.
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +32,10 @@ class HealthReport {
 
     // The line for the interval that just ended.
     std::string Line() const;
+
+    // Counts afresh from 0, for a screen or level that starts: its lines fall at the same
+    // frames of its play however long what came before it ran, and carry no reading of it.
+    void Restart();
 
   private:
     double m_interval;

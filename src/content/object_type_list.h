@@ -183,6 +183,7 @@ OBJECT_TYPE(AIBossFlyFlythra, "AI-Boss-Fly-Flythra")
 OBJECT_TYPE(LaserPulse, "LaserPulse")
 OBJECT_TYPE(LaserPulseSmall, "LaserPulseSmall")
 OBJECT_TYPE(DriveInScreen, "Drive-In Screen")
+OBJECT_TYPE(GateBlockerFence, "GateBlockerFence")
 // Built by the code rather than defined in game_objects.xml.
 OBJECT_TYPE(Robot, "Robot")
 OBJECT_TYPE(AIBossFlyMothership, "AI-Boss-Fly-Mothership")

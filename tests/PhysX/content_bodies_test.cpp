@@ -1,18 +1,23 @@
 // Bodies made from the bundled definitions' "Physics" records, with the weights the content
-// gives them: what a ground pound moves and by how much, and what a standing building, the
-// heaviest body of the city, keeps touching.
+// gives them: what a ground pound moves and by how much, what a standing building, the
+// heaviest body of the city, keeps touching, and the fence at a level's edge holding the robot
+// struck at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "PhysX/physics_level_fixture.h"
 #include "core/component_type.h"
 #include "core/message.h"
 #include "core/message_payloads.h"
+#include "core/quaternion.h"
 #include "game/radial_force.h"
 #include "platform/physics/actor.h"
 #include "platform/physics/types.h"
+#include "platform/system/log.h"
 #include "support/content_fixture.h"
 
 namespace {
@@ -163,6 +168,58 @@ TEST_F(ContentBodies, AStandingBuildingKeepsItsContactsWithTheGroundBlocksAndThe
         // Held at the north face (z = 10.5), the base 4 deep.
         EXPECT_GE(robot->position.z, 10.5f + 4.0f - 0.5f);
         EXPECT_NEAR(robot->position.y, 6.75f, 0.5f);
+        objects.clear();
+    }
+}
+
+// The flying boss's strike (its facing plus a quarter up, times 425, every 0.7 s) catches the
+// robot in the air (as it jumps, or lifted by the strike before) near the fence at the level's
+// edge, high enough to sail over the fence's 20. The fence holds it from both sides: struck
+// outwards from inside, and inwards from outside, it stays on its own side, its centre at
+// least the section's half thickness (5) and its own half width (4) from the fence's line;
+// each hold is logged.
+TEST_F(ContentBodies, TheFenceHoldsTheRobotStruckAtItFromEitherSide) {
+    struct Case {
+        const char* what;
+        bool turned; // the section runs along z at x = 450, else along x at z = 450
+        float side;  // -1: the robot starts inside (towards 0), +1: outside
+    };
+    for (const Case& c :
+         {Case{"along z, from inside", true, -1.0f}, Case{"along x, from inside", false, -1.0f},
+          Case{"along z, from outside", true, 1.0f}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> holds;
+        const sys::LogListener listener([&holds](std::string_view line) {
+            if (line.find("holds the robot at") != std::string_view::npos) {
+                holds.emplace_back(line);
+            }
+        });
+        Make("InvisiblePlane");
+        const Vector fenceAt = c.turned ? Vector(450.0f, 10.0f, 0.0f) : Vector(0.0f, 10.0f, 450.0f);
+        GameObject* fence =
+            Make("GateBlockerFence", ContentRecord("GateBlockerFence"), fenceAt, Vector(12, 2, 1));
+        if (c.turned) {
+            // A quarter turn about y, as the level scripts lay the sections along z.
+            fence->SetOrientation(Quaternion{0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)});
+        }
+        // Across the line: x for the section along z, z for the one along x.
+        const auto across = [&c](const Vector& v) { return c.turned ? v.x : v.z; };
+        const Vector towards = c.turned ? Vector(-c.side, 0.0f, 0.0f) : Vector(0.0f, 0.0f, -c.side);
+        const float start = 450.0f + c.side * 30.0f;
+        GameObject* robot =
+            Place("RobotBase", c.turned ? Vector(start, 40.0f, 0.0f) : Vector(0.0f, 40.0f, start));
+        float nearest = 1e9f;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            if (frame % 42 == 0) {
+                Body(robot)->Move((towards + Vector(0.0f, 0.25f, 0.0f)) * 425.0f);
+            }
+            Step(1);
+            const float fromLine = (across(robot->position) - 450.0f) * c.side;
+            nearest = std::min(nearest, fromLine);
+        }
+        EXPECT_GE(nearest, 5.0f + 4.0f - 0.5f)
+            << robot->position.x << ", " << robot->position.y << ", " << robot->position.z;
+        EXPECT_FALSE(holds.empty());
         objects.clear();
     }
 }

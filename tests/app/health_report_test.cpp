@@ -88,4 +88,35 @@ TEST(HealthReport, ReadingsStandAsLastSetOnEveryLine) {
     EXPECT_FALSE(game_process::ReadRobotPlace("Health: seconds=1 robot_at=1,x,3", place));
 }
 
+// A level's lines fall at the same frames of its play however long the menus before it ran:
+// restarted as a state starts, the count begins at 0 and the last state's readings are gone.
+TEST(HealthReport, ARestartCountsFromTheStartOfTheStateThatBegins) {
+    for (const int menuFrames : {3, 7}) {
+        SCOPED_TRACE(std::to_string(menuFrames) + " frames of menu");
+        testing::internal::CaptureStdout();
+        HealthReport report(1.0);
+        report.SetReading("robot_at", "1,2,3");
+        for (int i = 0; i < menuFrames; ++i) {
+            report.Frame(0.01, 0.25);
+        }
+        const std::string menu = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        report.Restart();
+        for (int frame = 1; frame <= 8; ++frame) {
+            report.SetReading("robot_tilt_deg", std::to_string(frame));
+            report.Frame(0.01, 0.25);
+        }
+        const std::string level = testing::internal::GetCapturedStdout();
+        const std::vector<HealthSample> samples = game_process::ReadHealthLines(level);
+        ASSERT_EQ(samples.size(), 2u) << menu << level;
+        EXPECT_EQ(samples[0].seconds, 1.0);
+        EXPECT_EQ(samples[1].seconds, 2.0);
+        // Written at the level's fourth and eighth frames, with their readings alone.
+        EXPECT_NE(level.find("seconds=1 frames=4 "), std::string::npos) << level;
+        EXPECT_NE(level.find(" robot_tilt_deg=4\n"), std::string::npos) << level;
+        EXPECT_NE(level.find(" robot_tilt_deg=8\n"), std::string::npos) << level;
+        EXPECT_EQ(level.find("robot_at"), std::string::npos) << level;
+    }
+}
+
 } // namespace

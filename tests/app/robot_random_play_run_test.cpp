@@ -158,7 +158,8 @@ TEST(RobotUnderRandomPlay, StaysWholeUprightAndOnTheGround) {
                       "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH"});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
-    ASSERT_TRUE(player.StartLevel("PlayEndlessButton")) << game.Output();
+    // Held as play starts, so the keys after it land at the same frames of play in every run.
+    ASSERT_TRUE(player.StartLevel("PlayEndlessButton", true)) << game.Output();
     // Invulnerable (F10): the robot's death would end the level's play.
     keys.Send("0.5 tap F10\n");
     ASSERT_TRUE(player.Reach("MSG_DISABLE_DEALTH to ")) << game.Output();

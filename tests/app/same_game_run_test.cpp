@@ -2,7 +2,9 @@
 // input from the same key script twice, the second time with every core of the machine kept
 // busy by the test, puts the robot at the same places at the same game seconds. The keys are
 // all in the file before the game starts, so nothing the test does depends on how fast the
-// game runs.
+// game runs. The endless level played at random twice, steered by the log as most runs are,
+// the second time on a busy machine after a longer stay in the menu, reads the robot the same
+// at every health line: its place, its lean and its reach.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +21,14 @@
 
 #include "app/game_run.h"
 #include "app/health_lines.h"
+#include "app/scripted_player.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
 
 using game_process::GameProcess;
 using game_process::InputScriptFile;
+using game_process::ScriptedPlayer;
 
 // The menu takes keys within a dozen game seconds of the start: PLAY, then the play screen's
 // first button, the feature film.
@@ -62,19 +66,39 @@ std::vector<Reading> Path(const std::string& output, std::size_t from) {
     return path;
 }
 
+// Keeps every core of the machine spinning while it lives, when busy.
+class BusyMachine {
+  public:
+    explicit BusyMachine(bool busy) : m_spinning(busy) {
+        for (unsigned i = 0; busy && i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            m_load.emplace_back([this] {
+                volatile unsigned long long sum = 0;
+                while (m_spinning.load(std::memory_order_relaxed)) {
+                    sum = sum + 1;
+                }
+            });
+        }
+    }
+    ~BusyMachine() { Stop(); }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+    void Stop() {
+        m_spinning = false;
+        for (std::thread& thread : m_load) {
+            thread.join();
+        }
+        m_load.clear();
+    }
+
+  private:
+    std::atomic<bool> m_spinning;
+    std::vector<std::thread> m_load;
+};
+
 // Plays the story at random for kPlaySeconds of game time after its start and returns the
 // robot's path; busy keeps every core spinning meanwhile.
 std::vector<Reading> PlayTheStoryAtRandom(bool busy, std::string& log) {
-    std::atomic<bool> spinning{busy};
-    std::vector<std::thread> load;
-    for (unsigned i = 0; busy && i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-        load.emplace_back([&spinning] {
-            volatile unsigned long long sum = 0;
-            while (spinning.load(std::memory_order_relaxed)) {
-                sum = sum + 1;
-            }
-        });
-    }
+    BusyMachine load(busy);
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "graphics_options.xml", kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
@@ -99,13 +123,71 @@ std::vector<Reading> PlayTheStoryAtRandom(bool busy, std::string& log) {
     }
     game.Signal(SIGTERM);
     const int status = game.Finish();
-    spinning = false;
-    for (std::thread& thread : load) {
-        thread.join();
-    }
+    load.Stop();
     game_process::ExpectACleanExit(status, game.Output());
     log = game.Output();
     return path;
+}
+
+// The robot as a health line reads it, each field as the game wrote it.
+struct RobotReadings {
+    std::string seconds;
+    std::string at;
+    std::string tilt;
+    std::string reach;
+};
+
+// Plays the endless level at random for kEndlessSeconds after its start, a health line each
+// second, and returns the robot's readings of every line; the menu is left lingerSeconds of
+// game time later than it could be, and busy keeps every core spinning meanwhile.
+std::vector<RobotReadings> PlayTheEndlessLevelAtRandom(bool busy, const std::string& lingerSeconds,
+                                                       std::string& log) {
+    constexpr double kEndlessSeconds = 30.0;
+    BusyMachine load(busy);
+    const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", kCheapGraphics);
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",
+                      "GORVANE_HEALTH_SECONDS=1"});
+    ScriptedPlayer player(game, keys);
+    std::vector<RobotReadings> readings;
+    // PLAY once the menu has been up lingerSeconds, then the endless level, held as it starts.
+    if (game.Started() && player.WaitForFocus() &&
+        (keys.Send(lingerSeconds + " wait\n"),
+         player.Activate("UIProcess::ShowScreen: Main Play\n")) &&
+        player.WaitForFocus() && player.MoveFocus("Down", "PlayEndlessButton") &&
+        player.SendAndHold("0.1 tap Return\n", "LevelState::StartPlay: ")) {
+        const std::size_t start = player.Position();
+        keys.Send("0 wait\n");
+        double first = -1.0;
+        for (double reached = 0.0; first < 0.0 || reached - first < kEndlessSeconds;) {
+            const std::string line = player.LineAfter("Health: seconds=");
+            if (line.empty()) {
+                break;
+            }
+            reached = std::strtod(line.c_str(), nullptr);
+            first = first < 0.0 ? reached : first;
+        }
+        std::istringstream lines(game.Output().substr(start));
+        std::string line;
+        while (std::getline(lines, line)) {
+            RobotReadings reading;
+            if (line.rfind("Health: ", 0) == 0 &&
+                game_process::HealthField(line, "seconds", reading.seconds) &&
+                game_process::HealthField(line, "robot_at", reading.at) &&
+                game_process::HealthField(line, "robot_tilt_deg", reading.tilt) &&
+                game_process::HealthField(line, "robot_reach", reading.reach)) {
+                readings.push_back(reading);
+            }
+        }
+    }
+    game.Signal(SIGTERM);
+    const int status = game.Finish();
+    load.Stop();
+    game_process::ExpectACleanExit(status, game.Output());
+    log = game.Output();
+    return readings;
 }
 
 TEST(SameGameRun, TheStoryPlayedAtRandomTwiceOnceOnABusyMachineTakesTheSamePath) {
@@ -128,6 +210,31 @@ TEST(SameGameRun, TheStoryPlayedAtRandomTwiceOnceOnABusyMachineTakesTheSamePath)
                              std::fabs(idle[i].at.z - idle[0].at.z)});
     }
     EXPECT_GT(farthest, 20.0f) << idleLog;
+    if (testing::Test::HasFailure()) {
+        std::printf("idle run:\n%s\nbusy run:\n%s\n", idleLog.c_str(), busyLog.c_str());
+    }
+}
+
+// The health lines of a level count from its start, so they read it at the same frames of its
+// play whether the menu before it was left at once or later: once they counted from the game's
+// start, and the menu's length, which follows how fast a test steered by the log answers,
+// moved them (the robot's lean read 62.87 at one run's 150 s and 61.3 at another's).
+TEST(SameGameRun, TheEndlessLevelAtRandomReadsTheRobotTheSameAfterALongerMenuOnABusyMachine) {
+    std::string idleLog;
+    std::string busyLog;
+    const std::vector<RobotReadings> idle = PlayTheEndlessLevelAtRandom(false, "0", idleLog);
+    ASSERT_GE(idle.size(), 25u) << idleLog;
+    const std::vector<RobotReadings> busy = PlayTheEndlessLevelAtRandom(true, "1.7", busyLog);
+    ASSERT_EQ(busy.size(), idle.size()) << busyLog;
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        SCOPED_TRACE("the health line at " + idle[i].seconds + " s");
+        EXPECT_EQ(busy[i].seconds, idle[i].seconds);
+        EXPECT_EQ(busy[i].at, idle[i].at);
+        EXPECT_EQ(busy[i].tilt, idle[i].tilt);
+        EXPECT_EQ(busy[i].reach, idle[i].reach);
+    }
+    // The robot went somewhere and bent: readings that stood still would match by themselves.
+    EXPECT_NE(idle.front().at, idle.back().at) << idleLog;
     if (testing::Test::HasFailure()) {
         std::printf("idle run:\n%s\nbusy run:\n%s\n", idleLog.c_str(), busyLog.c_str());
     }
