@@ -47,7 +47,7 @@ std::string SpawnRecord(const std::string& text) {
         const std::size_t end = text.find('\n', at);
         const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
         if (line.rfind("Health: seconds=", 0) == 0) {
-            second = line.substr(16, line.find(' ') - 16);
+            second = line.substr(16, line.find(' ', 16) - 16);
         } else if (line.find(std::string(kSpawned) + "AI-") != std::string::npos ||
                    line.find("expires on its first update") != std::string::npos) {
             record += second + " s: " + line + "\n";
