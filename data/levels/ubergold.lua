@@ -173,9 +173,9 @@ Tower(3, 3, 3, 86, 119)
 Tower(4, 2, 3, 86, -1181)
 Tower(3, 4, 3, -154, -1420)
 
--- Where the enemies and the people come from: spawn points along the street, behind the
--- robot's start and in each district to the south. Ground units stand on the street, the
--- flyers come in high. The spawned types, named here so that they are loaded with the level:
+-- Where the enemies and the people come from: spawn points along the street, in each district
+-- to the south. Ground units stand on the street, the flyers come in high. The spawned types,
+-- named here so that they are loaded with the level:
 -- "AI-Ground-Tank-Swarm"
 -- "AI-Ground-Truck"
 -- "AI-Ground-Jeep"
@@ -183,24 +183,39 @@ Tower(3, 4, 3, -154, -1420)
 -- "AI-Seek-Missile"
 -- "Rocket"
 -- "Bullet"
+--
+-- A spawn point sends nothing while it lies within 60 degrees of the robot's facing axis, and
+-- that axis points out of the robot's back: for the robot that looks and walks south, the
+-- rule's "front" is north, behind it. So the first district's units come from ahead of a robot
+-- that walks south: their points lie south of the start, just past the district's barrier and
+-- north of z = -337, the southern edge of the part of the city its waves draw on, each farther
+-- from the start than its least distance (200 for a tank, up to 250 for a helicopter), and
+-- spread across the city, so that those out by the fences still send while the robot stands at
+-- the apartments. The wave begins as the district's barrier falls, and the first unit of each
+-- kind, made at once, is caught in the barrier's blast; those after it come on. The people's
+-- spawners lie south of the start too, nearer to it than 251, the distance beyond which a
+-- citizen leaves: one made farther away would die on its first step.
 local spawns = {
-    {"CitizenSpawner", -29, 1, 99},
-    {"CitizenWalkSpawner", -19, 1, 79},
-    {"CitizenSpawner", -64, 1, 199},
-    {"CitizenWalkSpawner", -69, 1, 179},
-    {"SpawnTraffic", -34, 1.5, 149},
-    {"SpawnTraffic", -59, 1.5, 269},
-    {"SpawnTank", -44, 2.5, 319},
-    {"SpawnTank", -24, 2.5, 519},
-    {"SpawnTruck", -54, 2.5, 419},
-    {"SpawnJeep", -34, 2.5, 219},
+    {"CitizenSpawner", -29, 1, -186},
+    {"CitizenWalkSpawner", -19, 1, -156},
+    {"CitizenSpawner", -64, 1, -266},
+    {"CitizenWalkSpawner", -69, 1, -221},
+    {"CitizenWalkSpawner", -49, 1, -276},
+    {"SpawnTraffic", -34, 1.5, -231},
+    {"SpawnTraffic", -59, 1.5, -316},
+    {"SpawnTank", -44, 2.5, -321},
+    {"SpawnTank", 100, 2.5, -331},
+    {"SpawnTank", -170, 2.5, -331},
+    {"SpawnTruck", -24, 2.5, -331},
+    {"SpawnTruck", 100, 2.5, -281},
+    {"SpawnJeep", -64, 2.5, -311},
+    {"SpawnJeep", -170, 2.5, -281},
+    {"SpawnHelicopter", -14, 60, -331},
+    {"SpawnHelicopter", -114, 60, -321},
     {"SpawnSwarm", -44, 2.5, 619},
     {"SpawnMissile", -44, 40, 469},
-    {"SpawnHelicopter", -14, 60, 369},
     {"SpawnTransport", -44, 80, 669},
     {"SpawnMediumUFO", -44, 100, 569},
-    {"CitizenSpawner", -34, 1, -361},
-    {"CitizenWalkSpawner", -49, 1, -341},
     {"SpawnTraffic", -54, 1.5, -401},
     {"SpawnTank", -44, 2.5, -551},
     {"SpawnTruck", -34, 2.5, -731},

@@ -196,6 +196,7 @@ void AIViewComponent::Update(float dt) {
         }
     }
     m_age += dt;
+    m_updates += 1;
 }
 
 void AIViewComponent::UpdateHitFlash(float dt) {

@@ -22,6 +22,7 @@
 #include "game/radial_force.h"
 #include "game/remove_count.h"
 #include "platform/system/crt_rand.h"
+#include "platform/system/log.h"
 
 namespace {
 
@@ -122,6 +123,14 @@ void AIViewProcess::Update(float dt) {
             unit->Update(dt);
         }
         if (i < m_units.size() && m_units[i] == unit && unit->m_expired) {
+            // A unit gone on its first step was made where it cannot live (a citizen out of
+            // the robot's reach, say): the log says so.
+            if (unit->m_updates == 1 && unit->owner != nullptr) {
+                const Vector& at = unit->owner->position;
+                sys::Log() << "AI unit \"" << unit->owner->name
+                           << "\": expires on its first update at " << at.x << ", " << at.y << ", "
+                           << at.z;
+            }
             m_dead.push_back(unit);
         }
     }

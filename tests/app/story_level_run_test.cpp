@@ -239,10 +239,11 @@ TEST(StoryLevelRun, TriggersWakeOnceWhenTheOpeningFlightEnds) {
     PlayTheStoryLevel(false);
 }
 
-// The apartment has 180 health: it takes some seven punches, and it stands where it stood
-// through all of them (the fists driven into its wall do not shove it aside). ThreadSanitizer
+// Punches fell the district's western apartment (180 health: some seven punches), which stands
+// where it stood through all of them (the fists driven into its wall do not shove it aside);
+// the other is skipped (F9), and the guard tanks fire at the robot as it comes. ThreadSanitizer
 // runs the game too slowly for the minutes of play it takes.
-TEST(StoryLevelRun, PunchesFellTheFirstApartments) {
+TEST(StoryLevelRun, PunchesFellOneApartmentThenTheGuardTanksFire) {
     if (game_process::kUnderThreadSanitizer) {
         GTEST_SKIP() << "too slow under ThreadSanitizer";
     }
