@@ -276,7 +276,12 @@ TEST(BrokenFilesRun, AnEmptyLevelScriptOrAFolderIsAStartThatFailsBackToTheMenu) 
                                                 " cannot be read or is empty; the level does not "
                                                 "start")
             << game.Output().substr(pushed);
-        const std::size_t why = game.Output().find(level + c.why, pushed);
+        // Something under the path that is no file is named once, as the game first looks
+        // at the path (the screens before the menu preload the level), quoted like the other
+        // files that cannot be opened.
+        const bool folderPath = c.script == Script::Folder;
+        const std::size_t why = game.Output().find(
+            folderPath ? "'" + level + "'" + c.why : level + c.why, folderPath ? 0 : pushed);
         EXPECT_LT(why, player.Position()) << game.Output().substr(pushed);
         EXPECT_EQ(game.Output().find(level + ":", why + 1), std::string::npos)
             << "one line names the script" << game.Output().substr(pushed);

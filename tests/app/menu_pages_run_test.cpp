@@ -18,27 +18,12 @@ using game_process::GameProcess;
 using game_process::InputScriptFile;
 using game_process::ScriptedPlayer;
 
-// Moves the focus down to the page's row of buttons, then right to its CANCEL (none of this
-// when CANCEL has the focus from the start). False when the focus stops moving first.
-bool FocusCancel(ScriptedPlayer& player) {
-    const auto onAButton = [&player] {
-        const std::string& focus = player.Focus();
-        return focus.size() > 6 && focus.compare(focus.size() - 6, 6, "Button") == 0;
-    };
-    for (int tap = 0; tap < 16 && !onAButton(); ++tap) {
-        if (!player.Step("Down")) {
-            return false;
-        }
-    }
-    return player.MoveFocus("Right", "CancelButton", 4);
-}
-
 // From the options list: the page behind button, shown, and back by its CANCEL button.
 // False when a step did not come.
 bool VisitAPage(ScriptedPlayer& player, const std::string& button, const std::string& page) {
     return player.MoveFocus("Down", button) &&
            player.Activate("UIProcess::ShowScreen: " + page + "\n") && player.WaitForFocus() &&
-           FocusCancel(player) && player.Activate("UIProcess::ShowScreen: Options\n") &&
+           player.FocusCancel() && player.Activate("UIProcess::ShowScreen: Options\n") &&
            player.WaitForFocus();
 }
 

@@ -278,21 +278,6 @@ bool EscapeFromAPage(ScriptedPlayer& player, const std::string& button, const st
            player.WaitForFocus();
 }
 
-// Moves the focus down to the page's row of buttons, then right to its CANCEL. False when
-// the focus stops moving first.
-bool FocusCancel(ScriptedPlayer& player) {
-    const auto onAButton = [&player] {
-        const std::string& focus = player.Focus();
-        return focus.size() > 6 && focus.compare(focus.size() - 6, 6, "Button") == 0;
-    };
-    for (int tap = 0; tap < 16 && !onAButton(); ++tap) {
-        if (!player.Step("Down")) {
-            return false;
-        }
-    }
-    return player.MoveFocus("Right", "CancelButton", 4);
-}
-
 // In play: Escape opens the pause menu, the buttons walk to a screen of it (each a button on
 // the screen before and the screen it shows), and Escape there goes back to play.
 bool EscapeBackToPlay(ScriptedPlayer& player,
@@ -377,7 +362,7 @@ TEST(NewcomerRun, EscapeLeadsBackFromEveryScreenAndTheDebugKeysSleepInPlay) {
     // The controls page that F1 opens cancels to the options list.
     player.Send("0.3 tap F1\n");
     ASSERT_TRUE(player.Reach("UIProcess::ShowScreen: Controls Options\n")) << run.From(from);
-    ASSERT_TRUE(player.WaitForFocus() && FocusCancel(player)) << run.From(from);
+    ASSERT_TRUE(player.WaitForFocus() && player.FocusCancel()) << run.From(from);
     ASSERT_TRUE(player.Activate("UIProcess::ShowScreen: Options\n")) << run.From(from);
     player.Send("0.3 tap Escape\n");
     ASSERT_TRUE(player.Reach("MSG_INPUT_SWITCH_GAME to ")) << run.From(from);

@@ -166,13 +166,7 @@ TEST(RobotUnderRandomPlay, StaysWholeUprightAndOnTheGround) {
     const std::size_t playFrom = player.Position();
 
     const double playSeconds = PlaySeconds();
-    double first = -1.0;
-    for (double reached = 0.0; first < 0.0 || reached - first < playSeconds;) {
-        const std::string line = player.LineAfter("Health: seconds=");
-        ASSERT_FALSE(line.empty()) << game.Output().substr(playFrom);
-        reached = std::strtod(line.c_str(), nullptr);
-        first = first < 0.0 ? reached : first;
-    }
+    ASSERT_TRUE(player.PlayForHealthSeconds(playSeconds)) << game.Output().substr(playFrom);
     game.Signal(SIGTERM);
     const int status = game.Finish();
     const std::string played = game.Output().substr(playFrom);

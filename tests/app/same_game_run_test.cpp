@@ -160,15 +160,7 @@ std::vector<RobotReadings> PlayTheEndlessLevelAtRandom(bool busy, const std::str
         player.SendAndHold("0.1 tap Return\n", "LevelState::StartPlay: ")) {
         const std::size_t start = player.Position();
         keys.Send("0 wait\n");
-        double first = -1.0;
-        for (double reached = 0.0; first < 0.0 || reached - first < kEndlessSeconds;) {
-            const std::string line = player.LineAfter("Health: seconds=");
-            if (line.empty()) {
-                break;
-            }
-            reached = std::strtod(line.c_str(), nullptr);
-            first = first < 0.0 ? reached : first;
-        }
+        player.PlayForHealthSeconds(kEndlessSeconds);
         std::istringstream lines(game.Output().substr(start));
         std::string line;
         while (std::getline(lines, line)) {

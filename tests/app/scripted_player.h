@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/game_run.h"
@@ -83,6 +84,36 @@ class ScriptedPlayer : public OutputCursor {
             }
         }
         return m_focus == element;
+    }
+
+    // On an option page: moves the focus down to the page's row of buttons, then right to its
+    // CANCEL (none of this when CANCEL has the focus from the start). False when the focus
+    // stops moving first.
+    bool FocusCancel() {
+        const auto onAButton = [this] {
+            return m_focus.size() > 6 && m_focus.compare(m_focus.size() - 6, 6, "Button") == 0;
+        };
+        for (int tap = 0; tap < 16 && !onAButton(); ++tap) {
+            if (!Step("Down")) {
+                return false;
+            }
+        }
+        return MoveFocus("Right", "CancelButton", 4);
+    }
+
+    // Lets the game play until its health lines have counted seconds of game time from the
+    // first of them after here; false when the game stops writing them first.
+    bool PlayForHealthSeconds(double seconds) {
+        double first = -1.0;
+        for (double reached = 0.0; first < 0.0 || reached - first < seconds;) {
+            const std::string line = LineAfter("Health: seconds=");
+            if (line.empty()) {
+                return false;
+            }
+            reached = std::strtod(line.c_str(), nullptr);
+            first = first < 0.0 ? reached : first;
+        }
+        return true;
     }
 
     // Taps key once and waits for the focus to move; false if it did not.
