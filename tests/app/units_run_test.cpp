@@ -455,15 +455,11 @@ void WatchTheTrucksFire() {
     ASSERT_TRUE(player.SendAndHold("0.5 tap F10\nawait MSG_DISABLE_DEALTH to \n0.5 tap F9\n",
                                    "MSG_DISABLE_OBJECTIVE to "))
         << game.Output();
-    // The robot turns half round, three mouse moves of a sixth of a turn, to face the spawn
-    // points behind its start (a point sends nothing while the robot's back is to it), and
-    // stands there. The game goes on a second at a time (a sanitized build takes minutes over
-    // the wave's arrival) until a truck has fired, and then until kTruckWatch seconds have
-    // passed since.
+    // The robot stands as it started, looking south, where the district's spawn points lie.
+    // The game goes on a second at a time (a sanitized build takes minutes over the wave's
+    // arrival) until a truck has fired, and then until kTruckWatch seconds have passed since.
     const std::size_t turned = player.Position();
     const std::string fires = "AI unit \"AI-Ground-Truck\": fires a ";
-    ASSERT_TRUE(player.Hold("0.2 move 272 0\n0.2 move 272 0\n0.2 move 272 0\n"))
-        << game.Output().substr(turned);
     for (double played = 0.0;
          played < kTruckWaveBy && game.Output().find(fires, turned) == std::string::npos;
          ++played) {
