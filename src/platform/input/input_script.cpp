@@ -18,6 +18,12 @@
 #include "platform/system/sleep.h"
 #include "platform/window/window.h"
 
+// GCC 12 at -O3 (the benchmarks' build) reports the quoted messages' "text" + string below as
+// overlapping copies inside std::string, which they are not (-Wrestrict, a known false report).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace input {
 namespace {
 
