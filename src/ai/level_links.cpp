@@ -67,8 +67,12 @@ void SpawnPointComponentLink::StoreTargetDistance(Component& point, f32 distance
 
 void SpawnPointComponentLink::SetSpawnParameters(Component& point, f32 first, f32 second) {
     if (SpawnPointComponent* const p = Point(point)) {
+        // The first is the least time between two citizens. The second is kept with the
+        // point's last number, which nothing reads: taken as the least distance to the robot,
+        // 400 would put every citizen where the tutorial's citizens expire (beyond 400 of the
+        // robot), so each one would die the moment it was made.
         p->m_interval = first;
-        p->m_minDistance = second;
+        p->m_extra = second;
     }
 }
 

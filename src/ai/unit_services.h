@@ -111,7 +111,7 @@ class SpawnPointLink {
     virtual Vector TargetPosition(Component& point) = 0;
     // Keeps the squared horizontal distance to the target found while selecting.
     virtual void StoreTargetDistance(Component& point, f32 distanceSquared) = 0;
-    // The tutorial's citizen spawner spawns at once and from far away: its two spawn
-    // parameters become 0.0 and 400.0.
+    // The tutorial's citizen spawner spawns with no wait between citizens: its two spawn
+    // parameters become 0.0 and 400.0 (the interval and its last, unread number).
     virtual void SetSpawnParameters(Component& point, f32 first, f32 second) = 0;
 };

@@ -120,7 +120,7 @@ TEST_F(SpawnPointLinkTest, OnlyThePointBehindTheRobotMakesItsUnitsOneAtATimeWher
               1);
 }
 
-TEST(SpawnPointLinkTutorial, TheCitizenSpawnerStartsAtOnceAndOnlyFarAway) {
+TEST(SpawnPointLinkTutorial, TheCitizenSpawnerWaitsNoIntervalAndMakesCitizensWhereTheyLive) {
     ai_kit::Kit tutorial(true);
     tutorial.ai->SetServices(&tutorial.look, &tutorial.audio, SpawnPointComponentLink::Instance());
     StreamMap s;
@@ -139,7 +139,11 @@ TEST(SpawnPointLinkTutorial, TheCitizenSpawnerStartsAtOnceAndOnlyFarAway) {
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->m_typeName, "AI-Ground-CitizenCardboard");
     EXPECT_EQ(spawner->m_interval, 0.0f);
-    EXPECT_EQ(spawner->m_minDistance, 400.0f);
+    // The definition's least distance stays: a citizen the point makes lies within the 400 the
+    // tutorial's citizens live to, not beyond it.
+    EXPECT_EQ(spawner->m_minDistance, 120.0f);
+    EXPECT_LT(spawner->m_minDistance, 400.0f);
+    EXPECT_EQ(spawner->m_extra, 400.0f);
 }
 
 // --- the building quadtree as the AI's index --------------------------------------------------
