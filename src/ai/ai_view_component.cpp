@@ -236,7 +236,7 @@ void AIViewComponent::UpdateDistanceRules() {
     }
     if (In(TypeFamily::kCitizen)) {
         AIViewProcess* const ai = Process();
-        const f32 limit = ai != nullptr && ai->m_tutorial ? 400.0f : 251.0f;
+        const f32 limit = AIViewProcess::CitizenReach(ai != nullptr && ai->m_tutorial);
         if (d2 > limit * limit) {
             m_expired = true;
         }

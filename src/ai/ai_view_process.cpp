@@ -87,6 +87,11 @@ Component* AIViewProcess::CreateComponent(StreamMap* parameters) {
             m_spawn_link != nullptr) {
             m_spawn_link->SetSpawnParameters(*point, 0.0f, 400.0f);
         }
+        // A citizen made beyond where citizens live would die on its first step.
+        if (m_spawn_link != nullptr &&
+            ObjectKind(m_spawn_link->SpawnTypeName(*point)).In(TypeFamily::kCitizen)) {
+            m_spawn_link->SetLiveWithin(*point, CitizenReach(m_tutorial));
+        }
         return point;
     }
     return nullptr;

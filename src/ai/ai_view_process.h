@@ -86,6 +86,10 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     BuildingIndex* m_buildings = nullptr;
     const bool m_tutorial;
 
+    // How far from the robot a citizen lives: farther, it expires (the tutorial keeps them
+    // longer).
+    static f32 CitizenReach(bool tutorial) { return tutorial ? 400.0f : 251.0f; }
+
   private:
     enum class Query { Laser, Grab, Throw };
 

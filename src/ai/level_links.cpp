@@ -76,6 +76,12 @@ void SpawnPointComponentLink::SetSpawnParameters(Component& point, f32 first, f3
     }
 }
 
+void SpawnPointComponentLink::SetLiveWithin(Component& point, f32 distance) {
+    if (SpawnPointComponent* const p = Point(point)) {
+        p->m_liveWithin = distance;
+    }
+}
+
 void QuadtreeBuildingIndex::Collect(const Vector& centre, f32 size,
                                     std::vector<GameObject*>& out) const {
     if (m_tree == nullptr) {

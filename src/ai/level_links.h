@@ -19,6 +19,7 @@ class SpawnPointComponentLink : public SpawnPointLink {
     Vector TargetPosition(Component& point) override;
     void StoreTargetDistance(Component& point, f32 distanceSquared) override;
     void SetSpawnParameters(Component& point, f32 first, f32 second) override;
+    void SetLiveWithin(Component& point, f32 distance) override;
 
     // The one the level uses.
     static SpawnPointComponentLink* Instance();

@@ -114,4 +114,7 @@ class SpawnPointLink {
     // The tutorial's citizen spawner spawns with no wait between citizens: its two spawn
     // parameters become 0.0 and 400.0 (the interval and its last, unread number).
     virtual void SetSpawnParameters(Component& point, f32 first, f32 second) = 0;
+    // The farthest from the robot the point's units live: while the robot is farther, the
+    // point gives them back instead of making them.
+    virtual void SetLiveWithin(Component& point, f32 distance) = 0;
 };

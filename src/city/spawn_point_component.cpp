@@ -58,7 +58,8 @@ void SpawnPointComponent::Update(float dt) {
     const Vector toPlayer = m_player->position - owner->position;
     m_distanceSq = toPlayer.LengthSquared();
 
-    if (m_distanceSq > kGiveBackDistanceSq && m_pending > 0 &&
+    const bool beyondTheirLives = m_liveWithin > 0.0f && m_distanceSq > m_liveWithin * m_liveWithin;
+    if ((m_distanceSq > kGiveBackDistanceSq || beyondTheirLives) && m_pending > 0 &&
         m_typeName != object_type::kAIFlyTransport) {
         MessageOf<MSG_REMOVE_COUNT, RemoveCount> giveBack(RemoveCount{m_typeName, m_pending});
         Send(&giveBack, HANDLER_GAME_LOGIC_PROCESS);

@@ -48,6 +48,10 @@ class SpawnPointComponent : public DefinitionComponent, public Allocator<SpawnPo
     f32 m_interval = 0.0f;
     f32 m_minDistance = 0.0f;
     f32 m_extra = 0.0f;
+    // The farthest from the player its units live (0: no bound). A unit made farther would
+    // expire on its first update, so while the player is that far the point gives its units
+    // back, as it does beyond 605, for the wave to ask them of a point nearer the player.
+    f32 m_liveWithin = 0.0f;
     f32 m_distanceSq = 0.0f;
     GameObject* m_player = nullptr;
 

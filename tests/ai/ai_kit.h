@@ -309,6 +309,7 @@ class FakeSpawnPoint : public DefinitionComponent {
     f32 storedDistance = -1.0f;
     f32 first = -1.0f;
     f32 second = -1.0f;
+    f32 liveWithin = 0.0f;
     int updates = 0;
 };
 
@@ -331,6 +332,7 @@ class FakeSpawnLink : public SpawnPointLink {
         Of(c).first = a;
         Of(c).second = b;
     }
+    void SetLiveWithin(Component& c, f32 distance) override { Of(c).liveWithin = distance; }
 };
 
 // --- the level -----------------------------------------------------------------------------

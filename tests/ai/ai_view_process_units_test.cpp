@@ -346,4 +346,27 @@ TEST(SpawnTutorial, TutorialCitizenSpawnerGetsItsParameters) {
     EXPECT_EQ(point.second, 400.0f);
 }
 
+// A point of citizens makes them only where citizens live (251 from the robot, 400 in the
+// tutorial); a point of any other unit has no such bound.
+TEST(SpawnCitizens, APointOfCitizensIsBoundToWhereTheyLive) {
+    struct Row {
+        bool tutorial;
+        const char* spawns;
+        f32 liveWithin;
+    };
+    for (const Row& row :
+         {Row{false, "AI-Ground-Citizen", 251.0f}, Row{false, "AI-Ground-CitizenCardboard", 251.0f},
+          Row{true, "AI-Ground-CitizenCardboard", 400.0f}, Row{false, "AI-Ground-Tank", 0.0f},
+          Row{true, "AI-Fly-Helicopter", 0.0f}}) {
+        SCOPED_TRACE(std::string(row.spawns) + (row.tutorial ? " in the tutorial" : ""));
+        Kit kit(row.tutorial);
+        kit.DefineSpawnPoint("SpawnSomething", row.spawns);
+        GameObject* object = kit.Spawn("SpawnSomething");
+        ASSERT_NE(object, nullptr);
+        const auto& point =
+            static_cast<ai_kit::FakeSpawnPoint&>(*object->GetComponent(ComponentType::SpawnPoint));
+        EXPECT_EQ(point.liveWithin, row.liveWithin);
+    }
+}
+
 } // namespace

@@ -169,6 +169,31 @@ TEST_F(SpawnPointTest, APointInFrontOfThePlayerWaitsOneBehindOrBesideSpawns) {
     }
 }
 
+// A point bound to where its units live (citizens) makes none while the player is farther: it
+// gives them back, as it does beyond 605, and makes the next ones once the player is in reach.
+TEST_F(SpawnPointTest, ABoundPointGivesItsUnitsBackWhileThePlayerIsBeyondWhereTheyLive) {
+    SpawnPointComponent& point =
+        MakePoint("AI-Ground-CitizenCardboard", Vector(0.0f, 0.0f, -300.0f), 2, 0.0f, 120.0f);
+    point.m_liveWithin = 251.0f;
+    point.m_timer = 1.0f;
+    point.Update(0.1f);
+    EXPECT_EQ(Created(), 0u);
+    EXPECT_EQ(point.m_pending, 0);
+    ASSERT_EQ(m_logic.received.size(), 1u);
+    const RemoveCount* back = m_logic.received[0].message->Payload<RemoveCount>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_type_name, "AI-Ground-CitizenCardboard");
+    EXPECT_EQ(back->m_count, 2);
+
+    // Within reach (and beyond the least distance) the next ones come.
+    m_player.position = Vector(0.0f, 0.0f, -100.0f);
+    point.m_pending = 1;
+    point.Update(0.1f);
+    EXPECT_EQ(Created(), 1u);
+    EXPECT_EQ(point.m_pending, 0);
+    EXPECT_EQ(m_logic.received.size(), 1u);
+}
+
 TEST_F(SpawnPointTest, OneUnitPerIntervalPlusTheRandomHeadStart) {
     SpawnPointComponent& point = MakePoint("AI-Ground-Tank", Vector(0.0f, 0.0f, -300.0f), 3, 10.0f);
     // The timer starts at 6: the first unit once the interval less 6 s has passed.
