@@ -35,12 +35,6 @@ constexpr double kPlaySeconds = 120.0;
 // once it stands out beyond every spawn point's reach.
 constexpr int kFewestSpawnsAfterHold = 5;
 constexpr const char* kHold = "PhysXProcess: the fence at ";
-// The smallest window without shadows: what the robot meets does not depend on the picture.
-constexpr const char* kCheapGraphics = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                                       "<GraphicsOptions>\n"
-                                       "    <OptionInt name=\"Resolution\" value=\"0\" />\n"
-                                       "    <OptionBool name=\"Shadows\" value=\"false\" />\n"
-                                       "</GraphicsOptions>\n";
 constexpr const char* kSpawn = "MSG_OBJECT_LEVEL_SPAWN to ";
 
 int Occurrences(const std::string& output, const std::string& text, std::size_t from = 0) {
@@ -55,9 +49,9 @@ int Occurrences(const std::string& output, const std::string& text, std::size_t 
 TEST(FenceRun, TheFlyingBossStrikesTheRobotUpToTheEndlessFenceAndNoFurther) {
     const ScopedTempHome home;
     const InputScriptFile keys(home.Path() + "/keys.txt");
-    home.WriteFile(home.SaveFolder() + "graphics_options.xml", kCheapGraphics);
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
-                     {keys.Variable(), "GORVANE_FIXED_STEP=0.1", "GORVANE_CHEATS=1",
+                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_CHEATS=1",
                       "GORVANE_HEALTH_SECONDS=5",
                       "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_OBJECT_LEVEL_SPAWN"});
     ASSERT_TRUE(game.Started());

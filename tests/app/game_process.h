@@ -39,6 +39,16 @@ inline constexpr bool kUnderAddressSanitizer = true;
 inline constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+// The graphics options of a run that looks at no picture: the smallest window and no shadows
+// (drawing the shadow maps is most of a frame on the software renderer). What the robot meets
+// does not depend on the picture. Written to the save folder as the options screen would.
+inline constexpr const char* kCheapGraphics =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+    "<GraphicsOptions>\n"
+    "    <OptionInt name=\"Resolution\" value=\"0\" />\n"
+    "    <OptionBool name=\"Shadows\" value=\"false\" />\n"
+    "</GraphicsOptions>\n";
+
 class GameProcess {
   public:
     using Clock = std::chrono::steady_clock;
@@ -47,13 +57,13 @@ class GameProcess {
     // in every build and on any machine.
     static constexpr const char* kFixedStep = "GORVANE_FIXED_STEP=0.0333";
     // For the runs that play minutes and check what happens more than how it moves from frame
-    // to frame: the sanitized builds, whose frames cost several times as much, play a tenth of
-    // a second a frame there.
-    static constexpr bool kCoarseLongPlay = kUnderAddressSanitizer || kUnderThreadSanitizer;
-    static constexpr const char* kLongPlayStep =
-        kCoarseLongPlay ? "GORVANE_FIXED_STEP=0.1" : "GORVANE_FIXED_STEP=0.0333";
+    // to frame: a tenth of a second a frame, in every build. The sanitized builds' frames cost
+    // several times as much, and with one step the shipped build replays the very game the
+    // sanitized build played, so a run that differs between them shows a fault of the build,
+    // not of the step.
+    static constexpr const char* kLongPlayStep = "GORVANE_FIXED_STEP=0.1";
     // Three frames of kLongPlayStep, as a script line's delay.
-    static constexpr const char* kLongPlayThreeFrames = kCoarseLongPlay ? "0.3" : "0.09";
+    static constexpr const char* kLongPlayThreeFrames = "0.3";
     static constexpr const char* kSeed = "GORVANE_SEED=1";
     // Only a guard against a game that hangs: the game's clock paces a run, and a slow build
     // plays the same frames more slowly. ThreadSanitizer runs the game several times slower

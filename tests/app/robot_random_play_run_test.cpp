@@ -151,6 +151,7 @@ void CheckReadings(const std::vector<RobotReading>& readings) {
 
 TEST(RobotUnderRandomPlay, StaysWholeUprightAndOnTheGround) {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",

@@ -34,13 +34,6 @@ using game_process::ScriptedPlayer;
 // first button, the feature film.
 constexpr const char* kKeys = "12 tap Return\n3 tap Return\n";
 constexpr double kPlaySeconds = 60.0;
-// The smallest window without shadows: the path does not depend on the picture, and a cheaper
-// frame keeps the busy run short.
-constexpr const char* kCheapGraphics = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                                       "<GraphicsOptions>\n"
-                                       "    <OptionInt name=\"Resolution\" value=\"0\" />\n"
-                                       "    <OptionBool name=\"Shadows\" value=\"false\" />\n"
-                                       "</GraphicsOptions>\n";
 // Places match to the unit (the game is the same; a looser match would hide a drift).
 constexpr float kSamePlace = 1.0f;
 
@@ -100,7 +93,7 @@ class BusyMachine {
 std::vector<Reading> PlayTheStoryAtRandom(bool busy, std::string& log) {
     BusyMachine load(busy);
     const ScopedTempHome home;
-    home.WriteFile(home.SaveFolder() + "graphics_options.xml", kCheapGraphics);
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     keys.Send(kKeys);
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
@@ -145,7 +138,7 @@ std::vector<RobotReadings> PlayTheEndlessLevelAtRandom(bool busy, const std::str
     constexpr double kEndlessSeconds = 30.0;
     BusyMachine load(busy);
     const ScopedTempHome home;
-    home.WriteFile(home.SaveFolder() + "graphics_options.xml", kCheapGraphics);
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_RANDOM_INPUT=1",

@@ -270,6 +270,7 @@ std::vector<std::string> RandomPlay(const InputScriptFile& keys, const std::stri
 // The endless level, a minute at random from its start.
 void PlayAMinuteOfTheEndlessLevel() {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      RandomPlay(keys, "MSG_DISABLE_DEALTH,MSG_DISABLE_AI"));
@@ -338,6 +339,7 @@ void PlayAMinuteOfTheEndlessLevel() {
 // sleep on the way.
 void PlayAMinuteOfTheStoryLevel() {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      RandomPlay(keys, "MSG_DISABLE_DEALTH,MSG_DISABLE_AI,MSG_DISABLE_OBJECTIVE"));
