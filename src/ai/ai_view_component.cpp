@@ -230,7 +230,7 @@ void AIViewComponent::UpdateDistanceRules() {
     if (!contains) {
         const f32 r = In(TypeFamily::kGroundTank) ? 200.0f : 250.0f;
         m_speed = static_cast<f32>(std::ceil(static_cast<double>(d2) / (r * r)) * m_baseSpeed);
-        if (d2 > 361201.0f) {
+        if (d2 > AIViewProcess::kUnitReach * AIViewProcess::kUnitReach) {
             m_expired = true;
         }
     }

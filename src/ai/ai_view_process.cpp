@@ -87,14 +87,26 @@ Component* AIViewProcess::CreateComponent(StreamMap* parameters) {
             m_spawn_link != nullptr) {
             m_spawn_link->SetSpawnParameters(*point, 0.0f, 400.0f);
         }
-        // A citizen made beyond where citizens live would die on its first step.
-        if (m_spawn_link != nullptr &&
-            ObjectKind(m_spawn_link->SpawnTypeName(*point)).In(TypeFamily::kCitizen)) {
-            m_spawn_link->SetLiveWithin(*point, CitizenReach(m_tutorial));
+        // A unit made beyond where it lives would die on its first step.
+        if (m_spawn_link != nullptr) {
+            m_spawn_link->SetLiveWithin(
+                *point, ReachOfNew(ObjectKind(m_spawn_link->SpawnTypeName(*point)), m_tutorial));
         }
         return point;
     }
     return nullptr;
+}
+
+f32 AIViewProcess::ReachOfNew(const ObjectKind& kind, bool tutorial) {
+    if (kind.In(TypeFamily::kCitizen)) {
+        return CitizenReach(tutorial);
+    }
+    // A saucer comes in through its entry, which no distance ends.
+    if (kind.In(TypeFamily::kAnyBoss) || kind.Is(ObjectTypeId::kAIFlyTransport) ||
+        kind.Is(ObjectTypeId::kAIFlyUFOChild) || kind.Is(ObjectTypeId::kAIFlyMediumUFO)) {
+        return 0.0f;
+    }
+    return kUnitReach;
 }
 
 void AIViewProcess::RemoveComponent(Component* component) {

@@ -89,6 +89,12 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     // How far from the robot a citizen lives: farther, it expires (the tutorial keeps them
     // longer).
     static f32 CitizenReach(bool tutorial) { return tutorial ? 400.0f : 251.0f; }
+    // How far from the robot the other units live, but for those that fly in from afar
+    // (bosses, transports, saucers) and a unit in hand.
+    static constexpr f32 kUnitReach = 601.0f;
+    // How far from the robot a new unit of the kind lives: made farther, its first update
+    // expires it. 0 for the kinds that live at any distance.
+    static f32 ReachOfNew(const ObjectKind& kind, bool tutorial);
 
   private:
     enum class Query { Laser, Grab, Throw };

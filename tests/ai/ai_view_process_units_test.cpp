@@ -346,18 +346,26 @@ TEST(SpawnTutorial, TutorialCitizenSpawnerGetsItsParameters) {
     EXPECT_EQ(point.second, 400.0f);
 }
 
-// A point of citizens makes them only where citizens live (251 from the robot, 400 in the
-// tutorial); a point of any other unit has no such bound.
-TEST(SpawnCitizens, APointOfCitizensIsBoundToWhereTheyLive) {
+// A point makes its units only where they live: citizens within 251 of the robot (400 in the
+// tutorial), the other units within 601, and those that fly in from afar at any distance.
+TEST(SpawnReach, APointIsBoundToWhereItsUnitsLive) {
     struct Row {
         bool tutorial;
         const char* spawns;
         f32 liveWithin;
     };
-    for (const Row& row :
-         {Row{false, "AI-Ground-Citizen", 251.0f}, Row{false, "AI-Ground-CitizenCardboard", 251.0f},
-          Row{true, "AI-Ground-CitizenCardboard", 400.0f}, Row{false, "AI-Ground-Tank", 0.0f},
-          Row{true, "AI-Fly-Helicopter", 0.0f}}) {
+    const Row rows[] = {
+        {false, "AI-Ground-Citizen", 251.0f},
+        {false, "AI-Ground-CitizenCardboard", 251.0f},
+        {true, "AI-Ground-CitizenCardboard", 400.0f},
+        {false, "AI-Ground-Tank", 601.0f},
+        {true, "AI-Fly-Helicopter", 601.0f},
+        {false, "AI-Ground-CarGame", 601.0f},
+        {false, "AI-Fly-Transport", 0.0f},
+        {false, "AI-Fly-MediumUFO", 0.0f},
+        {false, "AI-Boss-Fly-Flythra", 0.0f},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.spawns) + (row.tutorial ? " in the tutorial" : ""));
         Kit kit(row.tutorial);
         kit.DefineSpawnPoint("SpawnSomething", row.spawns);

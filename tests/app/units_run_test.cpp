@@ -216,7 +216,10 @@ void PlayTheMinute(GameProcess& game, ScriptedPlayer& player, std::size_t playFr
     const int status = game.Finish();
     const std::string& output = game.Output();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    for (const char* fault : {"Sanitizer", "runtime error", "LUA ERROR", "input script"}) {
+    // A unit that expires on its first update was made where it cannot live (a citizen beyond
+    // 251 of the robot): wherever the robot runs, the spawn points make none such.
+    for (const char* fault : {"Sanitizer", "runtime error", "LUA ERROR", "input script",
+                              "expires on its first update"}) {
         EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
     }
 
