@@ -65,6 +65,12 @@ set(GORVANE_SHORT_GAME_RUN EndToEnd)
 list(REMOVE_ITEM GORVANE_GAME_RUN_SUITES ${GORVANE_SHORT_GAME_RUN})
 list(JOIN GORVANE_GAME_RUN_SUITES ".*:" long_game_runs)
 set(long_game_runs "${long_game_runs}.*")
+# The longest of them, which ctest starts before the others (a higher COST): a stage whose
+# longest run starts last ends with the other cores idle while it plays.
+set(GORVANE_LONGEST_GAME_RUN_SUITES BossShotsRun NewcomerRun MothershipRun StoryLevelUnits
+    StoryPlaythrough RobotSightsRun)
+list(JOIN GORVANE_LONGEST_GAME_RUN_SUITES ".*:" longest_game_runs)
+set(longest_game_runs "${longest_game_runs}.*")
 
 file(GLOB test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_folders)
@@ -97,8 +103,13 @@ foreach(dir IN LISTS test_folders)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                          TEST_FILTER ${GORVANE_SHORT_GAME_RUN}.*
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800 PROCESSORS 2 COST 10000)
-    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER ${long_game_runs}
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                         TEST_FILTER ${long_game_runs}-${longest_game_runs}
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800 PROCESSORS 2 COST 10000
+                                                         LABELS long_game_run)
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                         TEST_FILTER ${longest_game_runs}
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800 PROCESSORS 2 COST 20000
                                                          LABELS long_game_run)
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_FILTER -${game_runs}
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

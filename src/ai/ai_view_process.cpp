@@ -106,7 +106,7 @@ f32 AIViewProcess::ReachOfNew(const ObjectKind& kind, bool tutorial) {
         kind.Is(ObjectTypeId::kAIFlyUFOChild) || kind.Is(ObjectTypeId::kAIFlyMediumUFO)) {
         return 0.0f;
     }
-    return kUnitReach;
+    return kind.Is(ObjectTypeId::kAIGroundCarGame) ? kCarReach : kUnitReach;
 }
 
 void AIViewProcess::RemoveComponent(Component* component) {

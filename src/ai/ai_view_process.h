@@ -92,6 +92,8 @@ class AIViewProcess : public ComponentListProcess, public SpawnPointHost {
     // How far from the robot the other units live, but for those that fly in from afar
     // (bosses, transports, saucers) and a unit in hand.
     static constexpr f32 kUnitReach = 601.0f;
+    // How far from the robot a car drives its loop: farther, it is taken away.
+    static constexpr f32 kCarReach = 540.0f;
     // How far from the robot a new unit of the kind lives: made farther, its first update
     // expires it. 0 for the kinds that live at any distance.
     static f32 ReachOfNew(const ObjectKind& kind, bool tutorial);

@@ -490,7 +490,7 @@ class Car_Spawn_State : public PooledState<Car_Spawn_State> {
 class Car_Track_State : public PooledState<Car_Track_State> {
   public:
     void Enter() override { BuildLoop(*this, 60.0f, LoopKind::Car); }
-    void Update(float) override { ExpireBeyond(*this, 540.0f); }
+    void Update(float) override { ExpireBeyond(*this, AIViewProcess::kCarReach); }
 };
 
 // --- missile -------------------------------------------------------------------------------

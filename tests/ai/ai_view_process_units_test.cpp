@@ -347,7 +347,8 @@ TEST(SpawnTutorial, TutorialCitizenSpawnerGetsItsParameters) {
 }
 
 // A point makes its units only where they live: citizens within 251 of the robot (400 in the
-// tutorial), the other units within 601, and those that fly in from afar at any distance.
+// tutorial), cars within 540, the other units within 601, and those that fly in from afar at
+// any distance.
 TEST(SpawnReach, APointIsBoundToWhereItsUnitsLive) {
     struct Row {
         bool tutorial;
@@ -360,7 +361,7 @@ TEST(SpawnReach, APointIsBoundToWhereItsUnitsLive) {
         {true, "AI-Ground-CitizenCardboard", 400.0f},
         {false, "AI-Ground-Tank", 601.0f},
         {true, "AI-Fly-Helicopter", 601.0f},
-        {false, "AI-Ground-CarGame", 601.0f},
+        {false, "AI-Ground-CarGame", 540.0f},
         {false, "AI-Fly-Transport", 0.0f},
         {false, "AI-Fly-MediumUFO", 0.0f},
         {false, "AI-Boss-Fly-Flythra", 0.0f},
