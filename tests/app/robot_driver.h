@@ -66,13 +66,18 @@ class RobotDriver {
         return false;
     }
 
-    // Jumps and stamps down from the top of the jump (Jump, then twice more in the air: the
-    // second press, soon after the first, is the pound), and lets it land; false when it did
-    // not strike.
+    // Jumps and stamps down: Jump, then pressed again every quarter second for three seconds
+    // (the second press in the air, soon after the first, is the pound; a jump cut short by a
+    // touch lands, and the next press jumps again), and a second more; reads where it struck.
+    // False when it did not strike.
     bool Stomp() {
         const std::size_t from = m_player.Position();
         const std::string strikes = "PlayerComponent: the ground pound strikes at ";
-        if (!m_player.Hold("0 tap Space\n0.6 tap Space\n0.15 tap Space\n1.5 wait\n")) {
+        std::string presses = "0.1 tap Space\n";
+        for (int i = 0; i < 12; ++i) {
+            presses += "0.25 tap Space\n";
+        }
+        if (!m_player.Hold(presses + "1 wait\n")) {
             return false;
         }
         const std::string& output = m_player.Output();

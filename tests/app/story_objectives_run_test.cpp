@@ -1,7 +1,8 @@
 // The feature film's first three objectives played by keys alone, as a player meets them: the
 // robot (invulnerable, the cheat key F10, but no objective skipped) walks down the street to
 // the first district's two apartments and punches both down, then on to the two high-class
-// towers and punches them down, then into the tank district, where it stamps the tanks flat.
+// towers and punches them down, then into the tank district, where it stamps (a ground pound
+// blasts every unit within some tens of units) until the script moves on.
 // The script must enter each of its steps in turn, by what the robot did. The robot faces
 // south all along: it walks to each building's north face and punches it from there. The game
 // is held at each point the run decides from, so every build walks the same way.
@@ -107,9 +108,11 @@ double GameSecondBefore(const std::string& output, std::size_t at) {
 }
 
 // The tanks wait at the tank district's south end, at (-34, -561) and (-54, -601), behind the
-// second barrier (z = -481, gone when the towers are down) and the guard tanks at z = -511.
-// The robot walks down the street's middle past the guards to where it stands among them;
-// the ground pound blasts everything within some tens of units.
+// second barrier (z = -481, gone when the towers are down) and the guard tanks at z = -511,
+// and roll north to fire at the robot when it comes within their reach. The robot walks down
+// the street's middle past the guards to where it stands among them. (The barrier's own blast
+// as it falls reaches some 120 units: guards and objective tanks within it are gone with it,
+// and then the script moves on at once.)
 constexpr float kTankStreetX = -44.0f;
 constexpr float kAmongTheTanksZ = -545.0f;
 
