@@ -52,7 +52,7 @@ set(GORVANE_TEST_LIBS_PhysX gorvane_physx)
 # them first: they are the longest tests, and a test that needs more than one slot left for
 # last waits until the rest are done.
 set(GORVANE_GAME_RUN_SUITES EndToEnd TracedPlay MothershipRun StoryLevelRun StoryPlaythrough
-    StoryStartRun
+    StoryStartRun StoryObjectivesRun
     NewcomerRun
     EndlessLevelUnits StoryLevelUnits Soak HeadlessRun SoundOptionsRun BloomRun TutorialRun
     EndlessHighscoreRun EditorSessionRun BrokenFilesRun RobotUnderRandomPlay RobotSightsRun

@@ -1,0 +1,189 @@
+// The feature film's first three objectives played by keys alone, as a player meets them: the
+// robot (invulnerable, the cheat key F10, but no objective skipped) walks down the street to
+// the first district's two apartments and punches both down, then on to the two high-class
+// towers and punches them down, then into the tank district, where it stamps (a ground pound
+// blasts every unit within some tens of units) until the script moves on.
+// The script must enter each of its steps in turn, by what the robot did. The robot faces
+// south all along: it walks to each building's north face and punches it from there. The game
+// is held at each point the run decides from, so every build walks the same way.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/robot_driver.h"
+#include "support/scoped_temp_home.h"
+
+namespace {
+
+using game_process::GameProcess;
+using game_process::InputScriptFile;
+using game_process::RobotDriver;
+using game_process::ScriptedPlayer;
+using game_process::Where;
+
+constexpr const char* kStory = "./assets/levels/ubergold.lua";
+
+// The steps of the objective script the three objectives lead to, in order (3 is never
+// entered: the tanks lead straight to the gas stations).
+struct Step {
+    int number;
+    const char* what;
+};
+constexpr Step kSteps[] = {
+    {1, "the high-class buildings"},
+    {2, "the tanks"},
+    {4, "the gas stations"},
+};
+
+std::string StepLine(const Step& step) {
+    return "GameLogicProcess: objective step " + std::to_string(step.number) + " (" + step.what +
+           ")\n";
+}
+
+// A stretch of a walk: along x or z to within tolerance of target.
+struct Leg {
+    char axis;
+    float target;
+    float tolerance = 4.0f;
+};
+
+// An objective building and the walk that brings the robot, from where the one before left
+// it, to its north face: the last leg walks south into the face, which stops the robot some
+// four and a half units short of it; one of its fists (they alternate, the right one west of
+// its middle) then lands on the face. The x of the last legs lies in the western part of the
+// face, so that both fists land.
+struct Building {
+    const char* what;
+    // The line that says a building of its kind fell.
+    const char* fell;
+    std::vector<Leg> walk;
+};
+
+constexpr const char* kApartmentFell =
+    "MSG_BUILDING_DESTRUCTION to 16: {BuildingApartmentObjective, ";
+constexpr const char* kTowerFell = "MSG_BUILDING_DESTRUCTION to 16: {BuildingHighClassObjective, ";
+
+// The first district's apartments (20 by 21 units, at (16, -201) and (-94, -241)) and the
+// high-class towers (20 by 20, at (16, -381) and (-99, -421)). The robot starts at (-50, -55).
+// Lamp posts stand at x = -14 and -74 every 120 units of z (at -61, -181, -301, -421), and the
+// smoke stack at (-14, -161): the robot crosses the street between them. After the eastern
+// apartment it goes back north of the smoke stack and down the street's middle, then west
+// between the lamp posts at z = -181 and the western apartment; the first barrier (z = -291)
+// is gone when the towers are due.
+const std::vector<Building>& Buildings() {
+    // The last leg of each walks into the face, until the face stops the robot.
+    const auto into = [](float face) { return Leg{'z', face + 4.5f, 1.0f}; };
+    static const std::vector<Building> buildings = {
+        {"the eastern apartment", kApartmentFell, {{'z', -120.0f}, {'x', 13.0f}, into(-190.5f)}},
+        {"the western apartment",
+         kApartmentFell,
+         {{'z', -120.0f}, {'x', -50.0f}, {'z', -203.0f}, {'x', -97.0f}, into(-230.5f)}},
+        {"the eastern tower",
+         kTowerFell,
+         {{'z', -203.0f}, {'x', -50.0f}, {'z', -360.0f}, {'x', 13.0f}, into(-371.0f)}},
+        {"the western tower", kTowerFell, {{'x', -102.0f}, into(-411.0f)}},
+    };
+    return buildings;
+}
+
+int Count(const std::string& text, const std::string& what, std::size_t from) {
+    int count = 0;
+    for (std::size_t at = text.find(what, from); at != std::string::npos;
+         at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The game second of the last health line before at in output, or -1.
+double GameSecondBefore(const std::string& output, std::size_t at) {
+    const std::string head = "Health: seconds=";
+    const std::size_t line = output.rfind(head, at);
+    return line == std::string::npos ? -1.0
+                                     : std::strtod(output.c_str() + line + head.size(), nullptr);
+}
+
+// The tanks wait at the tank district's south end, at (-34, -561) and (-54, -601), behind the
+// second barrier (z = -481, gone when the towers are down) and the guard tanks at z = -511,
+// and roll north to fire at the robot when it comes within their reach. The robot walks down
+// the street's middle past the guards to where it stands among them. (The barrier's own blast
+// as it falls reaches some 120 units: guards and objective tanks within it are gone with it,
+// and then the script moves on at once.)
+constexpr float kTankStreetX = -44.0f;
+constexpr float kAmongTheTanksZ = -545.0f;
+
+TEST(StoryObjectivesRun, ApartmentsTowersAndTanksFallToTheRobotStepByStep) {
+    if (game_process::kUnderThreadSanitizer) {
+        GTEST_SKIP() << "too slow under ThreadSanitizer";
+    }
+    const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
+    const InputScriptFile keys(home.Path() + "/keys.txt");
+    GameProcess game(GORVANE_BINARY_DIR, home.Path(),
+                     {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_CHEATS=1",
+                      "GORVANE_HEALTH_SECONDS=1",
+                      "GORVANE_TRACE_MESSAGES=MSG_BUILDING_DESTRUCTION,MSG_AGENT_DIED,"
+                      "MSG_DISABLE_DEALTH"});
+    ASSERT_TRUE(game.Started());
+    ScriptedPlayer player(game, keys);
+
+    // PLAY, then the play screen's first button, the feature film.
+    ASSERT_TRUE(player.StartLevel("", true)) << game.Output();
+    const std::string& output = game.Output();
+    const std::size_t playFrom = output.find(std::string(kStory) + "\n");
+    ASSERT_NE(playFrom, std::string::npos) << output;
+    const auto played = [&output, playFrom] { return output.substr(playFrom); };
+    const double started = GameSecondBefore(output, output.find("LevelState::StartPlay: "));
+
+    RobotDriver robot(player);
+    ASSERT_TRUE(robot.TakeOver()) << played();
+    // Cheat: the robot cannot die.
+    ASSERT_TRUE(player.SendAndHold("0.2 tap F10\n", "MSG_DISABLE_DEALTH to 11")) << played();
+
+    for (const Building& building : Buildings()) {
+        SCOPED_TRACE(building.what);
+        for (const Leg& leg : building.walk) {
+            ASSERT_TRUE(robot.WalkTo(leg.axis, leg.target, leg.tolerance))
+                << leg.axis << " to " << leg.target << ": " << Where(robot.At()) << "\n"
+                << played();
+        }
+        const int before = Count(output, building.fell, playFrom);
+        for (int i = 0; i < 40 && Count(output, building.fell, playFrom) == before; ++i) {
+            ASSERT_TRUE(robot.Punch()) << Where(robot.At()) << "\n" << played();
+        }
+        ASSERT_GT(Count(output, building.fell, playFrom), before) << Where(robot.At()) << "\n"
+                                                                  << played();
+    }
+
+    // The tanks: down the street into their district, past the guards, and stamp until the
+    // script moves on (at least once: the stamp must strike there).
+    ASSERT_TRUE(robot.WalkTo('x', kTankStreetX, 4.0f)) << Where(robot.At()) << "\n" << played();
+    ASSERT_TRUE(robot.WalkTo('z', kAmongTheTanksZ, 4.0f)) << Where(robot.At()) << "\n" << played();
+    const std::string last = StepLine(kSteps[2]);
+    for (int i = 0; i == 0 || (i < 12 && output.find(last, playFrom) == std::string::npos); ++i) {
+        ASSERT_TRUE(robot.Stomp()) << Where(robot.At()) << "\n" << played();
+    }
+
+    // Each step entered in turn, none skipped.
+    EXPECT_EQ(output.find(" skipped at step ", playFrom), std::string::npos) << played();
+    std::size_t from = playFrom;
+    for (const Step& step : kSteps) {
+        const std::size_t at = output.find(StepLine(step), from);
+        ASSERT_NE(at, std::string::npos) << StepLine(step) << played();
+        const double second = GameSecondBefore(output, at);
+        std::printf("step %d (%s) entered at %.0f game s (%.0f s into the level)\n", step.number,
+                    step.what, second, second - started);
+        RecordProperty("step" + std::to_string(step.number) + "_game_seconds",
+                       std::to_string(static_cast<int>(second)));
+        from = at + 1;
+    }
+
+    ASSERT_TRUE(player.LeaveForTheMenu()) << played();
+    game_process::ExpectACleanExit(player.QuitFromTheMenu(), output);
+}
+
+} // namespace
