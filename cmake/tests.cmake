@@ -68,7 +68,7 @@ set(long_game_runs "${long_game_runs}.*")
 # The longest of them, which ctest starts before the others (a higher COST): a stage whose
 # longest run starts last ends with the other cores idle while it plays.
 set(GORVANE_LONGEST_GAME_RUN_SUITES BossShotsRun NewcomerRun MothershipRun StoryLevelUnits
-    StoryPlaythrough RobotSightsRun)
+    StoryPlaythrough RobotSightsRun StoryObjectivesRun)
 list(JOIN GORVANE_LONGEST_GAME_RUN_SUITES ".*:" longest_game_runs)
 set(longest_game_runs "${longest_game_runs}.*")
 

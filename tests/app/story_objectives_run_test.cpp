@@ -117,9 +117,6 @@ constexpr float kTankStreetX = -44.0f;
 constexpr float kAmongTheTanksZ = -545.0f;
 
 TEST(StoryObjectivesRun, ApartmentsTowersAndTanksFallToTheRobotStepByStep) {
-    if (game_process::kUnderThreadSanitizer) {
-        GTEST_SKIP() << "too slow under ThreadSanitizer";
-    }
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
