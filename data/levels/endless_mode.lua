@@ -86,10 +86,7 @@ Tower(3, 3, 3, -60, 0)
 
 -- Spawn points for every kind of enemy and for the people, out beyond the ring: behind the
 -- robot's start, to both sides and far ahead; the flying boss comes once, from high up far
--- ahead, when the level has gone on for a while. A point makes its units only while the robot
--- is between its least distance and 710 away, and not while the robot faces away from it
--- (within 60 degrees of its back): the four helicopter points leave none of the fenced
--- ground without one, so the helicopters come wherever the robot is shoved. The spawned types, named here so that they
+-- ahead, when the level has gone on for a while. The spawned types, named here so that they
 -- are loaded with the level:
 -- "AI-Boss-Fly-Flythra"
 -- "LaserBeam"
@@ -118,8 +115,6 @@ local spawns = {
     {"CitizenWalkSpawner", 130, 1, -130},
     {"SpawnHelicopter", 0, 60, 380},
     {"SpawnHelicopter", -350, 60, -100},
-    {"SpawnHelicopter", 350, 60, 100},
-    {"SpawnHelicopter", 100, 60, -380},
     {"SpawnMissile", 260, 40, 260},
     {"SpawnMissile", -260, 40, -260},
     {"SpawnTransport", 0, 80, 500},

@@ -82,6 +82,8 @@ class AIViewComponent : public DefinitionComponent, public Allocator<AIViewCompo
     f32 m_age = 0.5f;
     // Updates run so far: a unit that expires on its first is logged (see AIViewProcess).
     u32 m_updates = 0;
+    // A push ended it (its expiry was not for where it stands).
+    bool m_pushedAway = false;
     SoundInstance* m_soundInstance = nullptr;
     f32 m_timeSinceHit = 0.201f;
     f32 m_hitCooldown = 0.201f;

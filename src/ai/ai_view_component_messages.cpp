@@ -440,6 +440,7 @@ void AIViewComponent::OnForce() {
     } else if (Is(ObjectTypeId::kAIFlyUFOChild) || Is(ObjectTypeId::kAIGroundCitizen)) {
         TakeDamage(9);
     } else {
+        m_pushedAway = true;
         Expire();
     }
 }

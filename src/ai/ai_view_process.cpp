@@ -142,11 +142,14 @@ void AIViewProcess::Update(float dt) {
         if (i < m_units.size() && m_units[i] == unit && unit->m_expired) {
             // A unit gone on its first step was made where it cannot live (a citizen out of
             // the robot's reach, say): the log says so.
+            // One pushed away as it came (a barrier's blast as the unit appears beside it) is
+            // told apart.
             if (unit->m_updates == 1 && unit->owner != nullptr) {
                 const Vector& at = unit->owner->position;
-                sys::Log() << "AI unit \"" << unit->owner->name
-                           << "\": expires on its first update at " << at.x << ", " << at.y << ", "
-                           << at.z;
+                sys::Log() << "AI unit \"" << unit->owner->name << "\": "
+                           << (unit->m_pushedAway ? "pushed away on its first update at "
+                                                  : "expires on its first update at ")
+                           << at.x << ", " << at.y << ", " << at.z;
             }
             m_dead.push_back(unit);
         }
