@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ai_kit.h"
 #include "content/particle_system_info.h"
 #include "core/message_payloads.h"
 #include "game/remove_count.h"
+#include "platform/system/log.h"
 
 namespace {
 
@@ -82,6 +85,25 @@ TEST_F(ProcessTest, ExpiredUnitsAreHandledLastFoundFirst) {
     }
     EXPECT_EQ(order, (std::vector<float>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(kit.Count(9, MSG_PHYSICS_RADIAL_FORCE), 10u);
+}
+
+// A unit gone on its first update is named with why: made beyond where it lives (a citizen 300
+// from the robot), it expires; ended by a push as it came, it was pushed away.
+TEST_F(ProcessTest, AUnitGoneOnItsFirstUpdateIsNamedWithWhy) {
+    kit.MakeRobot();
+    std::vector<std::string> lines;
+    const sys::LogListener listen([&lines](std::string_view line) { lines.emplace_back(line); });
+    Make("AI-Ground-Citizen", Vector(300.0f, 0.0f, 0.0f));
+    GameObject* pushed = Make("AI-Ground-Tank", Vector(50.0f, 0.0f, 0.0f));
+    Message<float> push(MSG_PHYSICS_FORCE, 1.0f);
+    Kit::Unit(pushed)->HandleMessage(&push, 9);
+    kit.ai->Update(0.01f);
+    const auto logged = [&lines](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(logged("AI unit \"AI-Ground-Citizen\": expires on its first update at 300, 0, 0"));
+    EXPECT_TRUE(logged("AI unit \"AI-Ground-Tank\": pushed away on its first update at 50, 0, 0"));
+    EXPECT_EQ(kit.Count(16, MSG_AGENT_DIED), 2u);
 }
 
 TEST_F(ProcessTest, UnitsExpiredWhileInactiveAreStillRemoved) {
