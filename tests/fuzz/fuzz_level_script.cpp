@@ -1,8 +1,9 @@
 // The level script writer's round trip: objects of any names and per-object values, placed
-// anywhere a float reaches and turned any way, are written as a level script, which the
-// game's script host reads back into objects of the same names, places, turns and values
-// (places to the four decimals the script keeps, turns to what four decimals of their
-// matrix give), and which then write the same values again.
+// anywhere a level holds (a script's place or scale beyond a million is refused) and turned
+// any way, are written as a level script, which the game's script host reads back into
+// objects of the same names, places, turns and values (places to the four decimals the script
+// keeps, turns to what four decimals of their matrix give), and which then write the same
+// values again.
 
 #include <cmath>
 #include <cstdint>
@@ -42,6 +43,11 @@ class Bytes {
         float value = 0.0f;
         std::memcpy(&value, &bits, sizeof value);
         return std::isfinite(value) ? value : 0.0f;
+    }
+    // A place or a scale a level holds: finite and within a million.
+    float Coordinate() {
+        const float value = Float();
+        return std::fabs(value) <= 1e6f ? value : 0.0f;
     }
     double Double() {
         const u64 bits = u64{Word()} << 32 | Word();
@@ -165,9 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = bytes.Byte() % 6;
     for (int i = 0; i < count; ++i) {
         auto object = std::make_unique<GameObject>(bytes.Text(20));
-        object->position = Vector(bytes.Float(), bytes.Float(), bytes.Float());
+        object->position = Vector(bytes.Coordinate(), bytes.Coordinate(), bytes.Coordinate());
         object->orientation = Turn(bytes);
-        object->scale = Vector(bytes.Float(), bytes.Float(), bytes.Float());
+        object->scale = Vector(bytes.Coordinate(), bytes.Coordinate(), bytes.Coordinate());
         const int values = bytes.Byte() % 5;
         for (int v = 0; v < values; ++v) {
             AddValue(bytes, object->parameters);
