@@ -3,7 +3,9 @@
 // the first district's two apartments and punches both down, then on to the two high-class
 // towers and punches them down, then into the tank district, where it stamps (a ground pound
 // blasts every unit within some tens of units) until the script moves on.
-// The script must enter each of its steps in turn, by what the robot did. The robot faces
+// The script must enter each of its steps in turn, none skipped. (The tanks fall as the tank
+// district's barrier is blown away, to its blast, before the robot comes: the run stamps among
+// them all the same, so it needs no change when they wait for the robot.) The robot faces
 // south all along: it walks to each building's north face and punches it from there. The game
 // is held at each point the run decides from, so every build walks the same way.
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "app/robot_driver.h"
+#include "app/story_steps.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
@@ -27,22 +30,10 @@ using game_process::Where;
 
 constexpr const char* kStory = "./assets/levels/ubergold.lua";
 
-// The steps of the objective script the three objectives lead to, in order (3 is never
-// entered: the tanks lead straight to the gas stations).
-struct Step {
-    int number;
-    const char* what;
-};
-constexpr Step kSteps[] = {
-    {1, "the high-class buildings"},
-    {2, "the tanks"},
-    {4, "the gas stations"},
-};
-
-std::string StepLine(const Step& step) {
-    return "GameLogicProcess: objective step " + std::to_string(step.number) + " (" + step.what +
-           ")\n";
-}
+// The steps the first three objectives lead to: the towers, the tanks, the gas stations.
+using game_process::StepLine;
+using game_process::StoryStep;
+constexpr std::size_t kFirstSteps = 3;
 
 // A stretch of a walk: along x or z to within tolerance of target.
 struct Leg {
@@ -116,7 +107,7 @@ double GameSecondBefore(const std::string& output, std::size_t at) {
 constexpr float kTankStreetX = -44.0f;
 constexpr float kAmongTheTanksZ = -545.0f;
 
-TEST(StoryObjectivesRun, ApartmentsTowersAndTanksFallToTheRobotStepByStep) {
+TEST(StoryObjectivesRun, ApartmentsAndTowersFallToPunchesAndTheStepsComeInTurn) {
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
@@ -160,7 +151,7 @@ TEST(StoryObjectivesRun, ApartmentsTowersAndTanksFallToTheRobotStepByStep) {
     // script moves on (at least once: the stamp must strike there).
     ASSERT_TRUE(robot.WalkTo('x', kTankStreetX, 4.0f)) << Where(robot.At()) << "\n" << played();
     ASSERT_TRUE(robot.WalkTo('z', kAmongTheTanksZ, 4.0f)) << Where(robot.At()) << "\n" << played();
-    const std::string last = StepLine(kSteps[2]);
+    const std::string last = StepLine(game_process::kStorySteps[kFirstSteps - 1]);
     for (int i = 0; i == 0 || (i < 12 && output.find(last, playFrom) == std::string::npos); ++i) {
         ASSERT_TRUE(robot.Stomp()) << Where(robot.At()) << "\n" << played();
     }
@@ -168,14 +159,14 @@ TEST(StoryObjectivesRun, ApartmentsTowersAndTanksFallToTheRobotStepByStep) {
     // Each step entered in turn, none skipped.
     EXPECT_EQ(output.find(" skipped at step ", playFrom), std::string::npos) << played();
     std::size_t from = playFrom;
-    for (const Step& step : kSteps) {
+    for (std::size_t i = 0; i < kFirstSteps; ++i) {
+        const StoryStep& step = game_process::kStorySteps[i];
         const std::size_t at = output.find(StepLine(step), from);
         ASSERT_NE(at, std::string::npos) << StepLine(step) << played();
         const double second = GameSecondBefore(output, at);
+        // Told, not checked: when each step came.
         std::printf("step %d (%s) entered at %.0f game s (%.0f s into the level)\n", step.number,
                     step.what, second, second - started);
-        RecordProperty("step" + std::to_string(step.number) + "_game_seconds",
-                       std::to_string(static_cast<int>(second)));
         from = at + 1;
     }
 

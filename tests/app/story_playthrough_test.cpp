@@ -15,6 +15,7 @@
 
 #include "app/picture_checks.h"
 #include "app/scripted_player.h"
+#include "app/story_steps.h"
 #include "support/scoped_temp_home.h"
 
 namespace {
@@ -28,26 +29,9 @@ constexpr const char* kStory = "./assets/levels/ubergold.lua";
 // The game's line when the menu comes back, the credits over.
 constexpr const char* kMenuBack = "Game::PushState: Menu\n";
 
-// The steps of the objective script in the order they are entered (3 and 8 never are).
-struct Step {
-    int number;
-    const char* what;
-};
-constexpr Step kSteps[] = {
-    {1, "the high-class buildings"},
-    {2, "the tanks"},
-    {4, "the gas stations"},
-    {5, "the headquarters"},
-    {6, "the ambush"},
-    {7, "the power objects"},
-    {9, "the boss UFO"},
-    {10, "the mothership"},
-};
-
-std::string StepLine(const Step& step) {
-    return "GameLogicProcess: objective step " + std::to_string(step.number) + " (" + step.what +
-           ")\n";
-}
+using Step = game_process::StoryStep;
+using game_process::StepLine;
+constexpr const auto& kSteps = game_process::kStorySteps;
 
 // Skips the objective at hand with F9 until the script enters step; an objective that falls
 // by itself meanwhile needs no skip. The script takes a skip on its next frame, and the skips
