@@ -191,8 +191,10 @@ Tower(3, 4, 3, -154, -1420)
 -- north of z = -337, the southern edge of the part of the city its waves draw on, each farther
 -- from the start than its least distance (200 for a tank, up to 250 for a helicopter), and
 -- spread across the city, so that those out by the fences still send while the robot stands at
--- the apartments. The wave begins as the district's barrier falls, and the first unit of each
--- kind, made at once, is caught in the barrier's blast; those after it come on. The people's
+-- the apartments. The wave begins as the district's barrier falls; the barrier's blast throws
+-- its pieces and shoves what stands by, but harms no one, so the units made at once come on
+-- with the rest (and the tanks waiting against the tank district's barrier meet the robot
+-- whole). The people's
 -- spawners lie south of the start too, nearer to it than 251, the distance beyond which a
 -- citizen leaves: one made farther away would die on its first step.
 local spawns = {

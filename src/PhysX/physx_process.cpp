@@ -369,7 +369,7 @@ void PhysXProcess::ApplyExplosion(const PhysXExplosion& explosion, float dt) {
             moved << (moved.tellp() > 0 ? ", " : "") << component->GetOwner()->name << " " << gain
                   << " (" << d.Length() << ", " << actor->GetMass() << ")";
         }
-        if (component->GetOwner() != nullptr) {
+        if (component->GetOwner() != nullptr && !force.m_harmless) {
             MessageOf<MSG_PHYSICS_FORCE> hit(10.0f * force.m_force * force.m_force *
                                              d.LengthSquared());
             SendMessage(&hit, component->GetOwner()->id);

@@ -15,12 +15,19 @@
 
 namespace {
 
-// The line names the unit and its weapon timer as it fires, so that a log tells one unit's
-// shots from another's and shows the bursts' rhythm.
+// The line names the unit, its weapon timer and where it stands as it fires, so that a log
+// tells one unit's shots from another's, shows the bursts' rhythm and where the fire comes from.
 void RequestProjectile(AIViewComponent& unit, const char* type, f32 weaponTimer) {
-    sys::Log() << "AI unit \"" << unit.Name() << "\": fires a " << type << " (unit "
-               << (unit.owner != nullptr ? unit.owner->id : 0u) << ", its weapon timer at "
-               << weaponTimer << " s)";
+    {
+        sys::Log line;
+        line << "AI unit \"" << unit.Name() << "\": fires a " << type << " (unit "
+             << (unit.owner != nullptr ? unit.owner->id : 0u) << ", its weapon timer at "
+             << weaponTimer << " s)";
+        if (unit.owner != nullptr) {
+            const Vector& at = unit.owner->position;
+            line << " from " << at.x << ", " << at.y << ", " << at.z;
+        }
+    }
     MessageOf<MSG_LEVEL_CREATE_OBJECT> create(type);
     unit.SendMessage(&create, HANDLER_LEVEL_STATE);
 }

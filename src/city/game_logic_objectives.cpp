@@ -31,7 +31,9 @@ constexpr i32 kNoWave = -1;
 // Barrier pushes: radius and force. They are meant for the barrier's pieces and leave the
 // robot (its base and the parts under it) alone, which the id they were given to leave out,
 // 1, never named: physics ids start at 4, and a push of this size flings the robot far out of
-// the city.
+// the city. They harm nothing either: the tanks of the tank district wait against its barrier,
+// and a blast that destroyed what it reached would end the district's objective as it opens,
+// before the robot comes.
 constexpr f32 kPushRadius = 120.0f;
 constexpr f32 kPushForce = 220.0f;
 
@@ -108,6 +110,7 @@ void GameLogicProcess::BlowAway(GameObject& barrier, f32 delay, f32 firstX, f32 
     for (const auto& [dx, when] : pushes) {
         RadialForce push(Vector(at.x + dx, at.y + 30.0f, at.z + 30.0f), kPushRadius, kPushForce,
                          0.0f, RobotPhysicsId(), 0, RadialForce::kImpulse);
+        push.m_harmless = true;
         MessageOf<MSG_PHYSICS_RADIAL_FORCE> msg(push);
         SendMessage(&msg, HANDLER_PHYSX_PROCESS, when);
     }

@@ -27,4 +27,8 @@ struct RadialForce {
     u32 m_exclude_id = 0;
     u32 m_only_id = 0;
     u32 m_mode = kImpulse;
+    // A push that moves bodies and tells no one (no MSG_PHYSICS_FORCE): nothing it reaches is
+    // damaged or destroyed by it. A barrier's blast is one: it throws the barrier's pieces and
+    // shoves what stands by, and the units of the district it opens meet the robot whole.
+    bool m_harmless = false;
 };

@@ -270,6 +270,27 @@ TEST_F(PhysicsWorld, APushLeavesOutTheBodyItExcludesAndThePartsHungUnderIt) {
     }
 }
 
+// A harmless push (a barrier's blast) moves what it reaches as any push does and tells no one,
+// so nothing it reaches takes damage from it; an ordinary push of the same size tells.
+TEST_F(PhysicsWorld, AHarmlessPushMovesBodiesAndTellsNoOne) {
+    Record record;
+    record.massDivisor = 1.0f;
+    for (const bool harmless : {true, false}) {
+        SCOPED_TRACE(harmless);
+        const float z = harmless ? 0.0f : 100.0f;
+        GameObject* struck = Make("Crate", record, Vector(0.0f, 0.0f, z - 3.0f));
+        Body(struck)->SetGravityEnabled(false);
+        auto& heard = Listen(struck);
+        RadialForce push(Vector(0.0f, 0.0f, z), 10.0f, 150.0f, 0.0f, 0, 0, RadialForce::kImpulse);
+        push.m_harmless = harmless;
+        Message<RadialForce> blast(MSG_PHYSICS_RADIAL_FORCE, push);
+        process->HandleMessage(&blast, 0);
+        Step(3);
+        EXPECT_LT(struck->velocity.z, 0.0f);
+        EXPECT_EQ(Values(heard, MSG_PHYSICS_FORCE).size(), harmless ? 0u : 1u);
+    }
+}
+
 // Each mode gives a body at half the radius (the push p of length 0.5) the speed its factor
 // says, however light or heavy the body and however fast it goes already: an impulse of
 // p x force x 50000, a force of p x force x 5000000 over the frame's steps, or an impulse of

@@ -2,12 +2,12 @@
 // robot (invulnerable, the cheat key F10, but no objective skipped) walks down the street to
 // the first district's two apartments and punches both down, then on to the two high-class
 // towers and punches them down, then into the tank district, where it stamps (a ground pound
-// blasts every unit within some tens of units) until the script moves on.
-// The script must enter each of its steps in turn, none skipped. (The tanks fall as the tank
-// district's barrier is blown away, to its blast, before the robot comes: the run stamps among
-// them all the same, so it needs no change when they wait for the robot.) The robot faces
-// south all along: it walks to each building's north face and punches it from there. The game
-// is held at each point the run decides from, so every build walks the same way.
+// blasts every unit within some tens of units) among the tanks, and then goes after each
+// objective tank still firing, to where its last shot came from, and stamps there, until the
+// script moves on. The script must enter each of its steps in turn, none skipped, and the tanks
+// must fall to the robot: the barrier's blast that opens their district harms none of them. The
+// robot faces south all along: it walks to each building's north face and punches it from
+// there. The game is held at each point the run decides from, so every build walks the same way.
 
 #include <gtest/gtest.h>
 
@@ -101,13 +101,25 @@ double GameSecondBefore(const std::string& output, std::size_t at) {
 // The tanks wait at the tank district's south end, at (-34, -561) and (-54, -601), behind the
 // second barrier (z = -481, gone when the towers are down) and the guard tanks at z = -511,
 // and roll north to fire at the robot when it comes within their reach. The robot walks down
-// the street's middle past the guards to where it stands among them. (The barrier's own blast
-// as it falls reaches some 120 units: guards and objective tanks within it are gone with it,
-// and then the script moves on at once.)
+// the street's middle past the guards to where it stands among them.
 constexpr float kTankStreetX = -44.0f;
 constexpr float kAmongTheTanksZ = -545.0f;
 
-TEST(StoryObjectivesRun, ApartmentsAndTowersFallToPunchesAndTheStepsComeInTurn) {
+// Where the last shot of an objective tank after from came from (its fire line says where the
+// tank stood), or false when none fired.
+bool LastTankShot(const std::string& output, std::size_t from, game_process::Spot& at) {
+    const std::string fires = "AI unit \"AI-Ground-TankObjective\": fires a ";
+    const std::size_t line = output.rfind(fires);
+    if (line == std::string::npos || line < from) {
+        return false;
+    }
+    const std::size_t place = output.find(") from ", line);
+    const std::size_t end = output.find('\n', line);
+    return place != std::string::npos && place < end &&
+           std::sscanf(output.c_str() + place + 7, "%f, %f, %f", &at.x, &at.y, &at.z) == 3;
+}
+
+TEST(StoryObjectivesRun, ApartmentsTowersAndTanksFallToTheRobotAndTheStepsComeInTurn) {
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
@@ -147,14 +159,30 @@ TEST(StoryObjectivesRun, ApartmentsAndTowersFallToPunchesAndTheStepsComeInTurn) 
                                                                   << played();
     }
 
-    // The tanks: down the street into their district, past the guards, and stamp until the
-    // script moves on (at least once: the stamp must strike there).
+    // The tanks: their step comes as the last tower falls (the game held once it has), and the
+    // barrier's blast as their district opens leaves them whole.
+    const std::string tanks = StepLine(game_process::kStorySteps[1]);
+    ASSERT_TRUE(player.HoldAt(tanks)) << played();
+    const std::size_t opened = output.find(tanks, playFrom);
+    ASSERT_NE(opened, std::string::npos) << played();
+    // Down the street into their district, past the guards, and stamp among them; then after
+    // each objective tank still firing, to where it last fired from, until the script moves on.
     ASSERT_TRUE(robot.WalkTo('x', kTankStreetX, 4.0f)) << Where(robot.At()) << "\n" << played();
     ASSERT_TRUE(robot.WalkTo('z', kAmongTheTanksZ, 4.0f)) << Where(robot.At()) << "\n" << played();
     const std::string last = StepLine(game_process::kStorySteps[kFirstSteps - 1]);
-    for (int i = 0; i == 0 || (i < 12 && output.find(last, playFrom) == std::string::npos); ++i) {
+    ASSERT_EQ(output.find(last, playFrom), std::string::npos)
+        << "the tank step ended before the robot came among the tanks\n"
+        << played();
+    int stamps = 0;
+    for (; stamps < 16 && output.find(last, playFrom) == std::string::npos; ++stamps) {
+        game_process::Spot tank;
+        if (stamps > 0 && LastTankShot(output, opened, tank)) {
+            ASSERT_TRUE(robot.WalkTo('x', tank.x, 6.0f)) << Where(robot.At()) << "\n" << played();
+            ASSERT_TRUE(robot.WalkTo('z', tank.z, 6.0f)) << Where(robot.At()) << "\n" << played();
+        }
         ASSERT_TRUE(robot.Stomp()) << Where(robot.At()) << "\n" << played();
     }
+    std::printf("the tank step ended after %d ground pounds\n", stamps);
 
     // Each step entered in turn, none skipped.
     EXPECT_EQ(output.find(" skipped at step ", playFrom), std::string::npos) << played();

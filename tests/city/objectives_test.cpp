@@ -102,6 +102,8 @@ class ObjectivesTest : public GameLogicTest {
                 EXPECT_EQ(force->m_exclude_id, m_logic->RobotPhysicsId());
                 EXPECT_EQ(force->m_only_id, 0u);
                 EXPECT_EQ(force->m_mode, RadialForce::kImpulse);
+                // It throws the pieces and destroys none of the units it opens the way to.
+                EXPECT_TRUE(force->m_harmless);
                 centres.push_back(force->m_center);
             }
         }

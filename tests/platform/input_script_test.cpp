@@ -287,6 +287,34 @@ TEST_F(InputScriptTest, UnderTheFixedStepDelaysCountTheFramesGameSeconds) {
     EXPECT_EQ(downFrames, (std::vector<int>{5, 6}));
 }
 
+// Under the fixed step the clock reads frames x step less the frame the script began at, so a
+// delay of whole frames lands on a frame's reading give or take the rounding of those products,
+// which depends on how many frames came before (a menu's, however long the player took there).
+// Such a delay comes due on its frame whatever came before: a key held 1.5 s is held 15 frames
+// of 0.1 s.
+TEST_F(InputScriptTest, ADelayOfWholeFramesEndsOnItsFrameHoweverManyFramesCameBefore) {
+    Append("0 down W\n1.5 up W\n0.3 tap Q\n");
+    const double step = 0.1;
+    std::vector<int> missed;
+    for (int before = 0; before < 3000; before += 7) {
+        const int start = before / 3;
+        const auto now = [&](int frame) { return frame * step - start * step; };
+        InputScript script(m_path);
+        ASSERT_EQ(script.TakeDue(now(before)).size(), 1u);
+        std::vector<int> due;
+        for (int frame = 1; frame <= 20; ++frame) {
+            if (!script.TakeDue(now(before + frame)).empty()) {
+                due.push_back(frame);
+            }
+        }
+        if (due != std::vector<int>{15, 18}) {
+            missed.push_back(before);
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << missed.size() << " starts missed, the first after "
+                                << missed.front() << " frames";
+}
+
 // A script that is no file to read (a FIFO that would hold the game before its menu, a device
 // that never ends, a folder) or one larger than a script may be is named once and never read;
 // the reading returns at once.

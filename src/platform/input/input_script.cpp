@@ -307,6 +307,17 @@ void InputScript::ReadAppended(double now) {
     }
 }
 
+namespace {
+
+// A delay counts as over within a microsecond of its end. Under the fixed step the clock reads
+// whole frames x step, less the frame the script began at, and a delay of whole frames lands on
+// a reading give or take the rounding of those products, which follows how many frames came
+// before (a menu's, as long as its player took): without the slack a key held 1.5 s at 0.1 s a
+// frame was held 15 frames in one run and 16 in another.
+constexpr double kDueSlack = 1e-6;
+
+} // namespace
+
 std::vector<InputScript::Event> InputScript::TakeDue(double now,
                                                      const std::vector<std::string>& logged) {
     ReadAppended(now);
@@ -332,7 +343,7 @@ std::vector<InputScript::Event> InputScript::TakeDue(double now,
             Event ended = next.event;
             ended.text = *seen;
             due.push_back(std::move(ended));
-        } else if (now < std::max(m_last_event, next.readAt) + next.event.delay) {
+        } else if (now + kDueSlack < std::max(m_last_event, next.readAt) + next.event.delay) {
             break;
         } else {
             due.push_back(next.event);
