@@ -144,6 +144,7 @@ TEST(BloomRun, TheNeonSignsHaveAHaloThatComesAndGoesWithTheBloom) {
         GTEST_SKIP() << "too slow under ThreadSanitizer";
     }
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(
         GORVANE_BINARY_DIR, home.Path(),

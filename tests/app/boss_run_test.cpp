@@ -26,13 +26,14 @@ using game_process::ScriptedPlayer;
 
 constexpr const char* kMothershipLevel = "./assets/levels/mothership_test.lua";
 
-// The options screen's file, "Motion Blur" ticked or not.
+// The options screen's file, "Motion Blur" ticked or not, with the light shadows of
+// game_process::kLightShadows.
 std::string GraphicsOptions(bool motionBlur) {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                        "<GraphicsOptions>\n"
                        "    <OptionInt name=\"Resolution\" value=\"1\" />\n"
-                       "    <OptionInt name=\"Shadow Map Size\" value=\"1\" />\n"
-                       "    <OptionInt name=\"Shadow Map Count\" value=\"1\" />\n"
+                       "    <OptionInt name=\"Shadow Map Size\" value=\"0\" />\n"
+                       "    <OptionInt name=\"Shadow Map Count\" value=\"0\" />\n"
                        "    <OptionBool name=\"Shadows\" value=\"true\" />\n"
                        "    <OptionBool name=\"Motion Blur\" value=\"") +
            (motionBlur ? "true" : "false") +

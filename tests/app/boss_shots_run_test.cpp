@@ -26,6 +26,7 @@ constexpr int kMostFrames = 200;
 
 TEST(BossShotsRun, TheBossUfoIsFramedAlongItsArrivalWithoutASkippedObjective) {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), std::string("GORVANE_LEVEL=") + kBossLevel});

@@ -53,6 +53,7 @@ TEST(EndlessHighscoreRun, TheRobotFallsAndTheNameEnteredIsSavedAndShownInTheTabl
         GTEST_SKIP() << "too slow under ThreadSanitizer";
     }
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     const std::string table = home.SaveFolder() + "highscores.xml";
     home.WriteFile(table, kStartingTable);
     const InputScriptFile keys(home.Path() + "/keys.txt");

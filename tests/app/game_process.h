@@ -49,6 +49,19 @@ inline constexpr const char* kCheapGraphics =
     "    <OptionBool name=\"Shadows\" value=\"false\" />\n"
     "</GraphicsOptions>\n";
 
+// The graphics options of a run that looks at pictures, though not at how fine their shadows
+// are: shadows on, from the smallest maps and the fewest splits the options page offers (the
+// middle ones the game starts with are more than half a frame on the software renderer; these
+// a tenth of one), the window as the game starts it. Written to the save folder as the options
+// screen would.
+inline constexpr const char* kLightShadows =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+    "<GraphicsOptions>\n"
+    "    <OptionInt name=\"Shadow Map Size\" value=\"0\" />\n"
+    "    <OptionInt name=\"Shadow Map Count\" value=\"0\" />\n"
+    "    <OptionBool name=\"Shadows\" value=\"true\" />\n"
+    "</GraphicsOptions>\n";
+
 class GameProcess {
   public:
     using Clock = std::chrono::steady_clock;

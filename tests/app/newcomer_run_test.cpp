@@ -35,13 +35,16 @@ using game_process::Where;
 // The seed these runs play from (the game's clock is every run's, GameProcess::kFixedStep).
 constexpr const char* kSeed = "GORVANE_SEED=67";
 
-// A game with the WASD bindings, the fixed step, the seed and the extra variables.
+// A game with the WASD bindings, the fixed step, the seed, the extra variables and the graphics
+// options given (the light shadows of a run that looks at pictures unless said otherwise).
 struct NewcomerGame {
-    explicit NewcomerGame(const std::vector<std::string>& extra)
-        : controls(WriteControls(home)), keys(home.Path() + "/keys.txt"),
+    explicit NewcomerGame(const std::vector<std::string>& extra,
+                          const char* graphics = game_process::kLightShadows)
+        : controls(WriteOptions(home, graphics)), keys(home.Path() + "/keys.txt"),
           game(GORVANE_BINARY_DIR, home.Path(), Environment(extra)), player(game, keys) {}
-    static bool WriteControls(const ScopedTempHome& home) {
+    static bool WriteOptions(const ScopedTempHome& home, const char* graphics) {
         home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
+        home.WriteFile(home.SaveFolder() + "graphics_options.xml", graphics);
         return true;
     }
     std::vector<std::string> Environment(const std::vector<std::string>& extra) const {
@@ -107,7 +110,9 @@ int Count(const std::string& text, const std::string& what) {
 // ---- The story: a death, and a fence ---------------------------------------------------
 
 TEST(NewcomerRun, ADeathDuringTheSecondObjectiveComesBackToAnOpenWayToItsBuildings) {
-    NewcomerGame run({"GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI"});
+    // It looks at no picture.
+    NewcomerGame run({"GORVANE_CHEATS=1", "GORVANE_TRACE_MESSAGES=MSG_DISABLE_AI"},
+                     game_process::kCheapGraphics);
     ASSERT_TRUE(run.game.Started());
     RobotDriver robot(run.player);
     ASSERT_TRUE(StartTheStory(run, robot)) << run.game.Output();

@@ -151,6 +151,7 @@ void ExpectTheMeter(GameProcess& game, ScriptedPlayer& player, const FullMeter& 
 
 TEST(RobotSightsRun, TheMeterShowsTwelveSegmentsThatGoDarkWithSparksAsHealthFalls) {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_CHEATS=1",
@@ -255,6 +256,7 @@ void StillAndNoBeam(ScriptedPlayer& player, GameProcess& game) {
 
 TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_CHEATS=1", kBeamTraces});
@@ -287,6 +289,7 @@ TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheFramesThatDrawThem) {
 // camera looks past the robot's head along them: each is seen in the frame that draws it.
 TEST(RobotSightsRun, AQuickAndAChargedBeamShowInTheStorysDaylight) {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),

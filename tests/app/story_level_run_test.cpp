@@ -128,6 +128,7 @@ void ExpectThePunchesToBlur(ScriptedPlayer& player, const GameProcess& game, std
 // apartments and punches until one falls.
 void PlayTheStoryLevel(bool punchDown) {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(

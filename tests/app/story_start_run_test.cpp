@@ -63,6 +63,7 @@ std::string SpawnRecord(const std::string& text) {
 TEST(StoryStartRun, TheFirstDistrictsUnitsComeToARobotWalkingSouthAndItsCitizensLive) {
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), GameProcess::kLongPlayStep, "GORVANE_CHEATS=1",

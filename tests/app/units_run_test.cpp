@@ -442,6 +442,7 @@ std::vector<TruckShot> TruckShots(const std::string& watched) {
 // whole bursts of three while the robot stands in their line.
 void WatchTheTrucksFire() {
     const ScopedTempHome home;
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kCheapGraphics);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_CHEATS=1",
