@@ -84,7 +84,6 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
         GTEST_SKIP() << "too slow under ThreadSanitizer";
     }
     const ScopedTempHome home;
-    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
