@@ -52,8 +52,9 @@ inline constexpr const char* kCheapGraphics =
 // The graphics options of a run that looks at pictures, though not at how fine their shadows
 // are: shadows on, from the smallest maps and the fewest splits the options page offers (the
 // middle ones the game starts with are more than half a frame on the software renderer; these
-// a tenth of one), the window as the game starts it. Written to the save folder as the options
-// screen would.
+// a tenth of one). Written to the save folder as the options screen would, less the entries it
+// leaves out, which a file read now gives as 0 (the smallest window, the effects off), not as
+// the defaults the game starts with when there is no file.
 inline constexpr const char* kLightShadows =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
     "<GraphicsOptions>\n"
