@@ -162,6 +162,29 @@ const OptionTable<KeyBindings>& ControlsTable() {
     return table;
 }
 
+// A setting the game always writes but the file leaves out keeps what the stored copy held
+// (0 or false on the first read); one line names them all with those values, so that a file
+// cut short by hand does not start the game silently otherwise than it asked.
+template <class Options>
+void ReportLeftOut(const OptionTable<Options>& table, const std::vector<bool>& held,
+                   const Options& options, const std::function<void(const std::string&)>& note) {
+    std::string leftOut;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const OptionEntry<Options>& entry = table[i];
+        if (held[i] || !entry.write || entry.worth_writing) {
+            continue;
+        }
+        const std::string name =
+            entry.keyAttribute == "name"
+                ? "\"" + entry.key + "\""
+                : entry.element + " " + entry.keyAttribute + "=\"" + entry.key + "\"";
+        leftOut += (leftOut.empty() ? "" : ", ") + name + " = " + entry.write(options);
+    }
+    if (!leftOut.empty()) {
+        note("left out of the file, so as they were: " + leftOut);
+    }
+}
+
 // A file that cannot be read at all gives every default. In one that can, an element whose
 // value cannot be read leaves that field at its default and the others as read; every such
 // element is one line in the log. A value read but not taken as written (an index out of its
@@ -200,6 +223,7 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
         note(what);
         clean = false;
     };
+    std::vector<bool> held(table.size(), false);
     for (const auto* kind : kinds) {
         for (const ticpp::Element element : rootElement.Children(kind->element)) {
             if (!element.HasAttribute(kind->keyAttribute)) {
@@ -214,9 +238,15 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
                 report(std::string(failure.what()) + "; the element is left out");
                 continue;
             }
-            for (const auto& entry : table) {
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                const OptionEntry<Options>& entry = table[i];
                 if (entry.element != kind->element || entry.key != key) {
                     continue;
+                }
+                // An old name of a binding holds that binding too.
+                for (std::size_t j = 0; j < table.size(); ++j) {
+                    held[j] = held[j] || j == i ||
+                              (entry.control >= 0 && table[j].control == entry.control);
                 }
                 try {
                     const std::string replaced = entry.read(options, element);
@@ -230,6 +260,7 @@ bool ReadOptionFile(const std::string& path, const char* root, const OptionTable
             }
         }
     }
+    ReportLeftOut(table, held, options, note);
     return clean;
 }
 

@@ -15,6 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What a read wrote, less the line naming the settings a file leaves out: most files here hold
+// only the settings their test is about.
+std::string CapturedLines(bool withLeftOut = false) {
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string kept;
+    std::size_t from = 0;
+    while (from < log.size()) {
+        const std::size_t end = std::min(log.find('\n', from), log.size() - 1) + 1;
+        const std::string line = log.substr(from, end - from);
+        if (withLeftOut ||
+            line.find(": left out of the file, so as they were: ") == std::string::npos) {
+            kept += line;
+        }
+        from = end;
+    }
+    return kept;
+}
+
 class ParserOptions : public ::testing::Test {
   protected:
     void WriteSaveFile(const std::string& name, const std::string& body) {
@@ -25,10 +43,10 @@ class ParserOptions : public ::testing::Test {
         return home.ReadFile(home.SaveFolder() + name);
     }
     // Reads keyboard_controls.xml afresh; the lines it logs go to `log`.
-    const KeyBindings* ReadControls(std::string& log) {
+    const KeyBindings* ReadControls(std::string& log, bool withLeftOut = false) {
         ::testing::internal::CaptureStdout();
         const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
-        log = ::testing::internal::GetCapturedStdout();
+        log = CapturedLines(withLeftOut);
         return keys;
     }
 
@@ -76,7 +94,7 @@ TEST_F(ParserOptions, EverythingHasItsDefaultsWithoutFilesAndTheSaveFolderIsMade
                                        0, 0, 0, 0, 1, 0x0E, 0}));
     EXPECT_EQ(keys->m_sensitivity_x, 1.0f);
     EXPECT_EQ(keys->m_sensitivity_y, 1.0f);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
 
     // A first run is told the defaults are used, one line a file, and no failure.
     for (const char* file :
@@ -97,7 +115,7 @@ TEST_F(ParserOptions, SavedFilesHoldTheElementsInTheirOrder) {
     GraphicsOptions* graphics = ParserProcess::LoadGraphicsOptions(&parser, true);
     SoundOptions* sound = ParserProcess::LoadSoundOptions(&parser, true);
     KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, true);
-    ::testing::internal::GetCapturedStdout();
+    CapturedLines();
     graphics->m_resolution = 4;
     graphics->m_three_dee = true;
     sound->m_music_volume = 0.3f;
@@ -160,30 +178,64 @@ TEST_F(ParserOptions, OnlyTheExactTextTrueIsTrue) {
                            "<OptionBool name=\"3D\" value=\"true\"/>"));
     ::testing::internal::CaptureStdout();
     const GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, true);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
     EXPECT_FALSE(g->m_fullscreen);
     EXPECT_FALSE(g->m_shadows);
     EXPECT_TRUE(g->m_three_dee);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "True and 1 are named: " << log;
 }
 
-TEST_F(ParserOptions, APartialFileKeepsTheOtherValues) {
+// What a file leaves out keeps what the stored copy held, and one line says which settings
+// those are and what they hold, so that a file cut short does not start the game silently
+// quieter or smaller than the player asked.
+TEST_F(ParserOptions, APartialFileKeepsTheOtherValuesAndSaysWhichTheyAre) {
+    const std::string path = home.SaveFolder() + "sound_options.xml: ";
     WriteSaveFile("sound_options.xml",
                   "<SoundOptions><OptionFloat name=\"Master Volume\" value=\"0.25\"/>"
                   "<OptionFloat name=\"Unknown\" value=\"zzz\"/></SoundOptions>");
+    ::testing::internal::CaptureStdout();
     const SoundOptions* sound = ParserProcess::LoadSoundOptions(&parser, true);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              path + "left out of the file, so as they were: \"Sound FX Volume\" = 0, "
+                     "\"Music Volume\" = 0\n");
     EXPECT_EQ(sound->m_master_volume, 0.25f);
     EXPECT_EQ(sound->m_sound_fx_volume, 0.0f);
     EXPECT_EQ(sound->m_music_volume, 0.0f);
+    EXPECT_TRUE(parser.m_sound_as_read == std::nullopt) << "no value failed to read";
 
     parser.m_sound.m_music_volume = 0.75f;
     WriteSaveFile("sound_options.xml",
                   "<SoundOptions><OptionFloat name=\"Sound FX Volume\" value=\"0.1\"/>"
                   "<OptionFloat name=\"Sound FX Volume\" value=\"0.2\"/></SoundOptions>");
+    ::testing::internal::CaptureStdout();
     ParserProcess::LoadSoundOptions(&parser, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              path + "left out of the file, so as they were: \"Master Volume\" = 0.25, "
+                     "\"Music Volume\" = 0.75\n");
     EXPECT_EQ(sound->m_master_volume, 0.25f);
     EXPECT_EQ(sound->m_sound_fx_volume, 0.2f);
     EXPECT_EQ(sound->m_music_volume, 0.75f);
+
+    // The controls: the bindings the game writes only when set are not missed, and one read
+    // under an old name is not left out.
+    WriteSaveFile("keyboard_controls.xml",
+                  Controls(Control("Forward", "17") + Control("Backward", "31") +
+                           Control("Left", "30") + Control("Right", "32") + Control("Jump", "57") +
+                           Control("RocketPunch", "256") + Control("GrabThrow", "257") +
+                           Control("Punch", "256") + Control("Laser", "18") +
+                           Control("Action1", "16") + "<Sensitivity axis=\"x\" value=\"1\"/>"));
+    std::string log;
+    EXPECT_EQ(ReadControls(log, true)->m_codes[CONTROL_LASER_ALT], 16u);
+    EXPECT_EQ(log, home.SaveFolder() +
+                       "keyboard_controls.xml: left out of the file, so as they were: "
+                       "Sensitivity axis=\"y\" = 0\n");
+
+    // A whole file says nothing.
+    ASSERT_TRUE(ParserProcess::SaveSoundOptions(&parser));
+    ParserProcess next;
+    ::testing::internal::CaptureStdout();
+    ParserProcess::LoadSoundOptions(&next, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(ParserOptions, AFileThatCannotBeReadResetsTheWholeFileToDefaults) {
@@ -198,7 +250,7 @@ TEST_F(ParserOptions, AFileThatCannotBeReadResetsTheWholeFileToDefaults) {
         WriteSaveFile("graphics_options.xml", body);
         ::testing::internal::CaptureStdout();
         ExpectDefaultGraphics(*ParserProcess::LoadGraphicsOptions(&parser, false));
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string log = CapturedLines();
         EXPECT_FALSE(log.empty()) << body;
         EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line per failure: " << log;
     }
@@ -233,7 +285,7 @@ TEST_F(ParserOptions, AValueThatCannotBeReadFallsBackAloneAndTheFileIsKept) {
         parser.m_graphics = GraphicsOptions::Defaults();
         ::testing::internal::CaptureStdout();
         GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, false);
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string log = CapturedLines();
         EXPECT_EQ(g->m_resolution, 3);
         EXPECT_TRUE(g->m_three_dee);
         EXPECT_FALSE(g->m_fullscreen);
@@ -252,7 +304,7 @@ TEST_F(ParserOptions, AValueThatCannotBeReadFallsBackAloneAndTheFileIsKept) {
         ParserProcess next;
         ::testing::internal::CaptureStdout();
         const GraphicsOptions* reread = ParserProcess::LoadGraphicsOptions(&next, true);
-        const std::string rereadLog = ::testing::internal::GetCapturedStdout();
+        const std::string rereadLog = CapturedLines(true);
         EXPECT_TRUE(rereadLog.empty()) << rereadLog;
         EXPECT_EQ(reread->m_resolution, 3);
         EXPECT_TRUE(reread->m_three_dee);
@@ -275,7 +327,7 @@ TEST_F(ParserOptions, AValueThatCannotBeReadFallsBackAloneAndTheFileIsKept) {
     ::testing::internal::CaptureStdout();
     const SoundOptions* sound = ParserProcess::LoadSoundOptions(&parser, false);
     const KeyBindings* keys = ParserProcess::LoadKeyboardControls(&parser, false);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
     EXPECT_EQ(sound->m_master_volume, 0.25f);
     EXPECT_EQ(sound->m_music_volume, 1.0f);
     EXPECT_EQ(sound->m_sound_fx_volume, 0.5f);
@@ -306,7 +358,7 @@ TEST_F(ParserOptions, IndicesAndControlCodesOutOfRangeReadAsDefaults) {
                                                        "\" value=\"" + c.value + "\"/>"));
         ::testing::internal::CaptureStdout();
         const GraphicsOptions* g = ParserProcess::LoadGraphicsOptions(&parser, false);
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string log = CapturedLines();
         const i32 read = std::string(c.name) == "Resolution"        ? g->m_resolution
                          : std::string(c.name) == "Shadow Map Size" ? g->m_shadow_map_size
                                                                     : g->m_shadow_map_count;
@@ -392,7 +444,7 @@ TEST_F(ParserOptions, AValueNotTakenAsWrittenIsNamedInOneLine) {
             setting.Set(parser.m_graphics, stale);
             used = setting.Get(*ParserProcess::LoadGraphicsOptions(&parser, false));
         }
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string log = CapturedLines();
         EXPECT_EQ(used, c.used);
         EXPECT_EQ(log, c.line != nullptr ? home.SaveFolder() + file + ": " + c.line + "\n" : "");
         EXPECT_TRUE(parser.m_graphics_as_read == std::nullopt);
@@ -408,7 +460,7 @@ TEST_F(ParserOptions, AValueNotTakenAsWrittenIsNamedInOneLine) {
     ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
     ParserProcess next;
     const GraphicsOptions* reread = ParserProcess::LoadGraphicsOptions(&next, true);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_FALSE(fs::exists(home.SaveFolder() + "graphics_options.xml.unreadable"));
     EXPECT_EQ(reread->m_resolution, 1);
@@ -485,7 +537,7 @@ TEST_F(ParserOptions, AnUnreadableFileIsKeptBesideTheOneWrittenAnew) {
     EXPECT_EQ(ReadSaveFile("graphics_options.xml"), broken) << "nothing changed: nothing written";
     g->m_shadows = false;
     ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
     EXPECT_EQ(ReadSaveFile("graphics_options.xml.unreadable"), broken);
     EXPECT_NE(log.find("graphics_options.xml: could not be read whole; it is kept as " +
                        home.SaveFolder() + "graphics_options.xml.unreadable"),
@@ -506,7 +558,7 @@ TEST_F(ParserOptions, AFailedSaveLeavesTheOldFile) {
         const ScopedFileSizeLimit limit(before.size() / 2);
         saved = ParserProcess::SaveGraphicsOptions(&parser);
     }
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
     EXPECT_FALSE(saved);
     EXPECT_NE(log.find("graphics_options.xml"), std::string::npos) << log;
     EXPECT_EQ(ReadSaveFile("graphics_options.xml"), before);
@@ -527,7 +579,7 @@ TEST_F(ParserOptions, SaveFolderFallsBackToTheWorkingDirectory) {
     ::unsetenv("HOME");
     ASSERT_TRUE(ParserProcess::SaveSoundOptions(&parser));
     EXPECT_TRUE(fs::exists(home.Path() + "/save/sound_options.xml"));
-    ::testing::internal::GetCapturedStdout();
+    CapturedLines();
 }
 
 // A file where the save folder's "My Games" should be sends the saves to "./save/" too, and
@@ -539,7 +591,7 @@ TEST_F(ParserOptions, ASaveFolderThatIsAFileIsNamedAndTheSavesGoToTheWorkingDire
     ParserProcess::LoadGraphicsOptions(&parser, true);
     ASSERT_TRUE(ParserProcess::SaveGraphicsOptions(&parser));
     ASSERT_TRUE(ParserProcess::SaveSoundOptions(&parser));
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = CapturedLines();
     EXPECT_TRUE(fs::exists(home.Path() + "/save/graphics_options.xml"));
     EXPECT_TRUE(fs::exists(home.Path() + "/save/sound_options.xml"));
     const std::string named = home.Path() + "/Documents/My Games: is no folder the game can make";
