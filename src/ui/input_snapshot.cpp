@@ -25,7 +25,9 @@ bool InputSnapshot::EnterPressed() const {
 
 i32 InputSnapshot::FirstPressedKey() const {
     for (u32 k = 1; k <= kLastKey; ++k) {
-        if (m_state.m_keys[k] == INPUT_PRESSED) {
+        // The screenshot key takes a picture in every mode and does nothing else: a picture
+        // of the credits or the controls page does not end them.
+        if (k != input::key::PrintScreen && m_state.m_keys[k] == INPUT_PRESSED) {
             return static_cast<i32>(k);
         }
     }

@@ -21,7 +21,8 @@ class InputSnapshot {
     // A click is used once: the button reads as up until the next state arrives.
     void UseClick() { m_state.m_mouse_buttons[0] = INPUT_UP; }
 
-    // The first key (1 .. 237) or mouse button (256 + button) pressed this frame, or 0.
+    // The first key (1 .. 237, less the screenshot key) or mouse button (256 + button)
+    // pressed this frame, or 0.
     i32 FirstPressedKey() const;
     i32 FirstPressedMouseButton() const;
     i32 FirstPressedInput() const;

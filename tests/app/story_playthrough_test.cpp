@@ -85,6 +85,7 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     }
     const ScopedTempHome home;
     home.WriteFile(home.SaveFolder() + "keyboard_controls.xml", game_process::kWasdControls);
+    home.WriteFile(home.SaveFolder() + "graphics_options.xml", game_process::kLightShadows);
     const InputScriptFile keys(home.Path() + "/keys.txt");
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_CHEATS=1",
@@ -192,6 +193,12 @@ TEST(StoryPlaythrough, EveryObjectiveBothBossesTheEndingTheCreditsAndBackToTheMe
     }
     EXPECT_EQ(faults, "") << "the credits, shot by shot:\n"
                           << shots << game.Output().substr(creditsFrom);
+    // Taking a picture does not end them: two seconds on, they still roll.
+    ASSERT_TRUE(player.HeldScreenshot(credits, "2")) << played();
+    EXPECT_EQ(game.Output().find(kMenuBack, creditsFrom), std::string::npos)
+        << "the screenshots ended the credits:\n"
+        << game.Output().substr(creditsFrom);
+    EXPECT_EQ(picture_checks::CreditsFaults(credits), "");
 
     // When the credits have run, the menu comes back.
     ASSERT_TRUE(holdAt(kMenuBack)) << played();

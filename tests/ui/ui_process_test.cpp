@@ -753,6 +753,8 @@ TEST_F(Pause, TheDisplayedControlsGoBackToThePauseMenuOnAnyKey) {
     Trigger();
     ui->ShowScreen("Display Controls");
     Frame();
+    Press(input::key::PrintScreen);
+    EXPECT_EQ(ui->CurrentScreen(), "Display Controls") << "a picture of the page keeps it";
     Press(input::key::Space);
     EXPECT_EQ(ui->CurrentScreen(), "In-Game");
 }
@@ -770,7 +772,9 @@ TEST_P(IntroSteps, LogoScreensMoveOnWhenAnyKeyOrButtonIsPressed) {
     const IntroStep step = GetParam();
     const std::string next = step.next != nullptr ? step.next : LevelPath;
     Start(step.state);
+    // A key held from before, or the screenshot key (a picture of the screen), is no press.
     Frame(Keys({input::key::A}, INPUT_HELD));
+    Frame(Keys({input::key::PrintScreen}, INPUT_PRESSED));
     EXPECT_TRUE(game.received.empty() || game.Types().back() != MSG_GAME_SWITCH_STATE);
     InputState click;
     click.m_mouse_buttons[1] = INPUT_PRESSED;
