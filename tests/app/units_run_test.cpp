@@ -6,9 +6,9 @@
 // fire, units die and no death is reported more often than its type spawned, and nothing
 // faults; in the endless level calm citizens stroll and the flying boss comes down to fight.
 // Play counts by the game's own clock, the game held at each health line while the run
-// decides, so every machine plays the same minute (the sanitized builds at the coarser step
-// of GameProcess::kLongPlayStep). In the feature film's first district, with the robot standing
-// in their line, the trucks fire their bursts of three as their rules say.
+// decides, so every machine plays the same minute (every build at the coarser step of
+// GameProcess::kLongPlayStep). In the feature film's first district, with the robot standing
+// in their line, the trucks fire their bursts of three as their rules say, at that step too.
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ constexpr float kFireShare = 0.003f;
 constexpr float kTruckBurstStart = 5.5f;
 constexpr int kTruckBurstShots = 3;
 // How long the trucks are watched once the first has fired, and the game time the health lines
-// mark off meanwhile. With the robot standing in their line two trucks fired 12 rockets in it.
+// mark off meanwhile. With the robot standing in its line the wave's first truck fired three
+// whole bursts in it, nine rockets, the same in every build.
 constexpr double kTruckWatch = 20.0;
 constexpr double kTruckClock = 0.25;
 // How long the trucks of the first district's wave may take to come and fire, in game seconds
@@ -447,12 +448,12 @@ void WatchTheTrucksFire() {
     GameProcess game(GORVANE_BINARY_DIR, home.Path(),
                      {keys.Variable(), "GORVANE_CHEATS=1",
                       "GORVANE_HEALTH_SECONDS=" + std::to_string(kTruckClock),
-                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_DISABLE_OBJECTIVE"});
+                      "GORVANE_TRACE_MESSAGES=MSG_DISABLE_DEALTH,MSG_DISABLE_OBJECTIVE",
+                      GameProcess::kLongPlayStep});
     ASSERT_TRUE(game.Started());
     ScriptedPlayer player(game, keys);
-    // Every build plays a thirtieth of a second a frame here: at the coarser step of the
-    // sanitized builds' long runs no truck fired in a minute of the robot standing there.
-    const float frame = 0.0333f;
+    // Every build plays the long runs' tenth of a second a frame.
+    const float frame = 0.1f;
 
     // PLAY, then the feature film; once the triggers have woken, F10 makes the robot
     // invulnerable and F9 skips the apartments, which brings the first district's wave.
@@ -514,7 +515,7 @@ void WatchTheTrucksFire() {
     }
     // Two whole bursts at least. A truck rolls on as it arrives and may come within its inner
     // band, backing off and lining up again with its timer started over, so not every truck
-    // fires every 7.5 s; the wave's two trucks have fired two or three bursts in the watch.
+    // fires every 7.5 s; the wave's first truck has fired three bursts in the watch.
     EXPECT_GE(bursts, 2) << shots.size() << " rockets in " << kTruckWatch << " s:" << seen;
     std::printf("%zu truck rockets in %g game s:%s\n", shots.size(), kTruckWatch, seen.c_str());
     testing::Test::RecordProperty("truck_rockets", static_cast<int>(shots.size()));
