@@ -196,46 +196,61 @@ Vector CheckVector(lua_State* L, int base) {
 constexpr lua_Number kLargestTransformValue = 1e6;
 
 // The count numbers after base, read as the script gave them; true when each is finite and
-// within kLargestTransformValue. Otherwise one line (LuaHandler::ReportRefusedValue) names
-// where the script called, the call with its numbers, the object and what it keeps, and the
-// caller leaves the object as it was.
-bool ReadTransform(lua_State* L, int base, lua_Number* out, int count, const char* method,
-                   const GameObject& object, const char* keeps, const Vector* kept) {
+// within kLargestTransformValue.
+bool ReadPlaceNumbers(lua_State* L, int base, lua_Number* out, int count) {
     bool fits = true;
     for (int i = 0; i < count; ++i) {
         out[i] = luaL_checknumber(L, base + 1 + i);
         fits = fits && std::isfinite(out[i]) && std::fabs(out[i]) <= kLargestTransformValue;
     }
-    if (fits) {
-        return true;
+    return fits;
+}
+
+std::string NumberText(lua_Number value) {
+    if (std::isnan(value)) {
+        return "nan"; // whatever its sign
     }
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.7g", value);
+    return text;
+}
+
+// One line (LuaHandler::ReportRefusedValue) for numbers ReadPlaceNumbers refused: where the
+// script called, the call (`call` and then its numbers), whom it was for and what follows.
+void ReportRefusedNumbers(lua_State* L, const std::string& call, const lua_Number* numbers,
+                          int count, const std::string& whom, const std::string& outcome) {
     LuaHandler* const handler = LuaHandler::Owner(L);
     if (handler == nullptr || !handler->WillReportRefusal(L)) {
-        return false;
+        return;
     }
     // The script's place: the Lua function that called the method.
     luaL_where(L, 1);
     std::string where = lua_tostring(L, -1);
     lua_pop(L, 1);
-    const auto number = [](lua_Number value) {
-        if (std::isnan(value)) {
-            return std::string("nan"); // whatever its sign
-        }
-        char text[32];
-        std::snprintf(text, sizeof(text), "%.7g", value);
-        return std::string(text);
-    };
-    std::string call = std::string(method) + "(";
+    std::string line = call;
     for (int i = 0; i < count; ++i) {
-        call += (i == 0 ? "" : ", ") + number(out[i]);
+        line += (i == 0 ? "" : ", ") + NumberText(numbers[i]);
     }
-    std::string line = call + ") of the \"" + object.name + "\" object (id " +
-                       std::to_string(object.id) + ") refused: each number must be finite and " +
-                       "within " + number(kLargestTransformValue) + "; it keeps " + keeps;
-    if (kept != nullptr) {
-        line += " (" + number(kept->x) + ", " + number(kept->y) + ", " + number(kept->z) + ")";
-    }
+    line += ")" + whom + " refused: each number must be finite and within " +
+            NumberText(kLargestTransformValue) + "; " + outcome;
     handler->ReportRefusedValue(L, where, line);
+}
+
+// The count numbers after base for an object's transform; when they do not fit, one line
+// names the call, the object and what it keeps, and the caller leaves the object as it was.
+bool ReadTransform(lua_State* L, int base, lua_Number* out, int count, const char* method,
+                   const GameObject& object, const char* keeps, const Vector* kept) {
+    if (ReadPlaceNumbers(L, base, out, count)) {
+        return true;
+    }
+    std::string outcome = std::string("it keeps ") + keeps;
+    if (kept != nullptr) {
+        outcome += " (" + NumberText(kept->x) + ", " + NumberText(kept->y) + ", " +
+                   NumberText(kept->z) + ")";
+    }
+    ReportRefusedNumbers(
+        L, std::string(method) + "(", out, count,
+        " of the \"" + object.name + "\" object (id " + std::to_string(object.id) + ")", outcome);
     return false;
 }
 
@@ -450,9 +465,15 @@ int CreateParticleSystem(lua_State* L) {
             system = link->Create(name);
         }
     } else {
-        const Vector position = CheckVector(L, 1);
-        if (LuaHandler* const handler = Handler(L)) {
-            system = handler->RequestParticleSystem(name, position);
+        // A place no level reaches makes no system: it would draw nowhere, or everywhere.
+        lua_Number xyz[3];
+        if (!ReadPlaceNumbers(L, 1, xyz, 3)) {
+            ReportRefusedNumbers(L, std::string("CreateParticleSystem(\"") + name + "\", ", xyz, 3,
+                                 "", "no particle system is made");
+        } else if (LuaHandler* const handler = Handler(L)) {
+            system = handler->RequestParticleSystem(name, Vector(static_cast<float>(xyz[0]),
+                                                                 static_cast<float>(xyz[1]),
+                                                                 static_cast<float>(xyz[2])));
         }
     }
     lua_pushlightuserdata(L, system);

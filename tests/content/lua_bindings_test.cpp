@@ -451,6 +451,21 @@ TEST_F(LuaBindingsTest, ParticleSystemsThroughTheRendererAndTheLink) {
 
     EXPECT_NE(RunFailing("CreateParticleSystem('fire', 1, 2)").find("CreateParticleSystem takes"),
               std::string::npos);
+    // A place no level reaches makes no system, in one line, and the script runs on.
+    for (const char* place : {"0/0, 2, 3", "1, 2, math.huge", "-1e7, 2, 3"}) {
+        SCOPED_TRACE(place);
+        const std::string log =
+            Run(std::string("far = CreateParticleSystem('fire', ") + place + ")\nafter = 3");
+        EXPECT_NE(log.find("CreateParticleSystem(\"fire\", "), std::string::npos) << log;
+        EXPECT_NE(log.find(") refused: each number must be finite and within 1000000; no "
+                           "particle system is made\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(Pointer("far"), nullptr);
+        EXPECT_EQ(Number("after"), 3.0);
+        EXPECT_EQ(m_graphics.m_info.size(), 1u) << "no system asked of the renderer";
+    }
     object->RemoveComponent(&link.component, false);
 }
 
