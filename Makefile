@@ -63,11 +63,13 @@ test-release: deps
 # ThreadSanitizer over the tests and one short game run, the end-to-end one (logo screens,
 # menu, a level, back and quit: every thread of the game at work); the long game runs are
 # left to the sanitized and shipped builds (label long_game_run, cmake/tests.cmake). Only
-# reports inside Mesa's driver are suppressed (tests/support/tsan.supp).
+# reports inside Mesa's driver are suppressed (tests/support/tsan.supp). The software renderer
+# draws on the GL thread (LP_NUM_THREADS=0): its own threads' locking trips the sanitizer's
+# deadlock detector inside the driver, which no suppression reaches.
 tsan: deps
 	$(CMAKE_CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANE_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --label-exclude long_game_run
+	cd $(TSAN_BUILD) && $(TEST_ENV) LP_NUM_THREADS=0 ctest --output-on-failure -j $(JOBS) --label-exclude long_game_run
 
 # The game an hour in a level under random input, in the sanitized test build: no report,
 # no script error, memory, pools and frame time flat after the first minute.

@@ -115,9 +115,13 @@ class GameProcess {
         // run plays on the game's own clock from one seed, so a run plays the same frames
         // whatever else the machine is doing. The software renderer draws on as many threads
         // as ctest gives a game run slots (cmake/tests.cmake): with one per core in each of
-        // several games at once, its threads wait on one another at every frame.
-        for (const char* fixed : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "LP_NUM_THREADS=2", kFixedStep, kSeed}) {
+        // several games at once, its threads wait on one another at every frame. Under
+        // ThreadSanitizer it draws on the GL thread alone: the driver's own threads are not
+        // ours to check, and their locking trips the sanitizer's deadlock detector inside the
+        // driver, where no suppression reaches.
+        for (const char* fixed :
+             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+              kUnderThreadSanitizer ? "LP_NUM_THREADS=0" : "LP_NUM_THREADS=2", kFixedStep, kSeed}) {
             const std::string variable = fixed;
             const std::string name = variable.substr(0, variable.find('=') + 1);
             bool replaced = false;
