@@ -206,13 +206,12 @@ void OptionPages::Default(const std::string& screen) {
 
 namespace {
 
-// Keys whose work is fixed in every mode: the screenshot, the pause and its controls page,
-// the console, the backspace, and Alt (with Enter, the window mode). A binding never takes
-// them from that work.
+// Keys whose work is fixed in every mode: the pause and its controls page, the console, the
+// backspace, and Alt (with Enter, the window mode). A binding never takes them from that
+// work. The screenshot key never reaches a capture: FirstPressedKey passes it over.
 bool IsFixedKey(i32 code) {
     namespace key = input::key;
-    for (const u8 fixed :
-         {key::PrintScreen, key::F1, key::Grave, key::Backspace, key::LeftAlt, key::RightAlt}) {
+    for (const u8 fixed : {key::F1, key::Grave, key::Backspace, key::LeftAlt, key::RightAlt}) {
         if (code == fixed) {
             return true;
         }
